@@ -1,0 +1,54 @@
+# The two commands a developer needs: `make run` and `make test`.
+SHELL := /bin/bash
+ROOT := $(abspath .)
+JOBS ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS ?= suppressions=$(ROOT)/cmake/lsan.supp
+
+.PHONY: setup test run build-test build-release bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+build/test/CMakeCache.txt:
+	cmake -S . -B build/test -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DSORVANE_SANITIZE=ON -DSORVANE_WERROR=ON
+
+build/release/CMakeCache.txt:
+	cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+
+build-test: setup build/test/CMakeCache.txt
+	cmake --build build/test -j $(JOBS)
+
+build-release: setup build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
+
+test: build-test
+	ctest --test-dir build/test -j $(JOBS) --output-on-failure
+
+run: build-release
+	./build/release/apps/desktop/sorvane
+
+bench: build-release
+	@mkdir -p build/release/bench
+	@for b in build/release/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  "$$b" --benchmark_out="$$b.json" --benchmark_out_format=json || exit 1; \
+	done
+
+fuzz:
+	@bash scripts/setup.sh --fuzz
+	cmake -S . -B build/fuzz -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSORVANE_FUZZ=ON -DSORVANE_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	@for f in build/fuzz/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p fuzz/corpus/$${n#fuzz_}; \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$${n#fuzz_} || exit 1; \
+	done
+
+clean:
+	rm -rf build out

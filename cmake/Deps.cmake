@@ -1,0 +1,28 @@
+# Third-party libraries, all from Debian 12 packages (scripts/packages.txt).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+find_package(spdlog CONFIG REQUIRED)
+find_package(pugixml CONFIG REQUIRED)
+find_package(msgpack CONFIG REQUIRED)  # target msgpackc-cxx
+find_package(glm CONFIG REQUIRED)
+find_package(utf8cpp CONFIG REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# libzip's CMake config names tools Debian ships apart; pkg-config it is.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(CURL REQUIRED)
+
+if(SORVANE_TESTS OR SORVANE_FUZZ)
+  find_package(GTest CONFIG REQUIRED)
+  find_package(benchmark CONFIG QUIET)
+  find_library(MCRYPT_LIBRARY mcrypt)
+  find_path(MCRYPT_INCLUDE_DIR mcrypt.h)
+endif()

@@ -1,0 +1,35 @@
+# Helpers for the game folders and their tests.
+
+# Adds <folder>/*.cpp (and its subfolders, except tests/ and testing/) to sorvane_game,
+# and <folder>/tests/*.cpp to the executable test_<folder>.
+function(sorvane_game_folder folder)
+  set(dir ${CMAKE_SOURCE_DIR}/${folder})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/(tests|testing)/")
+  if(srcs)
+    target_sources(sorvane_game PRIVATE ${srcs})
+  endif()
+  if(EXISTS ${dir}/CMakeLists.txt)
+    add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/${folder})
+  endif()
+  if(SORVANE_TESTS AND NOT SORVANE_FUZZ)
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    if(tests)
+      sorvane_test(test_${folder} ${folder} ${tests})
+      target_link_libraries(test_${folder} PRIVATE sorvane_game)
+    endif()
+  endif()
+endfunction()
+
+# sorvane_test(name label sources...): a GoogleTest executable linked with the platform test
+# library; every test case runs as its own ctest process.
+function(sorvane_test name label)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE sorvane_platform_testing GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  sorvane_warnings(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${label} TIMEOUT 300)
+endfunction()

@@ -1,0 +1,24 @@
+// ScenarioCommand: the root of every parsed script command, a numbered record with one
+// overridable action. The parser numbers commands 1, 2, 3 ... in script order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+class CommandEngine;
+
+class ScenarioCommand {
+public:
+    virtual ~ScenarioCommand() = default;
+
+    std::int32_t Id = 0;
+
+    // Text form for logs and developer views.
+    virtual std::string ToString() const;
+    // The command's own action; the runner calls it only for kinds it does not handle.
+    virtual void ApplyToEngine(CommandEngine& engine);
+};
+
+}  // namespace game
