@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -20,5 +22,9 @@ public:
     // The command's own action; the runner calls it only for kinds it does not handle.
     virtual void ApplyToEngine(CommandEngine& engine);
 };
+
+// A parsed script: the command with Id n sits at index n - 1. Links between the commands of one
+// list are plain pointers into it, so the list owns every command and must outlive the links.
+using ScenarioCommandList = std::vector<std::unique_ptr<ScenarioCommand>>;
 
 }  // namespace game

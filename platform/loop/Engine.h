@@ -1,0 +1,71 @@
+// Engine: one per process. Owns the world, the clock and the routine scheduler, and runs
+// the frame loop in a fixed order of steps that the game's one-frame rules rely on.
+// Modules above the loop (events, tweens, audio, rendering) plug into their step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/loop/Clock.h"
+#include "platform/routine/Scheduler.h"
+#include "platform/scene/World.h"
+
+namespace platform::loop {
+
+class Engine {
+public:
+    // The steps where other modules plug in, in frame order.
+    enum class Phase {
+        PlatformEvents,  // 2: input, pause/quit, dispatcher, transport poll
+        SceneLoads,      // 3: finished scene loads instantiated
+        Physics,         // 5: after each FixedUpdate
+        EventSystem,     // 6
+        DueCalls,        // 8: before routines (Invoker)
+        Tweens,          // 9
+        Animation,       // 10
+        Audio,           // 12
+        Render,          // 13
+        EndOfFrame,      // 14: after end-of-frame routines
+    };
+
+    explicit Engine(std::unique_ptr<Clock> clock);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void RunFrame();
+
+    Clock& GetClock() { return *m_clock; }
+    scene::World& GetWorld() { return m_world; }
+    routine::Scheduler& GetScheduler() { return m_scheduler; }
+
+    void AddPhaseHandler(Phase phase, std::function<void()> handler);
+
+    // Pause and resume as the device does it: OnApplicationPause(true/false) in step 2.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_paused; }
+    // Quit at the end of the current frame (step 17).
+    void RequestQuit() { m_quitRequested = true; }
+    bool HasQuit() const { return m_quit; }
+
+private:
+    void RunPhase(Phase phase);
+    void DoQuit();
+
+    std::unique_ptr<Clock> m_clock;
+    scene::World m_world;
+    routine::Scheduler m_scheduler;
+    std::vector<std::pair<Phase, std::function<void()>>> m_handlers;
+    double m_fixedAccumulator = 0;
+    bool m_paused = false;
+    bool m_pendingPause = false;
+    bool m_pauseChanged = false;
+    bool m_quitRequested = false;
+    bool m_quit = false;
+};
+
+}  // namespace platform::loop

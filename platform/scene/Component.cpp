@@ -1,0 +1,49 @@
+#include "platform/scene/Component.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+
+namespace platform::scene {
+
+namespace {
+TypeInfo MakeRoot(const char* name, const TypeInfo* base) {
+    TypeInfo t;
+    t.Name = name;
+    t.Base = base;
+    return t;
+}
+}  // namespace
+
+const TypeInfo& Component::StaticType() {
+    static const TypeInfo info = MakeRoot("Component", nullptr);
+    return info;
+}
+const TypeInfo& Component::GetType() const { return StaticType(); }
+
+const TypeInfo& Behaviour::StaticType() {
+    static const TypeInfo info = MakeRoot("Behaviour", &Component::StaticType());
+    return info;
+}
+const TypeInfo& Behaviour::GetType() const { return StaticType(); }
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+const std::string& Component::Name() const { return m_gameObject->Name(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    OnEnabledChanged();
+}
+
+bool Behaviour::IsActiveAndEnabled() const {
+    return Enabled() && m_gameObject && m_gameObject->ActiveInHierarchy();
+}
+
+void Behaviour::OnEnabledChanged() {
+    if (World::HasCurrent()) World::Current().OnEnabledChanged(*this);
+}
+
+}  // namespace platform::scene

@@ -1,0 +1,106 @@
+// Component and Behaviour: what a GameObject is made of. Behaviours receive the frame
+// hooks in the order the engine's frame loop defines.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Object.h"
+
+namespace platform::routine {
+class RoutineHandle;
+class Routine;
+}  // namespace platform::routine
+
+namespace platform::scene {
+
+class GameObject;
+class Transform;
+class TypeInfo;
+class World;
+template <class T>
+const TypeInfo& TypeOf();
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    static const TypeInfo& StaticType();
+    static const char* StaticTypeName() { return "Component"; }
+    virtual const TypeInfo& GetType() const;
+
+    GameObject& GetGameObject() const { return *m_gameObject; }
+    Transform& GetTransform() const;
+    const std::string& Name() const;
+
+    // Each component has its own flag; only behaviours act on it.
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    virtual void OnEnabledChanged() {}
+
+protected:
+    GameObject* m_gameObject = nullptr;
+
+private:
+    friend class GameObject;
+    friend class World;
+    bool m_enabled = true;
+};
+
+class Behaviour : public Component {
+public:
+    static const TypeInfo& StaticType();
+    static const char* StaticTypeName() { return "Behaviour"; }
+    const TypeInfo& GetType() const override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return m_started; }
+
+    // Starts a routine owned by this behaviour; its first step runs inside the call.
+    routine::RoutineHandle StartRoutine(routine::Routine routine);
+    void StopRoutine(const routine::RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    void OnEnabledChanged() override;
+
+private:
+    friend class World;
+    friend class GameObject;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enableCalled = false;  // OnEnable ran and OnDisable has not
+    bool m_registered = false;
+};
+
+}  // namespace platform::scene
+
+// The name, base and type entry of a component class. Put it first in the class body.
+#define PF_COMPONENT(T, BaseT)                                                               \
+public:                                                                                      \
+    using Super = BaseT;                                                                     \
+    static const char* StaticTypeName() { return #T; }                                      \
+    static const ::platform::scene::TypeInfo& StaticType() {                                 \
+        return ::platform::scene::TypeOf<T>();                                               \
+    }                                                                                        \
+    const ::platform::scene::TypeInfo& GetType() const override { return StaticType(); }    \
+                                                                                             \
+private:
+
+#include "platform/scene/TypeInfo.h"

@@ -1,0 +1,76 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/scene/World.h"
+
+namespace platform::scene {
+
+GameObject::GameObject(std::string name) : m_name(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse order; the transform goes last.
+    if (m_transform) m_transform->m_children.clear();
+    while (!m_components.empty()) m_components.pop_back();
+}
+
+GameObject& GameObject::Create(const std::string& name, bool rect, Transform* parent) {
+    auto obj = std::unique_ptr<GameObject>(new GameObject(name));
+    GameObject& ref = *obj;
+    std::unique_ptr<Transform> t = rect ? std::unique_ptr<Transform>(new RectTransform())
+                                        : std::unique_ptr<Transform>(new Transform());
+    t->m_gameObject = &ref;
+    ref.m_transform = t.get();
+    ref.m_components.push_back(std::move(t));
+    if (parent) {
+        obj->m_transform->m_parent = parent;
+        parent->m_children.push_back(std::move(obj));
+        ref.m_layer = parent->GetGameObject().Layer();
+    } else {
+        World::Current().ActiveScene().m_roots.push_back(std::move(obj));
+    }
+    return ref;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.m_gameObject = this;
+    m_components.push_back(std::move(component));
+    World::Current().OnComponentAttached(c);
+}
+
+void GameObject::RemoveComponent(Component& component) {
+    std::erase_if(m_components, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const Transform* t = m_transform; t; t = t->Parent())
+        if (!t->GetGameObject().m_activeSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    bool was = ActiveInHierarchy();
+    m_activeSelf = active;
+    World::Current().OnActiveChanged(*this, was);
+}
+
+Scene* GameObject::GetScene() const {
+    const Transform* t = m_transform;
+    while (t->Parent()) t = t->Parent();
+    const GameObject* root = &t->GetGameObject();
+    for (const auto& s : World::Current().Scenes())
+        for (const auto& r : s->m_roots)
+            if (r.get() == root) return s.get();
+    return nullptr;
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    GameObject* found = nullptr;
+    World::Current().ForEachActiveObject([&](GameObject& o) {
+        if (o.Name() == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+}  // namespace platform::scene

@@ -1,0 +1,222 @@
+#include "platform/scene/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+
+namespace platform::scene {
+
+Transform::~Transform() = default;
+
+Transform& Transform::GetChild(int index) const {
+    return m_children.at(static_cast<std::size_t>(index))->GetTransform();
+}
+
+std::unique_ptr<GameObject> Transform::TakeChild(GameObject& child) {
+    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+        if (it->get() == &child) {
+            auto owned = std::move(*it);
+            m_children.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) return;
+    if (parent && (parent == this || parent->IsChildOf(*this))) return;  // would make a cycle
+    GameObject& self = GetGameObject();
+    bool wasActive = self.ActiveInHierarchy();
+    glm::vec3 worldPos = Position();
+    glm::quat worldRot = Rotation();
+    glm::vec3 worldScale = LossyScale();
+
+    std::unique_ptr<GameObject> owned;
+    Scene* scene = self.GetScene();
+    if (m_parent) {
+        owned = m_parent->TakeChild(self);
+    } else if (scene) {
+        auto& roots = scene->m_roots;
+        for (auto it = roots.begin(); it != roots.end(); ++it)
+            if (it->get() == &self) {
+                owned = std::move(*it);
+                roots.erase(it);
+                break;
+            }
+    }
+    if (!owned) return;
+
+    m_parent = parent;
+    if (parent) {
+        parent->m_children.push_back(std::move(owned));
+    } else {
+        Scene& target = scene ? *scene : World::Current().ActiveScene();
+        target.m_roots.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        glm::vec3 parentScale = m_parent ? m_parent->LossyScale() : glm::vec3(1.0f);
+        SetLocalScale(glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                                parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                                parentScale.z != 0 ? worldScale.z / parentScale.z : 0));
+    }
+    if (wasActive != self.ActiveInHierarchy()) World::Current().OnActiveChanged(self, wasActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    const GameObject& self = GetGameObject();
+    if (m_parent) {
+        for (std::size_t i = 0; i < m_parent->m_children.size(); ++i)
+            if (m_parent->m_children[i].get() == &self) return static_cast<int>(i);
+    } else if (Scene* s = self.GetScene()) {
+        for (std::size_t i = 0; i < s->m_roots.size(); ++i)
+            if (s->m_roots[i].get() == &self) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& self = GetGameObject();
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (m_parent) list = &m_parent->m_children;
+    else if (Scene* s = self.GetScene()) list = &s->m_roots;
+    if (!list) return;
+    int from = GetSiblingIndex();
+    int last = static_cast<int>(list->size()) - 1;
+    int to = index < 0 ? 0 : (index > last ? last : index);
+    if (from == to) return;
+    auto owned = std::move((*list)[static_cast<std::size_t>(from)]);
+    list->erase(list->begin() + from);
+    list->insert(list->begin() + to, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* cur = this;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (const auto& c : cur->m_children)
+            if (c->Name() == name) {
+                next = &c->GetTransform();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+void Transform::DetachChildren() {
+    while (!m_children.empty()) m_children.back()->GetTransform().SetParent(nullptr, true);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = m_parent; t; t = t->m_parent)
+        if (t == &other) return true;
+    return false;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_localRotation)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { m_localRotation = glm::quat(glm::radians(degrees)); }
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition()) * glm::mat4_cast(m_localRotation) *
+                      glm::scale(glm::mat4(1.0f), m_localScale);
+    return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const glm::vec3& world) {
+    if (!m_parent) {
+        SetLocalPosition(world);
+        return;
+    }
+    SetLocalPosition(glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(world, 1.0f)));
+}
+
+glm::quat Transform::Rotation() const { return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation; }
+
+void Transform::SetRotation(const glm::quat& world) {
+    m_localRotation = m_parent ? glm::inverse(m_parent->Rotation()) * world : world;
+}
+
+glm::vec3 Transform::LossyScale() const { return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale; }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+
+// RectTransform
+
+Rect RectTransform::ParentRect() const {
+    if (auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->GetRect();
+    return Rect{};
+}
+
+glm::vec2 RectTransform::Size() const {
+    if (m_hasRootSize) return m_rootSize;
+    Rect pr = ParentRect();
+    return (m_anchorMax - m_anchorMin) * glm::vec2(pr.width, pr.height) + m_sizeDelta;
+}
+
+Rect RectTransform::GetRect() const {
+    glm::vec2 size = Size();
+    return Rect{-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+}
+
+glm::vec2 RectTransform::AnchorReferencePoint() const {
+    Rect pr = ParentRect();
+    glm::vec2 pmin{pr.x, pr.y};
+    glm::vec2 psize{pr.width, pr.height};
+    glm::vec2 amin = pmin + m_anchorMin * psize;
+    glm::vec2 amax = pmin + m_anchorMax * psize;
+    return amin + (amax - amin) * m_pivot;
+}
+
+glm::vec3 RectTransform::LocalPosition() const {
+    if (m_hasRootSize) return glm::vec3(m_anchoredPosition, m_z);
+    glm::vec2 p = AnchorReferencePoint() + m_anchoredPosition;
+    return {p.x, p.y, m_z};
+}
+
+void RectTransform::SetLocalPosition(const glm::vec3& p) {
+    m_z = p.z;
+    m_anchoredPosition = m_hasRootSize ? glm::vec2(p) : glm::vec2(p) - AnchorReferencePoint();
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 v) {
+    glm::vec2 delta = v - OffsetMin();
+    m_sizeDelta -= delta;
+    m_anchoredPosition += delta * (glm::vec2(1.0f) - m_pivot);
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 v) {
+    glm::vec2 delta = v - OffsetMax();
+    m_sizeDelta += delta;
+    m_anchoredPosition += delta * m_pivot;
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    Rect r = GetRect();
+    glm::mat4 m = LocalToWorldMatrix();
+    auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+    return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
+}
+
+}  // namespace platform::scene

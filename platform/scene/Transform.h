@@ -1,0 +1,121 @@
+// Transform and RectTransform: position, rotation and scale in a parent chain, and the
+// rectangle layout of UI objects (anchors, pivot, anchored position, size delta).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Rect.h"
+
+namespace platform::scene {
+
+class Transform : public Component {
+    PF_COMPONENT(Transform, Component)
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    // Hierarchy. worldPositionStays keeps the world placement across the move.
+    Transform* Parent() const { return m_parent; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    Transform& GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Descendant by path of child names "a/b/c", inactive children included; null when none.
+    Transform* Find(const std::string& path) const;
+    // Detaches every child to the scene root at once (keeps their world placement).
+    void DetachChildren();
+    bool IsChildOf(const Transform& other) const;
+
+    virtual glm::vec3 LocalPosition() const { return m_localPosition; }
+    virtual void SetLocalPosition(const glm::vec3& p) { m_localPosition = p; }
+    glm::quat LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(const glm::quat& q) { m_localRotation = q; }
+    glm::vec3 LocalEulerAngles() const;  // degrees
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    glm::vec3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(const glm::vec3& s) { m_localScale = s; }
+
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& world);
+    glm::vec3 LossyScale() const;
+
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    std::unique_ptr<GameObject> TakeChild(GameObject& child);
+
+    Transform* m_parent = nullptr;
+    std::vector<std::unique_ptr<GameObject>> m_children;
+    glm::vec3 m_localPosition{0.0f};
+    glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_localScale{1.0f};
+};
+
+// Layout follows the parent's rectangle: local x/y come from the anchors, the pivot and the
+// anchored position. A RectTransform without a RectTransform parent lays out in a zero-size
+// parent rectangle centred on its origin, unless a size is forced (canvas roots).
+class RectTransform : public Transform {
+    PF_COMPONENT(RectTransform, Transform)
+public:
+    glm::vec2 AnchorMin() const { return m_anchorMin; }
+    void SetAnchorMin(glm::vec2 v) { m_anchorMin = v; }
+    glm::vec2 AnchorMax() const { return m_anchorMax; }
+    void SetAnchorMax(glm::vec2 v) { m_anchorMax = v; }
+    glm::vec2 Pivot() const { return m_pivot; }
+    void SetPivot(glm::vec2 v) { m_pivot = v; }
+    glm::vec2 AnchoredPosition() const { return m_anchoredPosition; }
+    void SetAnchoredPosition(glm::vec2 v) { m_anchoredPosition = v; }
+    glm::vec2 SizeDelta() const { return m_sizeDelta; }
+    void SetSizeDelta(glm::vec2 v) { m_sizeDelta = v; }
+    glm::vec2 OffsetMin() const { return m_anchoredPosition - m_sizeDelta * m_pivot; }
+    void SetOffsetMin(glm::vec2 v);
+    glm::vec2 OffsetMax() const { return m_anchoredPosition + m_sizeDelta * (glm::vec2(1.0f) - m_pivot); }
+    void SetOffsetMax(glm::vec2 v);
+
+    // Canvas roots: the rectangle of the parent is replaced by this size.
+    void ForceRootSize(glm::vec2 size) { m_rootSize = size; m_hasRootSize = true; }
+
+    // The rectangle in local space (relative to the pivot).
+    Rect GetRect() const;
+    glm::vec2 Size() const;
+    // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+    std::array<glm::vec3, 4> GetWorldCorners() const;
+
+    glm::vec3 LocalPosition() const override;
+    void SetLocalPosition(const glm::vec3& p) override;
+
+private:
+    // The parent's rectangle in the parent's local space.
+    Rect ParentRect() const;
+    glm::vec2 AnchorReferencePoint() const;
+
+    glm::vec2 m_anchorMin{0.5f};
+    glm::vec2 m_anchorMax{0.5f};
+    glm::vec2 m_pivot{0.5f};
+    glm::vec2 m_anchoredPosition{0.0f};
+    glm::vec2 m_sizeDelta{100.0f};
+    float m_z = 0;
+    glm::vec2 m_rootSize{0.0f};
+    bool m_hasRootSize = false;
+};
+
+}  // namespace platform::scene

@@ -1,0 +1,125 @@
+// The frame-loop contract: hook order, start points, one-frame delays, end-of-frame
+// destruction. Game screens rely on these exact frames.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/loop/Time.h"
+#include "platform/scene/World.h"
+#include "platform/testing/TestEngine.h"
+
+using platform::Ref;
+using platform::loop::Time;
+using platform::scene::Behaviour;
+using platform::scene::GameObject;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Behaviour {
+    PF_COMPONENT(Recorder, Behaviour)
+public:
+    std::function<void(Recorder&)> onUpdate;
+    void Rec(const char* hook) { g_events->push_back(Name() + "." + hook + "@" + std::to_string(Time::FrameCount())); }
+    void Awake() override { Rec("Awake"); }
+    void OnEnable() override { Rec("OnEnable"); }
+    void Start() override { Rec("Start"); }
+    void Update() override {
+        Rec("Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate() override { Rec("LateUpdate"); }
+    void OnDisable() override { Rec("OnDisable"); }
+    void OnDestroy() override { Rec("OnDestroy"); }
+};
+
+class FrameLoop : public platform::testing::TestEngine {
+protected:
+    void SetUp() override {
+        TestEngine::SetUp();
+        g_events = &events;
+    }
+    void TearDown() override {
+        TestEngine::TearDown();
+        g_events = nullptr;
+    }
+    Recorder& Make(const std::string& tag, platform::scene::Transform* parent = nullptr) {
+        auto& go = CreateObject(tag, false, parent);
+        return go.AddComponent<Recorder>();
+    }
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(FrameLoop, HooksRunInOrderWithStartBeforeFirstUpdate) {
+    Make("a");
+    Frames(2);
+    EXPECT_EQ(events, (Events{"a.Awake@0", "a.OnEnable@0", "a.Start@1", "a.Update@1", "a.LateUpdate@1",
+                              "a.Update@2", "a.LateUpdate@2"}));
+}
+
+TEST_F(FrameLoop, BehaviourCreatedInUpdateStartsAtNextStartPointAndUpdatesNextFrame) {
+    auto& a = Make("a");
+    a.onUpdate = [&](Recorder&) {
+        if (Time::FrameCount() == 1) Make("b");
+    };
+    Frames(2);
+    EXPECT_EQ(events, (Events{"a.Awake@0", "a.OnEnable@0", "a.Start@1", "a.Update@1", "b.Awake@1", "b.OnEnable@1",
+                              "b.Start@1", "a.LateUpdate@1", "b.LateUpdate@1", "a.Update@2", "b.Update@2",
+                              "a.LateUpdate@2", "b.LateUpdate@2"}));
+}
+
+TEST_F(FrameLoop, InactiveObjectAwakesOnActivationAndStartsAfterward) {
+    auto& go = CreateObject("a");
+    go.SetActive(false);
+    go.AddComponent<Recorder>();
+    Frames(1);
+    EXPECT_TRUE(events.empty());
+    go.SetActive(true);
+    Frames(1);
+    go.SetActive(false);
+    EXPECT_EQ(events, (Events{"a.Awake@1", "a.OnEnable@1", "a.Start@2", "a.Update@2", "a.LateUpdate@2",
+                              "a.OnDisable@2"}));
+}
+
+TEST_F(FrameLoop, DestroyKeepsObjectUntilEndOfFrameThenChildrenGoFirst) {
+    auto& parent = Make("p");
+    Make("c", &parent.GetTransform());
+    Frames(1);
+    events.clear();
+    Ref<GameObject> ref(&parent.GetGameObject());
+    bool aliveAfterDestroyInSameFrame = false;
+    parent.onUpdate = [&](Recorder& self) {
+        platform::scene::Destroy(self.GetGameObject());
+        aliveAfterDestroyInSameFrame = static_cast<bool>(ref);
+    };
+    Frames(1);
+    EXPECT_TRUE(aliveAfterDestroyInSameFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(events, (Events{"p.Update@2", "c.Update@2", "p.LateUpdate@2", "c.LateUpdate@2", "c.OnDisable@2",
+                              "c.OnDestroy@2", "p.OnDisable@2", "p.OnDestroy@2"}));
+}
+
+TEST_F(FrameLoop, ThrowingHookIsLoggedAndTheFrameGoesOn) {
+    auto& a = Make("a");
+    Make("b");
+    a.onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
+    Frames(1);
+    EXPECT_TRUE(Log().Contains("boom", platform::log::LogType::Exception));
+    EXPECT_NE(std::find(events.begin(), events.end(), "b.Update@1"), events.end());
+}
+
+TEST_F(FrameLoop, DetachChildrenEmptiesAtOnceAndKeepsWorldPlacement) {
+    auto& parent = CreateObject("p");
+    parent.GetTransform().SetLocalPosition({10, 0, 0});
+    auto& child = CreateObject("c", false, &parent.GetTransform());
+    child.GetTransform().SetLocalPosition({1, 2, 0});
+    parent.GetTransform().DetachChildren();
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+    EXPECT_EQ(child.GetTransform().Parent(), nullptr);
+    EXPECT_FLOAT_EQ(child.GetTransform().Position().x, 11.0f);
+}
