@@ -23,6 +23,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(std::move(clock)) {
     Time::Reset();
     m_world.OnBehaviourStopped = [this](scene::Behaviour& b) { m_scheduler.StopAllRoutines(b); };
     m_world.CreateScene("Main");
+    AddPhaseHandler(Phase::DueCalls, [this] { m_invoker.RunDue(); });
 }
 
 Engine::~Engine() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/loop/Clock.h"
+#include "platform/routine/Invoker.h"
 #include "platform/routine/Scheduler.h"
 #include "platform/scene/World.h"
 
@@ -42,6 +43,7 @@ public:
     Clock& GetClock() { return *m_clock; }
     scene::World& GetWorld() { return m_world; }
     routine::Scheduler& GetScheduler() { return m_scheduler; }
+    routine::Invoker& GetInvoker() { return m_invoker; }
 
     void AddPhaseHandler(Phase phase, std::function<void()> handler);
 
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     scene::World m_world;
     routine::Scheduler m_scheduler;
+    routine::Invoker m_invoker;  // runs its due calls as the first DueCalls handler
     std::vector<std::pair<Phase, std::function<void()>>> m_handlers;
     double m_fixedAccumulator = 0;
     bool m_paused = false;

@@ -4,6 +4,8 @@
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Time.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/Preferences.h"
 
 namespace platform::testing {
 
@@ -13,6 +15,9 @@ void TestEngine::SetUp() {
     loop::Application::Reset();
     loop::Screen::SetResolution(m_options.ScreenWidth, m_options.ScreenHeight);
     m_dirs = std::make_unique<TempDirs>();
+    storage::Paths::SetPersistentDataPath(m_dirs->Data());
+    storage::Paths::SetTemporaryCachePath(m_dirs->Cache());
+    storage::Preferences::Reload();
     m_log = std::make_unique<LogCapture>();
     auto clock = std::make_unique<loop::TestClock>(m_options.Step, m_options.WallClockStart);
     m_clock = clock.get();
@@ -23,6 +28,8 @@ void TestEngine::TearDown() {
     m_engine.reset();
     m_clock = nullptr;
     m_log.reset();
+    storage::Paths::ResetToDefaults();
+    storage::Preferences::Reload();
     m_dirs.reset();
 }
 

@@ -1,0 +1,7 @@
+#include "api/ServerLogContext.h"
+
+namespace game {
+
+PF_STATIC_RESET(ServerLogContext, [] { ServerLogContext::Reset(); });
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "app/GameManager.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "app/UnixTimeUtil.h"
+#include "data/FileIOManager.h"
+#include "data/UserSaveData.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandThread.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Preferences.h"
+
+namespace game {
+
+bool GameManager::IsAutoPlay() { return platform::storage::Preferences::GetInt("auto_play", 0) == 1; }
+
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" in local time.
+std::string FormatLocalTime(double unixSeconds) {
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                       tm.tm_min, tm.tm_sec);
+}
+
+}  // namespace
+
+void GameManager::SaveGame(bool moveSyncPoint) {
+    if (!LoadedSaveData || !engine || engine->EngineVersion() != 1) return;
+    if (activeThread) {
+        LoadedSaveData->CommandId = activeThread->CommandId();
+        if (moveSyncPoint) LoadedSaveData->SyncCommandId = activeThread->CommandId();
+    }
+    LoadedSaveData->LastPlayedAt = FormatLocalTime(UnixTimeUtil::GetUnixTimeNow());
+    if (!WriteLoadedSave())
+        platform::log::Log::Error("The save of drama {} could not be written", LoadedSaveData->DramaId);
+}
+
+bool GameManager::WriteLoadedSave() {
+    if (LoadedSaveData->Path.empty()) {
+        platform::log::Log::Warning("The loaded save has no file path; it is kept in memory only");
+        return false;
+    }
+    FileIOManagerBase io;
+    return io.WriteBinary(*LoadedSaveData);
+}
+
+void GameManager::AddHistoryLog(int commandId) {
+    if (!LoadedSaveData) return;
+    LoadedSaveData->EnsureHistoryTextIds();
+    auto& ids = *LoadedSaveData->HistoryTextIDs;
+    if (std::find(ids.begin(), ids.end(), commandId) == ids.end()) ids.push_back(commandId);
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+// ManagerSingleton<T>: the base of every manager and scene module. Instance() returns the
+// cached live instance, else finds the first live T in the loaded scenes; it never creates
+// one. SingletonComponent is the same base under the name the scenario engine uses.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/World.h"
+
+namespace game {
+
+template <class T>
+class ManagerSingleton : public platform::scene::Behaviour {
+public:
+    static T* Instance() {
+        (void)s_resetRegistered;
+        if (!s_instance) {
+            s_instance = platform::scene::World::HasCurrent()
+                             ? platform::Ref<T>(platform::scene::World::Current().FindObjectOfType<T>())
+                             : platform::Ref<T>();
+        }
+        return s_instance.Get();
+    }
+    // True while a live instance is cached; it does not search.
+    static bool IsInstantiated() { return static_cast<bool>(s_instance); }
+
+private:
+    static inline platform::Ref<T> s_instance;
+    static inline const bool s_resetRegistered =
+        (platform::StaticRegistry::Add([] { s_instance.Reset(); }), true);
+};
+
+template <class T>
+using SingletonComponent = ManagerSingleton<T>;
+
+}  // namespace game

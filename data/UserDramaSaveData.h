@@ -1,0 +1,37 @@
+// UserDramaSaveData: the per-drama save (the player's name in that drama), a binary "KwRe"
+// file of the save tree and a map in the server's save-data answer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/FileIOManager.h"
+#include "data/IBinarySaveRecord.h"
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
+
+namespace game {
+
+class UserDramaSaveData : public IBinarySaveRecord {
+public:
+    static constexpr std::int32_t MagicID = FileIOManager::ToMagicID('K', 'w', 'R', 'e');
+    static constexpr std::int32_t SaveVersion = 1;
+
+    explicit UserDramaSaveData(std::string path = {}) : IBinarySaveRecord(std::move(path)) {}
+    UserDramaSaveData(UserDramaSaveData&&) = default;
+    UserDramaSaveData& operator=(UserDramaSaveData&&) = default;
+
+    std::int32_t DramaId = 0;
+    std::string NickName;  // the player's name in this drama
+    bool IsDirty = false;
+    std::string Version;
+
+    void Write(BinaryWriter& writer) const override;
+    // Only version 1 is read; any other fails with "unkown version".
+    bool Read(BinaryReader& reader) override;
+
+    static platform::Result<UserDramaSaveData> Unpack(const platform::Value& map);
+    platform::Value Pack() const;
+};
+
+}  // namespace game

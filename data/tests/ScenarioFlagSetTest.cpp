@@ -1,0 +1,315 @@
+// Scenario flags: expressions and statements as tables, plus clearing, cloning and the JSON form
+// kept in save files.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/ScenarioFlagSet.h"
+#include "platform/testing/LogCapture.h"
+
+namespace {
+
+using game::ScenarioFlagSet;
+using Flags = std::vector<std::pair<std::string, float>>;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+ScenarioFlagSet Make(const Flags& flags) {
+    ScenarioFlagSet set;
+    for (const auto& [name, value] : flags) set.NumericFlags[name] = value;
+    return set;
+}
+
+struct EvalCase {
+    Flags Given;
+    const char* Text;
+    float Expected;
+};
+
+const EvalCase kEvalCases[] = {
+    // names and substitution
+    {{}, "a + 2", 2},
+    {{{"a", 3}}, "a-1", 2},
+    {{{"a", 0.5f}}, "a * 4", 2},
+    {{{"b", -3}}, "2*b", -6},
+    {{{"b", -3}}, "2-b", 5},
+    {{{"a", 5}}, "2a", 25},  // textual: "2" then the value of a
+    {{{"a-b", 7}}, "a-b", 0},  // a hyphen ends a name: a minus b
+    {{{"Flag", 1}}, "flag", 0},  // case-sensitive
+    {{{"x1_y", 4}}, "x1_y*x1_y", 16},
+    // numbers
+    {{}, "1.5 + .5", 2},
+    {{}, "5. + 1", 6},
+    {{}, "007", 7},
+    // precedence and association
+    {{}, "1 + 2 * 3", 7},
+    {{}, "(1 + 2) * 3", 9},
+    {{}, "10 - 4 - 3", 3},
+    {{}, "16 / 4 / 2", 2},
+    {{}, "-2 * 3", -6},
+    {{}, "- - 3", 3},
+    {{}, "2 - -3 * 4", 14},
+    {{}, "1 + 2 > 2", 1},
+    {{}, "3 > 2 > 1", 0},  // (3 > 2) is 1, 1 > 1 is false
+    {{}, "1 < 2 = 1", 1},
+    {{}, "1 = 1 + 0", 1},
+    {{}, "(1 < 2) + (2 < 3)", 2},
+    {{}, "(1 = 1) = 2", 1},  // a truth value against a number compares truth values
+    {{}, "(1 = 2) = 0", 1},
+    {{}, "2 != 3", 1},
+    {{}, "2 <= 2", 1},
+    {{}, "2 >= 3", 0},
+    // IEEE division and the remainder
+    {{}, "7 / 2", 3.5f},
+    {{}, "1 / 0", kInf},
+    {{}, "-1 / 0", -kInf},
+    {{}, "0 / 0", 0},
+    {{}, "7 % 3", 1},
+    {{}, "-7 % 3", -1},
+    {{}, "7 % -3", 1},
+    {{}, "5 % 0", 0},
+    {{}, "5.5 % 2", 1.5f},
+    {{{"d", 0}}, "1 / d > 100", 1},
+    {{{"big", kInf}}, "big > 5", 1},
+    {{{"big", kInf}}, "-big", -kInf},
+    // syntax errors give 0
+    {{}, "(", 0},
+    {{}, "(1 + 2", 0},
+    {{}, "1 + 2)", 0},
+    {{}, "1) + (2", 0},
+    {{}, "", 0},
+    {{}, "   ", 0},
+    {{}, "1 +", 0},
+    {{}, "* 2", 0},
+    {{}, "1 2", 0},
+    {{}, "1..2", 0},
+    {{}, "1 == 1", 0},
+    {{}, "'1'", 0},
+    {{}, "1 | 2", 0},
+    {{}, "1 ! 2", 0},
+    {{}, "1e5", 10},  // "e5" is a name (0): the text reads "10"
+    {{}, "\xc3\xa9 + 1", 0},
+    {{}, "1 + 2\xc2\xa0", 0},
+};
+
+TEST(ScenarioFlagSet, EvalTable) {
+    platform::testing::LogCapture log;
+    for (const auto& c : kEvalCases) {
+        SCOPED_TRACE(c.Text);
+        const ScenarioFlagSet set = Make(c.Given);
+        const float got = set.Eval(c.Text);
+        if (std::isinf(c.Expected)) {
+            EXPECT_EQ(got, c.Expected);
+        } else {
+            EXPECT_FLOAT_EQ(got, c.Expected);
+        }
+    }
+}
+
+TEST(ScenarioFlagSet, ComputeGivesNaNOnSyntaxErrorOnly) {
+    EXPECT_TRUE(std::isnan(ScenarioFlagSet::Compute("(")));
+    EXPECT_TRUE(std::isnan(ScenarioFlagSet::Compute("")));
+    EXPECT_TRUE(std::isnan(ScenarioFlagSet::Compute("a + 1")));  // flag-free texts only
+    EXPECT_TRUE(std::isnan(ScenarioFlagSet::Compute("0 / 0")));
+    EXPECT_FLOAT_EQ(ScenarioFlagSet::Compute("7 div 2"), 3.5f);
+    EXPECT_FLOAT_EQ(ScenarioFlagSet::Compute("7 mod 4"), 3.0f);
+    // Narrowing a huge double to float gives an infinity, not garbage.
+    EXPECT_EQ(ScenarioFlagSet::Compute("1" + std::string(60, '0')), kInf);
+}
+
+TEST(ScenarioFlagSet, OverlongExpressionIsSyntaxError) {
+    platform::testing::LogCapture log;
+    std::string text = "1";
+    while (text.size() < 4096) text += "+1";
+    ASSERT_GT(text.size(), 4096u);
+    EXPECT_TRUE(std::isnan(ScenarioFlagSet::Compute(text)));
+    ScenarioFlagSet set;
+    EXPECT_EQ(set.Eval(text), 0.0f);
+    EXPECT_FALSE(set.Execute("a = " + text));
+    EXPECT_TRUE(set.NumericFlags.empty());
+
+    // Deep nesting within the bound neither overflows nor fails.
+    std::string nested = std::string(2000, '(') + "1" + std::string(2000, ')');
+    EXPECT_EQ(ScenarioFlagSet::Compute(nested), 1.0f);
+    std::string negs(4000, '-');
+    EXPECT_EQ(ScenarioFlagSet::Compute(negs + "1"), 1.0f);
+}
+
+TEST(ScenarioFlagSet, SyntaxErrorIsLoggedButDivisionByZeroIsNot) {
+    platform::testing::LogCapture log;
+    ScenarioFlagSet set;
+    EXPECT_EQ(set.Eval("0 / 0"), 0.0f);
+    EXPECT_FALSE(log.Contains("Flag expression"));
+    EXPECT_EQ(set.Eval("(1"), 0.0f);
+    EXPECT_TRUE(log.Contains("Flag expression is not valid: \"(1\""));
+}
+
+struct ConditionCase {
+    Flags Given;
+    const char* Text;
+    bool Expected;
+};
+
+const ConditionCase kConditionCases[] = {
+    {{{"SYS_GAME_OVER", 1}}, "SYS_GAME_OVER == 1", true},
+    {{{"SYS_GAME_OVER", 0}}, "SYS_GAME_OVER == 1", false},
+    {{{"x", 2}}, "x", true},
+    {{{"x", -1}}, "x", false},
+    {{}, "x", false},
+    {{{"a", 1}}, "a || b", true},
+    {{{"a", 1}}, "a && b", false},
+    {{{"a", 1}, {"b", 2}}, "a && b", true},
+    // "||" binds like "+": a > (1 + b) > 1
+    {{{"a", 5}, {"b", 0}}, "a > 1 || b > 1", false},
+    {{{"a", 5}, {"b", 0}}, "(a > 1) || (b > 1)", true},
+    {{{"a", 0}, {"b", 0}}, "(a > 1) || (b > 1)", false},
+    {{{"a", 2}, {"b", 3}}, "(a == 2) && (b != 2)", true},
+    {{}, "(", false},
+    {{{"n", 0}}, "1 / n", true},
+};
+
+TEST(ScenarioFlagSet, EvalConditionTable) {
+    platform::testing::LogCapture log;
+    for (const auto& c : kConditionCases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(Make(c.Given).EvalCondition(c.Text), c.Expected);
+    }
+}
+
+struct ExecuteCase {
+    Flags Given;
+    std::vector<const char*> Statements;
+    bool LastResult;
+    Flags Expected;  // the whole numeric set afterwards
+};
+
+const ExecuteCase kExecuteCases[] = {
+    {{}, {"count++", "count++"}, true, {{"count", 2}}},
+    {{}, {"  count --  "}, true, {{"count", -1}}},
+    {{{"b", 4}}, {"a = b * 2"}, true, {{"a", 8}, {"b", 4}}},
+    {{}, {"= 5"}, false, {}},
+    {{}, {"++"}, false, {}},
+    {{}, {"  --"}, false, {}},
+    {{}, {""}, false, {}},
+    {{}, {"abc"}, false, {}},
+    {{{"a", 3}}, {"a == 1"}, true, {{"a", 0}}},  // "= 1" is not valid, so a becomes 0
+    {{}, {"  x  =  1 / 0"}, true, {{"x", kInf}}},
+    {{}, {"x = (1"}, true, {{"x", 0}}},
+    {{{"x", 2}}, {"x = x + 1", "x++"}, true, {{"x", 4}}},
+    {{}, {"SYS_FLAG=0.5"}, true, {{"SYS_FLAG", 0.5f}}},
+};
+
+TEST(ScenarioFlagSet, ExecuteTable) {
+    platform::testing::LogCapture log;
+    for (const auto& c : kExecuteCases) {
+        SCOPED_TRACE(c.Statements.back());
+        ScenarioFlagSet set = Make(c.Given);
+        bool last = false;
+        for (const char* s : c.Statements) last = set.Execute(s);
+        EXPECT_EQ(last, c.LastResult);
+        const ScenarioFlagSet expected = Make(c.Expected);
+        EXPECT_EQ(set.NumericFlags, expected.NumericFlags);
+    }
+}
+
+TEST(ScenarioFlagSet, FormatAssignmentUsesPointWhateverTheLocale) {
+    // The C library's number format must not reach these texts.
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1.0f), "flag=1");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 0.5f), "flag=0.5");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", -2.25f), "flag=-2.25");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 0.1f), "flag=0.1");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1048576.5f), "flag=1048576.5");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1e20f).find_first_of("eE,"), std::string::npos);
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", true), "flag=1");
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", false), "flag=0");
+    ScenarioFlagSet half = Make({{"h", 0.5f}});
+    EXPECT_FLOAT_EQ(half.Eval("h + h"), 1.0f);
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(ScenarioFlagSet, AssignmentTextsRoundTripThroughExecute) {
+    const float values[] = {0.0f, 1.0f, -1.0f, 0.1f, 1234.5678f, 1e-30f, 3.4e38f, -kInf, kInf, 1e-45f};
+    for (float v : values) {
+        SCOPED_TRACE(v);
+        ScenarioFlagSet set;
+        ASSERT_TRUE(set.Execute(ScenarioFlagSet::FormatAssignment("v", v)));
+        EXPECT_EQ(set.GetValue("v"), v);
+    }
+}
+
+TEST(ScenarioFlagSet, ClearByPrefixTouchesBothDictionaries) {
+    ScenarioFlagSet set = Make({{"SYS_CHOICE_SELECTED_ID_3", 1}, {"SYS_CHOICE", 2}, {"other", 3}});
+    set.StringFlags["SYS_CHOICE_SELECTED_ID_x"] = "t";
+    set.StringFlags["name.param"] = "v";
+    set.Clear("SYS_CHOICE_SELECTED_ID");
+    EXPECT_EQ(set.NumericFlags, Make({{"SYS_CHOICE", 2}, {"other", 3}}).NumericFlags);
+    EXPECT_EQ(set.StringFlags.size(), 1u);
+    EXPECT_EQ(set.StringFlags.count("name.param"), 1u);
+    set.Clear();
+    EXPECT_TRUE(set.NumericFlags.empty());
+    EXPECT_TRUE(set.StringFlags.empty());
+}
+
+TEST(ScenarioFlagSet, CloneIsIndependent) {
+    ScenarioFlagSet set = Make({{"a", 1}});
+    set.StringFlags["s"] = "t";
+    ScenarioFlagSet copy = set.Clone();
+    copy.NumericFlags["a"] = 5;
+    copy.StringFlags["s"] = "u";
+    EXPECT_EQ(set.GetValue("a"), 1.0f);
+    EXPECT_EQ(set.StringFlags["s"], "t");
+    EXPECT_EQ(copy.GetValue("a"), 5.0f);
+}
+
+TEST(ScenarioFlagSet, JsonCarriesNumericFlagsOnly) {
+    platform::testing::LogCapture log;
+    ScenarioFlagSet onlyStrings;
+    onlyStrings.StringFlags["a"] = "b";
+    EXPECT_EQ(onlyStrings.ToJson(), "");
+
+    EXPECT_EQ(Make({{"SYS_GAME_OVER", 1}}).ToJson(), "{\"SYS_GAME_OVER\":1.0}");
+
+    ScenarioFlagSet set = Make({{"a", 0.3f}, {"b", -2}, {"c", 1e-7f}});
+    ScenarioFlagSet back;
+    back.StringFlags["keep"] = "me";
+    back.NumericFlags["gone"] = 9;
+    back.FromJson(set.ToJson());
+    EXPECT_EQ(back.NumericFlags, set.NumericFlags);
+    EXPECT_EQ(back.StringFlags.at("keep"), "me");
+
+    back.FromJson("");
+    EXPECT_TRUE(back.NumericFlags.empty());
+    EXPECT_EQ(back.StringFlags.size(), 1u);
+
+    struct Bad {
+        const char* Text;
+        std::size_t Kept;
+    };
+    const Bad bad[] = {{"{not json", 0}, {"[1,2]", 0}, {"3", 0}, {"{\"a\":1,\"b\":null,\"c\":\"x\"}", 1},
+                       {"{\"a\":1e300}", 1}, {"{\"a\":7}", 1}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.Text);
+        ScenarioFlagSet s = Make({{"old", 1}});
+        s.FromJson(b.Text);
+        EXPECT_EQ(s.NumericFlags.size(), b.Kept);
+        EXPECT_EQ(s.NumericFlags.count("old"), 0u);
+    }
+    ScenarioFlagSet infinite = Make({{"up", kInf}, {"down", -kInf}, {"x", 1}});
+    ScenarioFlagSet infiniteBack;
+    infiniteBack.FromJson(infinite.ToJson());
+    EXPECT_EQ(infiniteBack.NumericFlags, infinite.NumericFlags);
+
+    ScenarioFlagSet huge;
+    huge.FromJson("{\"a\":1e300}");
+    EXPECT_EQ(huge.GetValue("a"), kInf);
+}
+
+}  // namespace

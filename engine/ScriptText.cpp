@@ -1,0 +1,143 @@
+#include "engine/ScriptText.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace game {
+
+namespace {
+
+inline unsigned char Byte(std::string_view text, std::size_t pos) {
+    return static_cast<unsigned char>(text[pos]);
+}
+
+inline bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Third byte of a white-space character E2 80 xx (U+2000..U+200A, U+2028, U+2029, U+202F).
+inline bool IsE280Space(unsigned char c) {
+    return (c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF;
+}
+
+inline bool IsSpace3(unsigned char a, unsigned char b, unsigned char c) {
+    switch (a) {
+        case 0xE1:
+            return b == 0x9A && c == 0x80;  // U+1680
+        case 0xE2:
+            return (b == 0x80 && IsE280Space(c)) || (b == 0x81 && c == 0x9F);  // U+20xx, U+205F
+        case 0xE3:
+            return b == 0x80 && c == 0x80;  // U+3000
+        default:
+            return false;
+    }
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline bool EqualsIgnoreCase(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t ScriptText::WhiteSpaceAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    unsigned char c = Byte(text, pos);
+    if (c < 0x80) return IsAsciiSpace(c) ? 1 : 0;
+    if (c == 0xC2 && pos + 1 < text.size()) {
+        unsigned char d = Byte(text, pos + 1);
+        return (d == 0x85 || d == 0xA0) ? 2 : 0;
+    }
+    if (c >= 0xE1 && c <= 0xE3 && pos + 2 < text.size())
+        return IsSpace3(c, Byte(text, pos + 1), Byte(text, pos + 2)) ? 3 : 0;
+    return 0;
+}
+
+std::size_t ScriptText::WhiteSpaceBefore(std::string_view text, std::size_t end) {
+    if (end == 0 || end > text.size()) return 0;
+    unsigned char c = Byte(text, end - 1);
+    if (c < 0x80) return IsAsciiSpace(c) ? 1 : 0;
+    if (end >= 2 && Byte(text, end - 2) == 0xC2 && (c == 0x85 || c == 0xA0)) return 2;
+    if (end >= 3 && IsSpace3(Byte(text, end - 3), Byte(text, end - 2), c)) return 3;
+    return 0;
+}
+
+std::string_view ScriptText::TrimStart(std::string_view text) {
+    std::size_t pos = 0;
+    while (std::size_t n = WhiteSpaceAt(text, pos)) pos += n;
+    return text.substr(pos);
+}
+
+std::string_view ScriptText::TrimEnd(std::string_view text) {
+    std::size_t end = text.size();
+    while (std::size_t n = WhiteSpaceBefore(text, end)) end -= n;
+    return text.substr(0, end);
+}
+
+std::optional<float> ScriptText::ReadFloat(std::string_view text) {
+    std::string_view t = Trim(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    }
+    if (digits == 0 || i != t.size()) return std::nullopt;
+    float value = 0;
+    auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<std::int32_t> ScriptText::ReadInt(std::string_view text) {
+    std::string_view t = Trim(text);
+    // from_chars takes a "-" but no "+"; the digits after the sign are checked here.
+    std::size_t sign = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (sign == t.size() || !IsDigit(t[sign])) return std::nullopt;
+    if (t[0] == '+') t.remove_prefix(1);
+    std::int32_t value = 0;
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ScriptText::ReadBool(std::string_view text) {
+    std::string_view t = Trim(text);
+    if (EqualsIgnoreCase(t, "true")) return true;
+    if (EqualsIgnoreCase(t, "false")) return false;
+    return std::nullopt;
+}
+
+std::string ScriptText::ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
+    std::size_t pos = text.find(from);
+    if (pos == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t last = 0;
+    for (; pos != std::string::npos; pos = text.find(from, last)) {
+        out.append(text, last, pos - last);
+        out.append(to);
+        last = pos + from.size();
+    }
+    out.append(text, last, std::string::npos);
+    return out;
+}
+
+std::string ScriptText::FormatFloat(float value) {
+    char buffer[32];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return "0";
+    return std::string(buffer, ptr);
+}
+
+}  // namespace game

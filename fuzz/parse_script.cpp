@@ -1,0 +1,68 @@
+// Fuzz target: any text through the version-1 script parser. It must never crash, hang or
+// break the list's invariants (ids 1..n in order, links into the same list, no commands when
+// the parse failed).
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/ChoiceCommands.h"
+#include "engine/ConditionCommands.h"
+#include "engine/CryptographCommands.h"
+#include "engine/QteCommands.h"
+#include "engine/ScenarioScriptParserV1.h"
+#include "fuzz/FuzzTarget.h"
+#include "platform/log/Log.h"
+
+namespace {
+
+using namespace game;
+
+template <class T>
+bool InList(const std::unordered_set<const ScenarioCommand*>& list, const T* command) {
+    return command == nullptr || list.count(command) > 0;
+}
+
+void CheckLinks(const ScenarioCommand& c, const std::unordered_set<const ScenarioCommand*>& list) {
+    if (auto* s = dynamic_cast<const ChoiceStartCommand*>(&c)) {
+        SORVANE_FUZZ_CHECK(s->End != nullptr && InList(list, s->End) && s->End->Id > s->Id);
+        for (auto* item : s->Items) SORVANE_FUZZ_CHECK(InList(list, item) && item->End == s->End);
+    } else if (auto* r = dynamic_cast<const ChoiceRestartCommand*>(&c)) {
+        SORVANE_FUZZ_CHECK(InList(list, r->Start));
+    } else if (auto* cs = dynamic_cast<const ConditionStartCommand*>(&c)) {
+        SORVANE_FUZZ_CHECK(cs->End != nullptr && InList(list, cs->End) && !cs->Conditions.empty());
+        for (auto* branch : cs->Conditions)
+            SORVANE_FUZZ_CHECK(InList(list, branch) && branch->End == cs->End);
+    } else if (auto* crypt = dynamic_cast<const CryptographStartCommand*>(&c)) {
+        SORVANE_FUZZ_CHECK(crypt->End != nullptr && InList(list, crypt->End));
+        for (const auto& hint : crypt->Hints) SORVANE_FUZZ_CHECK(hint->Id == 0 && !InList(list, hint.get()));
+    } else if (auto* back = dynamic_cast<const CryptographRestartCommand*>(&c)) {
+        SORVANE_FUZZ_CHECK(InList(list, back->Start));
+    } else if (auto* qte = dynamic_cast<const MagicQteCommand*>(&c)) {
+        SORVANE_FUZZ_CHECK(qte->ShowObjectCommands.size() == qte->Datas.size());
+        SORVANE_FUZZ_CHECK(qte->TargetPointCommand != nullptr && InList(list, qte->TargetPointCommand));
+        for (const auto& data : qte->Datas) (void)data.ToString();
+    }
+}
+
+}  // namespace
+
+SORVANE_FUZZ_TARGET(parse_script) {
+    // Broken lines are logged; the sinks would only slow the fuzzer down.
+    static const bool quiet = (platform::log::Log::SetLevel(platform::log::Level::Off), true);
+    (void)quiet;
+
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    ScriptParseResult result = ScenarioScriptParserV1::Parse(text);
+    if (!result.Ok()) {
+        SORVANE_FUZZ_CHECK(result.Commands.empty());
+        SORVANE_FUZZ_CHECK(result.Failure->LineNumber >= 1);
+        return;
+    }
+    std::unordered_set<const ScenarioCommand*> list;
+    for (const auto& command : result.Commands) list.insert(command.get());
+    for (std::size_t i = 0; i < result.Commands.size(); ++i) {
+        const ScenarioCommand& command = *result.Commands[i];
+        SORVANE_FUZZ_CHECK(command.Id == static_cast<std::int32_t>(i + 1));
+        CheckLinks(command, list);
+        (void)command.ToString();
+    }
+}
