@@ -25,7 +25,7 @@ build-test: setup build/test/CMakeCache.txt
 	cmake --build build/test -j $(JOBS)
 
 build-release: setup build/release/CMakeCache.txt
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target sorvane
 
 test: build-test
 	ctest --test-dir build/test -j $(JOBS) --output-on-failure
@@ -33,7 +33,8 @@ test: build-test
 run: build-release
 	./build/release/apps/desktop/sorvane
 
-bench: build-release
+bench: setup build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
 	@mkdir -p build/release/bench
 	@for b in build/release/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; \

@@ -61,18 +61,22 @@ platform::Status DeleteTree(const fs::path& dir) {
 
 }  // namespace
 
-std::string FileUtil::CombinePath(std::initializer_list<std::string_view> parts) { return Combine(parts); }
+std::string FileUtil::CombinePath(std::initializer_list<std::string_view> parts) {
+    return Combine(parts);
+}
 
-std::string FileUtil::CombinePath(const std::vector<std::string>& parts) { return Combine(parts); }
+std::string FileUtil::CombinePath(const std::vector<std::string>& parts) {
+    return Combine(parts);
+}
 
 platform::Result<std::string> FileUtil::SafeComponent(std::string_view name) {
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '_' || c == '-';
         if (!ok) {
-            return platform::MakeError(platform::ErrorCode::InvalidArgument,
-                                       fmt::format("\"{}\" is not a safe path name",
-                                                   platform::Text::SanitizeUtf8(name)));
+            return platform::MakeError(
+                platform::ErrorCode::InvalidArgument,
+                fmt::format("\"{}\" is not a safe path name", platform::Text::SanitizeUtf8(name)));
         }
     }
     // Empty, "." and ".." are refused here.
@@ -123,9 +127,13 @@ platform::Status FileUtil::DeleteDirectoryRecursive(std::string_view directory) 
     return DeleteTree(dir);
 }
 
-std::string FileUtil::Md5Hex(std::span<const std::uint8_t> bytes) { return platform::formats::Md5::Hex(bytes); }
+std::string FileUtil::Md5Hex(std::span<const std::uint8_t> bytes) {
+    return platform::formats::Md5::Hex(bytes);
+}
 
-std::string FileUtil::Md5Hex(std::string_view text) { return platform::formats::Md5::Hex(text); }
+std::string FileUtil::Md5Hex(std::string_view text) {
+    return platform::formats::Md5::Hex(text);
+}
 
 std::array<std::uint8_t, 16> FileUtil::Md5Bytes(std::string_view text) {
     platform::formats::Md5 md5;

@@ -50,6 +50,10 @@ bool GameManager::WriteLoadedSave() {
     return io.WriteBinary(*LoadedSaveData);
 }
 
+void GameManager::JumpCommand(int commandId) {
+    if (activeThread) activeThread->Jump(commandId);
+}
+
 void GameManager::AddHistoryLog(int commandId) {
     if (!LoadedSaveData) return;
     LoadedSaveData->EnsureHistoryTextIds();

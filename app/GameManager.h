@@ -3,8 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/ManagerSingleton.h"
+#include "data/StandaloneConfigAsset.h"
+#include "platform/loop/Screen.h"
 
 namespace game {
 
@@ -19,19 +23,45 @@ public:
     std::shared_ptr<UserSaveData> LoadedSaveData;
     CommandEngine* engine = nullptr;
     CommandThread* activeThread = nullptr;
+    // The drama package of the running game; empty until one is chosen (the device helpers
+    // then fall back to the build configuration's).
+    std::string PackageName;
+
+    // The standalone build configuration, loaded on first use; its defaults when the built-in
+    // resource is missing or unreadable (logged).
+    const StandaloneConfigAsset& individualConfig() {
+        if (!m_individualConfig) m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
+        return *m_individualConfig;
+    }
 
     // The stored preference "auto_play" equals 1.
     static bool IsAutoPlay();
+
+    // The device's orientation; when it reports none, portrait for a screen narrower than it
+    // is tall and landscape left otherwise.
+    static platform::loop::ScreenOrientation getOrientation();
+    static bool IsPortrait();
+    // Locks the screen to landscape (both landscapes may rotate) or to portrait (both portraits).
+    static void FixLandScape();
+    static void FixPortrait();
+    // The first-run introduction is still to be shown: the preference "title_tutorial" is 0 or missing.
+    static bool IsTutorial();
+    static void TutorialEnd();
 
     // Engine version 1 only: stores the runner's current command id in the loaded save (and
     // as the sync point when asked), stamps the last-played time, and writes the save.
     virtual void SaveGame(bool moveSyncPoint);
     // Appends the id to the loaded save's text history unless it is there already.
     virtual void AddHistoryLog(int commandId);
+    // Jump on the active runner.
+    virtual void JumpCommand(int commandId);
 
 protected:
     // Writes the loaded save to its slot; false when it could not be written.
     virtual bool WriteLoadedSave();
+
+private:
+    std::optional<StandaloneConfigAsset> m_individualConfig;
 };
 
 }  // namespace game

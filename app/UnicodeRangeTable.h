@@ -12,7 +12,7 @@ struct UnicodeRange {
     std::string Name;
     int Bit = 0;
     int StartRange = 0;
-    int EndRange = 0;  // inclusive
+    int EndRange = 0;      // inclusive
     bool Invalid = false;  // characters of this block are refused
 
     // "{start}-{end} : {name}", the ends as eight lower-case hexadecimal digits.

@@ -18,13 +18,15 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 platform::Status CheckTexts(std::string_view iv, std::string_view key, std::size_t want) {
     if (key.size() != want || iv.size() != want) {
         return platform::MakeError(platform::ErrorCode::InvalidArgument,
-                                   fmt::format("asset cipher needs a {}-byte key and IV, got {} and {} bytes", want,
-                                               key.size(), iv.size()));
+                                   fmt::format("asset cipher needs a {}-byte key and IV, got {} and {} bytes",
+                                               want, key.size(), iv.size()));
     }
     return {};
 }
 
-std::size_t BlockBytes(AssetCipherMode mode) { return mode == AssetCipherMode::AES_128 ? 16 : 32; }
+std::size_t BlockBytes(AssetCipherMode mode) {
+    return mode == AssetCipherMode::AES_128 ? 16 : 32;
+}
 
 }  // namespace
 
@@ -42,6 +44,8 @@ platform::Result<Bytes> AssetCipher::Decrypt(std::span<const std::uint8_t> bytes
     return platform::formats::RijndaelCbc::Decrypt(AsBytes(keyText), AsBytes(ivText), bytes, size);
 }
 
-std::string AssetCipher::GetKey() { return asset_cipher_settings::kIvText; }
+std::string AssetCipher::GetKey() {
+    return asset_cipher_settings::kIvText;
+}
 
 }  // namespace game

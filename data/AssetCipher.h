@@ -23,12 +23,14 @@ public:
     // The texts are used as their UTF-8 bytes: 32 and 32 bytes for AES_256, 16 and 16 for
     // AES_128; other lengths fail. The result is a whole number of blocks.
     static platform::Result<std::vector<std::uint8_t>> Encrypt(std::span<const std::uint8_t> bytes,
-                                                               std::string_view ivText, std::string_view keyText,
+                                                               std::string_view ivText,
+                                                               std::string_view keyText,
                                                                AssetCipherMode mode);
     // Exactly as long as the input, the zero padding kept; fails unless the input is a whole
     // number of blocks.
     static platform::Result<std::vector<std::uint8_t>> Decrypt(std::span<const std::uint8_t> bytes,
-                                                               std::string_view ivText, std::string_view keyText,
+                                                               std::string_view ivText,
+                                                               std::string_view keyText,
                                                                AssetCipherMode mode);
     // The IV text of the whole system, a build setting (SORVANE_ASSET_CIPHER_IV).
     static std::string GetKey();

@@ -133,8 +133,8 @@ bool BinaryReader::Seek(std::size_t position) {
 bool BinaryReader::Slice(std::size_t count, std::span<const std::uint8_t>& out) {
     if (m_failed) return false;
     if (count > Remaining()) {
-        return Fail(fmt::format("block of {} bytes at offset {} runs past the end ({} left)", count, m_position,
-                                Remaining()));
+        return Fail(fmt::format("block of {} bytes at offset {} runs past the end ({} left)", count,
+                                m_position, Remaining()));
     }
     out = m_bytes.subspan(m_position, count);
     return true;

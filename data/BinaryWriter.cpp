@@ -25,9 +25,13 @@ void BinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
     m_position = end;
 }
 
-void BinaryWriter::WriteByte(std::uint8_t v) { WriteBytes(std::span<const std::uint8_t>(&v, 1)); }
+void BinaryWriter::WriteByte(std::uint8_t v) {
+    WriteBytes(std::span<const std::uint8_t>(&v, 1));
+}
 
-void BinaryWriter::WriteBoolean(bool v) { WriteByte(v ? 1 : 0); }
+void BinaryWriter::WriteBoolean(bool v) {
+    WriteByte(v ? 1 : 0);
+}
 
 void BinaryWriter::WriteInt16(std::int16_t v) {
     std::uint8_t b[2];
@@ -73,7 +77,8 @@ void BinaryWriter::Write7BitEncodedInt(std::uint32_t v) {
 
 void BinaryWriter::WriteString(std::string_view utf8) {
     Write7BitEncodedInt(static_cast<std::uint32_t>(utf8.size()));
-    WriteBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()));
+    WriteBytes(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()));
 }
 
 std::vector<std::uint8_t> BinaryWriter::TakeBuffer() {

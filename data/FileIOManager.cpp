@@ -31,9 +31,13 @@ platform::Error IoError(std::string_view what, std::string_view path, const std:
 
 }  // namespace
 
-void FileIOManagerBase::SetFileOps(platform::storage::IFileOps* ops) { g_fileOps = ops; }
+void FileIOManagerBase::SetFileOps(platform::storage::IFileOps* ops) {
+    g_fileOps = ops;
+}
 
-platform::storage::IFileOps* FileIOManagerBase::FileOps() { return g_fileOps; }
+platform::storage::IFileOps* FileIOManagerBase::FileOps() {
+    return g_fileOps;
+}
 
 std::string FileIOManagerBase::PersistentDataPath() {
     return FileUtil::CombinePath({platform::storage::Paths::PersistentDataPath().string(), "app"});
@@ -75,7 +79,8 @@ bool FileIOManagerBase::Write(const std::string& path, std::span<const std::uint
     return true;
 }
 
-bool FileIOManagerBase::WriteBinary(const std::string& path, const std::function<void(BinaryWriter&)>& writer) {
+bool FileIOManagerBase::WriteBinary(const std::string& path,
+                                    const std::function<void(BinaryWriter&)>& writer) {
     if (auto st = FileUtil::CreateParentDirectory(path); !st) {
         Log::Warning("FileIOManager.WriteBinary: {}", st.Message());
         return false;
@@ -114,7 +119,8 @@ bool FileIOManagerBase::ReadBinary(std::span<const std::uint8_t> bytes,
     return ok && r.Ok();
 }
 
-bool FileIOManagerBase::ReadBinary(const std::string& path, const std::function<bool(BinaryReader&)>& reader) {
+bool FileIOManagerBase::ReadBinary(const std::string& path,
+                                   const std::function<bool(BinaryReader&)>& reader) {
     if (!Exists(path)) return false;
     auto bytes = FileReadAllBytes(path);
     if (!bytes) {
@@ -155,7 +161,8 @@ platform::Result<std::vector<std::uint8_t>> FileIOManagerBase::FileReadAllBytes(
     return bytes;
 }
 
-platform::Status FileIOManagerBase::FileWriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+platform::Status FileIOManagerBase::FileWriteAllBytes(const std::string& path,
+                                                      std::span<const std::uint8_t> bytes) {
     return Replace(path, bytes, std::max<std::size_t>(bytes.size(), 1));
 }
 

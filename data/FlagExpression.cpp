@@ -47,7 +47,9 @@ struct Val {
     bool AsBool() const { return IsBool ? Number != 0 : (Number != 0 && !std::isnan(Number)); }
 };
 
-Val Bool(bool b) { return Val{b ? 1.0 : 0.0, true}; }
+Val Bool(bool b) {
+    return Val{b ? 1.0 : 0.0, true};
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -114,8 +116,12 @@ public:
     std::vector<Op> m_ops;
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.' || IsDigit(c);
 }

@@ -15,9 +15,12 @@ CharaResourceId CharaResourceId::Parse(std::string_view text) {
     return out;
 }
 
-std::string CharaResourceId::ToString() const { return CharacterId + "," + LookId; }
+std::string CharaResourceId::ToString() const {
+    return CharacterId + "," + LookId;
+}
 
-platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(const platform::Value& value) {
+platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(
+    const platform::Value& value) {
     namespace rv = record_value;
     auto map = rv::Map(value, "IndividualScenarioSaveData");
     if (!map) return map.Err();

@@ -32,10 +32,14 @@ platform::Result<RewardPointRecord> RewardPointRecord::Unpack(const platform::Va
     for (const auto& [k, v] : **map) {
         const std::string key = k.ToString();
         platform::Status st;
-        if (key == "point") st = rv::Int32(v, key, out.Point);
-        else if (key == "prize") st = rv::Int32(v, key, out.Prize);
-        else if (key == "ad") st = rv::Int32(v, key, out.Ad);
-        else if (key == "adnetwork") st = rv::Text(v, key, out.AdNetwork);
+        if (key == "point")
+            st = rv::Int32(v, key, out.Point);
+        else if (key == "prize")
+            st = rv::Int32(v, key, out.Prize);
+        else if (key == "ad")
+            st = rv::Int32(v, key, out.Ad);
+        else if (key == "adnetwork")
+            st = rv::Text(v, key, out.AdNetwork);
         if (!st) return st.Err();
     }
     return out;
@@ -57,8 +61,10 @@ platform::Result<BadgeRecord> BadgeRecord::Unpack(const platform::Value& value) 
     for (const auto& [k, v] : *map) {
         const std::string key = k.ToString();
         platform::Status st;
-        if (key == "game") st = rv::Text(v, key, out.Game);
-        else if (key == "badge") st = rv::Bool(v, key, out.Badge);
+        if (key == "game")
+            st = rv::Text(v, key, out.Game);
+        else if (key == "badge")
+            st = rv::Bool(v, key, out.Badge);
         if (!st) return st.Err();
     }
     return out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/FlagExpression.h"
+#include "platform/core/Text.h"
 #include "platform/formats/Json.h"
 #include "platform/log/Log.h"
 
@@ -16,14 +17,22 @@ namespace {
 
 // Out-of-range doubles become infinities rather than undefined conversions.
 float NarrowToFloat(double d) {
-    if (d > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
-    if (d < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    if (d > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (d < -static_cast<double>(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 
-bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsNameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9');
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view TrimEnd(std::string_view s) {
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -42,6 +51,13 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
         pos += to.size();
     }
     return text;
+}
+
+// A name that is not UTF-8 text would come back from the save file under another name.
+bool NameSurvivesSaving(std::string_view name) {
+    if (platform::Text::IsValidUtf8(name)) return true;
+    platform::log::Log::Warning("Flag name is not UTF-8 text; the statement is not run");
+    return false;
 }
 
 template <class Map>
@@ -126,7 +142,7 @@ bool ScenarioFlagSet::Execute(std::string_view statement) {
     const std::size_t eq = statement.find('=');
     if (eq != std::string_view::npos && eq >= 1) {
         const std::string_view name = Trim(statement.substr(0, eq));
-        if (name.empty()) return false;
+        if (name.empty() || !NameSurvivesSaving(name)) return false;
         const float value = Eval(statement.substr(eq + 1));
         NumericFlags.insert_or_assign(std::string(name), value);
         return true;
@@ -135,7 +151,7 @@ bool ScenarioFlagSet::Execute(std::string_view statement) {
     const bool inc = text.ends_with("++");
     if (!inc && !text.ends_with("--")) return false;
     const std::string_view name = TrimEnd(text.substr(0, text.size() - 2));
-    if (name.empty()) return false;
+    if (name.empty() || !NameSurvivesSaving(name)) return false;
     const float value = GetValue(name) + (inc ? 1.0f : -1.0f);
     NumericFlags.insert_or_assign(std::string(name), value);
     return true;

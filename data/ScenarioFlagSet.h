@@ -32,7 +32,8 @@ public:
     static float Compute(std::string_view expression);
     // "||" counts as "+", "&&" as "*", "==" as "="; true when the value is above 0.
     bool EvalCondition(std::string_view condition) const;
-    // "name = expression", "name++" or "name--"; false when the text is none of them.
+    // "name = expression", "name++" or "name--"; false when the text is none of them, or when
+    // the name is not UTF-8 text (it could not be saved).
     bool Execute(std::string_view statement);
 
     // "name=value" with "." as decimal separator and no trailing zeros.

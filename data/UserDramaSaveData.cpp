@@ -35,9 +35,12 @@ platform::Result<UserDramaSaveData> UserDramaSaveData::Unpack(const platform::Va
     for (const auto& [k, v] : **map) {
         const std::string key = k.ToString();
         platform::Status st;
-        if (key == "drama_id") st = rv::Int32(v, key, out.DramaId);
-        else if (key == "nickname") st = rv::Text(v, key, out.NickName);
-        else if (key == "version") st = rv::Text(v, key, out.Version);
+        if (key == "drama_id")
+            st = rv::Int32(v, key, out.DramaId);
+        else if (key == "nickname")
+            st = rv::Text(v, key, out.NickName);
+        else if (key == "version")
+            st = rv::Text(v, key, out.Version);
         if (!st) return st.Err();
     }
     return out;

@@ -109,17 +109,28 @@ platform::Result<UserSaveData> UserSaveData::Unpack(const platform::Value& value
     for (const auto& [k, v] : **map) {
         const std::string key = k.ToString();
         platform::Status st;
-        if (key == "drama_id") st = rv::Int32(v, key, out.DramaId);
-        else if (key == "episode_id") st = rv::Int32(v, key, out.EpisodeId);
-        else if (key == "story_id") st = rv::Int32(v, key, out.StoryId);
-        else if (key == "language_id") st = rv::Int32(v, key, out.LanguageId);
-        else if (key == "chapter_id") st = rv::Int32(v, key, out.ChapterId);
-        else if (key == "command_id") st = rv::Int32(v, key, out.CommandId);
-        else if (key == "save_slot") st = rv::Int32(v, key, out.SaveSlot);
-        else if (key == "point") st = rv::Int32(v, key, out.Point);
-        else if (key == "last_played_at") st = rv::Text(v, key, out.LastPlayedAt);
-        else if (key == "serial") st = rv::Int32(v, key, out.Serial);
-        else if (key == "version") st = rv::Text(v, key, out.Version);
+        if (key == "drama_id")
+            st = rv::Int32(v, key, out.DramaId);
+        else if (key == "episode_id")
+            st = rv::Int32(v, key, out.EpisodeId);
+        else if (key == "story_id")
+            st = rv::Int32(v, key, out.StoryId);
+        else if (key == "language_id")
+            st = rv::Int32(v, key, out.LanguageId);
+        else if (key == "chapter_id")
+            st = rv::Int32(v, key, out.ChapterId);
+        else if (key == "command_id")
+            st = rv::Int32(v, key, out.CommandId);
+        else if (key == "save_slot")
+            st = rv::Int32(v, key, out.SaveSlot);
+        else if (key == "point")
+            st = rv::Int32(v, key, out.Point);
+        else if (key == "last_played_at")
+            st = rv::Text(v, key, out.LastPlayedAt);
+        else if (key == "serial")
+            st = rv::Int32(v, key, out.Serial);
+        else if (key == "version")
+            st = rv::Text(v, key, out.Version);
         else if (key == "data") {
             std::string json;
             st = rv::Text(v, key, json);

@@ -39,6 +39,9 @@ public:
     std::string AssetName;  // picture of the option on image choice buttons
 
     std::string ToString() const override;
+    // A picked option: saves with the sync point (unless the block has NoSync), then the
+    // runner goes on after the option.
+    void ApplyToEngine(CommandEngine* engine) override;
 };
 
 class ChoiceEndCommand : public CommandV1 {

@@ -1,5 +1,7 @@
 #include "engine/ConditionCommands.h"
 
+#include "app/GameManager.h"
+
 namespace game {
 
 std::string ConditionStartCommand::ToString() const { return Prefix() + "CONDITION START"; }
@@ -10,6 +12,15 @@ std::string ConditionCommand::ToString() const {
 
 std::string ConditionEndCommand::ToString() const {
     return Prefix() + "CONDITION END" + (EndScreenClear ? "(CLEAR)" : "");
+}
+
+}  // namespace game
+
+namespace game {
+
+void ConditionCommand::ApplyToEngine(CommandEngine* engine) {
+    if (!engine) return;
+    if (auto* gm = GameManager::Instance()) gm->JumpCommand(Id + 1);
 }
 
 }  // namespace game

@@ -30,6 +30,8 @@ public:
     bool CheckSelf = false;
 
     std::string ToString() const override;
+    // The taken branch: the runner goes on after it.
+    void ApplyToEngine(CommandEngine* engine) override;
 };
 
 class ConditionEndCommand : public CommandV1 {

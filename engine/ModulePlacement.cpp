@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "canvas/CanvasManager.h"
-#include "engine/ScriptText.h"
+#include "engine/ModuleBase.h"
 
 namespace game {
 
 bool ModulePlacement::SetArg(std::string_view key, std::string_view value) {
     if (key == "x") {
-        x = ScriptText::ReadFloatOr(value, 0);
+        x = ModuleArgs::ParseFloatArg(std::string(value), 0);
     } else if (key == "y") {
-        y = ScriptText::ReadFloatOr(value, 0);
+        y = ModuleArgs::ParseFloatArg(std::string(value), 0);
     } else if (key == "scale") {
-        scale = ScriptText::ReadFloatOr(value, 1);
+        scale = ModuleArgs::ParseFloatArg(std::string(value), 1);
     } else if (key == "posID") {
         if (value.empty())
             posID.reset();

@@ -4,6 +4,6 @@ namespace game {
 
 std::string ScenarioCommand::ToString() const { return "ScenarioCommand " + std::to_string(Id); }
 
-void ScenarioCommand::ApplyToEngine(CommandEngine&) {}
+void ScenarioCommand::ApplyToEngine(CommandEngine*) {}
 
 }  // namespace game

@@ -20,7 +20,8 @@ public:
     // Text form for logs and developer views.
     virtual std::string ToString() const;
     // The command's own action; the runner calls it only for kinds it does not handle.
-    virtual void ApplyToEngine(CommandEngine& engine);
+    // Null engine: nothing to act on.
+    virtual void ApplyToEngine(CommandEngine* engine);
 };
 
 // A parsed script: the command with Id n sits at index n - 1. Links between the commands of one

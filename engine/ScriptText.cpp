@@ -1,7 +1,6 @@
 #include "engine/ScriptText.h"
 
-#include <charconv>
-#include <system_error>
+#include "platform/core/Text.h"
 
 namespace game {
 
@@ -80,11 +79,9 @@ std::string_view ScriptText::TrimEnd(std::string_view text) {
 }
 
 std::optional<float> ScriptText::ReadFloat(std::string_view text) {
-    std::string_view t = Trim(text);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    std::size_t start = i;
+    const std::string_view t = Trim(text);
+    // The script's number shape has no exponent; the conversion itself is the platform's.
+    std::size_t i = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
     std::size_t digits = 0;
     while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
@@ -92,22 +89,11 @@ std::optional<float> ScriptText::ReadFloat(std::string_view text) {
         while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
     }
     if (digits == 0 || i != t.size()) return std::nullopt;
-    float value = 0;
-    auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-    return negative ? -value : value;
+    return platform::Text::ParseFloat(t);
 }
 
 std::optional<std::int32_t> ScriptText::ReadInt(std::string_view text) {
-    std::string_view t = Trim(text);
-    // from_chars takes a "-" but no "+"; the digits after the sign are checked here.
-    std::size_t sign = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    if (sign == t.size() || !IsDigit(t[sign])) return std::nullopt;
-    if (t[0] == '+') t.remove_prefix(1);
-    std::int32_t value = 0;
-    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-    return value;
+    return platform::Text::ParseInt(Trim(text));
 }
 
 std::optional<bool> ScriptText::ReadBool(std::string_view text) {
@@ -133,11 +119,6 @@ std::string ScriptText::ReplaceAll(std::string text, std::string_view from, std:
     return out;
 }
 
-std::string ScriptText::FormatFloat(float value) {
-    char buffer[32];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return "0";
-    return std::string(buffer, ptr);
-}
+std::string ScriptText::FormatFloat(float value) { return platform::Text::FormatFloat(value); }
 
 }  // namespace game

@@ -22,7 +22,8 @@ struct ScriptText {
     static bool IsBlank(std::string_view text) { return TrimStart(text).empty(); }
 
     // Decimal number: optional sign, digits, optional fraction after a full stop; white space
-    // around it is allowed. Nothing when the text spells anything else (or overflows a float).
+    // around it is allowed. Nothing when the text spells anything else or is too large for a
+    // float; one too small reads as zero.
     static std::optional<float> ReadFloat(std::string_view text);
     // Integer: optional sign and digits, white space around allowed; nothing beyond 32 bits.
     static std::optional<std::int32_t> ReadInt(std::string_view text);

@@ -148,10 +148,18 @@ TEST(StringUtil, Truncate) {
         const char* Out;
     };
     const Case cases[] = {
-        {"ab", 3, "ab"}, {"BtnOk", 3, "Btn"}, {"Url:x", 4, "Url:"}, {"", 0, ""}, {"abc", 0, ""},
+        {"ab", 3, "ab"},
+        {"BtnOk", 3, "Btn"},
+        {"Url:x", 4, "Url:"},
+        {"", 0, ""},
+        {"abc", 0, ""},
         {"\xE3\x81\x82\xE3\x81\x84", 1, "\xE3\x81\x82"},
-        {"a\xF0\x9F\x98\x80" "b", 2, "a"},  // the pair does not fit in the one unit left
-        {"a\xF0\x9F\x98\x80" "b", 3, "a\xF0\x9F\x98\x80"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         2, "a"},  // the pair does not fit in the one unit left
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         3, "a\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In);

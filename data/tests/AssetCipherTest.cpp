@@ -22,7 +22,9 @@ Bytes Hex(const std::string& text) {
     return out;
 }
 
-std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsText(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 TEST(AssetCipher, LengthsAndPadding) {
     const std::string iv = AssetCipher::GetKey();
@@ -73,8 +75,9 @@ TEST(AssetCipher, KnownAnswerWith256BitBlock) {
     auto enc = AssetCipher::Encrypt(plain, std::string(32, '\0'), key, AssetCipherMode::AES_256);
     ASSERT_TRUE(enc);
     EXPECT_EQ(*enc, Hex("a49406115dfb30a40418aafa4869b7c6a886ff31602a7dd19c889dc64f7e4e7a"));
-    auto aes = AssetCipher::Encrypt(Hex("00112233445566778899aabbccddeeff"), std::string(16, '\0'),
-                                    AsText(Hex("000102030405060708090a0b0c0d0e0f")), AssetCipherMode::AES_128);
+    auto aes =
+        AssetCipher::Encrypt(Hex("00112233445566778899aabbccddeeff"), std::string(16, '\0'),
+                             AsText(Hex("000102030405060708090a0b0c0d0e0f")), AssetCipherMode::AES_128);
     ASSERT_TRUE(aes);
     EXPECT_EQ(*aes, Hex("69c4e0d86a7b0430d8cdb78070b4c55a"));
 }
@@ -85,7 +88,8 @@ TEST(AssetCipher, BadTextsAndLengthsFailWithoutNamingTheKey) {
     ASSERT_FALSE(shortKey);
     EXPECT_EQ(shortKey.Message().find("secretkey"), std::string::npos);
     EXPECT_EQ(shortKey.Message().find(iv), std::string::npos);
-    EXPECT_FALSE(AssetCipher::Encrypt(Bytes(4), iv, kKey, AssetCipherMode::AES_128));  // 32-byte texts for 128
+    EXPECT_FALSE(
+        AssetCipher::Encrypt(Bytes(4), iv, kKey, AssetCipherMode::AES_128));  // 32-byte texts for 128
     EXPECT_FALSE(AssetCipher::Decrypt(Bytes(33), iv, kKey, AssetCipherMode::AES_256));
 }
 

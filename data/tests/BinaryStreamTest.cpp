@@ -28,8 +28,8 @@ TEST(BinaryStream, LittleEndianLayout) {
     w.WriteInt16(static_cast<std::int16_t>(0x0A0B));
     w.WriteSingle(1.0f);
     w.WriteInt64(-1);
-    EXPECT_EQ(w.Buffer(), (Bytes{4, 3, 2, 1, 0xfe, 0xff, 0xff, 0xff, 1, 0x0b, 0x0a, 0, 0, 0x80, 0x3f, 0xff, 0xff,
-                                 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}));
+    EXPECT_EQ(w.Buffer(), (Bytes{4, 3,    2,    1,    0xfe, 0xff, 0xff, 0xff, 1,    0x0b, 0x0a, 0,
+                                 0, 0x80, 0x3f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}));
     const Bytes bytes = w.Buffer();
     BinaryReader r(bytes);
     std::int32_t a = 0, b = 0;
@@ -63,7 +63,8 @@ TEST(BinaryStream, SevenBitLengthPrefixes) {
         Bytes Prefix;
     };
     const Case cases[] = {
-        {0, {0x00}}, {1, {0x01}}, {127, {0x7f}}, {128, {0x80, 0x01}}, {300, {0xac, 0x02}}, {16384, {0x80, 0x80, 0x01}},
+        {0, {0x00}},         {1, {0x01}},         {127, {0x7f}},
+        {128, {0x80, 0x01}}, {300, {0xac, 0x02}}, {16384, {0x80, 0x80, 0x01}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Length);
@@ -71,8 +72,9 @@ TEST(BinaryStream, SevenBitLengthPrefixes) {
         BinaryWriter w;
         w.WriteString(text);
         ASSERT_EQ(w.Length(), c.Prefix.size() + c.Length);
-        EXPECT_EQ(Bytes(w.Buffer().begin(), w.Buffer().begin() + static_cast<std::ptrdiff_t>(c.Prefix.size())),
-                  c.Prefix);
+        EXPECT_EQ(
+            Bytes(w.Buffer().begin(), w.Buffer().begin() + static_cast<std::ptrdiff_t>(c.Prefix.size())),
+            c.Prefix);
         const Bytes bytes = w.Buffer();
         BinaryReader r(bytes);
         std::string back;

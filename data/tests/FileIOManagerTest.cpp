@@ -30,7 +30,7 @@ enum class Step { Create, Write, Sync, Close, Rename, SyncDirectory };
 class FaultyOps final : public IFileOps {
 public:
     Step FailAt = Step::Create;
-    int FailOnCall = -1;     // 0-based count of calls of that step; -1: never fail
+    int FailOnCall = -1;      // 0-based count of calls of that step; -1: never fail
     bool ShortWrite = false;  // the failing write first writes half its bytes
     std::vector<std::size_t> WriteSizes;
 
@@ -64,7 +64,9 @@ public:
 
 private:
     static PosixFileOps& Real() { return PosixFileOps::Instance(); }
-    static platform::Error Injected() { return platform::MakeError(platform::ErrorCode::Io, "injected failure"); }
+    static platform::Error Injected() {
+        return platform::MakeError(platform::ErrorCode::Io, "injected failure");
+    }
     bool Hit(Step step) {
         if (step != FailAt) return false;
         return m_calls++ == FailOnCall;
@@ -142,10 +144,14 @@ TEST_F(FileIOManagerTest, EveryFailedStepLeavesThePreviousContent) {
         bool Short;
     };
     const Case cases[] = {
-        {"open", Step::Create, 0, false},       {"first chunk", Step::Write, 0, false},
-        {"second chunk", Step::Write, 1, false}, {"last chunk short", Step::Write, 2, true},
-        {"first chunk short", Step::Write, 0, true}, {"flush", Step::Sync, 0, false},
-        {"close", Step::Close, 0, false},       {"rename", Step::Rename, 0, false},
+        {"open", Step::Create, 0, false},
+        {"first chunk", Step::Write, 0, false},
+        {"second chunk", Step::Write, 1, false},
+        {"last chunk short", Step::Write, 2, true},
+        {"first chunk short", Step::Write, 0, true},
+        {"flush", Step::Sync, 0, false},
+        {"close", Step::Close, 0, false},
+        {"rename", Step::Rename, 0, false},
     };
     const std::string path = Under("data/ep/1/save_1.dat");
     const Bytes old = Pattern(1000, 9);
@@ -156,7 +162,9 @@ TEST_F(FileIOManagerTest, EveryFailedStepLeavesThePreviousContent) {
     const std::pair<const char*, WriteFn> writers[] = {
         {"Write", [&](FileIOManagerBase& io) { return io.Write(path, next); }},
         {"WriteBinary",
-         [&](FileIOManagerBase& io) { return io.WriteBinary(path, [&](game::BinaryWriter& w) { w.WriteBytes(next); }); }},
+         [&](FileIOManagerBase& io) {
+             return io.WriteBinary(path, [&](game::BinaryWriter& w) { w.WriteBytes(next); });
+         }},
         {"FileWriteAllBytes", [&](FileIOManagerBase& io) { return io.FileWriteAllBytes(path, next).Ok(); }},
     };
     for (const auto& [writerName, write] : writers) {
@@ -202,7 +210,8 @@ TEST_F(FileIOManagerTest, BinaryRecords) {
 
     // A missing file: false, and the reader never runs.
     bool called = false;
-    EXPECT_FALSE(m_io.ReadBinary(Under("data/dm/none.dat"), [&](game::BinaryReader&) { return called = true; }));
+    EXPECT_FALSE(
+        m_io.ReadBinary(Under("data/dm/none.dat"), [&](game::BinaryReader&) { return called = true; }));
     EXPECT_FALSE(called);
 
     // A corrupt file fails its read with a logged reason.

@@ -146,7 +146,8 @@ TEST(UserSaveData, OlderVersionsReadAsTheyWereWritten) {
     UserSaveData s;
     BinaryReader r(v4);
     ASSERT_TRUE(s.Read(r)) << r.Error();
-    EXPECT_EQ(s.Data.NumericFlags, (std::map<std::string, float, std::less<>>{{"x", 3.0f}}));  // "trial" dropped
+    EXPECT_EQ(s.Data.NumericFlags,
+              (std::map<std::string, float, std::less<>>{{"x", 3.0f}}));  // "trial" dropped
     EXPECT_TRUE(s.EndFlags.NumericFlags.empty());
     EXPECT_TRUE(s.ChapterFlags.NumericFlags.empty());  // unreadable text: empty set
     EXPECT_EQ(s.CryptographInputCharacter, "abc");
@@ -202,7 +203,8 @@ TEST(SaveRecords, BadMagicAndVersionTexts) {
         {"save magic only", magicOnly, [&](BinaryReader& r) { return save.Read(r); }, "read file id error"},
         {"drama magic", magicOnly, [&](BinaryReader& r) { return drama.Read(r); }, "read file id error"},
         {"drama version", version2, [&](BinaryReader& r) { return drama.Read(r); }, "unkown version"},
-        {"scenario magic", magicOnly, [&](BinaryReader& r) { return scenario.Read(r); }, "read file id error"},
+        {"scenario magic", magicOnly, [&](BinaryReader& r) { return scenario.Read(r); },
+         "read file id error"},
         {"scenario version", version2, [&](BinaryReader& r) { return scenario.Read(r); }, "unkown version"},
     };
     for (const auto& c : cases) {
@@ -229,9 +231,21 @@ TEST(SaveRecords, EveryCutOffFileFailsCleanly) {
         std::function<bool(BinaryReader&)> Read;
     };
     const Case cases[] = {
-        {"save", ToBytes(FullSave()), [](BinaryReader& r) { UserSaveData s; return s.Read(r); }},
-        {"drama", ToBytes(drama), [](BinaryReader& r) { UserDramaSaveData s; return s.Read(r); }},
-        {"scenario", ToBytes(scenario), [](BinaryReader& r) { UserScenarioSaveData s; return s.Read(r); }},
+        {"save", ToBytes(FullSave()),
+         [](BinaryReader& r) {
+             UserSaveData s;
+             return s.Read(r);
+         }},
+        {"drama", ToBytes(drama),
+         [](BinaryReader& r) {
+             UserDramaSaveData s;
+             return s.Read(r);
+         }},
+        {"scenario", ToBytes(scenario),
+         [](BinaryReader& r) {
+             UserScenarioSaveData s;
+             return s.Read(r);
+         }},
     };
     platform::testing::LogCapture log;
     for (const auto& c : cases) {
@@ -426,7 +440,8 @@ TEST(IndividualScenarioSaveData, MessagePackMapAndResourceId) {
         const char* Character;
         const char* Look;
     };
-    const Case cases[] = {{"12,3", "12", "3"}, {"12", "12", ""}, {"", "", ""}, {"a,b,c", "a", "b"}, {",b", "", "b"}};
+    const Case cases[] = {
+        {"12,3", "12", "3"}, {"12", "12", ""}, {"", "", ""}, {"a,b,c", "a", "b"}, {",b", "", "b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         const CharaResourceId id = CharaResourceId::Parse(c.Text);

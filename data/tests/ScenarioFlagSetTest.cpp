@@ -38,8 +38,8 @@ const EvalCase kEvalCases[] = {
     {{{"a", 0.5f}}, "a * 4", 2},
     {{{"b", -3}}, "2*b", -6},
     {{{"b", -3}}, "2-b", 5},
-    {{{"a", 5}}, "2a", 25},  // textual: "2" then the value of a
-    {{{"a-b", 7}}, "a-b", 0},  // a hyphen ends a name: a minus b
+    {{{"a", 5}}, "2a", 25},      // textual: "2" then the value of a
+    {{{"a-b", 7}}, "a-b", 0},    // a hyphen ends a name: a minus b
     {{{"Flag", 1}}, "flag", 0},  // case-sensitive
     {{{"x1_y", 4}}, "x1_y*x1_y", 16},
     // numbers
@@ -201,6 +201,9 @@ const ExecuteCase kExecuteCases[] = {
     {{}, {"  x  =  1 / 0"}, true, {{"x", kInf}}},
     {{}, {"x = (1"}, true, {{"x", 0}}},
     {{{"x", 2}}, {"x = x + 1", "x++"}, true, {{"x", 4}}},
+    {{}, {"a b = 2"}, true, {{"a b", 2}}},  // the name is the trimmed text before "="
+    {{}, {"bad\xbc = 1"}, false, {}},       // not UTF-8: it could not be saved
+    {{}, {"bad\xbc++"}, false, {}},
     {{}, {"SYS_FLAG=0.5"}, true, {{"SYS_FLAG", 0.5f}}},
 };
 
@@ -293,8 +296,9 @@ TEST(ScenarioFlagSet, JsonCarriesNumericFlagsOnly) {
         const char* Text;
         std::size_t Kept;
     };
-    const Bad bad[] = {{"{not json", 0}, {"[1,2]", 0}, {"3", 0}, {"{\"a\":1,\"b\":null,\"c\":\"x\"}", 1},
-                       {"{\"a\":1e300}", 1}, {"{\"a\":7}", 1}};
+    const Bad bad[] = {
+        {"{not json", 0},     {"[1,2]", 0},    {"3", 0}, {"{\"a\":1,\"b\":null,\"c\":\"x\"}", 1},
+        {"{\"a\":1e300}", 1}, {"{\"a\":7}", 1}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.Text);
         ScenarioFlagSet s = Make({{"old", 1}});

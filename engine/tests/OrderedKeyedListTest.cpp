@@ -147,3 +147,23 @@ TEST(ReconcileKeyedList, StoresClonesOfAddedValues) {
 
 }  // namespace
 }  // namespace game
+
+namespace {
+struct HoldsList {
+    std::string name;
+    game::OrderedKeyedList<int> items;
+    PF_JSON_FIELDS(name, items)
+};
+}  // namespace
+
+TEST(OrderedKeyedList, RoundTripsInsideARecord) {
+    HoldsList h;
+    h.name = "c";
+    h.items.Set("b", 2);
+    h.items.Set("a", 1);
+    std::string text = platform::formats::Json::ToJson(h);
+    EXPECT_EQ(text, R"({"name":"c","items":[{"Key":"b","Value":2},{"Key":"a","Value":1}]})");
+    auto back = platform::formats::Json::FromJson<HoldsList>(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(platform::formats::Json::ToJson(*back), text);
+}

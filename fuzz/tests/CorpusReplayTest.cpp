@@ -6,12 +6,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
 
 namespace game::fuzz {
+namespace {
+
+}  // namespace
+
+// Names the target in test listings instead of printing its bytes.
+void PrintTo(const FuzzTargetInfo& target, std::ostream* out) { *out << target.Name; }
+
 namespace {
 
 class CorpusReplay : public ::testing::TestWithParam<FuzzTargetInfo> {};

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <concepts>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -48,6 +49,14 @@ concept Record = requires(T& t, const T& c) {
     T::PfJsonFieldList();
     t.PfJsonFieldRefs();
     c.PfJsonFieldRefs();
+};
+
+// A type with its own JSON shape: `JsonValue ToJsonValue() const` and
+// `Status FromJsonValue(const JsonValue&)`.
+template <class T>
+concept CustomShape = requires(T& t, const T& c, const JsonValue& j) {
+    { c.ToJsonValue() } -> std::same_as<JsonValue>;
+    t.FromJsonValue(j);
 };
 
 template <class T>
@@ -156,6 +165,8 @@ JsonValue Write(const T& v) {
         JsonValue out = JsonValue::object();
         for (const auto& [key, value] : v) out[key] = Write(value);
         return out;
+    } else if constexpr (CustomShape<T>) {
+        return v.ToJsonValue();
     } else if constexpr (Record<T>) {
         JsonValue out = JsonValue::object();
         const auto& names = FieldNames<T>();
@@ -294,6 +305,10 @@ bool Read(const JsonValue& j, T& out, ReadError& err) {
             items[it.key()] = std::move(item);
         }
         out = std::move(items);
+        return true;
+    } else if constexpr (CustomShape<T>) {
+        auto status = out.FromJsonValue(j);
+        if (!status.Ok()) return Fail(err, status.Message(), j);
         return true;
     } else if constexpr (Record<T>) {
         if (!j.is_object()) return Fail(err, "expected an object", j);

@@ -24,7 +24,9 @@ constexpr std::uint8_t Mul(std::uint8_t a, std::uint8_t b) {
     return r;
 }
 
-constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+constexpr std::uint32_t Rotl(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 struct Tables {
     std::uint8_t S[256]{};
@@ -63,10 +65,9 @@ constexpr Tables BuildTables() {
                                 (static_cast<std::uint32_t>(Mul(s, 3)) << 24);
         const std::uint8_t v = t.InvS[x];
         // Row 0's share of InvMixColumns (14, 9, 13, 11).
-        const std::uint32_t d = static_cast<std::uint32_t>(Mul(v, 14)) |
-                                (static_cast<std::uint32_t>(Mul(v, 9)) << 8) |
-                                (static_cast<std::uint32_t>(Mul(v, 13)) << 16) |
-                                (static_cast<std::uint32_t>(Mul(v, 11)) << 24);
+        const std::uint32_t d =
+            static_cast<std::uint32_t>(Mul(v, 14)) | (static_cast<std::uint32_t>(Mul(v, 9)) << 8) |
+            (static_cast<std::uint32_t>(Mul(v, 13)) << 16) | (static_cast<std::uint32_t>(Mul(v, 11)) << 24);
         for (int r = 0; r < 4; ++r) {
             t.Enc[r][x] = r == 0 ? e : Rotl(e, 8 * r);
             t.Dec[r][x] = r == 0 ? d : Rotl(d, 8 * r);
@@ -89,7 +90,9 @@ inline void Store(std::uint32_t w, std::uint8_t* p) {
     p[3] = static_cast<std::uint8_t>(w >> 24);
 }
 
-inline std::uint8_t Byte(std::uint32_t w, int r) { return static_cast<std::uint8_t>(w >> (8 * r)); }
+inline std::uint8_t Byte(std::uint32_t w, int r) {
+    return static_cast<std::uint8_t>(w >> (8 * r));
+}
 
 std::uint32_t SubWord(std::uint32_t w) {
     return static_cast<std::uint32_t>(kTables.S[Byte(w, 0)]) |
@@ -104,7 +107,9 @@ std::uint32_t InvMixWord(std::uint32_t w) {
            kTables.Dec[2][kTables.S[Byte(w, 2)]] ^ kTables.Dec[3][kTables.S[Byte(w, 3)]];
 }
 
-bool ValidSize(std::size_t bytes) { return bytes == 16 || bytes == 24 || bytes == 32; }
+bool ValidSize(std::size_t bytes) {
+    return bytes == 16 || bytes == 24 || bytes == 32;
+}
 
 }  // namespace
 
@@ -191,11 +196,10 @@ void Rijndael::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
     }
     const std::uint32_t* rk = &m_decKeys[m_rounds * nb];
     for (int j = 0; j < nb; ++j) {
-        const std::uint32_t v =
-            static_cast<std::uint32_t>(kTables.InvS[Byte(s[j], 0)]) |
-            (static_cast<std::uint32_t>(kTables.InvS[Byte(s[(j + c1) % nb], 1)]) << 8) |
-            (static_cast<std::uint32_t>(kTables.InvS[Byte(s[(j + c2) % nb], 2)]) << 16) |
-            (static_cast<std::uint32_t>(kTables.InvS[Byte(s[(j + c3) % nb], 3)]) << 24);
+        const std::uint32_t v = static_cast<std::uint32_t>(kTables.InvS[Byte(s[j], 0)]) |
+                                (static_cast<std::uint32_t>(kTables.InvS[Byte(s[(j + c1) % nb], 1)]) << 8) |
+                                (static_cast<std::uint32_t>(kTables.InvS[Byte(s[(j + c2) % nb], 2)]) << 16) |
+                                (static_cast<std::uint32_t>(kTables.InvS[Byte(s[(j + c3) % nb], 3)]) << 24);
         Store(v ^ rk[j], out + 4 * j);
     }
 }

@@ -30,7 +30,7 @@ private:
 
     Rijndael() = default;
 
-    int m_nb = 4;      // columns of the state
+    int m_nb = 4;  // columns of the state
     int m_rounds = 10;
     std::array<int, 4> m_shift{};  // left shift of each row
     std::array<std::uint32_t, MaxWords> m_encKeys{};

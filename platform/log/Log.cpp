@@ -7,15 +7,18 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+
+#include "platform/core/MainThreadDispatcher.h"
 
 namespace platform::log {
 
 namespace {
 
-Level g_level = Level::Info;
-bool g_inCallback = false;
+std::atomic<Level> g_level{Level::Info};  // read by logging threads
+bool g_inCallback = false;                // main thread only
 
 std::shared_ptr<spdlog::logger>& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -43,8 +46,23 @@ Signal<const std::string&, const std::string&, LogType>& Log::MessageReceived() 
     return signal;
 }
 
+namespace {
+
+// Raises MessageReceived; main thread only.
+void Deliver(const std::string& text, const std::string& trace, LogType type) {
+    if (g_inCallback) return;
+    struct Reset {
+        ~Reset() { g_inCallback = false; }
+    } reset;
+    g_inCallback = true;
+    Log::MessageReceived().Invoke(text, trace, type);
+}
+
+}  // namespace
+
 void Log::Write(LogType type, std::string_view message) {
-    if (LevelOf(type) >= g_level && g_level != Level::Off) {
+    Level level = g_level.load();
+    if (LevelOf(type) >= level && level != Level::Off) {
         auto& l = Logger();
         switch (type) {
             case LogType::Log: l->info("{}", message); break;
@@ -54,12 +72,18 @@ void Log::Write(LogType type, std::string_view message) {
             case LogType::Error: l->error("{}", message); break;
         }
     }
-    if (g_inCallback) return;  // a listener that logs must not recurse
-    g_inCallback = true;
+    auto& dispatcher = MainThreadDispatcher::Instance();
+    bool mainThread = dispatcher.IsMainThread();
+    if (mainThread && g_inCallback) return;  // a listener that logs must not recurse
     std::string text(message);
     std::string trace = (type == LogType::Error || type == LogType::Exception) ? StackTrace(2) : std::string();
-    MessageReceived().Invoke(text, trace, type);
-    g_inCallback = false;
+    if (!mainThread) {
+        // Listeners are main-thread code; the trace is taken here, where it means something.
+        dispatcher.Post(
+            [text = std::move(text), trace = std::move(trace), type] { Deliver(text, trace, type); });
+        return;
+    }
+    Deliver(text, trace, type);
 }
 
 void Log::SetLevel(Level level) { g_level = level; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/core/MainThreadDispatcher.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Time.h"
@@ -21,13 +22,23 @@ Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(std::move(clock)) {
     }
     g_engine = this;
     Time::Reset();
-    m_world.OnBehaviourStopped = [this](scene::Behaviour& b) { m_scheduler.StopAllRoutines(b); };
+    MainThreadDispatcher::Instance().AttachToCurrentThread();
+    AddPhaseHandler(Phase::PlatformEvents, [] {
+        MainThreadDispatcher::Instance().Drain(
+            [](const std::string& what) { log::Log::Exception("Exception in a posted call: {}", what); });
+    });
+    m_world.OnBehaviourStopped = [this](scene::Behaviour& b) {
+        m_scheduler.StopAllRoutines(b);
+        m_tasks.CancelOwnedBy(b);
+    };
     m_world.CreateScene("Main");
     AddPhaseHandler(Phase::DueCalls, [this] { m_invoker.RunDue(); });
+    AddPhaseHandler(Phase::Tweens, [this] { m_tweens.Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
 
 Engine::~Engine() {
     m_world.OnBehaviourStopped = nullptr;
+    MainThreadDispatcher::Instance().Detach();
     g_engine = nullptr;
 }
 
@@ -102,9 +113,10 @@ void Engine::RunFrame() {
     m_world.RunStartPoint();
     m_world.RunUpdate();
 
-    // 8. Due calls, then routines.
+    // 8. Due calls, routines, then task continuations.
     RunPhase(Phase::DueCalls);
     m_scheduler.RunUpdatePass();
+    m_tasks.RunContinuations();
 
     // 9, 10. Tweens, animation.
     RunPhase(Phase::Tweens);

@@ -10,7 +10,9 @@
 #include "platform/loop/Clock.h"
 #include "platform/routine/Invoker.h"
 #include "platform/routine/Scheduler.h"
+#include "platform/routine/Task.h"
 #include "platform/scene/World.h"
+#include "platform/tween/Tweens.h"
 
 namespace platform::loop {
 
@@ -44,8 +46,13 @@ public:
     scene::World& GetWorld() { return m_world; }
     routine::Scheduler& GetScheduler() { return m_scheduler; }
     routine::Invoker& GetInvoker() { return m_invoker; }
+    tween::Tweens& GetTweens() { return m_tweens; }
+    routine::TaskRunner& GetTasks() { return m_tasks; }
 
     void AddPhaseHandler(Phase phase, std::function<void()> handler);
+    // Keeps a module (the render system, ...) alive as long as the engine; modules are
+    // dropped before the world.
+    void Own(std::shared_ptr<void> module) { m_modules.push_back(std::move(module)); }
 
     // Pause and resume as the device does it: OnApplicationPause(true/false) in step 2.
     void SetPaused(bool paused);
@@ -59,9 +66,11 @@ private:
     void DoQuit();
 
     std::unique_ptr<Clock> m_clock;
+    tween::Tweens m_tweens;  // before the world: OnDestroy during its teardown may still stop tweens
     scene::World m_world;
     routine::Scheduler m_scheduler;
     routine::Invoker m_invoker;  // runs its due calls as the first DueCalls handler
+    routine::TaskRunner m_tasks;  // destroyed before the world, so task frames end while their objects live
     std::vector<std::pair<Phase, std::function<void()>>> m_handlers;
     double m_fixedAccumulator = 0;
     bool m_paused = false;
@@ -69,6 +78,7 @@ private:
     bool m_pauseChanged = false;
     bool m_quitRequested = false;
     bool m_quit = false;
+    std::vector<std::shared_ptr<void>> m_modules;  // last: destroyed first
 };
 
 }  // namespace platform::loop

@@ -1,5 +1,6 @@
 #include "platform/testing/TestEngine.h"
 
+#include "platform/core/Random.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
@@ -11,6 +12,7 @@ namespace platform::testing {
 
 void TestEngine::SetUp() {
     StaticRegistry::ResetAll();
+    Random::Shared().Seed(1);
     loop::Screen::Reset();
     loop::Application::Reset();
     loop::Screen::SetResolution(m_options.ScreenWidth, m_options.ScreenHeight);

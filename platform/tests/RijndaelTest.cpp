@@ -46,14 +46,13 @@ const BlockVector kVectors[] = {
      "69c4e0d86a7b0430d8cdb78070b4c55a"},
     {"000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
      "dda97ca4864cdfe06eaf70a0ec0d7191"},
-    {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
-     "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
+    {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00112233445566778899aabbccddeeff",
+     "8ea2b7ca516745bfeafc49904b496089"},
     {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e03707344a4093822299f31d",
      "b24d275489e82bb8f7375e0d5fcdb1f481757c538b65148a"},
     {"2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da56a784d9045190cfe",
      "3243f6a8885a308d313198a2e03707344a4093822299f31d", "0ebacf199e3315c2e34b24fcc7c46ef4388aa475d66c194c"},
-    {"2b7e151628aed2a6abf7158809cf4f3c",
-     "3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8",
+    {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8",
      "7d15479076b69a46ffb3b3beae97ad8313f622f67fedb487de9f06b9ed9c8f19"},
     {"2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da5",
      "3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8",
@@ -168,7 +167,8 @@ TEST(RijndaelCbc, Aes128MatchesOpenSsl) {
 
 #if defined(SORVANE_HAVE_MCRYPT)
 Bytes McryptCbc256(const Bytes& key, const Bytes& iv, Bytes data, bool encrypt) {
-    MCRYPT td = mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
+    MCRYPT td =
+        mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
     if (td == MCRYPT_FAILED) {
         ADD_FAILURE() << "libmcrypt has no rijndael-256";
         return {};
@@ -192,8 +192,8 @@ TEST(RijndaelCbc, Block256MatchesLibmcrypt) {
         const std::size_t keySize = keySizes[round % 3];
         const Bytes key = RandomBytes(rng, keySize), iv = RandomBytes(rng, 32);
         Bytes plain = RandomBytes(rng, rng() % 300);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " key " << keySize << " length "
-                                          << plain.size());
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << " key " << keySize << " length " << plain.size());
         auto ours = RijndaelCbc::Encrypt(key, iv, plain, 32);
         ASSERT_TRUE(ours);
         Bytes padded = plain;

@@ -1,0 +1,77 @@
+#include "data/ResourceProvider.h"
+
+#include <string>
+#include <utility>
+
+#include "data/PackReader.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
+#include "platform/log/Log.h"
+#include "platform/storage/SafePath.h"
+
+namespace game {
+
+namespace {
+
+std::unique_ptr<ResourceProvider> g_provider;
+PF_STATIC_RESET(ResourceProviderCurrent, [] { g_provider.reset(); });
+
+}  // namespace
+
+std::optional<ResourceBytes> ResourceProvider::LoadResourceBytes(std::string_view) { return std::nullopt; }
+
+std::optional<ResourceBytes> ResourceProvider::LoadBytes(std::string_view name) {
+    if (!g_provider || name.empty()) return std::nullopt;
+    return g_provider->LoadResourceBytes(name);
+}
+
+std::optional<std::string> ResourceProvider::LoadText(std::string_view name) {
+    auto bytes = LoadBytes(name);
+    if (!bytes) return std::nullopt;
+    return DecodeText(*bytes);
+}
+
+std::string ResourceProvider::DecodeText(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        std::u16string units;
+        units.reserve((bytes.size() - 2) / 2);
+        std::size_t i = 2;
+        for (; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]));
+        std::string text = platform::Text::ToUtf8(units);
+        if (i < bytes.size()) text += "\xEF\xBF\xBD";  // an odd trailing byte
+        return text;
+    }
+    std::size_t skip = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) skip = 3;
+    const auto rest = bytes.subspan(skip);
+    return platform::Text::SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+}
+
+ResourceProvider* ResourceProvider::provider() { return g_provider.get(); }
+
+void ResourceProvider::SetProvider(std::unique_ptr<ResourceProvider> next) { g_provider = std::move(next); }
+
+std::optional<ResourceBytes> ResourceProvider::Unpack(ResourceBytes bytes, std::string_view name) {
+    PackReader reader;
+    if (!reader.Open(std::span<const std::uint8_t>(bytes))) return bytes;
+    auto data = reader.ReadData();
+    if (!data) {
+        platform::log::Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool ResourceProvider::IsSafeName(std::string_view name) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const auto part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+        if (!platform::storage::SafePath::Component(part)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,278 @@
+// The resource-provider facade (current provider, byte-order-mark decoding, pack unpacking),
+// DramaAssetProvider over a manifest and the cache folder, ZipResourceProvider over an archive
+// and PackFolderProvider over a folder prefix: names resolve only where they should.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "app/GameManager.h"
+#include "data/DramaAssetProvider.h"
+#include "data/PackFolderProvider.h"
+#include "data/ResourceProvider.h"
+#include "data/ZipResourceProvider.h"
+#include "data/tests/RawPack.h"
+#include "engine/CommandEngine.h"
+#include "platform/core/Text.h"
+#include "platform/formats/Zip.h"
+#include "platform/testing/TestEngine.h"
+
+using namespace game;
+using game::testing::Bytes;
+using game::testing::OneChunkPack;
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes Of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class MapProvider : public ResourceProvider {
+public:
+    std::map<std::string, Bytes, std::less<>> Files;
+    std::optional<ResourceBytes> LoadResourceBytes(std::string_view name) override {
+        auto it = Files.find(name);
+        if (it == Files.end()) return std::nullopt;
+        return Unpack(it->second, name);
+    }
+};
+
+}  // namespace
+
+TEST(ResourceProvider, DecodesTextByByteOrderMark) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"UTF-16 big-endian", {0xFE, 0xFF, 0x00, 0x41}, "A"},
+        {"UTF-16 big-endian pair", {0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}, "\xF0\x9F\x98\x80"},
+        {"UTF-16 big-endian odd byte", {0xFE, 0xFF, 0x00, 0x41, 0x00}, "A\xEF\xBF\xBD"},
+        {"UTF-8 mark", {0xEF, 0xBB, 0xBF, 'h', 0xC3, 0xA9}, "h\xC3\xA9"},
+        {"UTF-8 mark twice keeps the second", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF, 'x'}, "\xEF\xBB\xBFx"},
+        {"half a UTF-8 mark is text", {0xEF, 0xBB}, platform::Text::SanitizeUtf8("\xEF\xBB")},
+        {"little-endian mark is not recognised", {0xFF, 0xFE, 'A', 0}, std::string("\xEF\xBF\xBD\xEF\xBF\xBD" "A\0", 8)},
+        {"no mark", Of("plain"), "plain"},
+        {"bad UTF-8", {'a', 0xC0, 'b'}, "a\xEF\xBF\xBD" "b"},
+        {"empty", {}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResourceProvider::DecodeText(c.bytes), c.text) << c.what;
+}
+
+TEST(ResourceProvider, FacadeAsksTheCurrentProviderAndUnpacks) {
+    EXPECT_FALSE(ResourceProvider::LoadBytes("a.txt")) << "no provider yet";
+    auto owned = std::make_unique<MapProvider>();
+    MapProvider& map = *owned;
+    ResourceProvider::SetProvider(std::move(owned));
+    EXPECT_EQ(ResourceProvider::provider(), &map);
+
+    map.Files["a.txt"] = Of("plain bytes");
+    map.Files["empty.txt"] = {};
+    map.Files["packed.txt"] = OneChunkPack(Of("\xEF\xBB\xBFinside"), true);
+    Bytes broken = OneChunkPack(Of("zzzzzzzzzzzz"), true);
+    broken.back() ^= 0xff;  // the Adler-32 trailer
+    map.Files["broken.txt"] = broken;
+    Bytes versionTwo = OneChunkPack(Of("v2"), false);
+    versionTwo[4] = 2;
+    map.Files["v2.bin"] = versionTwo;
+
+    platform::testing::LogCapture log;
+    EXPECT_EQ(ResourceProvider::LoadText("a.txt"), "plain bytes");
+    EXPECT_EQ(ResourceProvider::LoadText("empty.txt"), "") << "zero bytes are an empty text, not none";
+    EXPECT_EQ(ResourceProvider::LoadText("packed.txt"), "inside");
+    EXPECT_FALSE(ResourceProvider::LoadText("missing.txt"));
+    EXPECT_FALSE(ResourceProvider::LoadBytes(""));
+    EXPECT_FALSE(ResourceProvider::LoadBytes("broken.txt"));
+    EXPECT_TRUE(log.Contains("broken.txt"));
+    EXPECT_EQ(ResourceProvider::LoadBytes("v2.bin"), versionTwo) << "not a pack this reader knows: as it is";
+
+    ResourceProvider::SetProvider(nullptr);
+    EXPECT_FALSE(ResourceProvider::LoadBytes("a.txt"));
+}
+
+namespace {
+
+const char* kManifest = R"(<manifest name="Demo" package="net.sorvane.test">
+  <engine version="1"/>
+  <episodes><episode id="1"><chapters>
+    <chapter id="1" path="scripts/c1.txt">
+      <assets>
+        <asset hash="5f0c" path="scripts/c1.txt"/>
+        <asset hash="ab12" path="images/bg.png"/>
+        <asset hash="gone" path="images/missing.png"/>
+        <asset hash="../../escape" path="images/evil.png"/>
+        <asset path="images/nohash.png"/>
+      </assets>
+    </chapter>
+  </chapters></episode></episodes>
+</manifest>)";
+
+class DramaProvider : public platform::testing::TestEngine {
+protected:
+    void SetUp() override {
+        TestEngine::SetUp();
+        auto& game = CreateObject("Game").AddComponent<GameManager>();
+        engine = &CreateObject("Engine").AddComponent<CommandEngine>();
+        game.engine = engine;
+        auto manifest = DramaManifest::FromXml(kManifest);
+        ASSERT_TRUE(manifest);
+        engine->Manifest = std::move(*manifest);
+        assets = Dirs().Cache() / "app" / "assets" / "net.sorvane.test";
+    }
+    CommandEngine* engine = nullptr;
+    fs::path assets;
+    DramaAssetProvider provider;
+};
+
+}  // namespace
+
+TEST_F(DramaProvider, ListedNamesReadTheirStoredFile) {
+    WriteFile(assets / "5f0c", OneChunkPack(Of("(Aoi) hello"), true, "scripts/c1.txt"));
+    WriteFile(assets / "ab12", Of("\x89PNG not a pack"));
+    WriteFile(assets / "images" / "bg.png", Of("the listed name's own path is not read"));
+
+    EXPECT_EQ(provider.LoadResourceBytes("scripts/c1.txt"), Of("(Aoi) hello"));
+    EXPECT_EQ(provider.LoadResourceBytes("images/bg.png"), Of("\x89PNG not a pack"));
+    EXPECT_FALSE(provider.LoadResourceBytes("images/missing.png"));
+    EXPECT_FALSE(provider.LoadResourceBytes("images/nohash.png"));
+    EXPECT_FALSE(provider.LoadResourceBytes(""));
+
+    // A stored name that would leave the package folder is refused, even when the file exists.
+    WriteFile(Dirs().Cache() / "app" / "escape", Of("outside"));
+    EXPECT_FALSE(provider.LoadResourceBytes("images/evil.png"));
+}
+
+TEST_F(DramaProvider, UnlistedNamesResolveOnlyInsideThePackageFolder) {
+    WriteFile(assets / "loose" / "notes.txt", Of("inside the package folder"));
+    const fs::path outside = Dirs().Root() / "outside.txt";
+    WriteFile(outside, Of("anywhere else"));
+
+    EXPECT_EQ(provider.LoadResourceBytes("loose/notes.txt"), Of("inside the package folder"));
+    for (const std::string& name : {outside.string(), std::string("../../../outside.txt"),
+                                    std::string("loose/../../net.sorvane.test/loose/notes.txt"),
+                                    std::string("loose//notes.txt"), std::string("loose\\notes.txt")})
+        EXPECT_FALSE(provider.LoadResourceBytes(name)) << name;
+
+    // Without a package name there is no folder to look in.
+    engine->Manifest.Package.reset();
+    EXPECT_FALSE(provider.LoadResourceBytes("loose/notes.txt"));
+}
+
+TEST_F(DramaProvider, LocalOverrideReplacesAListedFile) {
+    WriteFile(assets / "ab12", Of("downloaded"));
+    const fs::path local = Dirs().Root() / "LocalOverload" / "bg.png";
+    WriteFile(local, OneChunkPack(Of("local copy"), false));
+    std::string asked;
+    DramaAssetProvider::SetOverrideResolver(
+        [&](std::string_view package, std::string_view name) -> std::optional<fs::path> {
+            asked = std::string(package) + "|" + std::string(name);
+            if (name == "images/bg.png") return local;
+            return std::nullopt;
+        });
+    EXPECT_EQ(provider.LoadResourceBytes("images/bg.png"), Of("local copy"));
+    EXPECT_EQ(asked, "net.sorvane.test|images/bg.png");
+    EXPECT_FALSE(provider.LoadResourceBytes("images/missing.png")) << "the download must exist first";
+}
+
+TEST(ZipProvider, ReadsEntriesByNameWithoutCase) {
+    platform::testing::TempDirs dirs;
+    platform::formats::ZipWriter writer;
+    ASSERT_TRUE(writer.Add("Canvas.XML", Of("<canvas/>")));
+    ASSERT_TRUE(writer.Add("canvas.xml", Of("second of the same name")));
+    ASSERT_TRUE(writer.Add("scripts/c1.qova", OneChunkPack(Of("packed script"), true)));
+    const fs::path path = dirs.Root() / "drama.zip";
+    WriteFile(path, writer.Finish().Value());
+
+    ZipResourceProvider zip(path);
+    ASSERT_TRUE(zip.IsOpen());
+    EXPECT_EQ(zip.LoadResourceBytes("canvas.xml"), Of("<canvas/>")) << "the first match in archive order";
+    EXPECT_EQ(zip.LoadResourceBytes("SCRIPTS/C1.QOVA"), Of("packed script"));
+    EXPECT_FALSE(zip.LoadResourceBytes("scripts/../Canvas.XML"));
+    EXPECT_FALSE(zip.LoadResourceBytes("missing.txt"));
+    EXPECT_FALSE(zip.LoadResourceBytes(""));
+
+    platform::testing::LogCapture log;
+    ZipResourceProvider missing(dirs.Root() / "nothing.zip");
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_FALSE(missing.LoadResourceBytes("canvas.xml"));
+    EXPECT_TRUE(log.Contains("nothing.zip"));
+}
+
+TEST(PackFolder, ToPackNameChangesOnlyOtherExtensions) {
+    struct Case {
+        const char* path;
+        bool changed;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"images/a.png", true, "images/a.qova"},
+        {"images/a", false, "images/a"},
+        {"images/a.QOVA", false, "images/a.QOVA"},
+        {"images/a.qova", false, "images/a.qova"},
+        {"dir.v2/file", false, "dir.v2/file"},
+        {"a.tar.gz", true, "a.tar.qova"},
+        {"http://host/x/a.txt", true, "http://host/x/a.qova"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(PackFolderProvider::ToPackName(c.path, out), c.changed) << c.path;
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(PackFolder, ReadsFilesAndPackNamesUnderThePrefix) {
+    platform::testing::TempDirs dirs;
+    const fs::path root = dirs.Root() / "packs";
+    WriteFile(root / "images" / "a.qova", OneChunkPack(Of("image bytes"), true, "images/a.png"));
+    WriteFile(root / "plain.txt", Of("plain"));
+    WriteFile(root / "pre_b.txt", Of("prefix without a separator"));
+    WriteFile(dirs.Root() / "secret.txt", Of("outside the prefix"));
+
+    PackFolderProvider::SetRootPrefix(root.string() + "/");
+    auto image = PackFolderProvider::LoadAssetFromURL("images/a.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Data, Of("image bytes"));
+    EXPECT_EQ(image->Header.name, "images/a.png");
+    auto plain = PackFolderProvider::LoadAssetFromURL("plain.txt");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->Data, Of("plain"));
+    EXPECT_TRUE(plain->Header.chunks.empty());
+    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/none.png"));
+    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("../secret.txt"));
+
+    PackFolderProvider provider;
+    EXPECT_EQ(provider.LoadResourceBytes("images/a.png"), Of("image bytes"));
+
+    PackFolderProvider::SetRootPrefix((root / "pre_").string());
+    EXPECT_EQ(provider.LoadResourceBytes("b.txt"), Of("prefix without a separator"));
+}
+
+TEST(PackFolder, HttpPrefixFetchesAndFallsBackToThePackName) {
+    std::vector<std::string> asked;
+    PackFolderProvider::SetRootPrefix("https://assets.example/drama/");
+    PackFolderProvider::SetHttpFetcher([&](const std::string& url) -> platform::Result<ResourceBytes> {
+        asked.push_back(url);
+        if (url.ends_with(".qova")) return OneChunkPack(Of("from the pack"), false);
+        return platform::MakeError(platform::ErrorCode::NotFound, "HTTP/1.1 404 Not Found");
+    });
+    platform::testing::LogCapture log;
+    auto asset = PackFolderProvider::LoadAssetFromURL("images/a.png");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->Data, Of("from the pack"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"https://assets.example/drama/images/a.png",
+                                               "https://assets.example/drama/images/a.qova"}));
+
+    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("noext"));
+    EXPECT_TRUE(log.Contains("LoadAssetFromURL error: HTTP/1.1 404 Not Found"));
+
+    PackFolderProvider::SetHttpFetcher(nullptr);
+    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/a.png"));
+}

@@ -1,0 +1,35 @@
+// MeshFilter holds the mesh of an object; MeshRenderer draws that mesh with its material
+// at the object's transform (skinned models and hand-built geometry).
+#pragma once
+
+#include <memory>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+namespace platform::render {
+
+class MeshFilter : public scene::Component {
+    PF_COMPONENT(MeshFilter, scene::Component)
+public:
+    const std::shared_ptr<render::Mesh>& GetMesh() const { return m_mesh; }
+    void SetMesh(std::shared_ptr<render::Mesh> mesh) { m_mesh = std::move(mesh); }
+
+private:
+    std::shared_ptr<render::Mesh> m_mesh;
+};
+
+class MeshRenderer : public Renderer {
+    PF_COMPONENT(MeshRenderer, Renderer)
+public:
+    render::Bounds Bounds() const override;
+    // Draws the MeshFilter's mesh of the same object; nothing without one, or for a mesh
+    // whose counts or indices do not agree (logged once per mesh).
+    void Collect(RendererOutput& out) override;
+
+private:
+    const render::Mesh* DrawnMesh() const;
+    const render::Mesh* m_warnedMesh = nullptr;
+};
+
+}  // namespace platform::render
