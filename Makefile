@@ -47,8 +47,10 @@ fuzz:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSORVANE_FUZZ=ON -DSORVANE_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p fuzz/corpus/$${n#fuzz_}; \
-	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$${n#fuzz_} || exit 1; \
+	  [ -x "$$f" ] || continue; n=$$(basename $$f); t=$${n#fuzz_}; \
+	  mkdir -p fuzz/corpus/$$t build/fuzz/corpus/$$t; \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -artifact_prefix=build/fuzz/ \
+	    build/fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
 
 clean:

@@ -125,6 +125,12 @@ float ScenarioFlagSet::Eval(std::string_view expression) const {
 }
 
 bool ScenarioFlagSet::EvalCondition(std::string_view condition) const {
+    // The bound holds for the text as written: the mapping below shortens it.
+    if (condition.size() > FlagExpression::MaxLength) {
+        platform::log::Log::Warning("Flag condition of {} characters is longer than {}; it is false",
+                                    condition.size(), FlagExpression::MaxLength);
+        return false;
+    }
     std::string text(condition);
     text = ReplaceAll(std::move(text), "||", "+");
     text = ReplaceAll(std::move(text), "&&", "*");

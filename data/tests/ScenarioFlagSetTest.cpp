@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +134,11 @@ TEST(ScenarioFlagSet, OverlongExpressionIsSyntaxError) {
     EXPECT_EQ(set.Eval(text), 0.0f);
     EXPECT_FALSE(set.Execute("a = " + text));
     EXPECT_TRUE(set.NumericFlags.empty());
+    // A condition is bounded as written, though "==" and "||" map to shorter texts.
+    std::string condition = "1";
+    while (condition.size() <= 4096) condition += "||1";
+    EXPECT_FALSE(set.EvalCondition(condition));
+    EXPECT_TRUE(set.EvalCondition(condition.substr(0, 4096)));
 
     // Deep nesting within the bound neither overflows nor fails.
     std::string nested = std::string(2000, '(') + "1" + std::string(2000, ')');
@@ -220,22 +227,61 @@ TEST(ScenarioFlagSet, ExecuteTable) {
     }
 }
 
-TEST(ScenarioFlagSet, FormatAssignmentUsesPointWhateverTheLocale) {
-    // The C library's number format must not reach these texts.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = old ? old : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+// A number format with "," as decimal point, installed as the C++ global locale; a machine
+// with a comma locale installed also gets it as the C library's locale.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class CommaLocale {
+public:
+    CommaLocale() : m_saved(std::locale()) {
+        const char* c = std::setlocale(LC_ALL, nullptr);
+        m_savedC = c ? c : "C";
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"}) {
+            if (std::setlocale(LC_ALL, name)) break;
+        }
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    }
+    ~CommaLocale() {
+        std::locale::global(m_saved);
+        std::setlocale(LC_ALL, m_savedC.c_str());
+    }
+
+private:
+    std::locale m_saved;
+    std::string m_savedC;
+};
+
+TEST(ScenarioFlagSet, NumbersUsePointWhateverTheLocale) {
+    platform::testing::LogCapture log;
+    const CommaLocale comma;
+    {
+        std::ostringstream probe;
+        probe << 0.5;
+        ASSERT_EQ(probe.str(), "0,5");  // the comma format is really in force
+    }
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1.0f), "flag=1");
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 0.5f), "flag=0.5");
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", -2.25f), "flag=-2.25");
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 0.1f), "flag=0.1");
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1048576.5f), "flag=1048576.5");
-    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1e20f).find_first_of("eE,"), std::string::npos);
+    EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", 1e20f).find_first_of("eE,."), std::string::npos);
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", true), "flag=1");
     EXPECT_EQ(ScenarioFlagSet::FormatAssignment("flag", false), "flag=0");
+    // Substituted values and written flags keep the point too.
     ScenarioFlagSet half = Make({{"h", 0.5f}});
     EXPECT_FLOAT_EQ(half.Eval("h + h"), 1.0f);
-    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_FLOAT_EQ(half.Eval("h * 1000000"), 500000.0f);
+    EXPECT_FLOAT_EQ(half.Eval("1.25 + h"), 1.75f);
+    EXPECT_EQ(half.ToJson(), "{\"h\":0.5}");
+    ScenarioFlagSet back;
+    back.FromJson("{\"h\":0.25}");
+    EXPECT_EQ(back.GetValue("h"), 0.25f);
+    ASSERT_TRUE(back.Execute(ScenarioFlagSet::FormatAssignment("q", 2.5f)));
+    EXPECT_EQ(back.GetValue("q"), 2.5f);
 }
 
 TEST(ScenarioFlagSet, AssignmentTextsRoundTripThroughExecute) {

@@ -6,6 +6,7 @@ namespace platform::services {
 
 class IBrowser;
 class IJavaBridge;
+class IShare;
 
 class Services {
 public:
@@ -14,6 +15,8 @@ public:
     static void SetJavaBridge(IJavaBridge* bridge);
     static IBrowser& Browser();
     static void SetBrowser(IBrowser* browser);
+    static IShare& Share();
+    static void SetShare(IShare* share);
 };
 
 }  // namespace platform::services

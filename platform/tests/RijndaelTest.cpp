@@ -206,6 +206,11 @@ TEST(RijndaelCbc, Block256MatchesLibmcrypt) {
         EXPECT_EQ(*back, padded);
     }
 }
+#else
+TEST(RijndaelCbc, Block256MatchesLibmcrypt) {
+    GTEST_SKIP() << "libmcrypt-dev is not installed (scripts/setup.sh installs it); the reference "
+                    "comparison did not run";
+}
 #endif
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "platform/log/Log.h"
+#include "platform/services/IShare.h"
+
+namespace platform::services {
+
+bool DesktopShare::ShareText(std::string_view text) {
+    log::Log::Info("Share: {}", text);
+    return true;
+}
+
+bool DesktopShare::LaunchPackage(std::string_view packageName) {
+    log::Log::Info("Share: no app {} on this desktop", packageName);
+    return false;
+}
+
+}  // namespace platform::services
