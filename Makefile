@@ -8,7 +8,7 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(ROOT)/cmake/lsan.supp
 
-.PHONY: setup test run build-test build-release bench fuzz clean
+.PHONY: setup test run build-test build-release bench fuzz clean e2e
 
 setup:
 	@bash scripts/setup.sh
@@ -29,6 +29,11 @@ build-release: setup build/release/CMakeCache.txt
 
 test: build-test
 	ctest --test-dir build/test -j $(JOBS) --output-on-failure
+	@if [ -x build/test/apps/desktop/sorvane ]; then bash e2e/smoke.sh build/test; fi
+
+# The end-to-end step alone (the window under Xvfb), on the test build.
+e2e: build-test
+	bash e2e/smoke.sh build/test
 
 run: build-release
 	./build/release/apps/desktop/sorvane

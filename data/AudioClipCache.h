@@ -1,60 +1,26 @@
 // AudioClipCache: audio clips by resource name, read as bytes through the current resource
-// provider and handed to an audio decoder with the container their first bytes name. The
-// sound module keeps three (3, 5 and 1 entries). Until the platform's audio clip takes
-// over, clips are IAudioClip objects and the default decoder keeps the encoded bytes.
+// provider and decoded by the platform's AudioDecoder with the container their first bytes
+// name. The sound module keeps three (3, 5 and 1 entries).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "data/ResourceCache.h"
 #include "data/ResourceProvider.h"
-#include "platform/core/Result.h"
+#include "platform/audio/AudioClip.h"
 
 namespace game {
 
-enum class AudioContainer { OggVorbis, Wav, Aiff, Mp3 };
+using AudioContainer = platform::audio::AudioContainer;
 
-class IAudioClip {
+class AudioClipCache : public ResourceCache<platform::audio::AudioClip> {
 public:
-    virtual ~IAudioClip() = default;
-    virtual const std::string& Name() const = 0;
-    virtual AudioContainer Container() const = 0;
-    // Asked to stream (and load in the background) rather than decode at once.
-    virtual bool Streamed() const = 0;
-};
-
-// The default decoder's clip: the resource's bytes as found, with what the decoder was told.
-class EncodedAudioClip final : public IAudioClip {
-public:
-    EncodedAudioClip(std::string name, AudioContainer container, bool streamed, ResourceBytes bytes)
-        : m_name(std::move(name)), m_container(container), m_streamed(streamed), m_bytes(std::move(bytes)) {}
-    const std::string& Name() const override { return m_name; }
-    AudioContainer Container() const override { return m_container; }
-    bool Streamed() const override { return m_streamed; }
-    const ResourceBytes& Bytes() const { return m_bytes; }
-
-private:
-    std::string m_name;
-    AudioContainer m_container;
-    bool m_streamed;
-    ResourceBytes m_bytes;
-};
-
-class AudioClipCache : public ResourceCache<IAudioClip> {
-public:
-    // Data longer than this is streamed instead of decoded at once.
+    // Data longer than this is asked to stream instead of being decoded at once.
     static constexpr std::size_t StreamThreshold = 65536;
-
-    // (bytes, container, clip name, stream) to a clip. An InvalidArgument error fails the
-    // load quietly; other errors are logged; a null clip fails the load.
-    using Decoder = std::function<platform::Result<std::shared_ptr<IAudioClip>>(
-        ResourceBytes bytes, AudioContainer container, const std::string& name, bool stream)>;
-    // Null restores the default decoder.
-    static void SetDecoder(Decoder decoder);
 
     // "OggS" Ogg Vorbis, "RIFF" WAV, "FORM" AIFF, anything else MP3.
     static AudioContainer ContainerOf(std::span<const std::uint8_t> bytes);
@@ -65,7 +31,9 @@ public:
 
 protected:
     bool IsOverLimit() override;
-    bool LoadResource(const std::string& name, std::shared_ptr<IAudioClip>& out) override;
+    // A decoder argument failure (no data) fails quietly; decode errors are logged by the
+    // decoder with the clip's name. Either way the load fails.
+    bool LoadResource(const std::string& name, std::shared_ptr<platform::audio::AudioClip>& out) override;
 
 private:
     std::int32_t m_maxCount = 0;

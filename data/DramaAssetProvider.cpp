@@ -68,10 +68,7 @@ std::optional<ResourceBytes> DramaAssetProvider::LoadResourceBytes(std::string_v
     }
     if (!IsFile(*path)) return std::nullopt;
 
-    FileIOManagerBase io;
-    auto bytes = io.FileReadAllBytes(path->string());
-    if (!bytes) return std::nullopt;
-    return Unpack(std::move(*bytes), name);
+    return LoadFile(*path, name);
 }
 
 }  // namespace game

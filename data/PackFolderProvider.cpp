@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "data/FileIOManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -96,10 +95,11 @@ std::optional<PackFolderAsset> PackFolderProvider::LoadAssetFromURL(std::string_
         path = packName;
         if (!IsFile(path)) return std::nullopt;
     }
-    FileIOManagerBase io;
-    auto bytes = io.FileReadAllBytes(path.string());
-    if (!bytes) return std::nullopt;
-    return FromBytes(std::move(*bytes), name);
+    PackFolderAsset asset;
+    auto data = LoadFile(path, name, &asset.Header);
+    if (!data) return std::nullopt;
+    asset.Data = std::move(*data);
+    return asset;
 }
 
 std::optional<ResourceBytes> PackFolderProvider::LoadResourceBytes(std::string_view name) {

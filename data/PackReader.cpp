@@ -301,9 +301,14 @@ std::optional<std::vector<std::uint8_t>> PackReader::ReadData() {
                              platform::formats::Zlib::OutputLimit()));
             return std::nullopt;
         }
-        // Every chunk must land inside dataSize before anything is allocated or read.
+        // Every chunk must lie inside the file and land inside dataSize before anything is
+        // allocated or read, so a cut pack fails without reserving its whole data size.
         for (std::size_t i = 0; i < header.chunks.size(); ++i) {
             const PackChunk& c = header.chunks[i];
+            if (static_cast<std::uint64_t>(c.offset) + c.packedSize > m_stream->Size()) {
+                Fail(EndOfStream(c.offset, c.packedSize, m_stream->Size()).Message());
+                return std::nullopt;
+            }
             if (static_cast<std::uint64_t>(c.dataOffset) + c.unpackedSize > header.dataSize) {
                 Fail(fmt::format("pack chunk {} does not fit into the data size {}", i, header.dataSize));
                 return std::nullopt;

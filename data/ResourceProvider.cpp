@@ -63,6 +63,32 @@ std::optional<ResourceBytes> ResourceProvider::Unpack(ResourceBytes bytes, std::
     return data;
 }
 
+std::optional<ResourceBytes> ResourceProvider::LoadFile(const std::filesystem::path& path, std::string_view name,
+                                                        PackHeader* header) {
+    if (header) *header = PackHeader{};
+    auto stream = PackStream::FromFile(path);
+    if (!stream) return std::nullopt;
+    PackReader reader;
+    if (reader.Open(std::move(*stream))) {
+        auto data = reader.ReadData();
+        if (!data) {
+            platform::log::Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
+            return std::nullopt;
+        }
+        if (header) *header = *reader.GetHeader();
+        return data;
+    }
+    // Not a pack (the reader has let the file go): the whole file as it is.
+    auto plain = PackStream::FromFile(path);
+    if (!plain) return std::nullopt;
+    ResourceBytes bytes(static_cast<std::size_t>((*plain)->Size()));
+    if (auto s = (*plain)->Read(bytes); !s) {
+        platform::log::Log::Error("resource {}: {}", name, s.Message());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool ResourceProvider::IsSafeName(std::string_view name) {
     std::size_t start = 0;
     for (;;) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace game {
+
+struct PackHeader;
 
 using ResourceBytes = std::vector<std::uint8_t>;
 
@@ -40,6 +43,12 @@ public:
     // A pack's unpacked data, or the bytes as they are when they are not a pack; none when
     // they are a pack whose data cannot be read (logged with the resource name).
     static std::optional<ResourceBytes> Unpack(ResourceBytes bytes, std::string_view name);
+    // The same for a file, without reading it twice: a pack's chunks are read straight into
+    // its data, any other file is read whole. None when the file cannot be read, or is a pack
+    // whose data cannot be read (logged with the resource name). With `header`, a pack's
+    // header is copied there (an empty header for other files).
+    static std::optional<ResourceBytes> LoadFile(const std::filesystem::path& path, std::string_view name,
+                                                 PackHeader* header = nullptr);
 
     // True when the name is a '/'-separated relative path whose every part passes
     // SafePath::Component, the rule for every name that becomes a path or an entry lookup.

@@ -1,12 +1,90 @@
-// The desktop program `sorvane`: reads its flags, sets up the folders and the log, and
-// reports what it would play with.
+// The desktop program `sorvane`: reads its flags, sets up the folders and the log, and runs
+// the frame loop in a window (OpenGL) or headless (null renderer), optionally on the
+// built-in test stage and with a screenshot after a given frame.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "apps/desktop/TestStage.h"
 #include "platform/log/Log.h"
+#include "platform/loop/Clock.h"
+#include "platform/loop/Engine.h"
+#include "platform/loop/Screen.h"
+#include "platform/loop/Window.h"
+#include "platform/render/FontFace.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TextMetrics.h"
+#include "platform/render/gl/GlRenderBackend.h"
 #include "platform/storage/Paths.h"
+
+namespace {
+
+struct RunOptions {
+    std::string window = "540x960";
+    bool headless = false;
+    bool testStage = false;
+    std::string screenshot;
+    int exitAfterFrames = 0;
+};
+
+int Run(const RunOptions& o) {
+    using namespace platform;
+    auto size = loop::Window::ParseSize(o.window);
+    if (!size) {
+        std::fprintf(stderr, "%s\n", size.Message().c_str());
+        return 2;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "--screenshot needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+
+    // The window outlives the engine, whose render system holds the GL context on it.
+    std::unique_ptr<loop::Window> window;
+    std::unique_ptr<render::IRenderBackend> backend;
+    render::gl::GlRenderBackend* gl = nullptr;
+    if (o.headless) {
+        loop::Screen::SetResolution(size->first, size->second);
+        backend = std::make_unique<render::NullRenderBackend>();
+    } else {
+        auto opened = loop::Window::Open({"Sorvane", size->first, size->second, true});
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", opened.Message().c_str());
+            return 1;
+        }
+        window = std::move(*opened);
+        auto created = render::gl::GlRenderBackend::Create(window->Handle(), storage::Paths::ResourcesPath() / "shaders");
+        if (!created) {
+            std::fprintf(stderr, "%s\n", created.Message().c_str());
+            return 1;
+        }
+        gl = created->get();
+        backend = std::move(*created);
+        render::TextMetrics::SetMeasurer(std::make_shared<render::FontFaceMeasurer>());
+    }
+
+    loop::Engine engine(std::make_unique<loop::RealClock>());
+    render::RenderSystem::Install(engine, std::move(backend));
+    if (window) window->AttachTo(engine);
+    if (o.testStage) desktop::TestStage::Build(engine);
+
+    int frames = 0;
+    while (!engine.HasQuit()) {
+        engine.RunFrame();
+        ++frames;
+        if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) {
+            if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
+            break;
+        }
+    }
+    log::Log::Info("Stopped after {} frames", frames);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using platform::storage::Paths;
@@ -15,10 +93,18 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string cacheDir;
     std::string resourcesDir;
+    RunOptions run;
     app.add_option("--log-level", logLevel, "debug, info, warning, error or off")->capture_default_str();
     app.add_option("--data-dir", dataDir, "folder for saves and settings (default: $XDG_DATA_HOME/sorvane)");
     app.add_option("--cache-dir", cacheDir, "folder for downloads and logs (default: $XDG_CACHE_HOME/sorvane)");
     app.add_option("--resources", resourcesDir, "folder of the built-in resources");
+    auto* windowOption = app.add_option("--window", run.window, "window size WxH in pixels")->capture_default_str();
+    app.add_flag("--headless", run.headless, "no window: the null renderer, no display needed");
+    app.add_flag("--test-stage", run.testStage, "draw the built-in test stage (two cameras, sprites, a text)");
+    auto* exitOption = app.add_option("--exit-after-frames", run.exitAfterFrames, "stop after this many frames")
+                           ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", run.screenshot, "write a PNG of the last frame before stopping")
+        ->needs(exitOption);
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
 
@@ -36,6 +122,11 @@ int main(int argc, char** argv) {
     std::printf("data folder:      %s\n", Paths::PersistentDataPath().string().c_str());
     std::printf("cache folder:     %s\n", Paths::TemporaryCachePath().string().c_str());
     std::printf("resources folder: %s\n", Paths::ResourcesPath().string().c_str());
-    std::printf("No chapter is played yet: the story runner is still to come.\n");
-    return 0;
+    std::fflush(stdout);
+    const bool runLoop = run.headless || run.testStage || run.exitAfterFrames > 0 || windowOption->count() > 0;
+    if (!runLoop) {
+        std::printf("No chapter is played yet: the story runner is still to come.\n");
+        return 0;
+    }
+    return Run(run);
 }

@@ -3,6 +3,8 @@
 // curve and audio loaders (container by magic, streaming of large data, decoder failures).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -154,13 +156,39 @@ TEST_F(Caches, AudioContainerFollowsTheFirstBytes) {
     EXPECT_FALSE(AudioClipCache::HasMagic(Of("ab"), "abc"));
 }
 
-TEST_F(Caches, AudioClipsCarryNameContainerAndStreaming) {
-    files->Files["voice.wav"] = Of("RIFF....WAVEfmt ");
-    Bytes big(AudioClipCache::StreamThreshold + 1, 0);
-    std::copy_n("OggS", 4, big.begin());
-    files->Files["bgm.ogg"] = big;
-    files->Files["edge.mp3"] = Bytes(AudioClipCache::StreamThreshold, 0xff);
-    files->Files["empty.wav"] = {};
+namespace {
+
+// A 16-bit PCM WAV file of `frames` silent frames.
+Bytes Wav(std::uint32_t frames, std::uint32_t rate = 8000, std::uint16_t channels = 1) {
+    const std::uint32_t data = frames * channels * 2;
+    Bytes b;
+    auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    text("RIFF"), u32(36 + data), text("WAVE"), text("fmt "), u32(16), u16(1), u16(channels), u32(rate);
+    u32(rate * channels * 2), u16(static_cast<std::uint16_t>(channels * 2)), u16(16), text("data"), u32(data);
+    b.resize(b.size() + data, 0);
+    return b;
+}
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_F(Caches, AudioClipsAreDecodedWithNameContainerAndStreaming) {
+    files->Files["voice.wav"] = Wav(4000);
+    files->Files["bgm.wav"] = Wav(20000, 8000, 2);     // 80,044 bytes: streamed
+    files->Files["edge.wav"] = Wav((65536 - 44) / 2);  // exactly 65,536 bytes: decoded at once
+    files->Files["tone.mp3"] = FileBytes(SORVANE_SOURCE_DIR "/platform/tests/data/audio/tone.mp3");
+    ASSERT_TRUE(AudioClipCache::HasMagic(files->Files["tone.mp3"], "ID3"));
 
     AudioClipCache cache;
     auto voice = cache.Load("voice.wav");
@@ -168,29 +196,30 @@ TEST_F(Caches, AudioClipsCarryNameContainerAndStreaming) {
     EXPECT_EQ(voice->Name(), "voice.wav");
     EXPECT_EQ(voice->Container(), AudioContainer::Wav);
     EXPECT_FALSE(voice->Streamed());
-    EXPECT_EQ(dynamic_cast<const EncodedAudioClip&>(*voice).Bytes(), files->Files["voice.wav"]);
-    EXPECT_TRUE(cache.Load("bgm.ogg")->Streamed());
-    EXPECT_FALSE(cache.Load("edge.mp3")->Streamed());
-    EXPECT_FALSE(cache.Load("empty.wav")) << "the decoder refuses empty data";
+    EXPECT_NEAR(voice->Length(), 0.5, 1e-3);
+    EXPECT_EQ(voice->Frequency(), 8000);
+    ASSERT_TRUE(cache.Load("bgm.wav"));
+    EXPECT_TRUE(cache.Load("bgm.wav")->Streamed());
+    EXPECT_FALSE(cache.Load("edge.wav")->Streamed());
+    auto mp3 = cache.Load("tone.mp3");
+    ASSERT_TRUE(mp3) << "bytes opening with an ID3 tag decode as MP3";
+    EXPECT_EQ(mp3->Container(), AudioContainer::Mp3);
+    EXPECT_GT(mp3->Length(), 0.4);
 }
 
 TEST_F(Caches, AudioDecoderFailuresFailTheLoad) {
     files->Files["bad.wav"] = Of("RIFFbad");
     files->Files["broken.ogg"] = Of("OggSbroken");
-    files->Files["null.mp3"] = Of("ID3");
-    AudioClipCache::SetDecoder([](ResourceBytes, AudioContainer container, const std::string&,
-                                  bool) -> platform::Result<std::shared_ptr<IAudioClip>> {
-        if (container == AudioContainer::Wav)
-            return platform::MakeError(platform::ErrorCode::InvalidArgument, "bad header");
-        if (container == AudioContainer::OggVorbis) return platform::MakeError(platform::ErrorCode::Format, "crc");
-        return std::shared_ptr<IAudioClip>();
-    });
+    files->Files["empty.wav"] = {};
     platform::testing::LogCapture log;
     AudioClipCache cache;
+    EXPECT_FALSE(cache.Load("empty.wav"));
+    EXPECT_FALSE(log.Contains("empty.wav")) << "no data is an argument failure: quiet";
     EXPECT_FALSE(cache.Load("bad.wav"));
-    EXPECT_FALSE(log.Contains("bad.wav"));
+    EXPECT_TRUE(log.Contains("bad.wav"));
     EXPECT_FALSE(cache.Load("broken.ogg"));
     EXPECT_TRUE(log.Contains("broken.ogg"));
-    EXPECT_FALSE(cache.Load("null.mp3"));
-    EXPECT_EQ(cache.Count(), 3u);
+    EXPECT_EQ(cache.Count(), 3u) << "failures are remembered";
+    EXPECT_FALSE(cache.Load("bad.wav"));
+    EXPECT_EQ(files->Reads["bad.wav"], 1);
 }

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
+#include "platform/loop/Input.h"
 #include "platform/loop/Time.h"
+#include "platform/templates/SceneFiles.h"
 
 namespace platform::loop {
 
@@ -32,8 +35,13 @@ Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(std::move(clock)) {
         m_tasks.CancelOwnedBy(b);
     };
     m_world.CreateScene("Main");
+    m_sceneManager.SetSource(templates::SceneFileSource());
+    m_sceneManager.SetFrameSource([] { return Time::FrameCount(); });
+    AddPhaseHandler(Phase::SceneLoads, [this] { m_sceneManager.RunDue(); });
     AddPhaseHandler(Phase::DueCalls, [this] { m_invoker.RunDue(); });
     AddPhaseHandler(Phase::Tweens, [this] { m_tweens.Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    // Step 10: animators first, before the handlers modules add (particles, skeletons).
+    AddPhaseHandler(Phase::Animation, [] { anim::Animator::AdvanceAll(Time::DeltaTime()); });
 }
 
 Engine::~Engine() {
@@ -88,6 +96,7 @@ void Engine::RunFrame() {
             m_world.SendApplicationPause(m_paused);
         }
     }
+    Input::NewFrame();  // before the event pump, which feeds this frame's input
     RunPhase(Phase::PlatformEvents);
 
     // 3. Finished scene loads.

@@ -11,6 +11,7 @@
 #include "platform/routine/Invoker.h"
 #include "platform/routine/Scheduler.h"
 #include "platform/routine/Task.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
 
@@ -44,6 +45,7 @@ public:
 
     Clock& GetClock() { return *m_clock; }
     scene::World& GetWorld() { return m_world; }
+    scene::SceneManager& GetSceneManager() { return m_sceneManager; }
     routine::Scheduler& GetScheduler() { return m_scheduler; }
     routine::Invoker& GetInvoker() { return m_invoker; }
     tween::Tweens& GetTweens() { return m_tweens; }
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     tween::Tweens m_tweens;  // before the world: OnDestroy during its teardown may still stop tweens
     scene::World m_world;
+    scene::SceneManager m_sceneManager{m_world};  // finishes scene loads in step 3
     routine::Scheduler m_scheduler;
     routine::Invoker m_invoker;  // runs its due calls as the first DueCalls handler
     routine::TaskRunner m_tasks;  // destroyed before the world, so task frames end while their objects live

@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::render {
 
@@ -59,6 +60,10 @@ std::size_t DrawList::DrawCount() const {
 }
 
 void SortDraws(std::vector<DrawCmd>& draws) {
+    // NaN keys would break the ordering std::sort needs (and can make it read out of
+    // range); such a command sorts as if at distance 0.
+    for (auto& d : draws)
+        if (std::isnan(d.Key.Distance)) d.Key.Distance = 0;
     std::sort(draws.begin(), draws.end(), [](const DrawCmd& a, const DrawCmd& b) {
         if (a.Key.SortingOrder != b.Key.SortingOrder) return a.Key.SortingOrder < b.Key.SortingOrder;
         if (a.Key.Distance != b.Key.Distance) return a.Key.Distance > b.Key.Distance;

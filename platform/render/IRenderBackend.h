@@ -8,7 +8,10 @@
 //      set, else Target, else the screen); draw Draws in order with View and Projection;
 //      then run Blits in order (a Blit draws Source over all of Dest through the material's
 //      pass, with Source as "_MainTex"; a Blit onto the screen or Target blends by alpha
-//      within PixelRect; a Clear clears Dest).
+//      within PixelRect; a Clear clears Dest). A camera's passes onto its own destination
+//      (the screen or Target) make that camera's layer, composited over the earlier
+//      cameras by alpha: a Clear there to transparent black leaves their image showing,
+//      it does not erase it.
 //   2. list.Overlays in order, in screen pixels (origin bottom-left) over everything.
 // A DrawCmd's texture is MainTexture, else the material's "_MainTex", else white; a command
 // with Text draws the laid-out text into its quad; ClipRect, when set, limits it to that

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +22,8 @@ namespace platform::render {
 namespace {
 
 RenderSystem* g_current = nullptr;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Pre-order walk of every object of the loaded scenes. visit(object, activeInHierarchy);
 // with activeOnly, inactive subtrees are skipped.
@@ -119,7 +122,12 @@ void RenderSystem::CollectScene() {
             if (!c->Enabled()) continue;
             if (auto* r = dynamic_cast<Renderer*>(c.get())) {
                 RendererEntry e{r, h, o.Layer(), r->Bounds()};
-                e.position = o.GetTransform().Position();
+                // Depth is measured at the centre of what it draws (a world-space line's
+                // points may lie away from its object).
+                e.position = e.bounds.center;
+                // A renderer placed at NaN or infinity (a bad value from a file) has no
+                // place to draw and would break the sort.
+                if (!Finite(e.bounds.center) || !Finite(e.bounds.extents)) continue;
                 m_renderers.push_back(e);
             } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
                 m_cameras.push_back({cam, h});

@@ -17,7 +17,7 @@ struct ShaderProperty {
     std::string Name;
     ShaderPropertyType Type = ShaderPropertyType::Float;
     glm::vec4 Default{0.0f};      // Float uses x
-    std::string DefaultTexture;   // "white", "black" or empty (none)
+    std::string DefaultTexture;   // "white", "black", "grey" or empty (none)
 };
 
 struct ShaderInfo {

@@ -1,5 +1,7 @@
 #include "platform/render/Sprite.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace platform::render {
@@ -7,10 +9,13 @@ namespace platform::render {
 Result<std::shared_ptr<Sprite>> Sprite::Create(std::shared_ptr<Texture> texture, const scene::Rect& rect,
                                                glm::vec2 pivot, float pixelsPerUnit, std::string name) {
     if (!texture) return MakeError(ErrorCode::InvalidArgument, "sprite without a texture");
-    if (!(pixelsPerUnit > 0))
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
         return MakeError(ErrorCode::InvalidArgument, fmt::format("sprite pixels per unit {} is not positive", pixelsPerUnit));
-    if (rect.x < 0 || rect.y < 0 || rect.width < 0 || rect.height < 0 ||
-        rect.xMax() > static_cast<float>(texture->Width()) || rect.yMax() > static_cast<float>(texture->Height()))
+    if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y))
+        return MakeError(ErrorCode::InvalidArgument, fmt::format("sprite pivot ({}, {}) is not a number", pivot.x, pivot.y));
+    // Written so that NaN values (atlas files are outside bytes) fail too.
+    if (!(rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0 &&
+          rect.xMax() <= static_cast<float>(texture->Width()) && rect.yMax() <= static_cast<float>(texture->Height())))
         return MakeError(ErrorCode::InvalidArgument,
                          fmt::format("sprite rect ({}, {}, {}, {}) is outside the {} x {} texture '{}'", rect.x,
                                      rect.y, rect.width, rect.height, texture->Width(), texture->Height(),

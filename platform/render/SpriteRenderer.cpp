@@ -6,25 +6,38 @@
 
 namespace platform::render {
 
+namespace {
+
+// The quad's corners in local units; a flip mirrors them about the pivot, and each corner
+// keeps its texture coordinate.
+void QuadCorners(const Sprite& sprite, bool flipX, bool flipY, glm::vec3& mn, glm::vec3& mx) {
+    const render::Bounds local = sprite.Bounds();
+    mn = local.min();
+    mx = local.max();
+    if (flipX) {
+        mn.x = -mn.x;
+        mx.x = -mx.x;
+    }
+    if (flipY) {
+        mn.y = -mn.y;
+        mx.y = -mx.y;
+    }
+}
+
+}  // namespace
+
 render::Bounds SpriteRenderer::Bounds() const {
     const scene::Transform& t = GetTransform();
     if (!m_sprite) return render::Bounds(t.Position(), glm::vec3(0.0f));
-    return m_sprite->Bounds().Transformed(t.LocalToWorldMatrix());
+    glm::vec3 mn, mx;
+    QuadCorners(*m_sprite, m_flipX, m_flipY, mn, mx);
+    return render::Bounds::FromMinMax(glm::min(mn, mx), glm::max(mn, mx)).Transformed(t.LocalToWorldMatrix());
 }
 
 void SpriteRenderer::Collect(RendererOutput& out) {
     if (!m_sprite) return;
-    const render::Bounds local = m_sprite->Bounds();
-    glm::vec3 mn = local.min(), mx = local.max();
-    // A flip mirrors positions about the pivot; each corner keeps its texture coordinate.
-    if (m_flipX) {
-        mn.x = -mn.x;
-        mx.x = -mx.x;
-    }
-    if (m_flipY) {
-        mn.y = -mn.y;
-        mx.y = -mx.y;
-    }
+    glm::vec3 mn, mx;
+    QuadCorners(*m_sprite, m_flipX, m_flipY, mn, mx);
     const glm::vec4 uv = m_sprite->UvRect();
     const glm::mat4 m = GetTransform().LocalToWorldMatrix();
     const Color32 c = m_color.ToColor32();

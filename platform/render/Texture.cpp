@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/render/Quality.h"
 #include "platform/render/codecs/BlockCodecs.h"
 
 namespace platform::render {
@@ -13,6 +14,9 @@ std::uint8_t Nibble(int v) { return static_cast<std::uint8_t>((v & 15) * 17); }
 
 int WrapIndex(float t, int size, WrapMode mode) {
     float f = t * static_cast<float>(size);
+    // Keep the cast to int defined for NaN and huge coordinates.
+    if (std::isnan(f)) f = 0;
+    f = std::clamp(f, -1.0e9f, 1.0e9f);
     int i = static_cast<int>(std::floor(f));
     switch (mode) {
         case WrapMode::Clamp: return std::clamp(i, 0, size - 1);
@@ -116,6 +120,9 @@ Status Texture::Reinitialize(int width, int height, TextureFormat format, bool m
     m_format = format;
     m_readable = true;
     AllocateLevels(mipChain ? FullMipCount(width, height) : 1);
+    // The old sampling copy has the old size; until the next Apply there is none.
+    m_sampling.clear();
+    m_baseLevel = 0;
     return {};
 }
 
@@ -194,13 +201,15 @@ void Texture::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
                           TextureFormatName(m_format));
     }
     m_mipsFromLevel0 = updateMipmaps && m_levels.size() > 1;
+    m_baseLevel = MipmapCount() > 1 ? std::min(Quality::MasterTextureLimit(), MipmapCount() - 1) : 0;
     ++m_version;
     // Backends upload in the frame's render step, after this call, so the level bytes stay.
     if (makeNoLongerReadable) m_readable = false;
 }
 
 Color32 Texture::Sample(float u, float v) const {
-    if (m_sampling.empty()) return {255, 255, 255, 255};
+    if (m_sampling.size() != static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height))
+        return {255, 255, 255, 255};
     int x = WrapIndex(u, m_width, m_wrap);
     int y = WrapIndex(v, m_height, m_wrap);
     return m_sampling[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];

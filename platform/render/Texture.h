@@ -69,6 +69,9 @@ public:
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
     bool IsReadable() const { return m_readable; }
     bool MipmapsFromLevel0() const { return m_mipsFromLevel0; }
+    // The largest level a backend uploads: Quality::MasterTextureLimit as it was at the
+    // last Apply, for textures with a mip chain (at most the last level); else 0.
+    int BaseLevel() const { return m_baseLevel; }
     // Changes with every Apply; a backend re-uploads when it differs from what it has.
     std::uint64_t Version() const { return m_version; }
 
@@ -98,6 +101,7 @@ private:
     std::vector<Color32> m_sampling;
     bool m_readable = true;
     bool m_mipsFromLevel0 = false;
+    int m_baseLevel = 0;
     std::uint64_t m_version = 0;
 };
 

@@ -123,4 +123,198 @@ Schema<T>& Schema<T>::RequiresChild(const std::string& name) {
     return *this;
 }
 
+template <class T>
+template <class C, FieldType F>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Field(const std::string& name, F C::*member) {
+    FieldEntry e;
+    e.Name = name;
+    e.List = IsListField<F>;
+    e.SetValue = [member](Component& c, const Value& v) -> Status {
+        F value{};
+        if (auto st = FieldTraits<F>::Set(value, v); !st) return st;
+        static_cast<T&>(c).*member = std::move(value);
+        return {};
+    };
+    e.GetValue = [member](const Component& c) { return FieldTraits<F>::Get(static_cast<const T&>(c).*member); };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class T>
+template <class C, class V>
+    requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>>
+Schema<T>& Schema<T>::Field(const std::string& name, void (C::*setter)(V)) {
+    using F = std::remove_cvref_t<V>;
+    FieldEntry e;
+    e.Name = name;
+    e.SetValue = [setter](Component& c, const Value& v) -> Status {
+        F value{};
+        if (auto st = FieldTraits<F>::Set(value, v); !st) return st;
+        (static_cast<T&>(c).*setter)(std::move(value));
+        return {};
+    };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class T>
+template <class C, class G, class V>
+    requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>>
+Schema<T>& Schema<T>::Field(const std::string& name, G (C::*getter)() const, void (C::*setter)(V)) {
+    Field(name, setter);
+    using F = std::remove_cvref_t<V>;
+    m_info.Fields.back().GetValue = [getter](const Component& c) {
+        return FieldTraits<F>::Get(static_cast<F>((static_cast<const T&>(c).*getter)()));
+    };
+    return *this;
+}
+
+template <class T>
+template <class U>
+Status Schema<T>::LinkTarget(const RefTarget& target, ::platform::Ref<U>& out) {
+    if (!target.Object) {
+        out = nullptr;
+        return {};
+    }
+    if constexpr (std::is_same_v<U, GameObject>) {
+        if (target.ComponentType)
+            return MakeError(ErrorCode::InvalidArgument, "a GameObject reference names no component");
+        out = ::platform::Ref<U>(target.Object);
+        return {};
+    } else {
+        Component* found = FindLinkedComponent(*target.Object, target.ComponentType,
+                                               [](Component& c) { return dynamic_cast<U*>(&c) != nullptr; });
+        if (!found)
+            return MakeError(ErrorCode::NotFound,
+                             fmt::format("the object has no {} component", target.ComponentType
+                                                                              ? target.ComponentType->Name
+                                                                              : DisplayTypeName(typeid(U))));
+        out = ::platform::Ref<U>(dynamic_cast<U*>(found));
+        return {};
+    }
+}
+
+template <class T>
+template <class C, class U>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Ref(const std::string& name, ::platform::Ref<U> C::*member) {
+    FieldEntry e;
+    e.Name = name;
+    e.Kind = FieldKind::Ref;
+    e.SetRefs = [member](Component& c, const std::vector<RefTarget>& targets) -> Status {
+        if (targets.size() != 1) return MakeError(ErrorCode::InvalidArgument, "expected one reference");
+        ::platform::Ref<U> r;
+        if (auto st = LinkTarget(targets[0], r); !st) return st;
+        static_cast<T&>(c).*member = r;
+        return {};
+    };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class T>
+template <class C, class U>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Ref(const std::string& name, std::vector<::platform::Ref<U>> C::*member) {
+    FieldEntry e;
+    e.Name = name;
+    e.Kind = FieldKind::Ref;
+    e.List = true;
+    e.SetRefs = [member](Component& c, const std::vector<RefTarget>& targets) -> Status {
+        std::vector<::platform::Ref<U>> refs(targets.size());
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (auto st = LinkTarget(targets[i], refs[i]); !st)
+                return MakeError(st.Err().Code, fmt::format("[{}]: {}", i, st.Message()));
+        static_cast<T&>(c).*member = std::move(refs);
+        return {};
+    };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class T>
+template <class A>
+Schema<T>& Schema<T>::AddAsset(const std::string& name, bool list,
+                               std::function<void(T&, const std::vector<std::shared_ptr<void>>&)> set) {
+    FieldEntry e;
+    e.Name = name;
+    e.Kind = FieldKind::Asset;
+    e.List = list;
+    e.AssetType = typeid(A);
+    e.AssetTypeName = DisplayTypeName(typeid(A));
+    e.SetAssets = [set = std::move(set)](Component& c, const std::vector<std::shared_ptr<void>>& assets) {
+        set(static_cast<T&>(c), assets);
+    };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class T>
+template <class C, class A>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Asset(const std::string& name, std::shared_ptr<A> C::*member) {
+    return AddAsset<A>(name, false, [member](T& t, const std::vector<std::shared_ptr<void>>& a) {
+        t.*member = a.empty() ? nullptr : std::static_pointer_cast<A>(a[0]);
+    });
+}
+
+template <class T>
+template <class C, class A>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Asset(const std::string& name, std::vector<std::shared_ptr<A>> C::*member) {
+    return AddAsset<A>(name, true, [member](T& t, const std::vector<std::shared_ptr<void>>& a) {
+        std::vector<std::shared_ptr<A>> out;
+        for (const auto& p : a) out.push_back(std::static_pointer_cast<A>(p));
+        t.*member = std::move(out);
+    });
+}
+
+template <class T>
+template <class C, class A>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Asset(const std::string& name, void (C::*setter)(std::shared_ptr<A>)) {
+    return AddAsset<A>(name, false, [setter](T& t, const std::vector<std::shared_ptr<void>>& a) {
+        (t.*setter)(a.empty() ? nullptr : std::static_pointer_cast<A>(a[0]));
+    });
+}
+
+template <class T>
+template <class C, class A>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Asset(const std::string& name, void (C::*setter)(const std::shared_ptr<A>&)) {
+    return AddAsset<A>(name, false, [setter](T& t, const std::vector<std::shared_ptr<void>>& a) {
+        (t.*setter)(a.empty() ? nullptr : std::static_pointer_cast<A>(a[0]));
+    });
+}
+
+template <class T>
+template <class C>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Template(const std::string& name, templates::TemplatePtr C::*member) {
+    FieldEntry e;
+    e.Name = name;
+    e.Kind = FieldKind::Template;
+    e.SetTemplates = [member](Component& c, const std::vector<templates::TemplatePtr>& t) {
+        static_cast<T&>(c).*member = t.empty() ? nullptr : t[0];
+    };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class T>
+template <class C>
+    requires std::is_base_of_v<C, T>
+Schema<T>& Schema<T>::Template(const std::string& name, std::vector<templates::TemplatePtr> C::*member) {
+    FieldEntry e;
+    e.Name = name;
+    e.Kind = FieldKind::Template;
+    e.List = true;
+    e.SetTemplates = [member](Component& c, const std::vector<templates::TemplatePtr>& t) {
+        static_cast<T&>(c).*member = t;
+    };
+    m_info.Fields.push_back(std::move(e));
+    return *this;
+}
+
 }  // namespace platform::scene

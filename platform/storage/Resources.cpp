@@ -164,6 +164,19 @@ void Resources::ClearVirtual() {
     S().virtualStems.clear();
 }
 
+namespace {
+std::vector<std::function<void()>>& UnloadHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Resources::AddUnloadHook(std::function<void()> hook) { UnloadHooks().push_back(std::move(hook)); }
+
+void Resources::UnloadUnusedAssets() {
+    for (const auto& hook : UnloadHooks()) hook();
+}
+
 void Resources::AddRoot(const fs::path& root) { S().roots.push_back(root); }
 
 void Resources::ClearRoots() { S().roots.clear(); }

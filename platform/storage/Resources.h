@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     // Folders searched before ResourcesPath(), most recently added first.
     static void AddRoot(const std::filesystem::path& root);
     static void ClearRoots();
+
+    // Drops cached assets that nobody holds any more (templates, textures, clips, ...). Each
+    // module with a cache registers a hook once.
+    static void UnloadUnusedAssets();
+    static void AddUnloadHook(std::function<void()> hook);
 
     // Bytes read from one file at most; a bigger file fails to load.
     static constexpr std::uintmax_t MaxFileBytes = 512u << 20;

@@ -1,12 +1,18 @@
 #include "platform/testing/TestEngine.h"
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Random.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/drive/InputDriver.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Time.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/CanvasDrawSource.h"
 
 namespace platform::testing {
 
@@ -24,6 +30,10 @@ void TestEngine::SetUp() {
     auto clock = std::make_unique<loop::TestClock>(m_options.Step, m_options.WallClockStart);
     m_clock = clock.get();
     m_engine = std::make_unique<loop::Engine>(std::move(clock));
+    m_engine->GetSceneManager().SetLoadFrames(m_options.SceneLoadFrames);
+    render::RenderSystem::Install(*m_engine, std::make_unique<render::NullRenderBackend>());
+    audio::AudioSystem::Install(*m_engine, std::make_unique<audio::SilentAudioBackend>());
+    ui::InstallUi(*m_engine);
 }
 
 void TestEngine::TearDown() {
@@ -52,8 +62,72 @@ bool TestEngine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
         Step();
     }
     if (pred()) return true;
-    ADD_FAILURE() << "condition not met within " << maxFrames << " frames; last log lines:\n" << m_log->Tail();
+    ADD_FAILURE() << "condition not met within " << maxFrames << " frames; last log lines:\n"
+                  << m_log->Tail() << "\nUI tree:\n" << drive::UiQuery::DumpTree();
     return false;
+}
+
+void TestEngine::RunQueuedInput() {
+    for (int guard = 0; loop::Input::HasQueuedFrames() && guard < 100000; ++guard) Step();
+}
+
+bool TestEngine::TapObject(const std::string& pathOrName) {
+    Status s = drive::InputDriver::TapObject(pathOrName);
+    if (!s) {
+        ADD_FAILURE() << "TapObject(" << pathOrName << "): " << s.Message() << "\nUI tree:\n" << drive::UiQuery::DumpTree();
+        return false;
+    }
+    RunQueuedInput();
+    return true;
+}
+
+void TestEngine::TapScreen(glm::vec2 point) {
+    drive::InputDriver::TapScreen(point);
+    RunQueuedInput();
+}
+
+void TestEngine::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    drive::InputDriver::Drag(from, to, frames);
+    RunQueuedInput();
+}
+
+void TestEngine::Touches(const std::vector<std::vector<loop::InputEvent>>& frames) {
+    drive::InputDriver::Touches(frames);
+    RunQueuedInput();
+}
+
+void TestEngine::PressBack() {
+    drive::InputDriver::PressBack();
+    RunQueuedInput();
+}
+
+bool TestEngine::TypeText(const std::string& pathOrName, const std::string& text) {
+    Status s = drive::InputDriver::TypeText(pathOrName, text);
+    if (!s) {
+        ADD_FAILURE() << "TypeText(" << pathOrName << "): " << s.Message() << "\nUI tree:\n" << drive::UiQuery::DumpTree();
+        return false;
+    }
+    RunQueuedInput();
+    return true;
+}
+
+render::NullRenderBackend* TestEngine::RenderBackend() const {
+    if (!render::RenderSystem::HasCurrent()) return nullptr;
+    return dynamic_cast<render::NullRenderBackend*>(&render::RenderSystem::Current().Backend());
+}
+
+const render::DrawList& TestEngine::LastDrawList() const {
+    if (render::NullRenderBackend* null = RenderBackend()) return null->LastDrawList();
+    return render::RenderSystem::Current().LastDrawList();
+}
+
+audio::SilentAudioBackend& TestEngine::Audio() const {
+    if (audio::AudioSystem::HasCurrent())
+        if (auto* silent = dynamic_cast<audio::SilentAudioBackend*>(&audio::AudioSystem::Current().Backend()))
+            return *silent;
+    ADD_FAILURE() << "the audio backend is not the fixture's SilentAudioBackend";
+    static audio::SilentAudioBackend none;
+    return none;
 }
 
 scene::GameObject& TestEngine::CreateObject(const std::string& name, bool rect, scene::Transform* parent) {

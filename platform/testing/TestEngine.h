@@ -8,10 +8,21 @@
 #include <memory>
 #include <string>
 
+#include "platform/drive/UiQuery.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TempDirs.h"
+
+namespace platform::render {
+class DrawList;
+class NullRenderBackend;
+}  // namespace platform::render
+
+namespace platform::audio {
+class SilentAudioBackend;
+}  // namespace platform::audio
 
 namespace platform::testing {
 
@@ -20,6 +31,7 @@ struct TestOptions {
     int ScreenHeight = 1920;
     double Step = 1.0 / 60.0;
     double WallClockStart = 1767225600.0;  // 2026-01-01T00:00:00Z
+    int SceneLoadFrames = 1;               // frames from a scene load request to its completion
 };
 
 class TestEngine : public ::testing::Test {
@@ -33,13 +45,35 @@ protected:
     void Frames(int n);
     // Runs frames until at least `seconds` of game time passed.
     void Seconds(double seconds);
-    // Runs frames until pred holds; fails the test (with the last log lines) after maxFrames.
+    // Runs frames until pred holds; fails the test (with the last log lines and the UI
+    // tree) after maxFrames.
     bool RunUntil(const std::function<bool()>& pred, int maxFrames = 600);
+
+    // UI probes through the real input path and event system (drive/InputDriver); each
+    // runs the frames its input takes. A tap that something covers fails the test with
+    // the UI tree.
+    bool TapObject(const std::string& pathOrName);
+    void TapScreen(glm::vec2 point);
+    void Drag(glm::vec2 from, glm::vec2 to, int frames);
+    void Touches(const std::vector<std::vector<loop::InputEvent>>& frames);
+    void PressBack();
+    bool TypeText(const std::string& pathOrName, const std::string& text);
+    // Frames until the queued input is applied.
+    void RunQueuedInput();
+    // Find, IsActive, TextOf, ScreenRect, DumpTree.
+    drive::UiQuery Ui() const { return {}; }
 
     loop::Engine& Engine() { return *m_engine; }
     loop::TestClock& Clock() { return *m_clock; }
     LogCapture& Log() { return *m_log; }
     TempDirs& Dirs() { return *m_dirs; }
+    // The draw list the render step of the last frame handed to the backend.
+    const render::DrawList& LastDrawList() const;
+    // The fixture's backend; null once a test installed another one.
+    render::NullRenderBackend* RenderBackend() const;
+    // The fixture's silent audio backend: Audio().Voices() lists what sounds. Fails the test
+    // (and shows no voices) once a test installed another backend.
+    audio::SilentAudioBackend& Audio() const;
     scene::GameObject& CreateObject(const std::string& name, bool rect = false, scene::Transform* parent = nullptr);
 
 private:

@@ -1,0 +1,100 @@
+#include "apps/desktop/TestStage.h"
+
+#include "platform/log/Log.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GreyScale.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/GameObject.h"
+
+namespace desktop {
+
+namespace {
+
+using namespace platform;
+using render::Color;
+using render::Color32;
+
+constexpr int kGreyLayer = 8;
+constexpr float kPixelsPerUnit = 100.0f;
+
+// A flat square with a lighter border, so a sprite's edges show in a screenshot.
+std::shared_ptr<render::Sprite> SquareSprite(const char* name, Color32 fill) {
+    const int side = TestStage::SpriteSide;
+    auto texture = render::Texture::Create(side, side, render::TextureFormat::RGBA32, false, name);
+    if (!texture) {
+        log::Log::Error("Test stage: {}", texture.Message());
+        return nullptr;
+    }
+    std::vector<Color32> pixels(static_cast<std::size_t>(side) * side, fill);
+    const Color32 border{255, 255, 255, 255};
+    for (int i = 0; i < side; ++i)
+        for (int b = 0; b < 4; ++b) {
+            pixels[static_cast<std::size_t>(b * side + i)] = border;
+            pixels[static_cast<std::size_t>((side - 1 - b) * side + i)] = border;
+            pixels[static_cast<std::size_t>(i * side + b)] = border;
+            pixels[static_cast<std::size_t>(i * side + side - 1 - b)] = border;
+        }
+    (void)(*texture)->SetPixels32(pixels);
+    (*texture)->Apply(false, false);
+    auto sprite = render::Sprite::Create(std::move(*texture), {0.5f, 0.5f}, kPixelsPerUnit, name);
+    if (!sprite) {
+        log::Log::Error("Test stage: {}", sprite.Message());
+        return nullptr;
+    }
+    return std::move(*sprite);
+}
+
+// Screenshot pixels (origin top-left) to world units of the stage cameras.
+glm::vec3 World(glm::ivec2 screen) {
+    return {(static_cast<float>(screen.x) - TestStage::Width / 2.0f) / kPixelsPerUnit,
+            (TestStage::Height / 2.0f - static_cast<float>(screen.y)) / kPixelsPerUnit, 0.0f};
+}
+
+render::Camera& AddCamera(const char* name, float depth, int cullingMask, Color background) {
+    scene::GameObject& o = scene::GameObject::Create(name);
+    o.GetTransform().SetLocalPosition({0, 0, -10});
+    auto& camera = o.AddComponent<render::Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(TestStage::Height / 2.0f / kPixelsPerUnit);
+    camera.SetDepth(depth);
+    camera.SetCullingMask(cullingMask);
+    camera.SetClearFlags(render::CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor(background);
+    return camera;
+}
+
+}  // namespace
+
+void TestStage::Build(loop::Engine& /*engine*/) {
+    AddCamera("StageCamera", 0, 1 << 0, Color(0.08f, 0.10f, 0.30f, 1.0f));
+    // Transparent backdrop: only its sprite covers the first camera's image.
+    render::Camera& grey = AddCamera("GreyCamera", 1, 1 << kGreyLayer, Color(0, 0, 0, 0));
+    grey.GetGameObject().AddComponent<render::GreyScale>();
+
+    scene::GameObject& red = scene::GameObject::Create("ColourSprite");
+    red.GetTransform().SetLocalPosition(World(ColourProbe));
+    red.AddComponent<render::SpriteRenderer>().SetSprite(SquareSprite("ColourSprite", {220, 30, 30, 255}));
+
+    scene::GameObject& blue = scene::GameObject::Create("GreySprite");
+    blue.SetLayer(kGreyLayer);
+    blue.GetTransform().SetLocalPosition(World(GreyProbe));
+    blue.AddComponent<render::SpriteRenderer>().SetSprite(SquareSprite("GreySprite", {30, 90, 230, 255}));
+
+    scene::GameObject& text = scene::GameObject::Create("StageText");
+    text.GetTransform().SetLocalPosition(World(TextCentre));
+    auto& mesh = text.AddComponent<render::TextMesh>();
+    mesh.SetText("Sorvane");
+    mesh.SetFontSize(TextPixels);
+    // Text meshes measure 10 font pixels to a unit; the cameras show 100 pixels to a unit.
+    mesh.SetCharacterSize(10.0f / kPixelsPerUnit);
+    mesh.SetAnchor(render::TextAnchor::MiddleCenter);
+    mesh.SetAlignment(render::TextAlignment::Center);
+    mesh.SetColor(Color::White());
+    log::Log::Info("Test stage built: two cameras (one grey-scale), two sprites, one text");
+}
+
+}  // namespace desktop

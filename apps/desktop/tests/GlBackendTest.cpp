@@ -1,0 +1,275 @@
+// The GL backend against hand-built draw lists, read back with ReadScreen: clip rectangles
+// and batching of overlays, a camera's effect layer over an earlier camera, a render-texture
+// target sampled by a later draw, texture formats and re-upload by version, a multi-pass
+// blur through a temporary target. Without a display each test re-runs itself in a child
+// process under xvfb-run; it skips only when no X server can start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/loop/Window.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/gl/GlRenderBackend.h"
+
+namespace fs = std::filesystem;
+using namespace platform::render;
+using platform::loop::Window;
+using platform::render::gl::GlRenderBackend;
+
+namespace {
+
+constexpr int kSide = 64;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Show(Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+           std::to_string(c.a) + ")";
+}
+
+bool Near(Color32 a, Color32 b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// An axis-aligned quad from (x0, y0) to (x1, y1), bottom-left, top-left, top-right,
+// bottom-right, with texture coordinates 0..1.
+void AddQuad(DrawList& list, DrawCmd& cmd, float x0, float y0, float x1, float y1, Color32 color) {
+    const Vertex v[4] = {{{x0, y0, 0}, {0, 0}, color}, {{x0, y1, 0}, {0, 1}, color}, {{x1, y1, 0}, {1, 1}, color},
+                         {{x1, y0, 0}, {1, 0}, color}};
+    const std::uint32_t i[6] = {0, 1, 2, 2, 3, 0};
+    list.AddGeometry(cmd, v, i);
+}
+
+class GlBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            RunInChild();
+            return;
+        }
+        auto window = Window::Open({"gl test", kSide, kSide, false});
+        ASSERT_TRUE(window.Ok()) << window.Message();
+        m_window = std::move(*window);
+        auto backend = GlRenderBackend::Create(m_window->Handle(), fs::path(SORVANE_SOURCE_DIR) / "resources/shaders");
+        ASSERT_TRUE(backend.Ok()) << backend.Message();
+        m_backend = std::move(*backend);
+        m_list.ScreenWidth = kSide;
+        m_list.ScreenHeight = kSide;
+    }
+
+    void TearDown() override {
+        m_backend.reset();
+        m_window.reset();
+    }
+
+    // The test ran in a child process; its body has nothing left to do.
+    bool Delegated() const { return m_delegated; }
+
+    ScreenImage Frame() {
+        m_backend->Render(m_list);
+        m_backend->Present();
+        auto image = m_backend->ReadScreen();
+        EXPECT_TRUE(image.Ok()) << image.Message();
+        return image.Ok() ? std::move(*image) : ScreenImage{};
+    }
+    static Color32 At(const ScreenImage& image, int x, int y) {
+        if (x < 0 || y < 0 || x >= image.Width || y >= image.Height) return {};
+        return image.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) + static_cast<std::size_t>(x)];
+    }
+    // A camera pass over the whole screen with pixel coordinates as world units.
+    CameraPass& AddCamera(Color background, CameraClearFlags clear = CameraClearFlags::SolidColor) {
+        CameraPass& pass = m_list.Cameras.emplace_back();
+        pass.Name = "camera" + std::to_string(m_list.Cameras.size());
+        pass.ClearFlags = clear;
+        pass.Background = background;
+        pass.Projection = glm::ortho(0.0f, static_cast<float>(kSide), 0.0f, static_cast<float>(kSide), -10.0f, 10.0f);
+        pass.PixelRect = {0, 0, kSide, kSide};
+        return pass;
+    }
+
+    MaterialSnapshot sprite = Material("Sprites/Default").Snapshot();
+    DrawList m_list;
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<GlRenderBackend> m_backend;
+
+private:
+    void RunInChild() {
+        m_delegated = true;
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        const fs::path out = SORVANE_E2E_OUT;
+        fs::create_directories(out);
+        const fs::path log = out / ("gl-" + std::string(info->name()) + ".log");
+        std::error_code ec;
+        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        const std::string lsan = std::string("suppressions=") + SORVANE_SOURCE_DIR + "/cmake/lsan.supp";
+        const std::string command = "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=\"${LSAN_OPTIONS:-" + lsan +
+                                    "}\" timeout 120 xvfb-run -a -s '-screen 0 640x480x24' '" + self.string() +
+                                    "' --gtest_filter=" + name + " > '" + log.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string output = ReadFile(log);
+        if (output.find("Xvfb failed to start") != std::string::npos || output.find("xvfb-run: error") != std::string::npos)
+            GTEST_SKIP() << "no X server could start under xvfb-run:\n" << output;
+        EXPECT_EQ(status, 0) << "the test under xvfb-run failed:\n" << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+    bool m_delegated = false;
+};
+
+TEST_F(GlBackend, OverlaysClipAndBatch) {
+    if (Delegated()) return;
+    EXPECT_FALSE(m_backend->ReadScreen().Ok()) << "nothing was rendered yet";
+    // Two halves with the same material and texture: one draw call.
+    for (auto [x0, colour] : {std::pair{0.0f, Color32{0, 0, 255, 255}}, std::pair{32.0f, Color32{0, 255, 0, 255}}}) {
+        DrawCmd& cmd = m_list.Overlays.emplace_back();
+        cmd.Material = sprite;
+        AddQuad(m_list, cmd, x0, 0, x0 + 32, kSide, colour);
+    }
+    // Red over everything, clipped to the left quarter.
+    DrawCmd& clipped = m_list.Overlays.emplace_back();
+    clipped.Material = sprite;
+    clipped.ClipRect = platform::scene::Rect{0, 0, 16, kSide};
+    AddQuad(m_list, clipped, 0, 0, kSide, kSide, {255, 0, 0, 255});
+
+    const ScreenImage image = Frame();
+    ASSERT_EQ(image.Width, kSide);
+    EXPECT_EQ(Show(At(image, 8, 32)), Show({255, 0, 0, 255}));
+    EXPECT_EQ(Show(At(image, 24, 32)), Show({0, 0, 255, 255}));
+    EXPECT_EQ(Show(At(image, 48, 32)), Show({0, 255, 0, 255}));
+    EXPECT_EQ(m_backend->LastFrameStats().Commands, 3);
+    EXPECT_EQ(m_backend->LastFrameStats().DrawCalls, 2);
+}
+
+TEST_F(GlBackend, EffectLayerCompositesOverTheEarlierCamera) {
+    if (Delegated()) return;
+    AddCamera({0, 1, 0, 1});  // green backdrop
+    CameraPass& effects = AddCamera({0, 0, 0, 0});
+    effects.Image = RenderTexture::Create(kSide, kSide, 0, "image");
+    DrawCmd& red = effects.Draws.emplace_back();
+    red.Camera = 1;
+    red.Material = sprite;
+    AddQuad(m_list, red, 0, 0, 32, kSide, {255, 0, 0, 255});
+    // A clear of the camera's own destination to transparent leaves the first camera's image.
+    BlitCmd clear;
+    clear.Op = PassOp::Clear;
+    clear.ClearColor = true;
+    clear.ClearTo = Color::Clear();
+    effects.Blits.push_back(clear);
+    BlitCmd grey;
+    grey.Source = effects.Image;
+    grey.Material = Material("Hidden/GrayScale").Snapshot();
+    effects.Blits.push_back(grey);
+
+    const ScreenImage image = Frame();
+    const Color32 left = At(image, 16, 32), right = At(image, 48, 32);
+    // Red's luminance: 0.299 * 255.
+    EXPECT_TRUE(Near(left, {76, 76, 76, 255})) << Show(left);
+    EXPECT_EQ(Show(right), Show({0, 255, 0, 255}));
+    EXPECT_EQ(m_backend->LastFrameStats().Blits, 2);  // the pass and the layer's composite
+}
+
+TEST_F(GlBackend, RenderTextureTargetFeedsALaterDraw) {
+    if (Delegated()) return;
+    auto target = RenderTexture::Create(32, 32, 0, "target");
+    CameraPass& offscreen = AddCamera({0, 0, 1, 1});
+    offscreen.Target = target;
+    offscreen.PixelRect = {0, 0, 32, 32};
+    DrawCmd& yellow = offscreen.Draws.emplace_back();
+    yellow.Camera = 0;
+    yellow.Target = target;
+    yellow.Material = sprite;
+    AddQuad(m_list, yellow, 0, 0, 16, 64, {255, 255, 0, 255});  // the target's left half
+    DrawCmd& show = m_list.Overlays.emplace_back();
+    show.Material = sprite;
+    show.MainTexture = target;
+    AddQuad(m_list, show, 0, 0, kSide, kSide, {255, 255, 255, 255});
+
+    const ScreenImage image = Frame();
+    EXPECT_EQ(Show(At(image, 10, 32)), Show({255, 255, 0, 255}));
+    EXPECT_EQ(Show(At(image, 54, 32)), Show({0, 0, 255, 255}));
+}
+
+TEST_F(GlBackend, TextureFormatsUploadAndReuploadByVersion) {
+    if (Delegated()) return;
+    auto rgb565 = *Texture::Create(2, 2, TextureFormat::RGB565, false, "565");
+    const std::uint8_t red565[8] = {0x00, 0xF8, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0xF8};
+    ASSERT_TRUE(rgb565->LoadRawData(red565).Ok());
+    rgb565->Apply(false);
+    // One DXT1 block, both end colours pure blue, every index 0.
+    auto dxt1 = *Texture::Create(4, 4, TextureFormat::DXT1, false, "dxt1");
+    const std::uint8_t blueBlock[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+    ASSERT_TRUE(dxt1->LoadRawData(blueBlock).Ok());
+    dxt1->Apply(false);
+    auto rgba = *Texture::Create(2, 2, TextureFormat::RGBA32, false, "rgba");
+    ASSERT_TRUE(rgba->SetPixels32(std::vector<Color32>(4, {0, 255, 0, 255})).Ok());
+    rgba->Apply(false);
+
+    const std::shared_ptr<Texture> textures[] = {rgb565, dxt1, rgba};
+    for (int i = 0; i < 3; ++i) {
+        DrawCmd& cmd = m_list.Overlays.emplace_back();
+        cmd.Material = sprite;
+        cmd.MainTexture = textures[i];
+        AddQuad(m_list, cmd, static_cast<float>(i) * 20.0f, 0, static_cast<float>(i) * 20.0f + 20.0f, kSide,
+                {255, 255, 255, 255});
+    }
+    ScreenImage image = Frame();
+    EXPECT_EQ(Show(At(image, 10, 32)), Show({255, 0, 0, 255}));
+    EXPECT_EQ(Show(At(image, 30, 32)), Show({0, 0, 255, 255}));
+    EXPECT_EQ(Show(At(image, 50, 32)), Show({0, 255, 0, 255}));
+    EXPECT_EQ(m_backend->LastFrameStats().TextureUploads, 3);
+
+    image = Frame();
+    EXPECT_EQ(m_backend->LastFrameStats().TextureUploads, 0) << "unchanged textures stay uploaded";
+    ASSERT_TRUE(rgba->SetPixels32(std::vector<Color32>(4, {255, 0, 255, 255})).Ok());
+    rgba->Apply(false);
+    image = Frame();
+    EXPECT_EQ(m_backend->LastFrameStats().TextureUploads, 1);
+    EXPECT_EQ(Show(At(image, 50, 32)), Show({255, 0, 255, 255}));
+}
+
+TEST_F(GlBackend, BlurPassRunsThroughATemporaryTarget) {
+    if (Delegated()) return;
+    CameraPass& pass = AddCamera({0, 0, 0, 1});
+    pass.Image = RenderTexture::Create(kSide, kSide, 0, "image");
+    DrawCmd& white = pass.Draws.emplace_back();
+    white.Camera = 0;
+    white.Material = sprite;
+    AddQuad(m_list, white, 0, 0, 32, kSide, {255, 255, 255, 255});
+    auto temp = RenderTexture::Create(kSide, kSide, 0, "temp");
+    Material blur("Hidden/Blur");
+    blur.SetVector("_Parameter", {2, -2, 0, 0});
+    BlitCmd horizontal;
+    horizontal.Source = pass.Image;
+    horizontal.Dest = temp;
+    horizontal.Material = blur.Snapshot();
+    horizontal.Pass = 2;
+    pass.Blits.push_back(horizontal);
+    BlitCmd copy;
+    copy.Source = temp;
+    pass.Blits.push_back(copy);
+
+    const ScreenImage image = Frame();
+    EXPECT_EQ(Show(At(image, 4, 32)), Show({255, 255, 255, 255}));
+    EXPECT_EQ(Show(At(image, 60, 32)), Show({0, 0, 0, 255}));
+    const Color32 edge = At(image, 32, 32);
+    EXPECT_TRUE(edge.r > 20 && edge.r < 235) << "the edge is blurred: " << Show(edge);
+    // Horizontal only: along the edge nothing changes vertically.
+    EXPECT_EQ(Show(At(image, 32, 8)), Show(edge));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// End to end through the window: the built `sorvane` draws the test stage with the GL
+// backend under Xvfb (Mesa llvmpipe) and writes a screenshot, which is probed here: the
+// size, the red sprite still red, the sprite behind the grey-scale camera grey, the text
+// drawn, the backdrop where nothing is. Skips only when no X server can start.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "apps/desktop/TestStage.h"
+#include "platform/render/ImageCodec.h"
+
+namespace fs = std::filesystem;
+using desktop::TestStage;
+using platform::render::Color32;
+using platform::render::ImageCodec;
+using platform::render::RgbaImage;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool OnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Screenshot pixel at (x, y) with the origin top-left, as the stage's probe points are given.
+Color32 At(const RgbaImage& image, int x, int y) {
+    return image.Pixels[static_cast<std::size_t>(image.Height - 1 - y) * static_cast<std::size_t>(image.Width) +
+                        static_cast<std::size_t>(x)];
+}
+
+std::string Show(Color32 c) { return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")"; }
+
+bool IsGrey(Color32 c, int tolerance = 6) {
+    return std::abs(c.r - c.g) <= tolerance && std::abs(c.g - c.b) <= tolerance && std::abs(c.r - c.b) <= tolerance;
+}
+
+// One test, so one sorvane run writes the screenshot that every check reads (ctest runs
+// each test case as its own process, possibly in parallel).
+class StageScreenshot : public ::testing::Test {
+protected:
+    void Run() {
+        const fs::path out = SORVANE_E2E_OUT;
+        fs::create_directories(out);
+        png = out / "stage.png";
+        log = out / "stage.log";
+        fs::remove(png);
+        if (!OnPath("xvfb-run")) {
+            skipReason = "xvfb-run is not installed (package xvfb); the window cannot be tested here";
+            return;
+        }
+        const std::string lsan = std::string("suppressions=") + SORVANE_SOURCE_DIR + "/cmake/lsan.supp";
+        const std::string command =
+            "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=\"${LSAN_OPTIONS:-" + lsan + "}\" timeout 120 xvfb-run -a -s '-screen 0 1080x1920x24' '" +
+            std::string(SORVANE_DESKTOP_BIN) + "' --test-stage --window 540x960 --exit-after-frames 8 --screenshot '" +
+            png.string() + "' --log-level info > '" + log.string() + "' 2>&1";
+        status = std::system(command.c_str());
+        output = ReadFile(log);
+        if (output.find("Xvfb failed to start") != std::string::npos ||
+            output.find("xvfb-run: error") != std::string::npos)
+            skipReason = "no X server could start under xvfb-run:\n" + output;
+    }
+
+    void SetUp() override {
+        Run();
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        ASSERT_EQ(status, 0) << "sorvane under xvfb-run failed; its output:\n" << output;
+        ASSERT_TRUE(fs::exists(png)) << output;
+        const std::string bytes = ReadFile(png);
+        auto decoded = ImageCodec::Decode(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), png.string());
+        ASSERT_TRUE(decoded.Ok()) << decoded.Message();
+        image = std::move(*decoded);
+    }
+
+    fs::path png, log;
+    int status = -1;
+    std::string output, skipReason;
+    RgbaImage image;
+};
+
+TEST_F(StageScreenshot, ShowsTheSpritesTheGreyEffectAndTheText) {
+    ASSERT_EQ(image.Width, TestStage::Width);
+    ASSERT_EQ(image.Height, TestStage::Height);
+
+    // Sprites where the cameras put them, with their colours.
+    const int inside = TestStage::SpriteSide / 2 - 12, outside = TestStage::SpriteSide / 2 + 12;
+    const glm::ivec2 offsets[] = {{0, 0}, {inside, 0}, {-inside, 0}, {0, inside}, {0, -inside}};
+    for (const auto& d : offsets) {
+        const glm::ivec2 p = TestStage::ColourProbe + d;
+        const Color32 c = At(image, p.x, p.y);
+        EXPECT_TRUE(c.r > 180 && c.g < 70 && c.b < 70) << "red sprite at " << p.x << "," << p.y << " is " << Show(c);
+        const glm::ivec2 q = TestStage::GreyProbe + d;
+        const Color32 g = At(image, q.x, q.y);
+        // The blue (30, 90, 230) through "Hidden/GrayScale": its luminance, about 88.
+        EXPECT_TRUE(IsGrey(g) && g.r > 65 && g.r < 115) << "grey sprite at " << q.x << "," << q.y << " is " << Show(g);
+    }
+    const Color32 backdrop = At(image, TestStage::BackdropProbe.x, TestStage::BackdropProbe.y);
+    EXPECT_TRUE(backdrop.b > backdrop.r + 30 && backdrop.b < 120) << "backdrop is " << Show(backdrop);
+    // Just outside each sprite the first camera's backdrop shows, also through the grey
+    // camera's transparent clear.
+    for (const glm::ivec2 centre : {TestStage::ColourProbe, TestStage::GreyProbe})
+        for (const auto& d : {glm::ivec2{outside, 0}, glm::ivec2{-outside, 0}, glm::ivec2{0, outside}}) {
+            const Color32 c = At(image, centre.x + d.x, centre.y + d.y);
+            EXPECT_EQ(Show(c), Show(backdrop)) << "at " << centre.x + d.x << "," << centre.y + d.y;
+        }
+    // The white border of the grey sprite stays white: the effect keeps light values.
+    const Color32 border = At(image, TestStage::GreyProbe.x, TestStage::GreyProbe.y - TestStage::SpriteSide / 2 + 2);
+    EXPECT_TRUE(IsGrey(border) && border.r > 230) << "grey sprite border is " << Show(border);
+
+    // The text, drawn around its centre.
+    int bright = 0, brightAbove = 0;
+    for (int y = TestStage::TextCentre.y - TestStage::TextPixels; y <= TestStage::TextCentre.y + TestStage::TextPixels; ++y)
+        for (int x = TestStage::TextCentre.x - 200; x <= TestStage::TextCentre.x + 200; ++x) {
+            const Color32 c = At(image, x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++bright;
+        }
+    // A band of the same size well above the text holds only backdrop.
+    for (int y = TestStage::TextCentre.y - 3 * TestStage::TextPixels; y < TestStage::TextCentre.y - TestStage::TextPixels; ++y)
+        for (int x = TestStage::TextCentre.x - 200; x <= TestStage::TextCentre.x + 200; ++x) {
+            const Color32 c = At(image, x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++brightAbove;
+        }
+    EXPECT_GT(bright, 400) << "text pixels around the text centre";
+    EXPECT_EQ(brightAbove, 0);
+
+    // No GL or shader errors on the way.
+    EXPECT_EQ(output.find("OpenGL error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("does not compile"), std::string::npos) << output;
+    EXPECT_EQ(output.find("does not link"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is not drawn"), std::string::npos) << output;
+}
+
+}  // namespace

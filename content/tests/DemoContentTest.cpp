@@ -1,0 +1,142 @@
+// The packed demo drama as the game gets it: content_packs' output copied into the cache's
+// asset folder, the manifest loaded, and every resource read back through
+// DramaAssetProvider and the pack reader: the script parses, the canvas is a canvas, the
+// images and the sound are the committed files byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GameManager.h"
+#include "data/DramaAssetProvider.h"
+#include "data/TextureCache.h"
+#include "data/PackReader.h"
+#include "engine/ChoiceCommands.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandV1.h"
+#include "engine/DramaManifest.h"
+#include "engine/ScenarioScriptParserV1.h"
+#include "platform/formats/Md5.h"
+#include "platform/formats/Xml.h"
+#include "platform/testing/TestEngine.h"
+
+using namespace game;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const fs::path kPacks = SORVANE_CONTENT_PACKS_DIR;
+const fs::path kSource = fs::path(SORVANE_SOURCE_DIR) / "content" / "demo";
+constexpr const char* kPackage = "net.sorvane.demo";
+
+Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DemoDrama : public platform::testing::TestEngine {
+protected:
+    void SetUp() override {
+        TestEngine::SetUp();
+        const fs::path folder = kPacks / kPackage;
+        ASSERT_TRUE(fs::is_regular_file(folder / "manifest.xml")) << "content_packs has not run";
+        const fs::path cache = Dirs().Cache() / "app" / "assets" / kPackage;
+        fs::create_directories(cache);
+        for (const auto& entry : fs::directory_iterator(folder / "assets"))
+            fs::copy_file(entry.path(), cache / entry.path().filename());
+
+        auto& game = CreateObject("Game").AddComponent<GameManager>();
+        engine = &CreateObject("Engine").AddComponent<CommandEngine>();
+        game.engine = engine;
+        const Bytes text = ReadAll(folder / "manifest.xml");
+        auto manifest = DramaManifest::FromXml(std::string(text.begin(), text.end()));
+        ASSERT_TRUE(manifest);
+        engine->Manifest = std::move(*manifest);
+        ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
+    }
+    CommandEngine* engine = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DemoDrama, ManifestDescribesOneChapterWithItsAssets) {
+    DramaManifest& m = engine->Manifest;
+    EXPECT_EQ(m.Package, kPackage);
+    ASSERT_TRUE(m.Engine);
+    EXPECT_EQ(m.Engine->Version, "1");
+    ASSERT_EQ(m.Episodes.size(), 1u);
+    ASSERT_EQ(m.Episodes[0].Chapters.size(), 1u);
+    const ManifestScene& chapter = m.Episodes[0].Chapters[0];
+    EXPECT_EQ(chapter.Path, "scripts/chapter1.txt");
+    EXPECT_EQ(chapter.Canvas, "canvas/chapter1.xml");
+    ASSERT_TRUE(m.FindAsset(*chapter.Path));
+    EXPECT_EQ(m.FindAsset(*chapter.Path)->Hash, chapter.Hash);
+    EXPECT_EQ(m.GetAllAssets().size(), 5u);
+    for (const ManifestAsset& asset : m.GetAllAssets()) {
+        // Each stored file is a pack of the named resource.
+        const Bytes stored = ReadAll(Dirs().Cache() / "app" / "assets" / kPackage / *asset.Hash);
+        EXPECT_EQ(platform::formats::Md5::Hex(stored), *asset.Hash) << *asset.Path;
+        PackReader reader;
+        ASSERT_TRUE(reader.Open(stored)) << *asset.Path;
+        ASSERT_TRUE(reader.GetHeader()) << reader.Error();
+        EXPECT_EQ(reader.GetHeader()->name, *asset.Path);
+    }
+}
+
+TEST_F(DemoDrama, EveryResourceReadsBackAsCommitted) {
+    for (const char* name : {"scripts/chapter1.txt", "canvas/chapter1.xml", "images/bg_room.png", "images/mia.png",
+                             "sounds/chime.wav"}) {
+        SCOPED_TRACE(name);
+        auto bytes = ResourceProvider::LoadBytes(name);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(*bytes, ReadAll(kSource / name));
+    }
+    EXPECT_FALSE(ResourceProvider::LoadBytes("drama.json")) << "the description is not packed";
+}
+
+TEST_F(DemoDrama, ScriptParsesAndCanvasIsACanvas) {
+    auto script = ResourceProvider::LoadText("scripts/chapter1.txt");
+    ASSERT_TRUE(script);
+    auto parsed = ScenarioScriptParserV1::Parse(*script);
+    ASSERT_TRUE(parsed);
+    ASSERT_FALSE(parsed.Commands.empty());
+    const auto* first = dynamic_cast<const MessageCommand*>(parsed.Commands.front().get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Speaker, "Mia");
+    EXPECT_EQ(first->Text, "Welcome to Sorvane.");
+    bool choice = false;
+    for (const auto& c : parsed.Commands) choice = choice || dynamic_cast<const ChoiceStartCommand*>(c.get());
+    EXPECT_TRUE(choice);
+
+    auto canvasText = ResourceProvider::LoadText("canvas/chapter1.xml");
+    ASSERT_TRUE(canvasText);
+    auto canvas = platform::formats::Xml::Parse(*canvasText);
+    ASSERT_TRUE(canvas) << canvas.Message();
+    EXPECT_EQ(canvas->Root().Name(), "canvas");
+    // Every image the canvas names is in the manifest.
+    for (const auto& node : canvas->Root().Children("image"))
+        EXPECT_TRUE(engine->Manifest.FindAsset(node.Attribute("path"))) << node.Attribute("path");
+}
+
+TEST_F(DemoDrama, ImagesDecodeThroughTheTextureCache) {
+    TextureCache cache;
+    cache.SetMaxCount(-1);
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"images/bg_room.png", 16, 16}, Case{"images/mia.png", 8, 16}}) {
+        SCOPED_TRACE(c.name);
+        auto texture = cache.Load(c.name);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->Width(), c.width);
+        EXPECT_EQ(texture->Height(), c.height);
+        EXPECT_EQ(texture->Name(), c.name);
+    }
+    // The figure stands on a transparent field: a bottom corner is clear, its body is not.
+    auto mia = cache.Load("images/mia.png");
+    EXPECT_EQ(mia->SampleAlpha(0.01f, 0.01f), 0.0f);
+    EXPECT_EQ(mia->SampleAlpha(0.5f, 0.2f), 1.0f);
+}

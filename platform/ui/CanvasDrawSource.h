@@ -1,0 +1,39 @@
+// CanvasDrawSource: draws the canvases. In the render step it scales and places the root
+// canvases, rebuilds dirty graphics, then emits one command per graphic: overlay canvases
+// into the overlays, camera canvases into their camera's pass. Colours are multiplied by
+// the graphic's state tint and its canvas groups' alpha; RectMasks set the clip rect and
+// graphics wholly outside it are culled.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/render/RenderSystem.h"
+
+namespace platform::loop {
+class Engine;
+}
+
+namespace platform::ui {
+
+class Canvas;
+
+class CanvasDrawSource : public render::IDrawSource {
+public:
+    void PrepareFrame() override;
+    void CollectCamera(const render::Camera& camera, render::DrawSink& sink) override;
+    void CollectOverlay(render::DrawSink& sink) override;
+
+private:
+    void Emit(Canvas& root, int hierarchyBase, const render::Camera* camera, render::DrawSink& sink);
+    std::vector<std::pair<Ref<Canvas>, int>> m_roots;  // with the hierarchy base of their draws
+    std::vector<render::Vertex> m_vertices;
+    std::vector<render::Vertex> m_quadVertices;
+};
+
+// Installs the UI into an engine: the event system (step 6) and the canvas draw source
+// (step 13, when a render system is installed). Safe to call twice.
+void InstallUi(loop::Engine& engine);
+
+}  // namespace platform::ui

@@ -1,0 +1,71 @@
+#include "platform/ui/GraphicRaycaster.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
+
+namespace platform::ui {
+
+namespace {
+// The raycaster that owns a graphic: the nearest enabled one on a canvas object above it.
+GraphicRaycaster* OwnerOf(const Graphic& g) {
+    for (const scene::Transform* t = &g.GetTransform(); t; t = t->Parent()) {
+        const scene::GameObject& o = t->GetGameObject();
+        if (!o.GetComponent<Canvas>()) continue;
+        for (GraphicRaycaster* r : o.GetComponents<GraphicRaycaster>())
+            if (r->Enabled()) return r;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Canvas* GraphicRaycaster::GetCanvas() const { return GetComponent<Canvas>(); }
+
+int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results, int baseDepth) {
+    Canvas* canvas = GetCanvas();
+    if (!canvas || !canvas->IsActiveAndEnabled()) return 0;
+    const bool overlay = canvas->DrawsAsOverlay();
+    render::Camera* cam = canvas->EventCamera();
+    int depth = baseDepth;
+    for (Graphic* g : canvas->CollectGraphics()) {
+        ++depth;
+        if (!g->RaycastTarget() || OwnerOf(*g) != this) continue;
+        scene::RectTransform* rt = g->GetRectTransform();
+        if (!rt) continue;
+        glm::vec3 world;
+        if (!canvas->ScreenToWorldOnPlane(eventData.Position, *rt, world)) continue;
+        const glm::vec2 local = glm::vec2(rt->InverseTransformPoint(world));
+        if (!rt->GetRect().Contains(local)) continue;
+        if (!RectMask::PassesClip(rt->GetTransform(), world)) continue;
+        if (!CanvasGroup::AllowsRaycasts(g->GetTransform())) continue;
+        if (!g->IsRaycastLocationValid(local)) continue;
+        RaycastResult r;
+        r.GameObject = Ref<scene::GameObject>(&g->GetGameObject());
+        r.HitGraphic = g;
+        r.Module = this;
+        r.Overlay = overlay;
+        r.CameraDepth = cam ? cam->Depth() : 0.0f;
+        r.Distance = cam ? cam->DistanceAlongView(world) : 0.0f;
+        Canvas* own = g->GetCanvas();
+        r.SortingOrder = own ? own->EffectiveSortingOrder() : canvas->EffectiveSortingOrder();
+        r.Depth = depth;
+        r.ScreenPosition = eventData.Position;
+        r.WorldPosition = world;
+        results.push_back(r);
+    }
+    return depth - baseDepth;
+}
+
+bool GraphicRaycaster::InFront(const RaycastResult& a, const RaycastResult& b) {
+    if (a.Overlay != b.Overlay) return a.Overlay;
+    if (!a.Overlay && a.CameraDepth != b.CameraDepth) return a.CameraDepth > b.CameraDepth;
+    if (a.SortingOrder != b.SortingOrder) return a.SortingOrder > b.SortingOrder;
+    // Graphics of one canvas share its plane: draw order decides, not float noise.
+    if (!a.Overlay && a.Module != b.Module && a.Distance != b.Distance) return a.Distance < b.Distance;
+    return a.Depth > b.Depth;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,29 @@
+// GraphicRaycaster: on a canvas object, finds the graphics of that canvas under a screen
+// point: active, enabled raycast targets, inside their rect and every RectMask above them,
+// not under a canvas group that blocks raycasts, and accepted by the graphic's own test.
+#pragma once
+
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/ui/PointerEventData.h"
+
+namespace platform::ui {
+
+class Canvas;
+
+class GraphicRaycaster : public scene::Behaviour {
+    PF_COMPONENT(GraphicRaycaster, scene::Behaviour)
+public:
+    // Appends the hits at eventData.Position, unsorted (the event system sorts all hits).
+    // Depths count on from baseDepth (canvases later in the hierarchy are in front); returns
+    // how many graphics it walked.
+    int Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results, int baseDepth = 0);
+    Canvas* GetCanvas() const;
+
+    // Front-most first: overlays over camera canvases, then the higher camera depth, the
+    // higher sorting order, the nearer distance and the later draw.
+    static bool InFront(const RaycastResult& a, const RaycastResult& b);
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,53 @@
+// DramaPacker: turns the project's content folders into what the game downloads.
+//
+// PackFolder: every file under a folder becomes "<out>/<relative path>" with its extension
+// changed to ".qova" (the name PackFolderProvider falls back to), written as a pack.
+//
+// PackDrama: a drama folder described by its "drama.json" becomes
+//   <out>/<package>/assets/<hash>   every asset packed, named by the MD5 of the packed file
+//                                   (the name the download stores it under)
+//   <out>/<package>/manifest.xml    the drama manifest listing episodes, chapters and assets
+//   <out>/<package>/digests.json    { "<file relative to the package folder>": {"md5", "size"} }
+//
+// drama.json:
+//   { "name": "Demo", "package": "demo", "version": "1", "lang": "en", "engine": "1",
+//     "resolution": {"width": 1080, "height": 1920},
+//     "episodes": [{"id": 1, "name": "...", "chapters": [
+//         {"id": 1, "name": "...", "script": "scripts/c1.txt", "canvas": "canvas/c1.xml",
+//          "assets": ["images/bg.png", "sounds/chime.wav"]}]}],
+//     "characters": [{"id": "mia", "name": "Mia", "avatarIndex": 0}] }
+// A chapter's script and canvas are listed among its assets first. Every path must be a
+// '/'-separated relative path of safe components, and the package one safe component.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "tools/pack-builder/PackWriter.h"
+
+namespace game::tools {
+
+struct PackedFile {
+    std::string Path;             // the resource name (relative to the input folder)
+    std::filesystem::path Output;  // the written pack
+    std::string Md5;              // of the written pack
+    std::uint64_t Size = 0;       // of the written pack
+};
+
+struct PackedDrama {
+    std::string Package;
+    std::filesystem::path Folder;  // <out>/<package>
+    std::filesystem::path Manifest;
+    std::vector<PackedFile> Assets;  // in manifest order, each path once
+};
+
+platform::Result<std::vector<PackedFile>> PackFolder(const std::filesystem::path& input,
+                                                     const std::filesystem::path& output, const PackOptions& options);
+
+platform::Result<PackedDrama> PackDrama(const std::filesystem::path& dramaFolder, const std::filesystem::path& output,
+                                        const PackOptions& options);
+
+}  // namespace game::tools

@@ -1,0 +1,81 @@
+// sorvane-pack: writes resource packs.
+//   sorvane-pack file  <input> <output.qova>     one file as one pack
+//   sorvane-pack folder <input folder> <output>  every file as <output>/<path>.qova
+//   sorvane-pack drama <drama folder> <output>   a drama: packed assets, manifest, digests
+// Options: --raw (chunks stored as they are; default deflate), --chunk-size N (bytes per
+// chunk, 0: one chunk), --scramble SEED (scramble the header block with seed 0..255).
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/storage/AtomicFile.h"
+#include "tools/pack-builder/DramaPacker.h"
+#include "tools/pack-builder/PackWriter.h"
+
+int main(int argc, char** argv) {
+    using namespace game::tools;
+    CLI::App app{"sorvane-pack: writes resource packs"};
+    app.require_subcommand(1);
+    bool raw = false;
+    std::uint32_t chunkSize = 64 * 1024;
+    int scramble = -1;
+    app.add_flag("--raw", raw, "store chunks as they are instead of deflating them");
+    app.add_option("--chunk-size", chunkSize, "unpacked bytes per chunk (0: one chunk)");
+    app.add_option("--scramble", scramble, "scramble the header block with this seed")->check(CLI::Range(0, 255));
+
+    std::string input, output;
+    auto* file = app.add_subcommand("file", "pack one file");
+    file->add_option("input", input)->required()->check(CLI::ExistingFile);
+    file->add_option("output", output)->required();
+    auto* folder = app.add_subcommand("folder", "pack every file of a folder");
+    folder->add_option("input", input)->required()->check(CLI::ExistingDirectory);
+    folder->add_option("output", output)->required();
+    auto* drama = app.add_subcommand("drama", "pack a drama folder described by its drama.json");
+    drama->add_option("input", input)->required()->check(CLI::ExistingDirectory);
+    drama->add_option("output", output)->required();
+    CLI11_PARSE(app, argc, argv);
+
+    PackOptions options;
+    options.Compression = raw ? game::PackCompression::RAW : game::PackCompression::DEFLATE;
+    options.ChunkSize = chunkSize;
+    if (scramble >= 0) options.ScrambleSeed = static_cast<std::uint8_t>(scramble);
+
+    if (*file) {
+        std::ifstream in(input, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "sorvane-pack: cannot read %s\n", input.c_str());
+            return 1;
+        }
+        auto pack = WritePack(std::filesystem::path(input).filename().string(), bytes, options);
+        if (!pack) {
+            std::fprintf(stderr, "sorvane-pack: %s\n", pack.Message().c_str());
+            return 1;
+        }
+        if (auto s = platform::storage::AtomicFile::Write(output, *pack); !s) {
+            std::fprintf(stderr, "sorvane-pack: %s\n", s.Message().c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (*folder) {
+        auto packed = PackFolder(input, output, options);
+        if (!packed) {
+            std::fprintf(stderr, "sorvane-pack: %s\n", packed.Message().c_str());
+            return 1;
+        }
+        std::printf("sorvane-pack: %zu files packed into %s\n", packed->size(), output.c_str());
+        return 0;
+    }
+    auto packed = PackDrama(input, output, options);
+    if (!packed) {
+        std::fprintf(stderr, "sorvane-pack: %s\n", packed.Message().c_str());
+        return 1;
+    }
+    std::printf("sorvane-pack: drama %s: %zu assets into %s\n", packed->Package.c_str(), packed->Assets.size(),
+                packed->Folder.c_str());
+    return 0;
+}
