@@ -15,16 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioTypes.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Paths.h"
+#include "platform/templates/AllTypes.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
-#include "platform/templates/TemplateTypes.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UiTypes.h"
 
 namespace {
 
@@ -34,14 +31,8 @@ using platform::scene::SceneManager;
 using platform::scene::Transform;
 using platform::scene::TypeInfo;
 
-// Every module that registers component types or asset loaders. The game's folders join
-// here through their own registration as they add templates.
-void RegisterEverything() {
-    platform::render::RegisterTypes();
-    platform::ui::RegisterTypes();
-    platform::audio::RegisterTypes();
-    platform::templates::RegisterTypes();
-}
+// The game's folders join here through their own registration as they add templates.
+void RegisterEverything() { platform::templates::RegisterAllTypes(); }
 
 bool HasDescendant(const Transform& t, const std::string& name) {
     for (int i = 0; i < t.ChildCount(); ++i) {
