@@ -1,7 +1,7 @@
 // Read speed of resource packs: 64 MB of resources in 1 MB packs of 64 KiB chunks, written at
 // start into a temporary folder, once with RAW chunks and once with DEFLATE chunks, read back
 // pack by pack (every entry) through PackReader over the file and through the provider path
-// (whole file read, then unpacked). A plain read of the same bytes as ordinary files is the
+// (whole file read, then unpacked); and the same 64 MB as one pack of 1,024 chunks. A plain read of the same bytes as ordinary files is the
 // yardstick (FileIOManager's whole-file read, and one fread per file): raw entries should
 // stay within 2x of it. Reports bytes per second.
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@
 #include "data/FileIOManager.h"
 #include "data/PackReader.h"
 #include "data/ResourceProvider.h"
-#include "tools/pack-builder/PackWriter.h"
+#include "tools/packer/PackWriter.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 struct Fixture {
     fs::path root;
     std::vector<fs::path> plain, raw, deflated;
+    fs::path plainWhole, rawWhole, deflatedWhole;  // all entries in one file or one pack
 
     Fixture() {
         root = fs::temp_directory_path() / ("sorvane-bench-pack-" + std::to_string(::getpid()));
@@ -54,8 +55,11 @@ struct Fixture {
         rawOptions.Compression = game::PackCompression::RAW;
         game::tools::PackOptions deflateOptions;
         deflateOptions.ScrambleSeed = 17;
+        std::vector<std::uint8_t> whole;
+        whole.reserve(kEntries * kEntrySize);
         for (int i = 0; i < kEntries; ++i) {
             const auto bytes = Resource(i);
+            whole.insert(whole.end(), bytes.begin(), bytes.end());
             const std::string name = "entry" + std::to_string(i);
             plain.push_back(root / (name + ".bin"));
             Write(plain.back(), bytes);
@@ -64,6 +68,12 @@ struct Fixture {
             deflated.push_back(root / (name + ".deflate.qova"));
             Write(deflated.back(), *game::tools::WritePack(name, bytes, deflateOptions));
         }
+        plainWhole = root / "whole.bin";
+        Write(plainWhole, whole);
+        rawWhole = root / "whole.raw.qova";
+        Write(rawWhole, *game::tools::WritePack("whole", whole, rawOptions));
+        deflatedWhole = root / "whole.deflate.qova";
+        Write(deflatedWhole, *game::tools::WritePack("whole", whole, deflateOptions));
     }
     ~Fixture() {
         std::error_code ec;
@@ -81,6 +91,10 @@ void BM_PlainFileRead(benchmark::State& state) {
     for (auto _ : state) {
         for (const fs::path& p : Packs().plain) {
             auto bytes = io.FileReadAllBytes(p.string());
+            if (!bytes) {
+                state.SkipWithError("read failed");
+                break;
+            }
             benchmark::DoNotOptimize(bytes->data());
         }
     }
@@ -103,14 +117,29 @@ void BM_PlainFread(benchmark::State& state) {
 
 // PackReader over the file: chunks are read straight into the resource.
 void ReadThroughReader(benchmark::State& state, const std::vector<fs::path>& files) {
+    const std::size_t entrySize = kEntries * kEntrySize / files.size();
     for (auto _ : state) {
         for (const fs::path& p : files) {
             game::PackReader reader;
             if (!reader.Open(game::PackStream::FromFile(p).Value())) state.SkipWithError("not a pack");
             auto data = reader.ReadData();
-            if (!data || data->size() != kEntrySize) state.SkipWithError(reader.Error().c_str());
+            if (!data || data->size() != entrySize) {
+                state.SkipWithError(reader.Error().c_str());
+                break;
+            }
             benchmark::DoNotOptimize(data->data());
         }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntrySize);
+}
+
+void BM_PlainFreadOneFile(benchmark::State& state) {
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(Packs().plainWhole.c_str(), "rb");
+        std::vector<std::uint8_t> bytes(kEntries * kEntrySize);
+        if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read failed");
+        if (f) std::fclose(f);
+        benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntrySize);
 }
@@ -121,7 +150,10 @@ void ReadThroughProvider(benchmark::State& state, const std::vector<fs::path>& f
     for (auto _ : state) {
         for (const fs::path& p : files) {
             auto data = game::ResourceProvider::LoadFile(p, "bench");
-            if (!data || data->size() != kEntrySize) state.SkipWithError("unpack failed");
+            if (!data || data->size() != kEntrySize) {
+                state.SkipWithError("unpack failed");
+                break;
+            }
             benchmark::DoNotOptimize(data->data());
         }
     }
@@ -133,8 +165,15 @@ void ReadWholeThenUnpack(benchmark::State& state, const std::vector<fs::path>& f
     for (auto _ : state) {
         for (const fs::path& p : files) {
             auto bytes = io.FileReadAllBytes(p.string());
+            if (!bytes) {
+                state.SkipWithError("read failed");
+                break;
+            }
             auto data = game::ResourceProvider::Unpack(std::move(*bytes), "bench");
-            if (!data || data->size() != kEntrySize) state.SkipWithError("unpack failed");
+            if (!data || data->size() != kEntrySize) {
+                state.SkipWithError("unpack failed");
+                break;
+            }
             benchmark::DoNotOptimize(data->data());
         }
     }
@@ -146,6 +185,8 @@ void BM_RawEntriesViaProvider(benchmark::State& state) { ReadThroughProvider(sta
 void BM_RawEntriesReadWholeThenUnpacked(benchmark::State& state) { ReadWholeThenUnpack(state, Packs().raw); }
 void BM_DeflatedEntries(benchmark::State& state) { ReadThroughReader(state, Packs().deflated); }
 void BM_DeflatedEntriesViaProvider(benchmark::State& state) { ReadThroughProvider(state, Packs().deflated); }
+void BM_RawOnePack(benchmark::State& state) { ReadThroughReader(state, {Packs().rawWhole}); }
+void BM_DeflatedOnePack(benchmark::State& state) { ReadThroughReader(state, {Packs().deflatedWhole}); }
 
 }  // namespace
 
@@ -156,6 +197,9 @@ BENCHMARK(BM_RawEntriesViaProvider)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawEntriesReadWholeThenUnpacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeflatedEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeflatedEntriesViaProvider)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFreadOneFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawOnePack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeflatedOnePack)->Unit(benchmark::kMillisecond);
 
 // The packs are written before any timing starts.
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/FileUtil.h"
 #include "app/GameManager.h"
 #include "data/FileIOManager.h"
 #include "engine/CommandEngine.h"
@@ -39,7 +40,7 @@ bool IsFile(const fs::path& path) {
 void DramaAssetProvider::SetOverrideResolver(OverrideResolver resolver) { g_override = std::move(resolver); }
 
 std::optional<fs::path> DramaAssetProvider::ToDramaAssetPath(std::string_view relative, std::string_view package) {
-    if (!SafePath::Component(package)) return std::nullopt;
+    if (!FileUtil::SafeComponent(package) || !IsSafeName(relative)) return std::nullopt;
     const fs::path root = fs::path(FileIOManagerBase::TemporaryCachePath()) / "assets" / std::string(package);
     auto path = SafePath::Join(root, relative);
     if (!path) return std::nullopt;
@@ -56,7 +57,7 @@ std::optional<ResourceBytes> DramaAssetProvider::LoadResourceBytes(std::string_v
     if (const ManifestAsset* asset = manifest->FindAsset(name)) {
         // The downloaded file is stored under its hash, one path component.
         const std::string stored = asset->Hash.value_or("");
-        if (!SafePath::Component(stored)) return std::nullopt;
+        if (!FileUtil::SafeComponent(stored)) return std::nullopt;
         path = ToDramaAssetPath(stored, package);
         if (!path || !IsFile(*path)) return std::nullopt;
         if (g_override) {

@@ -1,8 +1,9 @@
 // DramaAssetProvider: the provider of normal play. It resolves a resource name through the
 // loaded drama's manifest (GameManager's command engine) to the downloaded file in the
 // temporary cache, "<cache>/app/assets/<package>/<stored file name>", and unpacks packs.
-// Names and package names come from downloaded data, so every one goes through SafePath:
-// a name the manifest does not list resolves only inside the package's asset folder.
+// Names and package names come from downloaded data, so every one goes through
+// FileUtil::SafeComponent (IsSafeName for '/'-separated names): a name the manifest does not
+// list resolves only inside the package's asset folder, or to nothing.
 #pragma once
 
 #include <filesystem>
@@ -23,8 +24,8 @@ public:
 
     std::optional<ResourceBytes> LoadResourceBytes(std::string_view name) override;
 
-    // "<temporary cache>/app/assets/<package>/<relative>", or none when the package is not one
-    // path component or the relative name is not a safe relative path.
+    // "<temporary cache>/assets/<package>/<relative>", or none when the package is not one
+    // safe path component or the relative name is not a safe relative path (IsSafeName).
     static std::optional<std::filesystem::path> ToDramaAssetPath(std::string_view relative, std::string_view package);
 
     static void SetOverrideResolver(OverrideResolver resolver);

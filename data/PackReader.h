@@ -1,6 +1,6 @@
 // PackReader: reads "QOVA" resource packs, the container that wraps one resource file in RAW
 // or DEFLATE chunks with an optionally scrambled header. The resource providers run every file
-// they load through it; the pack builder (tools/pack-builder) writes the same layout.
+// they load through it; the packer (tools/packer) writes the same layout.
 //
 // Layout (little-endian): "QOVA", u16 version (0 or 1), u8 platform, u8 file type, i32 header
 // length H, u8 header encryption, u8 seed, 2 reserved bytes, the H-byte header block, then the
@@ -98,7 +98,7 @@ public:
     // SIMPLE_XOR, the header scrambling: each byte of the block is XORed with the top byte
     // of a 32-bit linear congruential generator, s = s * 1664525 + 1013904223, stepped once
     // before every byte from s = seed * 0x01010101 ^ 0xA5C3E1F7. Applying it twice restores
-    // the block, so the pack builder uses the same function.
+    // the block, so the packer uses the same function.
     static void ApplyHeaderKeystream(std::span<std::uint8_t> block, std::uint8_t seed);
 
     // True when the bytes begin with the pack magic.

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "app/FileUtil.h"
 #include "data/PackReader.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
-#include "platform/storage/SafePath.h"
 
 namespace game {
 
@@ -94,7 +94,7 @@ bool ResourceProvider::IsSafeName(std::string_view name) {
     for (;;) {
         const std::size_t slash = name.find('/', start);
         const auto part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
-        if (!platform::storage::SafePath::Component(part)) return false;
+        if (!FileUtil::SafeComponent(part)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
     }

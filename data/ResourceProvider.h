@@ -51,7 +51,9 @@ public:
                                                  PackHeader* header = nullptr);
 
     // True when the name is a '/'-separated relative path whose every part passes
-    // SafePath::Component, the rule for every name that becomes a path or an entry lookup.
+    // FileUtil::SafeComponent (letters, digits, '.', '_' and '-', never "." or ".."), the rule
+    // for every name that becomes a path or an entry lookup. Empty, absolute, backslashed and
+    // doubled-slash names fail.
     static bool IsSafeName(std::string_view name);
 };
 

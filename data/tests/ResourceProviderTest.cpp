@@ -67,6 +67,33 @@ TEST(ResourceProvider, DecodesTextByByteOrderMark) {
     for (const Case& c : cases) EXPECT_EQ(ResourceProvider::DecodeText(c.bytes), c.text) << c.what;
 }
 
+TEST(ResourceProvider, SafeNamesAreRelativePathsOfPlainComponents) {
+    struct Case {
+        std::string name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"images/bg_room.png", true},
+        {"a-b.c_d/E9", true},
+        {"..hidden.", true},
+        {"", false},
+        {"../x", false},
+        {"images/../x", false},
+        {"./x", false},
+        {"/etc/passwd", false},
+        {"images/", false},
+        {"images//bg.png", false},
+        {"images\\bg.png", false},
+        {"C:/x", false},
+        {"~/x", false},
+        {"my image.png", false},
+        {"caf\xC3\xA9.png", false},
+        {std::string("a\0b", 3), false},
+        {"a\nb", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResourceProvider::IsSafeName(c.name), c.safe) << c.name;
+}
+
 TEST(ResourceProvider, FacadeAsksTheCurrentProviderAndUnpacks) {
     EXPECT_FALSE(ResourceProvider::LoadBytes("a.txt")) << "no provider yet";
     auto owned = std::make_unique<MapProvider>();
@@ -166,6 +193,21 @@ TEST_F(DramaProvider, UnlistedNamesResolveOnlyInsideThePackageFolder) {
     EXPECT_FALSE(provider.LoadResourceBytes("loose/notes.txt"));
 }
 
+TEST_F(DramaProvider, HostilePackageNamesFindNothing) {
+    // A file where each hostile package name would lead, were it joined as it is.
+    WriteFile(Dirs().Cache() / "app" / "assets" / "loose" / "notes.txt", Of("one level up"));
+    WriteFile(Dirs().Cache() / "app" / "loose" / "notes.txt", Of("two levels up"));
+    WriteFile(Dirs().Cache() / "app" / "assets" / "a b" / "loose" / "notes.txt", Of("a spaced folder"));
+    for (const char* package : {".", "..", "../..", "a/b", "a\\b", "/tmp", "a b"}) {
+        engine->Manifest.Package = package;
+        EXPECT_FALSE(provider.LoadResourceBytes("loose/notes.txt")) << package;
+        EXPECT_FALSE(DramaAssetProvider::ToDramaAssetPath("loose/notes.txt", package)) << package;
+    }
+    auto path = DramaAssetProvider::ToDramaAssetPath("loose/notes.txt", "net.sorvane.test");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, assets / "loose" / "notes.txt");
+}
+
 TEST_F(DramaProvider, LocalOverrideReplacesAListedFile) {
     WriteFile(assets / "ab12", Of("downloaded"));
     const fs::path local = Dirs().Root() / "LocalOverload" / "bg.png";
@@ -195,7 +237,9 @@ TEST(ZipProvider, ReadsEntriesByNameWithoutCase) {
     ASSERT_TRUE(zip.IsOpen());
     EXPECT_EQ(zip.LoadResourceBytes("canvas.xml"), Of("<canvas/>")) << "the first match in archive order";
     EXPECT_EQ(zip.LoadResourceBytes("SCRIPTS/C1.QOVA"), Of("packed script"));
-    EXPECT_FALSE(zip.LoadResourceBytes("scripts/../Canvas.XML"));
+    for (const char* hostile : {"scripts/../Canvas.XML", "/Canvas.XML", "./Canvas.XML", "scripts\\c1.qova",
+                                "scripts//c1.qova"})
+        EXPECT_FALSE(zip.LoadResourceBytes(hostile)) << hostile;
     EXPECT_FALSE(zip.LoadResourceBytes("missing.txt"));
     EXPECT_FALSE(zip.LoadResourceBytes(""));
 

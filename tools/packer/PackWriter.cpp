@@ -1,4 +1,4 @@
-#include "tools/pack-builder/PackWriter.h"
+#include "tools/packer/PackWriter.h"
 
 #include <limits>
 

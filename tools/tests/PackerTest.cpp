@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
@@ -19,8 +20,8 @@
 #include "platform/formats/Md5.h"
 #include "platform/formats/Zlib.h"
 #include "platform/testing/TestEngine.h"
-#include "tools/pack-builder/DramaPacker.h"
-#include "tools/pack-builder/PackWriter.h"
+#include "tools/packer/DramaPacker.h"
+#include "tools/packer/PackWriter.h"
 
 using namespace game;
 using namespace game::tools;
@@ -134,6 +135,57 @@ TEST(PackWriter, ReaderErrorTextsOnWrittenPacks) {
     EXPECT_EQ(reader.Error(), "unsupported header encryption");
     EXPECT_FALSE(reader.IsOpen());
 }
+
+#ifdef SORVANE_PACK_TOOL
+TEST(PackerCommandLine, OptionsReachThePackItWrites) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("packer-cli-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const Bytes data = Noise(10000);
+    WriteFile(root / "in" / "bg.png", data);
+    struct Case {
+        std::string options;
+        PackCompression compression;
+        std::size_t chunks;
+        std::uint8_t headerEncryption;
+    };
+    const Case cases[] = {
+        {"", PackCompression::DEFLATE, 1, 0},
+        {"--raw --chunk-size 4096", PackCompression::RAW, 3, 0},
+        {"--chunk-size 0 --scramble 200", PackCompression::DEFLATE, 1, 1},
+        {"--raw --chunk-size 1000 --scramble 0", PackCompression::RAW, 10, 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const fs::path out = root / ("out" + std::to_string(index++) + ".qova");
+        const std::string command = std::string("\"") + SORVANE_PACK_TOOL + "\" " + c.options + " file \"" +
+                                    (root / "in" / "bg.png").string() + "\" \"" + out.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const Bytes pack = ReadAll(out);
+        ASSERT_GE(pack.size(), 16u);
+        EXPECT_EQ(pack[12], c.headerEncryption);
+        PackReader reader;
+        ASSERT_TRUE(reader.Open(pack)) << reader.Error();
+        const PackHeader* header = reader.GetHeader();
+        ASSERT_NE(header, nullptr) << reader.Error();
+        EXPECT_EQ(header->name, "bg.png");
+        EXPECT_EQ(header->dataCompression, c.compression);
+        EXPECT_EQ(header->chunks.size(), c.chunks);
+        EXPECT_EQ(reader.ReadData(), data);
+    }
+    // Bad options and inputs fail without writing.
+    const std::pair<const char*, const char*> bad[] = {
+        {"--scramble 256 file", "bg.png"}, {"--chunk-size x file", "bg.png"}, {"file", "none.png"}};
+    for (const auto& [options, input] : bad) {
+        const std::string command = std::string("\"") + SORVANE_PACK_TOOL + "\" " + options + " \"" +
+                                    (root / "in" / input).string() + "\" \"" + (root / "bad.qova").string() +
+                                    "\" 2>/dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0) << options << " " << input;
+    }
+    EXPECT_FALSE(fs::exists(root / "bad.qova"));
+    fs::remove_all(root);
+}
+#endif
 
 TEST(PackWriter, RefusesWhatTheFormatCannotHold) {
     PackOptions tiny;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "tools/pack-builder/PackWriter.h"
+#include "tools/packer/PackWriter.h"
 
 namespace game::tools {
 

@@ -12,8 +12,8 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/storage/AtomicFile.h"
-#include "tools/pack-builder/DramaPacker.h"
-#include "tools/pack-builder/PackWriter.h"
+#include "tools/packer/DramaPacker.h"
+#include "tools/packer/PackWriter.h"
 
 int main(int argc, char** argv) {
     using namespace game::tools;

@@ -1,4 +1,4 @@
-#include "tools/pack-builder/DramaPacker.h"
+#include "tools/packer/DramaPacker.h"
 
 #include <algorithm>
 #include <fstream>
@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/FileUtil.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
 #include "platform/formats/Md5.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/SafePath.h"
 
 namespace game::tools {
 
@@ -127,7 +127,7 @@ Result<PackedDrama> PackDrama(const fs::path& dramaFolder, const fs::path& outpu
         const json d = json::parse(descriptionBytes->begin(), descriptionBytes->end());
         PackedDrama result;
         result.Package = Text(d, "package");
-        if (!platform::storage::SafePath::Component(result.Package))
+        if (!FileUtil::SafeComponent(result.Package))
             return MakeError(ErrorCode::InvalidArgument,
                              fmt::format("drama package \"{}\" is not one safe path component", result.Package));
         result.Folder = output / result.Package;
