@@ -248,16 +248,7 @@ const UnicodeRange* UnicodeRangeTable::getCharUnicodeRange(char16_t unit, bool d
     if (debug) {
         // A developer aid only; the console, not the game log.
         std::string ch;
-        if (cp < 0x80) {
-            ch.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            ch.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            ch.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            ch.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            ch.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            ch.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        platform::Text::AppendUtf8(ch, static_cast<char32_t>(cp));
         std::printf("%s -> %s\n", ch.c_str(), found ? found->Name.c_str() : "");
     }
     return found;

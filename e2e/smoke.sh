@@ -2,25 +2,40 @@
 # End-to-end smoke of the desktop app: runs the built `sorvane` in a window under Xvfb
 # (Mesa llvmpipe) and checks what it leaves behind. Usage: e2e/smoke.sh [build folder]
 # (default build/test). Screenshots and logs stay in <build>/out/e2e/. Ends with
-# "e2e: N passed, M failed" and exits non-zero on any failure.
+# "e2e: N passed, M failed" and exits non-zero on any failure; window runs skip, with a
+# message, only when Xvfb itself cannot start.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${1:-build/test}"
 [[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
 APP="$BUILD/apps/desktop/sorvane"
+PIXEL="$BUILD/apps/desktop/sorvane-pixel"
 OUT="$BUILD/out/e2e"
 mkdir -p "$OUT"
 export SDL_AUDIODRIVER=dummy
+# Mesa's software renderer draws on the calling thread: with its worker threads the leak
+# checker's exit scan crashes now and then under load.
+export LP_NUM_THREADS=0
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/cmake/lsan.supp}"
 
 passed=0
 failed=0
+skipped=0
 pass() { echo "e2e: PASS $1"; passed=$((passed + 1)); }
 fail() { echo "e2e: FAIL $1"; [[ -n "${2:-}" && -f "$2" ]] && tail -n 40 "$2"; failed=$((failed + 1)); }
+# True (and says so) when the run's log shows that Xvfb itself could not start.
+no_x_server() {
+    if grep -qE "Xvfb failed to start|xvfb-run: error" "$1"; then
+        echo "e2e: SKIP $2: no X server could start under xvfb-run (see $1)"
+        skipped=$((skipped + 1))
+        return 0
+    fi
+    return 1
+}
 
-if [[ ! -x "$APP" ]]; then
-    echo "e2e: $APP is not built"
+if [[ ! -x "$APP" || ! -x "$PIXEL" ]]; then
+    echo "e2e: $APP or $PIXEL is not built"
     echo "e2e: 0 passed, 1 failed"
     exit 1
 fi
@@ -50,11 +65,80 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-stage --win
     else
         pass "no GL errors in the test stage"
     fi
-else
+elif ! no_x_server "$log" "test stage"; then
     fail "sorvane --test-stage under xvfb-run exited with an error" "$log"
 fi
 
-# 2. The same stage headless: the null renderer, no display.
+# "R G B" of the screenshot $1 at the point $2 ("X,Y", pixels from the top-left).
+pixel() { "$PIXEL" "$1" "$2" | awk -v p="$2" '$1 == p { print $2, $3, $4 }'; }
+# True when the colour $1 ("R G B") is within $3 of $2 on every channel.
+near() {
+    local a=($1) b=($2) i d
+    [[ ${#a[@]} -eq 3 ]] || return 1
+    for i in 0 1 2; do
+        d=$((a[i] - b[i]))
+        ((d < 0)) && d=$((-d))
+        ((d <= $3)) || return 1
+    done
+}
+# Checks the colour at a point of a screenshot: near <name> <png> <X,Y> <"R G B"> <tolerance>.
+expect_pixel() {
+    local got
+    got="$(pixel "$2" "$3")"
+    if near "$got" "$4" "$5"; then
+        pass "$1 at $3 is ($got)"
+    else
+        fail "$1 at $3 is (${got:-nothing}), expected about ($4)"
+    fi
+}
+
+# 2. The built-in test panel (apps/desktop/TestPanel.h has its layout and colours) in a
+# 540x960 window: first untouched, then with a click on the button (window point 270,220)
+# and a drag up the list, both pushed as SDL mouse events so they take the real mouse's
+# way through the window's event pump, Input and the event system.
+BUTTON=270,220
+BUTTON_PROBE=130,180
+ROW_PROBE=120,440
+for run in untouched input; do
+    shot="$OUT/smoke-ui-$run.png"
+    log="$OUT/smoke-ui-$run.log"
+    rm -f "$shot"
+    input=()
+    [[ $run == input ]] && input=(--click "$BUTTON@5" --drag 270,800:270,500@10)
+    if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-ui --window 540x960 "${input[@]}" \
+           --exit-after-frames 30 --screenshot "$shot" >"$log" 2>&1; then
+        if [[ "$(pixel "$shot" 0,0)" == "" || "$("$PIXEL" "$shot" | head -n1)" != "size 540 960" ]]; then
+            fail "test panel screenshot $shot is missing or not 540 x 960" "$log"
+            continue
+        fi
+        if [[ $run == untouched ]]; then
+            expect_pixel "untouched button, blue" "$shot" "$BUTTON_PROBE" "40 90 210" 16
+            expect_pixel "untouched list, row 1 on top" "$shot" "$ROW_PROBE" "200 60 60" 16
+            if grep -q "Test panel: button clicked" "$log"; then
+                fail "the untouched test panel logged a click" "$log"
+            fi
+        else
+            expect_pixel "clicked button, green" "$shot" "$BUTTON_PROBE" "40 180 70" 16
+            # The drag moves the list 270 of its 300 pixels (the first step starts the
+            # drag), which brings row 4 under the probe.
+            expect_pixel "dragged list, row 4 on top" "$shot" "$ROW_PROBE" "160 70 200" 16
+            if grep -q "Test panel: button clicked (1)" "$log" && ! grep -q "button clicked (2)" "$log"; then
+                pass "the click logged \"Test panel: button clicked (1)\" once"
+            else
+                fail "the injected click did not log one \"Test panel: button clicked (1)\"" "$log"
+            fi
+            if grep -qE "Test panel: list scrolled to 2[0-9][0-9] " "$log"; then
+                pass "the drag logged the list's new position: $(grep -oE "list scrolled to .*" "$log" | head -n1)"
+            else
+                fail "the injected drag did not log the list scrolled by about 270" "$log"
+            fi
+        fi
+    elif ! no_x_server "$log" "test panel ($run)"; then
+        fail "sorvane --test-ui ($run) under xvfb-run exited with an error" "$log"
+    fi
+done
+
+# 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
 if timeout 300 "$APP" --headless --test-stage --exit-after-frames 30 >"$log" 2>&1; then
     pass "headless test stage, 30 frames"
@@ -62,5 +146,15 @@ else
     fail "sorvane --headless exited with an error" "$log"
 fi
 
+# 4. The test panel headless, clicked through the same command-line input.
+log="$OUT/smoke-ui-headless.log"
+if timeout 300 "$APP" --headless --test-ui --click "$BUTTON@3" --exit-after-frames 10 >"$log" 2>&1 &&
+       grep -q "Test panel: button clicked (1)" "$log"; then
+    pass "headless test panel takes the injected click"
+else
+    fail "headless test panel did not log the injected click" "$log"
+fi
+
+((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -1,4 +1,5 @@
-// Fuzz target: any bytes as a UI template and as a scene file. Nothing may crash; a document
+// Fuzz target: any bytes as a UI template and as a scene file, with a test widget that has a
+// field of every kind and every registered platform component. Nothing may crash; a document
 // that fails leaves no object behind, and one that instantiates builds exactly one root.
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
+#include "platform/templates/AllTypes.h"
 #include "platform/templates/AssetResolvers.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateAsset.h"
@@ -66,6 +68,8 @@ void Setup() {
     if (!platform::loop::Engine::HasCurrent()) {
         static auto engine = std::make_unique<platform::loop::Engine>(std::make_unique<platform::loop::TestClock>());
     }
+    // Every platform component too, so inputs reach their fields and their Awake.
+    platform::templates::RegisterAllTypes();
     platform::scene::TypeRegistry::Register<FuzzWidget>();
     platform::templates::AssetResolvers::Register<Blob>(
         [](const platform::templates::AssetLink& l) -> platform::Result<std::shared_ptr<Blob>> {
@@ -76,6 +80,9 @@ void Setup() {
     platform::storage::Resources::AddVirtual(
         "Fuzz/Part.json", R"({"name": "Part", "components": [{"type": "FuzzWidget", "Target": {"ref": "/"}}],
                               "children": [{"name": "Label", "components": [{"type": "FuzzWidget"}]}]})");
+    // A template whose root nests another one, with its own override.
+    platform::storage::Resources::AddVirtual(
+        "Fuzz/Wrap.json", R"({"template": "Fuzz/Part", "name": "Wrap", "set": {"Label:FuzzWidget.Count": 2}})");
 }
 
 int RootCount() {

@@ -1,16 +1,25 @@
 // The desktop program `sorvane`: reads its flags, sets up the folders and the log, and runs
-// the frame loop in a window (OpenGL) or headless (null renderer), optionally on the
-// built-in test stage and with a screenshot after a given frame.
+// the frame loop at 60 frames a second in a window (OpenGL) or headless (null
+// renderer), optionally on the built-in test stage or test panel, with mouse input given on
+// the command line and a screenshot after a given frame.
 #include <CLI/CLI.hpp>
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "apps/desktop/InputScript.h"
+#include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
+#include "platform/audio/SdlMixerBackend.h"
 #include "platform/log/Log.h"
+#include "platform/loop/Application.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Window.h"
 #include "platform/render/FontFace.h"
@@ -19,6 +28,8 @@
 #include "platform/render/TextMetrics.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "platform/templates/AllTypes.h"
+#include "platform/ui/CanvasDrawSource.h"
 
 namespace {
 
@@ -26,8 +37,12 @@ struct RunOptions {
     std::string window = "540x960";
     bool headless = false;
     bool testStage = false;
+    bool testUi = false;
+    bool mute = false;
     std::string screenshot;
     int exitAfterFrames = 0;
+    std::vector<std::string> clicks;
+    std::vector<std::string> drags;
 };
 
 int Run(const RunOptions& o) {
@@ -41,6 +56,27 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "--screenshot needs the window; it cannot be used with --headless\n");
         return 2;
     }
+    if (o.testStage && o.testUi) {
+        std::fprintf(stderr, "--test-stage and --test-ui cannot be shown together\n");
+        return 2;
+    }
+    desktop::InputScript script;
+    for (const auto& [texts, parse] : {std::pair{&o.clicks, &desktop::InputScript::ParseClick},
+                                       std::pair{&o.drags, &desktop::InputScript::ParseDrag}})
+        for (const std::string& text : *texts) {
+            auto action = parse(text);
+            if (!action) {
+                std::fprintf(stderr, "%s\n", action.Message().c_str());
+                return 2;
+            }
+            script.Add(*action);
+        }
+    if (o.exitAfterFrames > 0 && script.LastFrame() > o.exitAfterFrames) {
+        std::fprintf(stderr, "the injected input runs to frame %d, after --exit-after-frames %d\n", script.LastFrame(),
+                     o.exitAfterFrames);
+        return 2;
+    }
+    templates::RegisterAllTypes();
 
     // The window outlives the engine, whose render system holds the GL context on it.
     std::unique_ptr<loop::Window> window;
@@ -68,9 +104,21 @@ int Run(const RunOptions& o) {
 
     loop::Engine engine(std::make_unique<loop::RealClock>());
     render::RenderSystem::Install(engine, std::move(backend));
-    if (window) window->AttachTo(engine);
+    ui::InstallUi(engine);
+    // Headless there is no sound output to open.
+    audio::SdlMixerBackend::Install(engine, o.mute || o.headless);
+    // Before the window's pump, which takes the pushed events in the same frame.
+    if (!script.Empty()) script.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
+    if (window) {
+        window->AttachTo(engine);
+        window->AddEventListener([](const SDL_Event& e) { loop::Input::FeedSdlEvent(e); });
+    }
     if (o.testStage) desktop::TestStage::Build(engine);
+    if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
 
+    // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
+    // frame-counted runs see the game's real frame time.
+    log::Log::Info("Frame loop at {} frames a second", loop::Application::TargetFrameRate());
     int frames = 0;
     while (!engine.HasQuit()) {
         engine.RunFrame();
@@ -101,6 +149,11 @@ int main(int argc, char** argv) {
     auto* windowOption = app.add_option("--window", run.window, "window size WxH in pixels")->capture_default_str();
     app.add_flag("--headless", run.headless, "no window: the null renderer, no display needed");
     app.add_flag("--test-stage", run.testStage, "draw the built-in test stage (two cameras, sprites, a text)");
+    app.add_flag("--test-ui", run.testUi, "show the built-in test panel (a button and a scroll list)");
+    app.add_flag("--mute", run.mute, "no sound output");
+    app.add_option("--click", run.clicks, "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
+    app.add_option("--drag", run.drags,
+                   "inject a drag from X1,Y1 to X2,Y2 starting in frame N: X1,Y1:X2,Y2@N (repeatable)");
     auto* exitOption = app.add_option("--exit-after-frames", run.exitAfterFrames, "stop after this many frames")
                            ->check(CLI::PositiveNumber);
     app.add_option("--screenshot", run.screenshot, "write a PNG of the last frame before stopping")
@@ -123,7 +176,8 @@ int main(int argc, char** argv) {
     std::printf("cache folder:     %s\n", Paths::TemporaryCachePath().string().c_str());
     std::printf("resources folder: %s\n", Paths::ResourcesPath().string().c_str());
     std::fflush(stdout);
-    const bool runLoop = run.headless || run.testStage || run.exitAfterFrames > 0 || windowOption->count() > 0;
+    const bool runLoop =
+        run.headless || run.testStage || run.testUi || run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop) {
         std::printf("No chapter is played yet: the story runner is still to come.\n");
         return 0;

@@ -1,9 +1,11 @@
 // The content contract: every UI template and every scene under resources/ loads and
 // instantiates with the registered component types, so an unknown type or field, a broken
 // reference, a missing asset or a missing required child fails here rather than at run time.
+// The same check runs over small broken fixtures to show that it fails when it should.
 //
 // Which files are checked:
-//   templates  resources/UI/**/*.json (every JSON file below UI/ is a template)
+//   templates  every JSON file below UI/, Prefabs/ and Custom/ (the folders templates are
+//              loaded from by path)
 //   scenes     resources/Scenes/*.scene.json, and every scene that Scenes/build.json lists
 // Other JSON under resources/ (fonts.json, shaders, mixers, controllers, configuration) is no
 // template and stays out.
@@ -11,17 +13,32 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/scene/Component.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Paths.h"
+#include "platform/storage/Resources.h"
 #include "platform/templates/AllTypes.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
 #include "platform/testing/TestEngine.h"
+
+namespace contract_test {
+
+// A class that requires a child, for the fixture that leaves it out.
+class ContractFrame : public platform::scene::Behaviour {
+    PF_COMPONENT(ContractFrame, platform::scene::Behaviour)
+public:
+    static void Describe(platform::scene::Schema<ContractFrame>& s) { s.RequiresChild("Body"); }
+};
+
+}  // namespace contract_test
 
 namespace {
 
@@ -30,6 +47,8 @@ using platform::scene::GameObject;
 using platform::scene::SceneManager;
 using platform::scene::Transform;
 using platform::scene::TypeInfo;
+
+const char* const kTemplateFolders[] = {"UI", "Prefabs", "Custom"};
 
 // The game's folders join here through their own registration as they add templates.
 void RegisterEverything() { platform::templates::RegisterAllTypes(); }
@@ -56,15 +75,17 @@ void CheckRequiredChildren(const GameObject& obj, const std::string& source, std
 
 std::vector<std::string> TemplatePaths(const fs::path& resources) {
     std::vector<std::string> out;
-    std::error_code ec;
-    fs::path ui = resources / "UI";
-    if (!fs::is_directory(ui, ec)) return out;
-    for (fs::recursive_directory_iterator it(ui, ec), end; it != end; it.increment(ec)) {
-        if (ec) break;
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        fs::path rel = fs::relative(it->path(), resources, ec);
-        rel.replace_extension();
-        out.push_back(rel.generic_string());
+    for (const char* folder : kTemplateFolders) {
+        std::error_code ec;
+        fs::path dir = resources / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (fs::recursive_directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
+            if (ec) break;
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            fs::path rel = fs::relative(it->path(), resources, ec);
+            rel.replace_extension();
+            out.push_back(rel.generic_string());
+        }
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -91,40 +112,129 @@ protected:
         TestEngine::SetUp();
         RegisterEverything();
     }
+
+    // One line per fault of the templates below `resources`.
+    std::vector<std::string> TemplateFaults(const fs::path& resources) {
+        std::vector<std::string> faults;
+        for (const std::string& path : TemplatePaths(resources)) {
+            GameObject& holder = CreateObject("ContractHolder", true);
+            auto r = platform::templates::Instantiate(path, &holder.GetTransform());
+            if (!r) faults.push_back(r.Message());
+            else CheckRequiredChildren(**r, path, faults);
+            platform::scene::World::Current().DestroyImmediate(holder);
+        }
+        return faults;
+    }
+
+    // One line per fault of the scenes below `resources` and of the build list.
+    std::vector<std::string> SceneFaults(const fs::path& resources) {
+        std::vector<std::string> faults;
+        for (const std::string& name : SceneNames(resources)) {
+            auto op = SceneManager::LoadSceneAsync(name, true);
+            for (int i = 0; i < 10 && !op->IsDone(); ++i) Step();
+            if (!op->Ok()) {
+                faults.push_back(op->IsDone() ? op->Error() : "Scene '" + name + "' did not finish loading");
+                continue;
+            }
+            if (auto* scene = SceneManager::GetSceneByName(name)) {
+                for (int i = 0; i < scene->RootCount(); ++i)
+                    CheckRequiredChildren(scene->GetRoot(i), "Scenes/" + name, faults);
+                SceneManager::UnloadSceneAsync(*scene);
+                Step();
+            }
+        }
+        return faults;
+    }
 };
 
 TEST_F(TemplateContract, EveryTemplateInstantiates) {
-    const fs::path resources = platform::storage::Paths::ResourcesPath();
-    std::vector<std::string> faults;
-    for (const std::string& path : TemplatePaths(resources)) {
-        GameObject& holder = CreateObject("ContractHolder", true);
-        auto r = platform::templates::Instantiate(path, &holder.GetTransform());
-        if (!r) faults.push_back(r.Message());
-        else CheckRequiredChildren(**r, path, faults);
-        platform::scene::World::Current().DestroyImmediate(holder);
-    }
-    for (const auto& f : faults) ADD_FAILURE() << f;
+    for (const auto& f : TemplateFaults(platform::storage::Paths::ResourcesPath())) ADD_FAILURE() << f;
 }
 
 TEST_F(TemplateContract, EverySceneLoadsAndTheBuildListIsSound) {
-    const fs::path resources = platform::storage::Paths::ResourcesPath();
     ASSERT_FALSE(SceneManager::BuildScenes().empty()) << "Scenes/build.json lists no scene: " << Log().Tail();
     EXPECT_FALSE(SceneManager::FirstScene().empty()) << "Scenes/build.json names no first scene";
-    std::vector<std::string> faults;
-    for (const std::string& name : SceneNames(resources)) {
-        auto op = SceneManager::LoadSceneAsync(name, true);
-        Step();
-        if (!op->Ok()) {
-            faults.push_back(op->IsDone() ? op->Error() : "Scene '" + name + "' did not finish loading");
+    for (const auto& f : SceneFaults(platform::storage::Paths::ResourcesPath())) ADD_FAILURE() << f;
+}
+
+// The check itself, over a small resources folder per case: a sound one passes, and each
+// broken file gives exactly one fault that names it and what is wrong.
+TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
+    platform::scene::TypeRegistry::Register<contract_test::ContractFrame>();
+    const std::string goodScene = R"({"name": "Good", "roots": [{"name": "Cam", "transform": {"pos": [0, 0, -10]}}]})";
+    const std::string goodTemplate = R"({"name": "Panel", "rect": {"size": [100, 100]},
+        "components": [{"type": "Image", "Type": "Sliced"}, {"type": "ScrollRect", "Content": {"ref": "Content"}}],
+        "children": [{"name": "Content"}, {"template": "UI/Row", "name": "Row0", "set": {"Label:Text.Content": "A"}}]})";
+    const std::string row = R"({"name": "Row", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // below the case's folder
+        std::vector<std::string> expect;                         // empty: no fault
+    };
+    const Case cases[] = {
+        {"sound content", {{"UI/Panel.json", goodTemplate}}, {}},
+        {"unknown component type",
+         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "NoSuchWidget"}]})"}},
+         {"template UI/Bad", "unknown component type \"NoSuchWidget\""}},
+        {"unknown field",
+         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "Image", "Colour": "#FFFFFFFF"}]})"}},
+         {"template UI/Bad", "unknown field \"Colour\""}},
+        {"broken reference",
+         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "ScrollRect", "Content": {"ref": "Gone"}}]})"}},
+         {"template UI/Bad", "\"Gone\" finds no object"}},
+        {"missing nested template",
+         {{"UI/Bad.json", R"({"name": "Bad", "children": [{"template": "UI/Missing"}]})"}},
+         {"template UI/Bad", "UI/Missing"}},
+        {"override of an unknown field",
+         {{"UI/Bad.json", R"({"name": "Bad", "children": [{"template": "UI/Row", "set": {"Label:Text.Colour": 1}}]})"}},
+         {"template UI/Bad", "unknown field \"Colour\" on Text"}},
+        {"missing required child",
+         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "ContractFrame"}], "children": [{"name": "Head"}]})"}},
+         {"UI/Bad", "has no child \"Body\""}},
+        {"template in the Prefabs folder",
+         {{"Prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "NoSuchWidget"}]})"}},
+         {"template Prefabs/Bad", "NoSuchWidget"}},
+        {"scene with an unknown type",
+         {{"Scenes/build.json", R"({"scenes": ["Good", "Bad"], "first": "Good"})"},
+          {"Scenes/Bad.scene.json", R"({"name": "Bad", "roots": [{"name": "X", "components": [{"type": "NoSuchWidget"}]}]})"}},
+         {"Scenes/Bad.scene", "unknown component type \"NoSuchWidget\""}},
+        {"scene in the build without a file",
+         {{"Scenes/build.json", R"({"scenes": ["Good", "Gone"], "first": "Good"})"}},
+         {"Scene 'Gone'"}},
+        {"scene file outside the build",
+         {{"Scenes/Stray.scene.json", R"({"name": "Stray", "roots": []})"}},
+         {"Scene 'Stray'", "not listed"}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = Dirs().Root() / ("contract" + std::to_string(index++));
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"Scenes/build.json", R"({"scenes": ["Good"], "first": "Good"})"},
+            {"Scenes/Good.scene.json", goodScene},
+            {"UI/Row.json", row}};
+        files.insert(files.end(), c.files.begin(), c.files.end());
+        for (const auto& [rel, text] : files) {
+            fs::create_directories((root / rel).parent_path());
+            std::ofstream(root / rel, std::ios::binary | std::ios::trunc) << text;
+        }
+        platform::storage::Resources::ClearRoots();
+        platform::storage::Resources::AddRoot(root);
+        platform::templates::TemplateLoader::ClearCache();
+        SceneManager::ReloadBuildList();
+
+        std::vector<std::string> faults = TemplateFaults(root);
+        std::vector<std::string> sceneFaults = SceneFaults(root);
+        faults.insert(faults.end(), sceneFaults.begin(), sceneFaults.end());
+        if (c.expect.empty()) {
+            for (const auto& f : faults) ADD_FAILURE() << f;
             continue;
         }
-        if (auto* scene = SceneManager::GetSceneByName(name)) {
-            for (int i = 0; i < scene->RootCount(); ++i) CheckRequiredChildren(scene->GetRoot(i), "Scenes/" + name, faults);
-            SceneManager::UnloadSceneAsync(*scene);
-            Step();
-        }
+        ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+        for (const auto& e : c.expect) EXPECT_NE(faults[0].find(e), std::string::npos) << faults[0];
     }
-    for (const auto& f : faults) ADD_FAILURE() << f;
+    platform::storage::Resources::ClearRoots();
+    SceneManager::ReloadBuildList();
 }
 
 }  // namespace

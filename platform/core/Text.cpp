@@ -61,23 +61,6 @@ char32_t DecodeOne(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::size_t Units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 
@@ -91,12 +74,12 @@ std::string FromUnits(std::size_t count, NextUnit unit) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
             char32_t u2 = unit(i + 1);
             if (u2 >= 0xDC00 && u2 <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
+                Text::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
+        Text::AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
     }
     return out;
 }
@@ -216,8 +199,34 @@ std::string Text::SanitizeUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) AppendUtf8(out, DecodeOne(text, pos));
+    while (pos < text.size()) Text::AppendUtf8(out, DecodeOne(text, pos));
     return out;
+}
+
+std::u32string Text::CodePoints(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) out.push_back(DecodeOne(utf8, pos));
+    return out;
+}
+
+void Text::AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 std::size_t Text::Utf16Length(std::string_view utf8) {
@@ -261,7 +270,7 @@ std::string Text::Utf16Substring(std::string_view utf8, std::size_t start, std::
         char32_t cp = DecodeOne(utf8, pos);
         if (units >= start) {
             if (cp == kReplacement)
-                AppendUtf8(out, cp);
+                Text::AppendUtf8(out, cp);
             else
                 out.append(utf8.substr(from, pos - from));
         }
@@ -299,7 +308,7 @@ std::string Text::Decode(std::span<const std::uint8_t> bytes, TextEncoding fallb
         std::uint8_t b = body[2 * i + 1];
         return static_cast<char32_t>(le ? (a | (b << 8)) : ((a << 8) | b));
     });
-    if (body.size() % 2 != 0) AppendUtf8(out, kReplacement);
+    if (body.size() % 2 != 0) Text::AppendUtf8(out, kReplacement);
     return out;
 }
 

@@ -24,6 +24,10 @@ struct Text {
     static bool IsValidUtf8(std::string_view text);
     // The text with malformed sequences replaced by U+FFFD.
     static std::string SanitizeUtf8(std::string_view text);
+    // The code points of the text, malformed sequences as U+FFFD.
+    static std::u32string CodePoints(std::string_view utf8);
+    // `cp` in UTF-8 at the end of `out`.
+    static void AppendUtf8(std::string& out, char32_t cp);
 
     // Length in UTF-16 code units.
     static std::size_t Utf16Length(std::string_view utf8);

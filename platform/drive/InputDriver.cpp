@@ -4,6 +4,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/ExecuteEvents.h"
 #include "platform/ui/InputField.h"
 
 namespace platform::drive {
@@ -11,8 +12,22 @@ namespace platform::drive {
 using loop::InputEvent;
 
 namespace {
+// The object a press on `go` reaches, as the event system picks it.
+const scene::GameObject* PressTarget(const scene::GameObject& go) {
+    auto* from = const_cast<scene::GameObject*>(&go);  // the lookup only reads
+    if (scene::GameObject* down = ui::ExecuteEvents::GetEventHandler<ui::IPointerDownHandler>(from))
+        return down;
+    return ui::ExecuteEvents::GetEventHandler<ui::IPointerClickHandler>(from);
+}
+
 bool Related(const scene::GameObject& a, const scene::GameObject& b) {
     return a.GetTransform().IsChildOf(b.GetTransform()) || b.GetTransform().IsChildOf(a.GetTransform());
+}
+
+// A hit on the object is a tap on it. A hit on a descendant (its label) or an ancestor (the
+// object takes no raycasts itself) counts when it presses what a press on the object would.
+bool HitsTheObject(const scene::GameObject& hit, const scene::GameObject& object) {
+    return &hit == &object || (Related(hit, object) && PressTarget(hit) == PressTarget(object));
 }
 }  // namespace
 
@@ -29,9 +44,16 @@ Result<glm::vec2> InputDriver::TapPoint(const scene::GameObject& object) {
     if (!hit)
         return Error{ErrorCode::InvalidArgument,
                      fmt::format("nothing takes a tap at the centre ({}, {}) of '{}'", centre.x, centre.y, path)};
-    if (hit != &object && !Related(*hit, object))
+    if (!HitsTheObject(*hit, object)) {
+        if (Related(*hit, object)) {
+            const scene::GameObject* target = PressTarget(*hit);
+            return Error{ErrorCode::InvalidArgument,
+                         fmt::format("'{}' does not get the tap at its centre ({}, {}): the press goes to '{}'",
+                                     path, centre.x, centre.y, UiQuery::PathOf(target ? *target : *hit))};
+        }
         return Error{ErrorCode::InvalidArgument, fmt::format("'{}' is covered by '{}' at ({}, {})", path,
                                                              UiQuery::PathOf(*hit), centre.x, centre.y)};
+    }
     return centre;
 }
 

@@ -22,8 +22,10 @@ class InputDriver {
 public:
     // The centre of the active object's rect on the screen. Fails when the object is
     // missing or inactive, when there is no enabled event system, or when the front-most
-    // hit there is neither the object, one of its descendants nor one of its ancestors
-    // (something covers it). Queues pointer-down in one frame and pointer-up in the next.
+    // hit there is not the object (something covers it). A hit on a descendant or an
+    // ancestor passes when it presses what the object would (the label of a button, or a
+    // button's icon that takes no raycasts). Queues pointer-down in one frame and
+    // pointer-up in the next.
     static Status TapObject(const std::string& pathOrName);
     static Status TapObject(const scene::GameObject& object);
     // Pointer-down and up at a screen point (pixels from the bottom-left).

@@ -38,6 +38,8 @@ struct InputEvent {
     static InputEvent Down(int finger, glm::vec2 p) { return {Kind::TouchDown, finger, p, Key::Back, {}, {}}; }
     static InputEvent Move(int finger, glm::vec2 p) { return {Kind::TouchMove, finger, p, Key::Back, {}, {}}; }
     static InputEvent Up(int finger, glm::vec2 p) { return {Kind::TouchUp, finger, p, Key::Back, {}, {}}; }
+    // The system took the touch (no click).
+    static InputEvent Cancel(int finger, glm::vec2 p) { return {Kind::TouchCancel, finger, p, Key::Back, {}, {}}; }
     static InputEvent KeyPress(Key k) { return {Kind::KeyDown, 0, {}, k, {}, {}}; }
     static InputEvent KeyRelease(Key k) { return {Kind::KeyUp, 0, {}, k, {}, {}}; }
     static InputEvent Typed(std::string text) { return {Kind::Text, 0, {}, Key::Back, std::move(text), {}}; }

@@ -4,6 +4,12 @@
 
 namespace platform::render {
 
+void Blur::Describe(scene::Schema<Blur>& s) {
+    s.Field("Downsample", &Blur::Downsample)
+        .Field("BlurSize", &Blur::BlurSize)
+        .Field("BlurIterations", &Blur::BlurIterations);
+}
+
 const std::shared_ptr<render::Material>& Blur::EffectMaterial() {
     if (!m_material) m_material = std::make_shared<render::Material>("Hidden/Blur", "Blur");
     return m_material;

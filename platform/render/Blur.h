@@ -11,6 +11,8 @@ namespace platform::render {
 class Blur : public ImageEffect {
     PF_COMPONENT(Blur, ImageEffect)
 public:
+    // Template fields "Downsample", "BlurSize", "BlurIterations".
+    static void Describe(scene::Schema<Blur>& s);
     // Halvings of the image size before blurring, 0..2.
     int Downsample = 1;
     // Spread of the Gaussian in source pixels, 0..10.

@@ -10,6 +10,18 @@
 
 namespace platform::render {
 
+void Camera::Describe(scene::Schema<Camera>& s) {
+    s.Field("Orthographic", &Camera::Orthographic, &Camera::SetOrthographic)
+        .Field("OrthographicSize", &Camera::OrthographicSize, &Camera::SetOrthographicSize)
+        .Field("FieldOfView", &Camera::FieldOfView, &Camera::SetFieldOfView)
+        .Field("NearClipPlane", &Camera::NearClipPlane, &Camera::SetNearClipPlane)
+        .Field("FarClipPlane", &Camera::FarClipPlane, &Camera::SetFarClipPlane)
+        .Field("Depth", &Camera::Depth, &Camera::SetDepth)
+        .Field("ClearFlags", &Camera::ClearFlags, &Camera::SetClearFlags)
+        .Field("BackgroundColor", &Camera::BackgroundColor, &Camera::SetBackgroundColor)
+        .Field("CullingMask", &Camera::CullingMask, &Camera::SetCullingMask);
+}
+
 scene::Rect Camera::PixelRect() const {
     float w = m_target ? static_cast<float>(m_target->Width()) : static_cast<float>(loop::Screen::Width());
     float h = m_target ? static_cast<float>(m_target->Height()) : static_cast<float>(loop::Screen::Height());

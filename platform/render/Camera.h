@@ -20,6 +20,9 @@ namespace platform::render {
 class Camera : public scene::Behaviour {
     PF_COMPONENT(Camera, scene::Behaviour)
 public:
+    // Template fields "Orthographic", "OrthographicSize", "FieldOfView", "NearClipPlane",
+    // "FarClipPlane", "Depth", "ClearFlags", "BackgroundColor", "CullingMask".
+    static void Describe(scene::Schema<Camera>& s);
     bool Orthographic() const { return m_orthographic; }
     void SetOrthographic(bool ortho) { m_orthographic = ortho; }
     // Half the view height in world units.

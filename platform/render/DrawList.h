@@ -23,6 +23,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/FieldTraits.h"
 #include "platform/scene/Rect.h"
 
 namespace platform::render {
@@ -40,6 +41,13 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class TextAlignment { Left, Center, Right };
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
+// So templates can write these by name.
+PF_ENUM_NAMES(CameraClearFlags, Skybox, SolidColor, Depth, Nothing)
+PF_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+              LowerCenter, LowerRight)
+PF_ENUM_NAMES(TextAlignment, Left, Center, Right)
+PF_ENUM_NAMES(FontStyle, Normal, Bold, Italic, BoldAndItalic)
 
 // Text for the backend to lay out and draw into the command's quad (the four vertices
 // bottom-left, top-left, top-right, bottom-right). The measured size is in font pixels.

@@ -162,41 +162,6 @@ Result<std::shared_ptr<TTF_Font>> OpenFile(const std::string& file, int pixelSiz
     return font;
 }
 
-// Decodes (sanitised) UTF-8 into code points.
-std::u32string CodePoints(std::string_view utf8) {
-    std::u32string out;
-    std::string clean = Text::IsValidUtf8(utf8) ? std::string(utf8) : Text::SanitizeUtf8(utf8);
-    out.reserve(clean.size());
-    for (std::size_t i = 0; i < clean.size();) {
-        auto b = static_cast<unsigned char>(clean[i]);
-        int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k <= extra && i + k < clean.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(clean[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += 1 + extra;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0); }
 
 std::vector<std::u32string> SplitLines(const std::u32string& text) {
@@ -348,12 +313,12 @@ int FontFace::Kerning(char32_t left, char32_t right) const {
     return TTF_GetFontKerningSizeGlyphs32(m_impl->Chain[static_cast<std::size_t>(a)].get(), left, right);
 }
 
-int FontFace::MeasureWidth(std::string_view utf8) const { return m_impl->LineWidth(CodePoints(utf8)); }
+int FontFace::MeasureWidth(std::string_view utf8) const { return m_impl->LineWidth(Text::CodePoints(utf8)); }
 
 glm::ivec2 FontFace::Measure(std::string_view utf8, float lineSpacing) const {
     if (utf8.empty()) return {0, 0};
     if (!std::isfinite(lineSpacing)) lineSpacing = 1.0f;
-    auto lines = SplitLines(CodePoints(utf8));
+    auto lines = SplitLines(Text::CodePoints(utf8));
     int widest = 0;
     for (const auto& line : lines) widest = std::max(widest, m_impl->LineWidth(line));
     float height = LineHeight() + static_cast<float>(lines.size() - 1) * LineHeight() * lineSpacing;
@@ -362,7 +327,7 @@ glm::ivec2 FontFace::Measure(std::string_view utf8, float lineSpacing) const {
 
 Result<TextBitmap> FontFace::Rasterize(std::string_view utf8, TextAlignment alignment, float lineSpacing) const {
     if (!std::isfinite(lineSpacing)) lineSpacing = 1.0f;
-    auto lines = SplitLines(CodePoints(utf8));
+    auto lines = SplitLines(Text::CodePoints(utf8));
     glm::ivec2 size = Measure(utf8, lineSpacing);
     if (utf8.empty()) size = {0, LineHeight()};
     if (size.x > MaxBitmapSide || size.y > MaxBitmapSide)
@@ -403,7 +368,7 @@ Result<TextBitmap> FontFace::Rasterize(std::string_view utf8, TextAlignment alig
                 run.push_back(line[j]);
             }
             std::string bytes;
-            for (char32_t cp : run) AppendUtf8(bytes, cp);
+            for (char32_t cp : run) Text::AppendUtf8(bytes, cp);
             TTF_Font* f = m_impl->Chain[static_cast<std::size_t>(font)].get();
             SDL_Surface* surface = TTF_RenderUTF8_Blended(f, bytes.c_str(), white);
             if (!surface) {

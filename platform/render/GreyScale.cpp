@@ -2,6 +2,10 @@
 
 namespace platform::render {
 
+void GreyScale::Describe(scene::Schema<GreyScale>& s) {
+    s.Field("RampOffset", &GreyScale::RampOffset);
+}
+
 const std::shared_ptr<render::Material>& GreyScale::EffectMaterial() {
     if (!m_material) m_material = std::make_shared<render::Material>("Hidden/GrayScale", "GreyScale");
     return m_material;

@@ -10,6 +10,8 @@ namespace platform::render {
 class GreyScale : public ImageEffect {
     PF_COMPONENT(GreyScale, ImageEffect)
 public:
+    // Template fields "RampOffset".
+    static void Describe(scene::Schema<GreyScale>& s);
     // Shifts the grey ramp ("_RampOffset"), -1..1.
     float RampOffset = 0.0f;
 

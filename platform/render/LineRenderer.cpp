@@ -6,6 +6,17 @@
 
 namespace platform::render {
 
+void LineRenderer::Describe(scene::Schema<LineRenderer>& s) {
+    s.Field("Positions", &LineRenderer::GetPositions, &LineRenderer::SetPositions)
+        .Field("UseWorldSpace", &LineRenderer::UseWorldSpace, &LineRenderer::SetUseWorldSpace)
+        .Field("StartWidth", &LineRenderer::StartWidth, &LineRenderer::SetStartWidth)
+        .Field("EndWidth", &LineRenderer::EndWidth, &LineRenderer::SetEndWidth)
+        .Field("StartColor", &LineRenderer::StartColor, &LineRenderer::SetStartColor)
+        .Field("EndColor", &LineRenderer::EndColor, &LineRenderer::SetEndColor)
+        .Field("NumCapVertices", &LineRenderer::NumCapVertices, &LineRenderer::SetNumCapVertices)
+        .Field("NumCornerVertices", &LineRenderer::NumCornerVertices, &LineRenderer::SetNumCornerVertices);
+}
+
 namespace {
 
 glm::vec2 Rotate(glm::vec2 v, float angle) {

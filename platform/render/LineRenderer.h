@@ -14,6 +14,9 @@ namespace platform::render {
 class LineRenderer : public Renderer {
     PF_COMPONENT(LineRenderer, Renderer)
 public:
+    // Template fields "Positions", "UseWorldSpace", "StartWidth", "EndWidth", "StartColor",
+    // "EndColor", "NumCapVertices", "NumCornerVertices".
+    static void Describe(scene::Schema<LineRenderer>& s);
     int PositionCount() const { return static_cast<int>(m_positions.size()); }
     // New points are at the origin.
     void SetPositionCount(int count);

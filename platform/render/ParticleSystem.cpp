@@ -7,6 +7,21 @@
 
 namespace platform::render {
 
+void ParticleSystem::Describe(scene::Schema<ParticleSystem>& s) {
+    s.Field("Duration", &ParticleSystem::Duration)
+        .Field("Loop", &ParticleSystem::Loop)
+        .Field("PlayOnAwake", &ParticleSystem::PlayOnAwake)
+        .Field("StartLifetime", &ParticleSystem::StartLifetime)
+        .Field("StartSpeed", &ParticleSystem::StartSpeed)
+        .Field("StartSize", &ParticleSystem::StartSize)
+        .Field("StartColor", &ParticleSystem::StartColor)
+        .Field("RateOverTime", &ParticleSystem::RateOverTime)
+        .Field("MaxParticles", &ParticleSystem::MaxParticles)
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", &ParticleSystem::Stop)
+        .Method("Clear", &ParticleSystem::Clear);
+}
+
 ParticleSystem::ParticleSystem() : m_random(1u) {}
 
 void ParticleSystem::Play() {

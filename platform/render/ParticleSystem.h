@@ -29,6 +29,9 @@ struct Particle {
 class ParticleSystem : public Renderer {
     PF_COMPONENT(ParticleSystem, Renderer)
 public:
+    // Template fields "Duration", "Loop", "PlayOnAwake", "StartLifetime", "StartSpeed",
+    // "StartSize", "StartColor", "RateOverTime", "MaxParticles"; methods "Play", "Stop", "Clear".
+    static void Describe(scene::Schema<ParticleSystem>& s);
     ParticleSystem();
 
     // Settings.

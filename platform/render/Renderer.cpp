@@ -6,6 +6,10 @@
 
 namespace platform::render {
 
+void Renderer::Describe(scene::Schema<Renderer>& s) {
+    s.Field("SortingOrder", &Renderer::SortingOrder, &Renderer::SetSortingOrder);
+}
+
 namespace {
 std::map<std::string, MaterialPtr>& Defaults() {
     static std::map<std::string, MaterialPtr> d;

@@ -43,6 +43,8 @@ private:
 class Renderer : public scene::Component {
     PF_COMPONENT(Renderer, scene::Component)
 public:
+    // Template fields "SortingOrder".
+    static void Describe(scene::Schema<Renderer>& s);
     ~Renderer() override;
 
     int SortingOrder() const { return m_sortingOrder; }

@@ -2,6 +2,12 @@
 
 namespace platform::render {
 
+void ScreenOverlay::Describe(scene::Schema<ScreenOverlay>& s) {
+    s.Field("BlendMode", &ScreenOverlay::BlendMode)
+        .Field("Intensity", &ScreenOverlay::Intensity)
+        .Asset("Texture", &ScreenOverlay::Texture);
+}
+
 const std::shared_ptr<render::Material>& ScreenOverlay::EffectMaterial() {
     if (!m_material) m_material = std::make_shared<render::Material>("Hidden/ScreenOverlay", "ScreenOverlay");
     return m_material;

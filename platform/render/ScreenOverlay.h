@@ -12,6 +12,8 @@ namespace platform::render {
 class ScreenOverlay : public ImageEffect {
     PF_COMPONENT(ScreenOverlay, ImageEffect)
 public:
+    // Template fields "BlendMode", "Intensity", "Texture".
+    static void Describe(scene::Schema<ScreenOverlay>& s);
     // The shader pass of each mode is its value.
     enum class OverlayBlendMode { Additive = 0, ScreenBlend = 1, Multiply = 2, Overlay = 3, AlphaBlend = 4 };
 
@@ -27,5 +29,7 @@ public:
 private:
     std::shared_ptr<render::Material> m_material;
 };
+
+PF_ENUM_NAMES(ScreenOverlay::OverlayBlendMode, Additive, ScreenBlend, Multiply, Overlay, AlphaBlend)
 
 }  // namespace platform::render

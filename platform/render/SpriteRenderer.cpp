@@ -6,6 +6,13 @@
 
 namespace platform::render {
 
+void SpriteRenderer::Describe(scene::Schema<SpriteRenderer>& s) {
+    s.Asset("Sprite", &SpriteRenderer::SetSprite)
+        .Field("Color", &SpriteRenderer::GetColor, &SpriteRenderer::SetColor)
+        .Field("FlipX", &SpriteRenderer::FlipX, &SpriteRenderer::SetFlipX)
+        .Field("FlipY", &SpriteRenderer::FlipY, &SpriteRenderer::SetFlipY);
+}
+
 namespace {
 
 // The quad's corners in local units; a flip mirrors them about the pivot, and each corner

@@ -12,6 +12,8 @@ namespace platform::render {
 class SpriteRenderer : public Renderer {
     PF_COMPONENT(SpriteRenderer, Renderer)
 public:
+    // Template fields "Sprite", "Color", "FlipX", "FlipY".
+    static void Describe(scene::Schema<SpriteRenderer>& s);
     const std::shared_ptr<render::Sprite>& GetSprite() const { return m_sprite; }
     void SetSprite(std::shared_ptr<render::Sprite> sprite) { m_sprite = std::move(sprite); }
     render::Color GetColor() const { return m_color; }

@@ -7,6 +7,19 @@
 
 namespace platform::render {
 
+void TextMesh::Describe(scene::Schema<TextMesh>& s) {
+    s.Field("Text", &TextMesh::Text, &TextMesh::SetText)
+        .Field("Font", &TextMesh::Font, &TextMesh::SetFont)
+        .Field("FontSize", &TextMesh::FontSize, &TextMesh::SetFontSize)
+        .Field("FontStyle", &TextMesh::GetFontStyle, &TextMesh::SetFontStyle)
+        .Field("CharacterSize", &TextMesh::CharacterSize, &TextMesh::SetCharacterSize)
+        .Field("LineSpacing", &TextMesh::LineSpacing, &TextMesh::SetLineSpacing)
+        .Field("Anchor", &TextMesh::Anchor, &TextMesh::SetAnchor)
+        .Field("Alignment", &TextMesh::Alignment, &TextMesh::SetAlignment)
+        .Field("RichText", &TextMesh::RichText, &TextMesh::SetRichText)
+        .Field("Color", &TextMesh::GetColor, &TextMesh::SetColor);
+}
+
 namespace {
 constexpr float kPixelsPerUnit = 10.0f;
 }

@@ -13,6 +13,9 @@ namespace platform::render {
 class TextMesh : public Renderer {
     PF_COMPONENT(TextMesh, Renderer)
 public:
+    // Template fields "Text", "Font", "FontSize", "FontStyle", "CharacterSize", "LineSpacing",
+    // "Anchor", "Alignment", "RichText", "Color".
+    static void Describe(scene::Schema<TextMesh>& s);
     static constexpr int DefaultFontSize = 16;  // used for a font size of 0
 
     const std::string& Text() const { return m_text; }

@@ -63,8 +63,21 @@ Scene* World::GetSceneByName(const std::string& name) const {
 }
 
 void World::UnloadScene(Scene& scene) {
-    for (auto& root : scene.m_roots) TearDown(*root);
-    scene.m_roots.clear();
+    // Hooks that run here may make objects: they go to another loaded scene, or (for the
+    // last one) into this one and are torn down in the next round. A root a hook destroyed
+    // already is not torn down twice.
+    if (m_active == &scene)
+        for (const auto& s : m_scenes)
+            if (s.get() != &scene) {
+                m_active = s.get();
+                break;
+            }
+    while (!scene.m_roots.empty()) {
+        auto roots = std::move(scene.m_roots);
+        scene.m_roots.clear();
+        for (auto& root : roots)
+            if (root->IsAlive()) TearDown(*root);
+    }
     scene.m_loaded = false;
     std::erase_if(m_scenes, [&](const std::unique_ptr<Scene>& s) {
         if (s.get() != &scene) return false;

@@ -88,13 +88,11 @@ public:
     // Builds one node (and everything below it) under parent; the new object is `out` even
     // when a later step fails, so the caller can remove it.
     // top: a root of the instance; it is held inactive until Activate. In a template (not a
-    // scene) it is also what "/" names.
+    // scene) it is also what "/" names. layoutParent: the parent that decides between a rect
+    // and a plain transform when the node says neither (defaults to parent).
     Status Build(const NodeSpec& node, Transform* parent, RefScope scope, const std::string& where,
-                 GameObject*& out, bool top = false) {
-        const NodeSpec& body = node.Nested ? node.Nested->Root() : node;
-        bool rect = node.HasRect || body.HasRect ||
-                    (!node.HasTransform && !body.HasTransform && parent &&
-                     dynamic_cast<scene::RectTransform*>(parent) != nullptr);
+                 GameObject*& out, bool top = false, Transform* layoutParent = nullptr) {
+        const bool rect = WantsRect(node, layoutParent ? layoutParent : parent);
         GameObject& obj = GameObject::Create(node.Name, rect, parent);
         out = &obj;
         if (top) {
@@ -102,19 +100,33 @@ public:
             m_held.emplace_back(&obj, true);
             if (!scope.sceneRoots) scope.root = &obj;
         }
-        // Inner settings first, then what the outer node says about the nested root.
-        if (node.Nested) {
-            // Inside the nested template "/" is its own root.
-            RefScope inner{&obj, nullptr};
-            if (auto st = ApplyNode(body, obj, inner, where); !st) return st;
-            if (auto st = BuildChildren(body, obj, inner, where); !st) return st;
-            ApplyPlacement(node, obj);
-            for (const OverrideSpec& o : node.Overrides)
-                if (auto st = ApplyOverride(o, obj, scope, where); !st) return st;
-            return {};
+        return Fill(node, obj, scope, where);
+    }
+
+    // A rect object when the node or any template it nests says "rect"; a plain one when
+    // one says "transform"; otherwise whatever the parent is.
+    static bool WantsRect(const NodeSpec& node, Transform* parent) {
+        bool transform = false;
+        for (const NodeSpec* n = &node; n; n = n->Nested ? &n->Nested->Root() : nullptr) {
+            if (n->HasRect) return true;
+            transform = transform || n->HasTransform;
         }
-        if (auto st = ApplyNode(node, obj, scope, where); !st) return st;
-        return BuildChildren(node, obj, scope, where);
+        return !transform && parent && dynamic_cast<scene::RectTransform*>(parent) != nullptr;
+    }
+
+    // The node's content on obj. A nested template's body comes first (it may nest another
+    // template in turn), then what the outer node says about the nested root.
+    Status Fill(const NodeSpec& node, GameObject& obj, const RefScope& scope, const std::string& where) {
+        if (!node.Nested) {
+            if (auto st = ApplyNode(node, obj, scope, where); !st) return st;
+            return BuildChildren(node, obj, scope, where);
+        }
+        // Inside the nested template "/" is its own root.
+        if (auto st = Fill(node.Nested->Root(), obj, RefScope{&obj, nullptr}, where); !st) return st;
+        ApplyPlacement(node, obj);
+        for (const OverrideSpec& o : node.Overrides)
+            if (auto st = ApplyOverride(o, obj, scope, where); !st) return st;
+        return {};
     }
 
     Status BindField(Component& c, const FieldSpec& f, GameObject& self, const RefScope& scope,
@@ -263,7 +275,7 @@ Result<Ref<GameObject>> Instantiate(const TemplateAsset& asset, Transform* paren
     Builder b(asset.Path());
     GameObject* obj = nullptr;
     Transform* buildParent = worldPositionStays ? nullptr : parent;
-    Status st = b.Build(root, buildParent, RefScope{}, root.Name, obj, true);
+    Status st = b.Build(root, buildParent, RefScope{}, root.Name, obj, true, parent);
     if (st) st = b.ResolveRefs();
     if (!st) {
         b.Discard({obj});

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/formats/Json.h"
@@ -17,7 +18,27 @@ using scene::FieldKind;
 
 namespace {
 
+// Levels of one instance, the trees of nested templates included.
 constexpr int kMaxNodeDepth = 128;
+// Node levels being parsed at once, across templates whose parse loads others (nested
+// templates and template fields); bounds the stack a chain of deep templates takes.
+constexpr int kMaxParseFrames = 4 * kMaxNodeDepth;
+int g_parseFrames = 0;
+
+struct ParseFrame {
+    ParseFrame() { ++g_parseFrames; }
+    ~ParseFrame() { --g_parseFrames; }
+    ParseFrame(const ParseFrame&) = delete;
+    ParseFrame& operator=(const ParseFrame&) = delete;
+};
+
+// Levels below and including `node`, nested templates included.
+int TreeHeight(const NodeSpec& node) {
+    if (node.Nested) return node.Nested->Height();
+    int below = 0;
+    for (const NodeSpec& c : node.Children) below = std::max(below, TreeHeight(c));
+    return 1 + below;
+}
 
 Value JsonToValue(const JsonValue& j) {
     switch (j.type()) {
@@ -248,7 +269,12 @@ struct TemplateParser {
     }
 
     Status ParseNode(const std::string& parentWhere, const JsonValue& j, NodeSpec& out, int depth, int templateDepth) {
-        if (depth > kMaxNodeDepth) return Fail(parentWhere, fmt::format("objects nested deeper than {}", kMaxNodeDepth));
+        ParseFrame frame;
+        if (depth >= kMaxNodeDepth)
+            return Fail(parentWhere, fmt::format("objects nested deeper than {}", kMaxNodeDepth));
+        if (g_parseFrames > kMaxParseFrames)
+            return Fail(parentWhere,
+                        fmt::format("templates that load templates nest objects deeper than {} in all", kMaxParseFrames));
         if (!j.is_object()) return Fail(parentWhere, "an object node must be a JSON object");
         const bool nested = j.contains("template");
         if (j.contains("name")) {
@@ -263,6 +289,9 @@ struct TemplateParser {
             auto t = TemplateLoader::Load(nestedPath);
             if (!t) return Fail(parentWhere, t.Message());
             out.Nested = *t;
+            if (depth + out.Nested->Height() > kMaxNodeDepth)
+                return Fail(parentWhere,
+                            fmt::format("with template {} objects nest deeper than {}", nestedPath, kMaxNodeDepth));
             if (!j.contains("name")) out.Name = out.Nested->Root().Name;
         } else if (!j.contains("name")) {
             out.Name = "GameObject";
@@ -331,6 +360,7 @@ Result<std::shared_ptr<TemplateAsset>> TemplateAsset::Parse(const std::string& p
     if (!scene) {
         NodeSpec root;
         if (auto st = p.ParseNode("", j, root, 0, 0); !st) return st.Err();
+        asset->m_height = TreeHeight(root);
         asset->m_roots.push_back(std::move(root));
         return asset;
     }
@@ -345,6 +375,7 @@ Result<std::shared_ptr<TemplateAsset>> TemplateAsset::Parse(const std::string& p
             for (const auto& r : it.value()) {
                 NodeSpec root;
                 if (auto st = p.ParseNode("", r, root, 0, 0); !st) return st.Err();
+                asset->m_height = std::max(asset->m_height, TreeHeight(root));
                 asset->m_roots.push_back(std::move(root));
             }
         } else {

@@ -17,6 +17,8 @@
 //             Link fields that hold lists take arrays of links; null leaves a link empty.
 // Scenes: { "name": "Title", "roots": [ node, ... ] }; "/" in a scene ref is the root the
 // object belongs to, and "/A/b" starts at the scene root named A.
+// A template's root may itself be a nested template node (a variant of another template).
+// One instance is at most 128 objects deep, the trees of nested templates included.
 #pragma once
 
 #include <memory>
@@ -99,6 +101,8 @@ public:
     // One root for a template; the scene's roots for a scene.
     const std::vector<NodeSpec>& Roots() const { return m_roots; }
     const NodeSpec& Root() const { return m_roots.front(); }
+    // Levels of the deepest root's tree, nested templates included (a lone object is 1).
+    int Height() const { return m_height; }
 
     // Parses and checks a document. `path` names it in errors. Nested templates load through
     // TemplateLoader (cached).
@@ -111,6 +115,7 @@ private:
     bool m_isScene = false;
     std::string m_sceneName;
     std::vector<NodeSpec> m_roots;
+    int m_height = 0;
 };
 
 }  // namespace platform::templates

@@ -27,13 +27,23 @@ class SceneProbe : public Behaviour {
     PF_COMPONENT(SceneProbe, Behaviour)
 public:
     Ref<GameObject> Peer;
-    static void Describe(Schema<SceneProbe>& s) { s.Ref("Peer", &SceneProbe::Peer); }
+    int SpawnOnDestroy = 0;  // new root objects its OnDestroy makes
+    bool KillPeer = false;   // its OnDestroy destroys Peer at once
+    static void Describe(Schema<SceneProbe>& s) {
+        s.Ref("Peer", &SceneProbe::Peer)
+            .Field("SpawnOnDestroy", &SceneProbe::SpawnOnDestroy)
+            .Field("KillPeer", &SceneProbe::KillPeer);
+    }
     void Rec(const std::string& hook) {
         if (g_events) g_events->push_back(Name() + "." + hook);
     }
     void Awake() override { Rec("Awake"); }
     void Start() override { Rec("Start"); }
-    void OnDestroy() override { Rec("OnDestroy"); }
+    void OnDestroy() override {
+        Rec("OnDestroy");
+        for (int i = 0; i < SpawnOnDestroy; ++i) GameObject::Create("Spawned");
+        if (KillPeer && Peer) platform::scene::World::Current().DestroyImmediate(*Peer);
+    }
 };
 
 }  // namespace scene_test
@@ -138,6 +148,33 @@ TEST_F(SceneManagerTest, UnloadAndActiveScene) {
         EXPECT_TRUE(Log().Contains(std::string("Scene '") + name + "' cannot be unloaded"));
     }
     EXPECT_EQ(SceneManager::SceneCount(), 1);
+}
+
+// Objects that hooks make while their (active) scene goes away land in a scene that stays;
+// a root that a hook destroys goes once.
+TEST_F(SceneManagerTest, HooksThatMakeObjectsWhileTheirSceneUnloads) {
+    Resources::AddVirtual("Scenes/Extra.scene.json", R"({"name": "Extra", "roots": [
+        {"name": "A", "components": [{"type": "SceneProbe", "SpawnOnDestroy": 5, "KillPeer": true, "Peer": {"ref": "/C"}}]},
+        {"name": "B", "components": [{"type": "SceneProbe", "SpawnOnDestroy": 5}],
+         "children": [{"name": "B1", "components": [{"type": "SceneProbe", "SpawnOnDestroy": 5}]}]},
+        {"name": "C", "components": [{"type": "SceneProbe"}]}]})");
+    auto load = SceneManager::LoadSceneAsync("Extra", true);
+    Step();
+    ASSERT_TRUE(load->Ok()) << load->Error();
+    Scene* extra = SceneManager::GetSceneByName("Extra");
+    ASSERT_TRUE(SceneManager::SetActiveScene(extra));
+    events.clear();
+    auto unload = SceneManager::UnloadSceneAsync(*extra);
+    Step();
+    ASSERT_TRUE(unload->Ok()) << unload->Error();
+    // C, destroyed from A's hook, goes once.
+    EXPECT_EQ(events, (std::vector<std::string>{"A.OnDestroy", "C.OnDestroy", "B1.OnDestroy", "B.OnDestroy"}));
+    ASSERT_EQ(SceneManager::SceneCount(), 1);
+    Scene* main = SceneManager::GetActiveScene();
+    ASSERT_EQ(main->Name(), "Main");
+    int spawned = 0;
+    for (int i = 0; i < main->RootCount(); ++i) spawned += main->GetRoot(i).Name() == "Spawned";
+    EXPECT_EQ(spawned, 15);
 }
 
 TEST_F(SceneManagerTest, BuildListAnswersCanLoad) {

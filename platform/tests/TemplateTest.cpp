@@ -3,16 +3,25 @@
 // the lifecycle order of a fresh instance.
 #include <gtest/gtest.h>
 
+#include "platform/render/Blur.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Color.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
+#include "platform/templates/AllTypes.h"
 #include "platform/templates/AssetResolvers.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
 #include "platform/templates/TemplateTypes.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/ui/Image.h"
 
 using platform::Ref;
 using platform::Result;
@@ -96,15 +105,22 @@ public:
     }
 };
 
-// Records its hooks with the values bound before Awake.
+// Records its hooks with the values bound before Awake. Spawn: a template it instantiates
+// under itself in Awake.
 class TplRecorder : public Behaviour {
     PF_COMPONENT(TplRecorder, Behaviour)
 public:
     std::string Note;
     Ref<GameObject> Peer;
-    static void Describe(Schema<TplRecorder>& s) { s.Field("Note", &TplRecorder::Note).Ref("Peer", &TplRecorder::Peer); }
+    TemplatePtr Spawn;
+    static void Describe(Schema<TplRecorder>& s) {
+        s.Field("Note", &TplRecorder::Note).Ref("Peer", &TplRecorder::Peer).Template("Spawn", &TplRecorder::Spawn);
+    }
     void Rec(const std::string& hook) { g_events->push_back(Name() + "." + hook); }
-    void Awake() override { Rec("Awake(" + Note + "," + (Peer ? Peer->Name() : "-") + ")"); }
+    void Awake() override {
+        Rec("Awake(" + Note + "," + (Peer ? Peer->Name() : "-") + ")");
+        if (Spawn && !Instantiate(*Spawn, &GetTransform()).Ok()) Rec("SpawnFailed");
+    }
     void OnEnable() override { Rec("OnEnable"); }
     void Start() override { Rec("Start"); }
 };
@@ -297,6 +313,42 @@ TEST_F(TemplateTest, NestedTemplatesWithOverrides) {
     EXPECT_EQ(dialog->Header, *button);  // the cached asset
 }
 
+// A template whose root is itself a nested template keeps the inner content and both
+// layers of overrides, also when nested again.
+TEST_F(TemplateTest, TemplateWhoseRootNestsAnotherTemplate) {
+    Resources::AddVirtual("UI/Common/Button.json", R"({"name": "Button", "rect": {"size": [200, 80]},
+        "components": [{"type": "TplHolder", "Label": "button", "Target": {"ref": "/Label"}}],
+        "children": [{"name": "Label", "components": [{"type": "TplHolder", "Label": "BUTTON_DEFAULT"}]}]})");
+    Resources::AddVirtual("UI/Common/ButtonRed.json", R"({"template": "UI/Common/Button", "name": "ButtonRed",
+        "set": {"Label:TplHolder.Label": "RED", "TplHolder.Other": {"ref": "Label"}}})");
+    auto root = Make("UI/Form", R"({"name": "Form", "children": [
+          {"template": "UI/Common/ButtonRed", "name": "BtnRed", "set": {"TplHolder.Count": 2, "TplHolder.Items": [{"ref": "/"}]}},
+          {"template": "UI/Common/ButtonRed"}]})");
+    ASSERT_TRUE(root);
+    for (const char* name : {"BtnRed", "ButtonRed"}) {
+        SCOPED_TRACE(name);
+        Transform* button = root->GetTransform().Find(name);
+        ASSERT_NE(button, nullptr);
+        Transform* label = button->Find("Label");
+        ASSERT_NE(label, nullptr);
+        auto* top = button->GetGameObject().GetComponent<TplHolder>();
+        auto* labelHolder = label->GetGameObject().GetComponent<TplHolder>();
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(labelHolder, nullptr);
+        EXPECT_EQ(top->Label, "button");
+        EXPECT_EQ(labelHolder->Label, "RED");
+        EXPECT_EQ(top->Target.Get(), &label->GetGameObject());
+        EXPECT_EQ(top->Other.Get(), labelHolder);
+        auto* rect = dynamic_cast<RectTransform*>(button);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->SizeDelta(), glm::vec2(200, 80));
+    }
+    auto* red = root->GetTransform().Find("BtnRed")->GetGameObject().GetComponent<TplHolder>();
+    EXPECT_EQ(red->Count, 2);
+    ASSERT_EQ(red->Items.size(), 1u);
+    EXPECT_EQ(red->Items[0].Get(), root.Get());
+}
+
 TEST_F(TemplateTest, AssetLinksResolveByFieldClass) {
     auto root = Make("UI/Assets", HolderTemplate(R"(
         "Picture": {"asset": "Icons/star", "sprite": "big"},
@@ -345,6 +397,60 @@ TEST_F(TemplateTest, ImageAssetsLoadThroughTheImageCodec) {
     }
 }
 
+// The platform's own components take the fields content authors set, enums by name.
+TEST_F(TemplateTest, PlatformComponentFieldsBindByName) {
+    platform::templates::RegisterAllTypes();
+    auto root = Make("UI/Platform", R"({"name": "Root", "rect": {"size": [10, 10]},
+        "components": [{"type": "Image", "Color": "#00FF0080", "RaycastTarget": false, "Type": "Sliced"}],
+        "children": [
+          {"name": "Cam", "transform": {}, "components": [
+            {"type": "Camera", "ClearFlags": "SolidColor", "OrthographicSize": 7.5, "CullingMask": 32,
+             "BackgroundColor": "#000000FF"},
+            {"type": "ScreenOverlay", "BlendMode": "Multiply", "Intensity": 0.25},
+            {"type": "Blur", "BlurIterations": 4}]},
+          {"name": "World", "transform": {}, "components": [
+            {"type": "SpriteRenderer", "FlipX": true, "Color": "#FF0000FF", "SortingOrder": 3},
+            {"type": "TextMesh", "Text": "hello", "Anchor": "LowerRight", "Alignment": "Center", "FontStyle": "Bold"},
+            {"type": "LineRenderer", "Positions": [[0, 0, 0], [1, 2, 3]], "StartWidth": 0.5},
+            {"type": "ParticleSystem", "RateOverTime": 3, "Loop": false}]}]})");
+    ASSERT_TRUE(root);
+    namespace render = platform::render;
+    auto* image = root->GetComponent<platform::ui::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->GetColor().g, 1.0f);
+    EXPECT_NEAR(image->GetColor().a, 128.0f / 255.0f, 1e-6);
+    EXPECT_FALSE(image->RaycastTarget());
+    GameObject& cam = root->GetTransform().Find("Cam")->GetGameObject();
+    auto* camera = cam.GetComponent<render::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->ClearFlags(), render::CameraClearFlags::SolidColor);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 7.5f);
+    EXPECT_EQ(camera->CullingMask(), 32);
+    EXPECT_EQ(cam.GetComponent<render::ScreenOverlay>()->BlendMode, render::ScreenOverlay::OverlayBlendMode::Multiply);
+    EXPECT_FLOAT_EQ(cam.GetComponent<render::ScreenOverlay>()->Intensity, 0.25f);
+    EXPECT_EQ(cam.GetComponent<render::Blur>()->BlurIterations, 4);
+    GameObject& world = root->GetTransform().Find("World")->GetGameObject();
+    auto* sprite = world.GetComponent<render::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->FlipX());
+    EXPECT_FLOAT_EQ(sprite->GetColor().g, 0.0f);
+    EXPECT_EQ(sprite->SortingOrder(), 3);
+    auto* text = world.GetComponent<render::TextMesh>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text(), "hello");
+    EXPECT_EQ(text->Anchor(), render::TextAnchor::LowerRight);
+    EXPECT_EQ(text->Alignment(), render::TextAlignment::Center);
+    EXPECT_EQ(text->GetFontStyle(), render::FontStyle::Bold);
+    auto* line = world.GetComponent<render::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetPositions(), (std::vector<glm::vec3>{{0, 0, 0}, {1, 2, 3}}));
+    EXPECT_FLOAT_EQ(line->StartWidth(), 0.5f);
+    auto* particles = world.GetComponent<render::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_FLOAT_EQ(particles->RateOverTime, 3.0f);
+    EXPECT_FALSE(particles->Loop);
+}
+
 // Every fault fails the load or the instantiation with the template path and the culprit in
 // the message; nothing is created and nothing wakes.
 TEST_F(TemplateTest, ErrorsNameTheTemplateAndCreateNothing) {
@@ -378,6 +484,8 @@ TEST_F(TemplateTest, ErrorsNameTheTemplateAndCreateNothing) {
         {"override field", R"({"name": "R", "children": [{"template": "UI/Ok", "set": {"TplHolder.Nope": 1}}]})",
          {"unknown field \"Nope\" on TplHolder"}},
         {"self include", R"({"name": "R", "children": [{"template": "UI/Case"}]})", {"includes itself"}},
+        {"path out of the resources", R"({"name": "R", "children": [{"template": "UI/../../UI/Ok"}]})",
+         {"template UI/../../UI/Ok"}},
         {"bad json", R"({"name": "R", )", {"UI/Case"}},
         {"layer", R"({"name": "R", "layer": 40})", {"\"layer\""}},
     };
@@ -418,6 +526,77 @@ TEST_F(TemplateTest, AwakeAndOnEnableInHierarchyOrderBeforeStart) {
     EXPECT_EQ(events, (std::vector<std::string>{"B.Awake(,-)", "B.OnEnable", "B1.Awake(,-)", "B1.OnEnable"}));
 }
 
+// The hooks of a fresh instance, case by case: what runs inside Instantiate, what the
+// creating code does next ("init"), what the next frame's start point runs ("step"), and
+// what a later activation of `activate` runs.
+TEST_F(TemplateTest, LifecycleOrderAfterInstantiation) {
+    struct Case {
+        const char* name;
+        std::string json;
+        bool holderActive;
+        const char* activate;  // "" none, "." the holder, else a path below the instance
+        std::vector<std::string> expect;
+    };
+    Resources::AddVirtual("UI/LifePart.json", R"({"name": "Part", "components": [{"type": "TplRecorder"}],
+        "children": [{"name": "PartKid", "components": [{"type": "TplRecorder"}]}]})");
+    const Case cases[] = {
+        {"flat tree in hierarchy order",
+         R"({"name": "R", "components": [{"type": "TplRecorder"}, {"type": "TplRecorder", "Note": "second"}],
+             "children": [{"name": "A", "components": [{"type": "TplRecorder"}]}]})",
+         true, "",
+         {"R.Awake(,-)", "R.OnEnable", "R.Awake(second,-)", "R.OnEnable", "A.Awake(,-)", "A.OnEnable", "init",
+          "step", "R.Start", "R.Start", "A.Start"}},
+        {"inactive child wakes when activated, starts at the next start point",
+         R"({"name": "R", "components": [{"type": "TplRecorder"}],
+             "children": [{"name": "A", "active": false, "components": [{"type": "TplRecorder"}]}]})",
+         true, "A",
+         {"R.Awake(,-)", "R.OnEnable", "init", "step", "R.Start", "activate", "A.Awake(,-)", "A.OnEnable", "step",
+          "A.Start"}},
+        {"inactive root wakes nothing",
+         R"({"name": "R", "active": false, "components": [{"type": "TplRecorder"}]})", true, "",
+         {"init", "step"}},
+        {"under an inactive parent it waits for the parent",
+         R"({"name": "R", "components": [{"type": "TplRecorder"}]})", false, ".",
+         {"init", "step", "activate", "R.Awake(,-)", "R.OnEnable", "step", "R.Start"}},
+        {"nested template wakes in its place in the outer order",
+         R"({"name": "R", "components": [{"type": "TplRecorder"}],
+             "children": [{"template": "UI/LifePart"}, {"name": "C", "components": [{"type": "TplRecorder"}]}]})",
+         true, "",
+         {"R.Awake(,-)", "R.OnEnable", "Part.Awake(,-)", "Part.OnEnable", "PartKid.Awake(,-)", "PartKid.OnEnable",
+          "C.Awake(,-)", "C.OnEnable", "init", "step", "R.Start", "Part.Start", "PartKid.Start", "C.Start"}},
+        // The spawned part is R's last child, after C.
+        {"an instance made in Awake wakes inside that Awake and starts with the rest",
+         R"({"name": "R", "components": [{"type": "TplRecorder", "Spawn": {"template": "UI/LifePart"}}],
+             "children": [{"name": "C", "components": [{"type": "TplRecorder"}]}]})",
+         true, "",
+         {"R.Awake(,-)", "Part.Awake(,-)", "Part.OnEnable", "PartKid.Awake(,-)", "PartKid.OnEnable", "R.OnEnable",
+          "C.Awake(,-)", "C.OnEnable", "init", "step", "R.Start", "C.Start", "Part.Start", "PartKid.Start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        TemplateLoader::ClearCache();
+        GameObject& holder = CreateObject("Holder", true);
+        holder.SetActive(c.holderActive);
+        Resources::AddVirtual("UI/LifeCase.json", c.json);
+        auto r = Instantiate("UI/LifeCase", &holder.GetTransform());
+        ASSERT_TRUE(r.Ok()) << r.Message();
+        events.push_back("init");
+        events.push_back("step");
+        Step();
+        if (*c.activate) {
+            events.push_back("activate");
+            GameObject& target = std::string(c.activate) == "." ? holder
+                                                                 : (*r)->GetTransform().Find(c.activate)->GetGameObject();
+            target.SetActive(true);
+            events.push_back("step");
+            Step();
+        }
+        EXPECT_EQ(events, c.expect);
+        platform::scene::World::Current().DestroyImmediate(holder);
+    }
+}
+
 TEST_F(TemplateTest, InactiveRootStaysAsleepAndParentIsKept) {
     GameObject& holder = CreateObject("Holder", true);
     Resources::AddVirtual("UI/Sleepy.json", R"({"name": "Sleepy", "active": false, "components": [{"type": "TplRecorder"}]})");
@@ -441,6 +620,67 @@ TEST_F(TemplateTest, WorldPositionStaysKeepsTheAuthoredPlacementInWorldSpace) {
         EXPECT_EQ((*r)->GetTransform().Parent(), &parent.GetTransform());
         EXPECT_NEAR((*r)->GetTransform().Position().x, stays ? 5.0f : 105.0f, 1e-4) << stays;
     }
+    // Without placement of its own, an instance under a rect object is a rect object either way.
+    GameObject& panel = CreateObject("Panel", true);
+    Resources::AddVirtual("UI/Bare.json", R"({"name": "Bare"})");
+    for (bool stays : {false, true}) {
+        auto r = Instantiate("UI/Bare", &panel.GetTransform(), stays);
+        ASSERT_TRUE(r.Ok());
+        EXPECT_NE(dynamic_cast<RectTransform*>(&(*r)->GetTransform()), nullptr) << stays;
+    }
+}
+
+// Chains of deep templates fail with a message once the whole instance (or the parse of
+// templates that load templates) gets too deep; they never run the stack out.
+TEST_F(TemplateTest, DeepNestingFailsWithoutExhaustingTheStack) {
+    // `count` templates, each `levels` objects deep; the deepest object of each links to the
+    // next one as a nested template or through a template field.
+    auto chain = [](const std::string& prefix, int count, int levels, bool asField) {
+        for (int t = count - 1; t >= 0; --t) {
+            std::string open, close;
+            for (int i = 0; i < levels - 1; ++i) {
+                open += R"({"name": "n", "children": [)";
+                close += "]}";
+            }
+            std::string next = prefix + std::to_string(t + 1);
+            std::string leaf = t == count - 1 ? R"({"name": "leaf"})"
+                               : asField ? R"({"name": "leaf", "components": [{"type": "TplHolder", "Header": {"template": ")" +
+                                               next + R"("}}]})"
+                                         : R"({"template": ")" + next + R"("})";
+            Resources::AddVirtual(prefix + std::to_string(t) + ".json", open + leaf + close);
+        }
+    };
+    const struct {
+        const char* name;
+        int count, levels;
+        bool asField;
+        const char* expect;  // null: it instantiates
+    } cases[] = {
+        // A nested node is the nested template's root: two templates of L levels make 2L - 1.
+        {"nested, 127 levels in all", 2, 64, false, nullptr},
+        {"nested, 129 levels in all", 2, 65, false, "nest deeper than 128"},
+        {"one template of 129 levels", 1, 129, false, "objects nested deeper than 128"},
+        {"nested, 16 deep templates", 16, 127, false, "deeper than"},
+        {"fields, 16 deep templates", 16, 120, true, "deeper than 512 in all"},
+        {"fields, a few deep templates", 4, 120, true, nullptr},
+    };
+    const int before = ObjectCount();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateLoader::ClearCache();
+        const std::string prefix = "UI/Deep" + std::to_string(index++) + "_";
+        chain(prefix, c.count, c.levels, c.asField);
+        auto r = Instantiate(prefix + "0");
+        if (!c.expect) {
+            ASSERT_TRUE(r.Ok()) << r.Message();
+            platform::scene::World::Current().DestroyImmediate(**r);
+            continue;
+        }
+        ASSERT_FALSE(r.Ok());
+        EXPECT_NE(r.Message().find(c.expect), std::string::npos) << r.Message().substr(0, 300);
+        EXPECT_EQ(ObjectCount(), before);
+    }
 }
 
 TEST_F(TemplateTest, LoaderCachesByPathAndUnloadsUnused) {
@@ -460,3 +700,4 @@ TEST_F(TemplateTest, LoaderCachesByPathAndUnloadsUnused) {
 }
 
 }  // namespace
+

@@ -52,7 +52,11 @@ TEST(Text, MalformedInputBecomesReplacementCharactersConsistently) {
         EXPECT_EQ(Text::SanitizeUtf8(c.in), c.sanitized);
         EXPECT_EQ(Text::IsValidUtf8(c.in), c.in == R);
         EXPECT_EQ(Text::Utf16Length(c.in), Text::ToUtf16(c.in).size());
+        std::string again;
+        for (char32_t cp : Text::CodePoints(c.in)) Text::AppendUtf8(again, cp);
+        EXPECT_EQ(again, c.sanitized);
     }
+    EXPECT_EQ(Text::CodePoints("a\xC3\xA9\xF0\x9F\x98\x80"), U"a\u00E9\U0001F600");
     EXPECT_EQ(Text::ToUtf8(u"x\xD800y"), "x" + R + "y");  // unpaired surrogate
 }
 

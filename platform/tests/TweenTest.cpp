@@ -278,6 +278,23 @@ TEST_F(Tweening, CallbacksMayStopOrRestartTheirOwnTween) {
     EXPECT_EQ(events, (std::vector<std::string>{"out done", "in done"}));
 }
 
+TEST_F(Tweening, ClearInsideACompletionEndsEveryTweenSafely) {
+    auto& go = CreateObject("a");
+    int after = 0, otherDone = 0;
+    // The callback reads its captures after Clear, as a scene change followed by a flag does.
+    T().Value(go, 0, 1, 1).SetName("x").OnComplete([&] {
+        T().Clear();
+        ++after;
+    });
+    T().Value(go, 0, 1, 1).SetName("x").OnComplete([&] { ++otherDone; });
+    T().Complete(go, "x");
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(otherDone, 0);
+    EXPECT_EQ(T().ActiveCount(), 0);
+    Frames(2);
+    EXPECT_EQ(otherDone, 0);
+}
+
 TEST_F(Tweening, DestroyedTargetEndsItsTweensSilently) {
     auto& parent = CreateObject("parent");
     auto& child = CreateObject("child", false, &parent.GetTransform());

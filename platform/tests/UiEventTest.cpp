@@ -1,6 +1,7 @@
 // Event routing through the real input path: taps, covers, disabled selectables, release
 // outside, the drag threshold, drag hand-over between nested scroll views, canvas groups,
-// sorting between canvases, several fingers and the back key.
+// sorting between and within canvases, several fingers, handlers that switch input off and
+// the back key.
 #include <gtest/gtest.h>
 
 #include "platform/drive/InputDriver.h"
@@ -55,6 +56,21 @@ TEST_F(UiEvents, TapClicksTheButtonOnceOnRelease) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiEvents, FingerLiftedAndPressedAgainInOneFrameEndsTheFirstPressFirst) {
+    auto& canvas = MakeCanvas();
+    auto& target = MakeBox("Target", canvas, {0, 0}, {200, 200});
+    auto& rec = target.AddComponent<Recorder>();
+    Step();
+    // A quick double click: the lift and the second press reach the same frame.
+    Touches({{InputEvent::Down(0, Centre())}, {InputEvent::Up(0, Centre()), InputEvent::Down(0, Centre())},
+             {InputEvent::Up(0, Centre())}});
+    EXPECT_EQ(rec.Count("down"), 2);
+    EXPECT_EQ(rec.Count("up"), 2);
+    EXPECT_EQ(rec.Count("click"), 2);
+    const std::vector<std::string> firstFour(rec.events.begin() + 1, rec.events.begin() + 5);
+    EXPECT_EQ(firstFour, (std::vector<std::string>{"down", "init-drag", "up", "click"}));
+}
+
 TEST_F(UiEvents, CoveredButtonIsNotTappedAndTheProbeSaysWhatCoversIt) {
     auto& canvas = MakeCanvas();
     int clicks = 0;
@@ -72,6 +88,35 @@ TEST_F(UiEvents, CoveredButtonIsNotTappedAndTheProbeSaysWhatCoversIt) {
     modal.AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
     ASSERT_TRUE(TapObject("Ok"));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiEvents, TapLandingOnARelativeCountsOnlyWhenItPressesWhatTheObjectWould) {
+    auto& canvas = MakeCanvas();
+    auto& window = MakeBox("Window", canvas, {0, 0}, {800, 800});
+    int clicks = 0;
+    auto& ok = MakeButton("Ok", window, {0, 0}, {200, 100}, clicks);
+    auto noRaycasts = [](GameObject& go) { go.GetComponent<uitest::Box>()->SetRaycastTarget(false); };
+    noRaycasts(MakeBox("Label", ok.GetGameObject(), {0, 0}, {100, 50}));
+    // An icon of the button drawn beside it, over the window's background.
+    noRaycasts(MakeBox("Icon", ok.GetGameObject(), {0, 250}, {50, 50}));
+    Step();
+    ASSERT_TRUE(TapObject("Label"));
+    EXPECT_EQ(clicks, 1);
+    platform::Status s = InputDriver::TapObject("Icon");
+    ASSERT_FALSE(s.Ok());
+    EXPECT_NE(s.Message().find("the press goes to 'Canvas/Window'"), std::string::npos) << s.Message();
+    // A panel whose centre is a button of its own: the button, not the panel, gets the press.
+    auto& card = MakeBox("Card", window, {0, -250}, {300, 200});
+    int deletes = 0;
+    MakeButton("Delete", card, {0, 0}, {100, 100}, deletes);
+    Step();
+    s = InputDriver::TapObject("Card");
+    ASSERT_FALSE(s.Ok());
+    EXPECT_NE(s.Message().find("the press goes to 'Canvas/Window/Card/Delete'"), std::string::npos)
+        << s.Message();
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(deletes, 0);
 }
 
 TEST_F(UiEvents, DisabledSelectableSwallowsThePressWithoutAClick) {
@@ -130,6 +175,10 @@ TEST_F(UiEvents, ReleaseOutsideThePressedObjectGivesUpWithoutClick) {
     Touches({{InputEvent::Down(0, Centre({0, -500}))}, {InputEvent::Move(0, Centre({300, -500}))},
              {InputEvent::Move(0, Centre({10, -500}))}, {InputEvent::Up(0, Centre({10, -500}))}});
     EXPECT_EQ(clicks, 1);
+    // A cancelled touch ends the press over the button without a click.
+    Touches({{InputEvent::Down(0, Centre({0, -500}))}, {InputEvent::Cancel(0, Centre({0, -500}))}});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(plain.GetComponent<Button>()->IsPressed());
 }
 
 TEST_F(UiEvents, DragStartsAtTheTenPixelThreshold) {
@@ -222,6 +271,117 @@ TEST_F(UiEvents, NestedScrollHandsCrossAxisDragsToItsParent) {
     EXPECT_NEAR(Rect(listContent).AnchoredPosition().y, 320, 1e-3f);
 }
 
+// The other way to hand a drag over: the nested view keeps the drag and forwards each
+// event to the handlers of its ancestors when the drag began across its own axis.
+class ForwardingScroll : public ScrollRect {
+    PF_COMPONENT(ForwardingScroll, ScrollRect)
+public:
+    ForwardingScroll() = default;
+    bool routeToParent = false;
+    template <class H>
+    void ForParents(void (H::*fn)(PointerEventData&), PointerEventData& e) {
+        for (auto* t = GetTransform().Parent(); t; t = t->Parent())
+            for (H* h : t->GetGameObject().GetComponents<H>()) (h->*fn)(e);
+    }
+    void OnInitializePotentialDrag(PointerEventData& e) override {
+        ForParents(&platform::ui::IInitializePotentialDragHandler::OnInitializePotentialDrag, e);
+        ScrollRect::OnInitializePotentialDrag(e);
+    }
+    void OnBeginDrag(PointerEventData& e) override {
+        const float dx = std::abs(e.Delta.x), dy = std::abs(e.Delta.y);
+        routeToParent = (!Horizontal() && dx > dy) || (!Vertical() && dx < dy);
+        if (routeToParent) ForParents(&platform::ui::IBeginDragHandler::OnBeginDrag, e);
+        else ScrollRect::OnBeginDrag(e);
+    }
+    void OnDrag(PointerEventData& e) override {
+        if (routeToParent) ForParents(&platform::ui::IDragHandler::OnDrag, e);
+        else ScrollRect::OnDrag(e);
+    }
+    void OnEndDrag(PointerEventData& e) override {
+        if (routeToParent) ForParents(&platform::ui::IEndDragHandler::OnEndDrag, e);
+        else ScrollRect::OnEndDrag(e);
+        routeToParent = false;
+    }
+};
+
+TEST_F(UiEvents, NestedScrollForwardsCrossAxisDragsToItsAncestors) {
+    struct Case {
+        glm::vec2 drag;
+        float pagerX, listY;  // content positions after the drag
+    };
+    // The content follows the finger from where the drag began: one step of five in.
+    const Case cases[] = {
+        {{-200, 20}, -460, 200},  // mostly sideways: the pager
+        {{20, 150}, -300, 320},   // mostly vertical: the list
+        {{100, 100}, -300, 280},  // exactly diagonal: stays with the list
+    };
+    auto& canvas = MakeCanvas();
+    auto& pager = MakeBox("Pager", canvas, {0, 0}, {600, 600});
+    auto& pagerContent = platform::scene::GameObject::Create("PagerContent", true, &pager.GetTransform());
+    Rect(pagerContent).SetSizeDelta({1800, 600});
+    Rect(pagerContent).SetPivot({0, 0.5f});
+    auto& outer = pager.AddComponent<ScrollRect>();
+    outer.SetContent(&Rect(pagerContent));
+    outer.SetVertical(false);
+    outer.SetInertia(false);
+    outer.SetMovementType(platform::ui::MovementType::Clamped);
+    auto& list = MakeBox("List", pagerContent, {0, 0}, {400, 400});
+    Rect(list).SetAnchorMin({0, 0.5f});
+    Rect(list).SetAnchorMax({0, 0.5f});
+    Rect(list).SetAnchoredPosition({300, 0});
+    auto& listContent = platform::scene::GameObject::Create("ListContent", true, &list.GetTransform());
+    Rect(listContent).SetSizeDelta({400, 2000});
+    Rect(listContent).SetPivot({0.5f, 1});
+    auto& inner = list.AddComponent<ForwardingScroll>();
+    inner.SetContent(&Rect(listContent));
+    inner.SetHorizontal(false);
+    inner.SetInertia(false);
+    inner.SetMovementType(platform::ui::MovementType::Clamped);
+    for (const Case& c : cases) {
+        Rect(pagerContent).SetAnchoredPosition({-300, 0});
+        Rect(listContent).SetAnchoredPosition({0, 200});
+        Step();
+        Drag(Centre(), Centre(c.drag), 5);
+        Frames(2);
+        EXPECT_NEAR(Rect(pagerContent).AnchoredPosition().x, c.pagerX, 1e-3f) << c.drag.x << "," << c.drag.y;
+        EXPECT_NEAR(Rect(listContent).AnchoredPosition().y, c.listY, 1e-3f) << c.drag.x << "," << c.drag.y;
+        EXPECT_FALSE(outer.IsDragging());
+        EXPECT_FALSE(inner.IsDragging());
+    }
+}
+
+TEST_F(UiEvents, CanvasGroupsDecideWhatTheTapReachesUnlessAChildGroupIgnoresThem) {
+    struct Case {
+        bool parentBlocks, parentInteractable, childIgnoresParents;
+        const char* clicked;  // "front", "behind" or "none"
+    };
+    const Case cases[] = {
+        {false, true, false, "behind"},  // the ray passes through the whole panel
+        {false, true, true, "front"},    // the child group blocks on its own
+        {true, false, false, "none"},    // hit, but not interactable: the press is swallowed
+        {true, false, true, "front"},
+    };
+    auto& canvas = MakeCanvas();
+    int behind = 0, front = 0;
+    MakeButton("Behind", canvas, {0, 0}, {300, 300}, behind);
+    auto& panel = MakeStretch("Panel", canvas);
+    auto& parentGroup = panel.AddComponent<CanvasGroup>();
+    auto& inner = MakeStretch("Inner", panel);
+    auto& childGroup = inner.AddComponent<CanvasGroup>();
+    MakeButton("Front", inner, {0, 0}, {200, 200}, front);
+    for (const Case& c : cases) {
+        parentGroup.SetBlocksRaycasts(c.parentBlocks);
+        parentGroup.SetInteractable(c.parentInteractable);
+        childGroup.SetIgnoreParentGroups(c.childIgnoresParents);
+        behind = front = 0;
+        Step();
+        TapScreen(Centre());
+        const std::string got = front ? "front" : (behind ? "behind" : "none");
+        EXPECT_EQ(got, c.clicked) << c.parentBlocks << c.parentInteractable << c.childIgnoresParents;
+        EXPECT_LE(front + behind, 1);
+    }
+}
+
 TEST_F(UiEvents, CanvasGroupAlphaMultipliesTheDrawColours) {
     auto& canvas = MakeCanvas();
     auto& panel = MakeStretch("Panel", canvas);
@@ -265,6 +425,31 @@ TEST_F(UiEvents, HigherSortingOrderCanvasIsInFront) {
     high.GetComponent<platform::ui::Canvas>()->SetSortingOrder(-1);
     TapScreen(Centre());
     EXPECT_EQ(lowClicks, 1);
+}
+
+TEST_F(UiEvents, NestedCanvasWithItsOwnRaycasterIsHitInDrawOrder) {
+    auto& root = MakeCanvas("Root");
+    int backClicks = 0, rowClicks = 0, coverClicks = 0;
+    MakeButton("Back", root, {0, 0}, {600, 600}, backClicks);
+    // A nested canvas (no sorting of its own) with its own raycaster, drawn over Back.
+    auto& inner = MakeStretch("Inner", root);
+    inner.AddComponent<platform::ui::Canvas>();
+    inner.AddComponent<platform::ui::GraphicRaycaster>();
+    MakeButton("Row", inner, {0, 0}, {200, 200}, rowClicks);
+    Step();
+    TapScreen(Centre());
+    EXPECT_EQ(rowClicks, 1);
+    EXPECT_EQ(backClicks, 0);
+    // A root graphic drawn after the nested canvas covers its row.
+    MakeButton("Cover", root, {0, 0}, {100, 100}, coverClicks);
+    Step();
+    TapScreen(Centre());
+    EXPECT_EQ(coverClicks, 1);
+    EXPECT_EQ(rowClicks, 1);
+    const auto& overlays = LastDrawList().Overlays;
+    ASSERT_EQ(overlays.size(), 3u);
+    EXPECT_EQ(overlays[1].Name, "Row");
+    EXPECT_EQ(overlays[2].Name, "Cover");
 }
 
 TEST_F(UiEvents, TwoFingersPressTwoButtonsAtOnce) {
@@ -325,6 +510,29 @@ TEST_F(UiEvents, DisabledEventSystemSendsNothingAndCancelsThePress) {
     EXPECT_FALSE(InputDriver::TapObject("Target").Ok());
     EventSystem::Current()->SetEnabled(true);
     ASSERT_TRUE(TapObject("Target"));
+    EXPECT_EQ(rec.Count("click"), 1);
+}
+
+TEST_F(UiEvents, HandlerThatDisablesTheEventSystemEndsTheOtherPressesAfterItsOwnEvent) {
+    auto& canvas = MakeCanvas();
+    int clicks = 0;
+    auto& stop = MakeButton("Stop", canvas, {-300, 0}, {200, 200}, clicks);
+    stop.OnClick.Add([] { EventSystem::Current()->SetEnabled(false); });
+    auto& other = MakeBox("Other", canvas, {300, 0}, {200, 200});
+    auto& rec = other.AddComponent<Recorder>();
+    Step();
+    // The second finger holds "Other" while the first one's click switches input off.
+    Touches({{InputEvent::Down(1, Centre({300, 0}))}, {InputEvent::Down(0, Centre({-300, 0}))},
+             {InputEvent::Up(0, Centre({-300, 0})), InputEvent::Move(1, Centre({300, 5}))}});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(EventSystem::Current()->Enabled());
+    EXPECT_EQ(rec.Count("down"), 1);
+    EXPECT_EQ(rec.Count("up"), 1);
+    EXPECT_EQ(EventSystem::Current()->PointerData(1), nullptr);
+    Touches({{InputEvent::Up(1, Centre({300, 5}))}});
+    EXPECT_EQ(rec.Count("click"), 0);
+    EventSystem::Current()->SetEnabled(true);
+    ASSERT_TRUE(TapObject("Other"));
     EXPECT_EQ(rec.Count("click"), 1);
 }
 

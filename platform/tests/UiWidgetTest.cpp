@@ -91,7 +91,7 @@ TEST_F(UiWidgets, ToggleGroupKeepsOneOn) {
     toggles[2]->SetIsOn(true);
     ASSERT_TRUE(TapObject("Tab0"));
     EXPECT_TRUE(toggles[2]->IsOn());
-    EXPECT_EQ(group.GetToggles().size(), 2u);
+    EXPECT_EQ(group.Toggles().size(), 2u);
 }
 
 TEST_F(UiWidgets, InputFieldAppliesLimitAndContentType) {
@@ -404,6 +404,37 @@ TEST_F(UiWidgets, SliderFollowsThePressAlongItsTrack) {
     EXPECT_FLOAT_EQ(slider.Value(), 0);
     EXPECT_FLOAT_EQ(Rect(handle).AnchorMin().x, 0);
     EXPECT_EQ(values.front(), 8);
+}
+
+TEST_F(UiWidgets, SliderValueBoundBeforeItsRangeKeepsWhatWasAsked) {
+    struct Case {
+        std::vector<std::pair<const char*, double>> fields;  // in template order
+        float value;
+    };
+    const Case cases[] = {
+        {{{"Value", 5}, {"MaxValue", 10}}, 5},
+        {{{"Value", -3}, {"MinValue", -5}, {"MaxValue", 0}}, -3},
+        {{{"Value", 50}, {"MaxValue", 10}}, 10},  // still clamped to the final range
+        {{{"MaxValue", 10}, {"Value", 2.6}, {"WholeNumbers", 1}}, 3},
+    };
+    auto& canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        auto& go = MakeBox("Slider", canvas, {0, 0}, {400, 40});
+        go.SetActive(false);  // as a template builds it: fields first, then activation
+        auto& slider = go.AddComponent<platform::ui::Slider>();
+        for (const auto& [name, v] : c.fields) {
+            const auto* f = slider.GetType().FindField(name);
+            ASSERT_NE(f, nullptr) << name;
+            const bool flag = std::string(name) == "WholeNumbers";
+            const platform::Value value = flag ? platform::Value(v != 0) : platform::Value(v);
+            ASSERT_TRUE(f->SetValue(slider, value).Ok()) << name;
+        }
+        go.SetActive(true);
+        EXPECT_FLOAT_EQ(slider.Value(), c.value) << c.fields.front().second;
+        // Once awake, a value out of range is clamped as it is set.
+        slider.SetValue(slider.MaxValue() + 100);
+        EXPECT_FLOAT_EQ(slider.Value(), slider.MaxValue());
+    }
 }
 
 class Doubler : public platform::scene::Behaviour, public platform::ui::IMeshModifier {

@@ -1,6 +1,7 @@
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -148,11 +149,15 @@ void Tweens::StopAll(scene::GameObject& target) {
 
 void Tweens::Complete(scene::GameObject& target, std::string_view name) {
     // Completion callbacks may start tweens (growing the list); those are not completed here.
+    // They may also Clear: as during Update, the tweens then stay allocated until the next
+    // Update, so the callback running now is not freed under itself.
+    const bool wasUpdating = std::exchange(m_updating, true);
     std::size_t count = m_tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = m_tweens[i].get();
         if (t && t->Target() == &target && t->Name() == name) t->CompleteNow();
     }
+    m_updating = wasUpdating;
 }
 
 bool Tweens::IsRunning(scene::GameObject& target, std::string_view name) const {

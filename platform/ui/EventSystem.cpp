@@ -36,7 +36,9 @@ EventSystem* EventSystem::Current() { return g_current; }
 void EventSystem::SetEnabled(bool on) {
     if (m_enabled == on) return;
     m_enabled = on;
-    if (!on) CancelAll();
+    if (on) return;
+    if (m_processing) m_cancelPending = true;
+    else CancelAll();
 }
 
 void EventSystem::CancelAll() {
@@ -103,6 +105,16 @@ const PointerEventData* EventSystem::PointerData(int pointerId) const {
 
 void EventSystem::Process() {
     if (!m_enabled) return;
+    m_processing = true;
+    ProcessPointers();
+    m_processing = false;
+    if (m_cancelPending) {
+        m_cancelPending = false;
+        CancelAll();
+    }
+}
+
+void EventSystem::ProcessPointers() {
     // A selected object that went away or inactive loses the selection.
     if (m_selected.Get() && !m_selected->ActiveInHierarchy()) SetSelectedGameObject(nullptr);
     if (!m_selected && m_selected.TokenPtr()) m_selected.Reset();
@@ -114,10 +126,12 @@ void EventSystem::Process() {
 
     std::vector<int> seen;
     for (int i = 0; i < loop::Input::TouchCount(); ++i) {
+        if (!m_enabled) return;  // a handler switched input off: the rest is cancelled
         loop::Touch t = loop::Input::GetTouch(i);
         seen.push_back(t.FingerId);
         ProcessTouch(t);
     }
+    if (!m_enabled) return;
     // Fingers that vanished without an end (input reset): release them quietly.
     for (auto it = m_pointers.begin(); it != m_pointers.end();) {
         if (std::find(seen.begin(), seen.end(), it->first) == seen.end()) {
@@ -132,7 +146,7 @@ void EventSystem::Process() {
     }
 
     const glm::vec2 wheel = loop::Input::MouseScrollDelta();
-    if (wheel != glm::vec2(0.0f)) {
+    if (m_enabled && wheel != glm::vec2(0.0f)) {
         PointerEventData data;
         data.PointerId = -1;
         data.Position = loop::Input::MousePosition();
@@ -150,7 +164,8 @@ void EventSystem::ProcessTouch(const loop::Touch& touch) {
     const bool began = touch.Phase == loop::TouchPhase::Began;
     const bool ended = touch.Phase == loop::TouchPhase::Ended || touch.Phase == loop::TouchPhase::Canceled;
     auto it = m_pointers.find(touch.FingerId);
-    if (it == m_pointers.end()) {
+    const bool known = it != m_pointers.end();
+    if (!known) {
         if (!began && !ended) return;  // a finger that went down while the system was off
         it = m_pointers.emplace(touch.FingerId, PointerEventData{}).first;
         it->second.PointerId = touch.FingerId;
@@ -166,12 +181,17 @@ void EventSystem::ProcessTouch(const loop::Touch& touch) {
     RaycastAll(data, hits);
     data.PointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
 
+    // A finger lifted and put down again within one frame: the first press ends before
+    // the second begins, so its up and click are not lost.
+    if (began && known) ProcessRelease(data);
     if (began) ProcessPress(data);
     if (!began || !ended) {
         ProcessMove(data);
         ProcessDrag(data);
     }
     if (ended) {
+        // A cancelled touch (the system took it) lets go of its press without a click.
+        if (touch.Phase == loop::TouchPhase::Canceled) data.EligibleForClick = false;
         ProcessRelease(data);
         m_pointers.erase(touch.FingerId);
     }

@@ -59,6 +59,7 @@ public:
 
 private:
     EventSystem() = default;
+    void ProcessPointers();
     void ProcessTouch(const loop::Touch& touch);
     void ProcessPress(PointerEventData& data);
     void ProcessRelease(PointerEventData& data);
@@ -69,6 +70,10 @@ private:
     void CancelAll();
 
     bool m_enabled = true;
+    // Set while Process sends events: a handler that disables the system must not free
+    // the pointer data in use, so the cancel waits until the pass ends.
+    bool m_processing = false;
+    bool m_cancelPending = false;
     int m_dragThreshold = 10;
     std::map<int, PointerEventData> m_pointers;
     Ref<scene::GameObject> m_selected;

@@ -2,12 +2,18 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/TypeInfo.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IMeshModifier.h"
 
 namespace platform::ui {
 
 Graphic::~Graphic() = default;
+
+void Graphic::Describe(scene::Schema<Graphic>& s) {
+    s.Field("Color", &Graphic::GetColor, &Graphic::SetColor)
+        .Field("RaycastTarget", &Graphic::RaycastTarget, &Graphic::SetRaycastTarget);
+}
 
 void Graphic::SetColor(const render::Color& color) {
     if (color == m_color) return;

@@ -17,7 +17,9 @@
 
 namespace platform::scene {
 class RectTransform;
-}
+template <class T>
+class Schema;
+}  // namespace platform::scene
 
 namespace platform::ui {
 
@@ -27,6 +29,8 @@ class Graphic : public scene::Behaviour {
     PF_COMPONENT(Graphic, scene::Behaviour)
 public:
     ~Graphic() override;
+    // Template fields "Color", "RaycastTarget" (for every Image, RawImage and Text).
+    static void Describe(scene::Schema<Graphic>& s);
 
     render::Color GetColor() const { return m_color; }
     void SetColor(const render::Color& color);
@@ -64,7 +68,7 @@ public:
     // The nearest enabled canvas above (or on) this object; null when none.
     Canvas* GetCanvas() const;
 
-    // The hit test past the rect check, in local coordinates (an image tests its alpha).
+    // The hit test past the rect check, in local coordinates; true unless a subclass narrows it.
     virtual bool IsRaycastLocationValid(glm::vec2 localPoint) const;
 
     // Lets a subclass complete its draw command (a text run, a blend mode).

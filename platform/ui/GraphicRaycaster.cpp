@@ -30,7 +30,9 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
     const bool overlay = canvas->DrawsAsOverlay();
     render::Camera* cam = canvas->EventCamera();
     int depth = baseDepth;
-    for (Graphic* g : canvas->CollectGraphics()) {
+    // Depth counts over the root canvas's whole draw order, so the graphics of a nested
+    // canvas with a raycaster of its own rank among their root's as they are drawn.
+    for (Graphic* g : canvas->RootCanvas().CollectGraphics()) {
         ++depth;
         if (!g->RaycastTarget() || OwnerOf(*g) != this) continue;
         scene::RectTransform* rt = g->GetRectTransform();

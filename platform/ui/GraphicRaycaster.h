@@ -16,8 +16,8 @@ class GraphicRaycaster : public scene::Behaviour {
     PF_COMPONENT(GraphicRaycaster, scene::Behaviour)
 public:
     // Appends the hits at eventData.Position, unsorted (the event system sorts all hits).
-    // Depths count on from baseDepth (canvases later in the hierarchy are in front); returns
-    // how many graphics it walked.
+    // Depths count on from baseDepth over the draw order of the root canvas (canvases later
+    // in the hierarchy are in front); returns how many graphics it walked.
     int Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results, int baseDepth = 0);
     Canvas* GetCanvas() const;
 

@@ -63,6 +63,18 @@ void Slider::SetNormalizedValue(float n) {
     SetValue(m_min + (m_max - m_min) * std::clamp(n, 0.0f, 1.0f));
 }
 
+void Slider::Request(float v, bool notify) {
+    if (!m_awake && std::isfinite(v)) m_pending = v;
+    Set(v, notify);
+}
+
+void Slider::Awake() {
+    Selectable::Awake();
+    m_awake = true;
+    if (m_pending) Set(*m_pending, false);
+    m_pending.reset();
+}
+
 void Slider::Set(float v, bool notify) {
     if (!std::isfinite(v)) return;
     const float lo = std::min(m_min, m_max), hi = std::max(m_min, m_max);

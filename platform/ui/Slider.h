@@ -2,6 +2,8 @@
 // track; FillRect and HandleRect follow the value.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Signal.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Selectable.h"
@@ -21,8 +23,8 @@ public:
     bool WholeNumbers() const { return m_wholeNumbers; }
     void SetWholeNumbers(bool on);
     float Value() const { return m_value; }
-    void SetValue(float v) { Set(v, true); }
-    void SetValueWithoutNotify(float v) { Set(v, false); }
+    void SetValue(float v) { Request(v, true); }
+    void SetValueWithoutNotify(float v) { Request(v, false); }
     float NormalizedValue() const;
     void SetNormalizedValue(float n);
     // Left to right / bottom to top and their reverses, as for scrollbars.
@@ -40,9 +42,11 @@ public:
     void OnDrag(PointerEventData& e) override;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
 
 private:
+    void Request(float v, bool notify);
     void Set(float v, bool notify);
     void UpdateVisuals();
     void SetFromPointer(glm::vec2 screen);
@@ -51,6 +55,10 @@ private:
 
     float m_min = 0, m_max = 1, m_value = 0;
     bool m_wholeNumbers = false;
+    // A value asked for before Awake, applied again then: template fields arrive in any
+    // order, so the range may come after the value.
+    std::optional<float> m_pending;
+    bool m_awake = false;
     ScrollbarDirection m_direction = ScrollbarDirection::LeftToRight;
     Ref<scene::RectTransform> m_fillRect;
     Ref<scene::RectTransform> m_handleRect;

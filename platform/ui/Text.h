@@ -16,12 +16,6 @@
 #include "platform/ui/ITextContent.h"
 #include "platform/ui/TextLayout.h"
 
-namespace platform::render {
-PF_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-              LowerCenter, LowerRight)
-PF_ENUM_NAMES(FontStyle, Normal, Bold, Italic, BoldAndItalic)
-}  // namespace platform::render
-
 namespace platform::scene {
 template <class T>
 class Schema;

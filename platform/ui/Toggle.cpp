@@ -46,7 +46,7 @@ void Toggle::OnDisable() {
 void Toggle::Start() {
     // Two toggles authored on in one group: the group keeps the first.
     if (ToggleGroup* g = m_group.Get(); g && m_isOn && g->IsActiveAndEnabled()) {
-        for (Toggle* other : g->GetToggles()) {
+        for (Toggle* other : g->Toggles()) {
             if (other == this) break;
             if (other->IsOn()) {
                 m_isOn = false;  // quietly: nothing changed for anyone yet

@@ -28,7 +28,7 @@ public:
     void RegisterToggle(Toggle& t);
     void UnregisterToggle(Toggle& t);
     // The registered toggles, in registration order.
-    const std::vector<Toggle*>& GetToggles() const { return m_toggles; }
+    const std::vector<Toggle*>& Toggles() const { return m_toggles; }
     // Turns every other toggle of the group off.
     void NotifyToggleOn(Toggle& t, bool notify = true);
     bool AnyTogglesOn() const;

@@ -5,34 +5,19 @@
 // process under xvfb-run; it skips only when no X server can start.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/loop/Window.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/testing/GlWindowTest.h"
 
-namespace fs = std::filesystem;
 using namespace platform::render;
-using platform::loop::Window;
-using platform::render::gl::GlRenderBackend;
 
 namespace {
 
 constexpr int kSide = 64;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Show(Color32 c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
@@ -52,43 +37,15 @@ void AddQuad(DrawList& list, DrawCmd& cmd, float x0, float y0, float x1, float y
     list.AddGeometry(cmd, v, i);
 }
 
-class GlBackend : public ::testing::Test {
+class GlBackend : public platform::testing::GlWindowTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            RunInChild();
-            return;
-        }
-        auto window = Window::Open({"gl test", kSide, kSide, false});
-        ASSERT_TRUE(window.Ok()) << window.Message();
-        m_window = std::move(*window);
-        auto backend = GlRenderBackend::Create(m_window->Handle(), fs::path(SORVANE_SOURCE_DIR) / "resources/shaders");
-        ASSERT_TRUE(backend.Ok()) << backend.Message();
-        m_backend = std::move(*backend);
+        GlWindowTest::SetUp();
         m_list.ScreenWidth = kSide;
         m_list.ScreenHeight = kSide;
     }
 
-    void TearDown() override {
-        m_backend.reset();
-        m_window.reset();
-    }
-
-    // The test ran in a child process; its body has nothing left to do.
-    bool Delegated() const { return m_delegated; }
-
-    ScreenImage Frame() {
-        m_backend->Render(m_list);
-        m_backend->Present();
-        auto image = m_backend->ReadScreen();
-        EXPECT_TRUE(image.Ok()) << image.Message();
-        return image.Ok() ? std::move(*image) : ScreenImage{};
-    }
-    static Color32 At(const ScreenImage& image, int x, int y) {
-        if (x < 0 || y < 0 || x >= image.Width || y >= image.Height) return {};
-        return image.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) + static_cast<std::size_t>(x)];
-    }
+    ScreenImage Frame() { return GlWindowTest::Frame(m_list); }
     // A camera pass over the whole screen with pixel coordinates as world units.
     CameraPass& AddCamera(Color background, CameraClearFlags clear = CameraClearFlags::SolidColor) {
         CameraPass& pass = m_list.Cameras.emplace_back();
@@ -102,33 +59,6 @@ protected:
 
     MaterialSnapshot sprite = Material("Sprites/Default").Snapshot();
     DrawList m_list;
-    std::unique_ptr<Window> m_window;
-    std::unique_ptr<GlRenderBackend> m_backend;
-
-private:
-    void RunInChild() {
-        m_delegated = true;
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        const fs::path out = SORVANE_E2E_OUT;
-        fs::create_directories(out);
-        const fs::path log = out / ("gl-" + std::string(info->name()) + ".log");
-        std::error_code ec;
-        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        const std::string lsan = std::string("suppressions=") + SORVANE_SOURCE_DIR + "/cmake/lsan.supp";
-        const std::string command = "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=\"${LSAN_OPTIONS:-" + lsan +
-                                    "}\" timeout 120 xvfb-run -a -s '-screen 0 640x480x24' '" + self.string() +
-                                    "' --gtest_filter=" + name + " > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string output = ReadFile(log);
-        if (output.find("Xvfb failed to start") != std::string::npos || output.find("xvfb-run: error") != std::string::npos)
-            GTEST_SKIP() << "no X server could start under xvfb-run:\n" << output;
-        EXPECT_EQ(status, 0) << "the test under xvfb-run failed:\n" << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    }
-    bool m_delegated = false;
 };
 
 TEST_F(GlBackend, OverlaysClipAndBatch) {

@@ -4,9 +4,6 @@
 // drawn, the backdrop where nothing is. Skips only when no X server can start.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +11,7 @@
 
 #include "apps/desktop/TestStage.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/testing/GlWindowTest.h"
 
 namespace fs = std::filesystem;
 using desktop::TestStage;
@@ -28,15 +26,6 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-    return false;
 }
 
 // Screenshot pixel at (x, y) with the origin top-left, as the stage's probe points are given.
@@ -61,20 +50,13 @@ protected:
         png = out / "stage.png";
         log = out / "stage.log";
         fs::remove(png);
-        if (!OnPath("xvfb-run")) {
-            skipReason = "xvfb-run is not installed (package xvfb); the window cannot be tested here";
-            return;
-        }
-        const std::string lsan = std::string("suppressions=") + SORVANE_SOURCE_DIR + "/cmake/lsan.supp";
-        const std::string command =
-            "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=\"${LSAN_OPTIONS:-" + lsan + "}\" timeout 120 xvfb-run -a -s '-screen 0 1080x1920x24' '" +
-            std::string(SORVANE_DESKTOP_BIN) + "' --test-stage --window 540x960 --exit-after-frames 8 --screenshot '" +
-            png.string() + "' --log-level info > '" + log.string() + "' 2>&1";
-        status = std::system(command.c_str());
-        output = ReadFile(log);
-        if (output.find("Xvfb failed to start") != std::string::npos ||
-            output.find("xvfb-run: error") != std::string::npos)
-            skipReason = "no X server could start under xvfb-run:\n" + output;
+        const auto run = platform::testing::RunUnderXvfb(
+            "'" + std::string(SORVANE_DESKTOP_BIN) + "' --test-stage --window 540x960 --exit-after-frames 8 --screenshot '" +
+                png.string() + "' --log-level info",
+            "1080x1920x24", log);
+        skipReason = run.SkipReason;
+        status = run.Status;
+        output = run.Output;
     }
 
     void SetUp() override {

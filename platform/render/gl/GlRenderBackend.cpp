@@ -323,6 +323,12 @@ void GlRenderBackend::Impl::EnsureTarget(GlTarget& t, int w, int h) {
     w = std::clamp(w, 1, Texture::MaxSize);
     h = std::clamp(h, 1, Texture::MaxSize);
     if (t.fbo && t.width == w && t.height == h) return;
+    // A target is also made when a draw first samples it, between binding its own target
+    // and drawing: what was bound stays bound.
+    GLint boundFramebuffer = 0, boundTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     if (!t.fbo) glGenFramebuffers(1, &t.fbo);
     if (!t.color) glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
@@ -338,6 +344,9 @@ void GlRenderBackend::Impl::EnsureTarget(GlTarget& t, int w, int h) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
     t.width = w;
     t.height = h;
 }
@@ -618,12 +627,14 @@ void GlRenderBackend::Impl::BindMaterial(GlProgram& program, const MaterialReade
             case ShaderPropertyType::Texture: {
                 GLuint id = p.DefaultTexture == "black" ? black : p.DefaultTexture == "grey" ? grey : white;
                 int w = 1, h = 1;
+                // An upload binds on the active unit: make that this property's unit, so the
+                // main texture already bound on unit 0 stays.
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
                 if (set)
                     if (auto tex = material->GetTexture(p.Name)) {
                         const BoundTexture b = TextureFor(tex);
                         id = b.id, w = b.width, h = b.height;
                     }
-                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
                 glBindTexture(GL_TEXTURE_2D, id);
                 glUniform1i(loc, unit);
                 const GLint texel = program.Location(p.Name + "_TexelSize");

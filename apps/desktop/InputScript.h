@@ -1,0 +1,62 @@
+// InputScript: mouse input given on the command line (--click, --drag) and
+// played into the frames it names. In the window the events go onto SDL's
+// queue, so the window's event pump hands them to Input and the event system
+// exactly as a real mouse's; headless they are fed to Input directly. Positions
+// are window points with the origin top-left, as SDL gives them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Result.h"
+
+union SDL_Event;
+
+namespace platform::loop {
+class Engine;
+}
+
+namespace desktop {
+
+class InputScript {
+public:
+    struct Action {
+        enum class Kind { Click, Drag };
+        Kind Type = Kind::Click;
+        glm::ivec2 From{0};
+        glm::ivec2 To{0};  // Drag only
+        int Frame = 1;     // the first frame (counted from 1) its events go into
+    };
+
+    // Motion steps of a drag, one per frame between the press and the release.
+    static constexpr int DragSteps = 10;
+
+    // "X,Y@FRAME" (click) and "X1,Y1:X2,Y2@FRAME" (drag); coordinates 0..65535,
+    // frames from 1.
+    static platform::Result<Action> ParseClick(const std::string& text);
+    static platform::Result<Action> ParseDrag(const std::string& text);
+
+    void Add(const Action& action) { m_actions.push_back(action); }
+    bool Empty() const { return m_actions.empty(); }
+    // The last frame that gets an event.
+    int LastFrame() const;
+
+    // The events of a frame, in order; windowId goes into every mouse event (0:
+    // none).
+    std::vector<SDL_Event> EventsFor(int frame, std::uint32_t windowId) const;
+
+    // Plays the script from the engine's platform-events step, counting frames
+    // from the next one. Hook it before the window's pump so the pump takes the
+    // events the same frame. windowId 0 feeds Input directly (headless). The
+    // script must outlive the engine.
+    void AttachTo(platform::loop::Engine& engine, std::uint32_t windowId);
+
+private:
+    std::vector<Action> m_actions;
+    int m_frame = 0;
+};
+
+}  // namespace desktop

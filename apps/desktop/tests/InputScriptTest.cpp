@@ -1,0 +1,91 @@
+// The command-line mouse input: what --click and --drag accept, and which SDL
+// events each frame gets.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "apps/desktop/InputScript.h"
+
+namespace {
+
+using desktop::InputScript;
+using Kind = InputScript::Action::Kind;
+
+TEST(InputScript, ParsesClicksAndDragsAndRejectsAnythingElse) {
+    struct Case {
+        const char* text;
+        bool drag;
+        bool ok;
+        glm::ivec2 from, to;
+        int frame;
+    };
+    const Case cases[] = {
+        {"270,220@5", false, true, {270, 220}, {270, 220}, 5},
+        {"0,0@1", false, true, {0, 0}, {0, 0}, 1},
+        {"270,800:270,500@10", true, true, {270, 800}, {270, 500}, 10},
+        {"270x220@5", false, false, {}, {}, 0},
+        {"270,220", false, false, {}, {}, 0},
+        {"270,220@0", false, false, {}, {}, 0},
+        {"270,220@-3", false, false, {}, {}, 0},
+        {"-1,220@3", false, false, {}, {}, 0},
+        {"270,220@3@4", false, false, {}, {}, 0},
+        {"270,220@3x", false, false, {}, {}, 0},
+        {"270,,220@3", false, false, {}, {}, 0},
+        {"99999,1@3", false, false, {}, {}, 0},
+        {"", false, false, {}, {}, 0},
+        {"270,800@10", true, false, {}, {}, 0},
+        {"270,800:270@10", true, false, {}, {}, 0},
+        {"270,800:270,500:1,1@10", true, false, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        auto a = c.drag ? InputScript::ParseDrag(c.text) : InputScript::ParseClick(c.text);
+        ASSERT_EQ(a.Ok(), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_NE(a.Message().find(c.text), std::string::npos) << a.Message();
+            continue;
+        }
+        EXPECT_EQ(a->Type, c.drag ? Kind::Drag : Kind::Click) << c.text;
+        EXPECT_EQ(a->From, c.from) << c.text;
+        EXPECT_EQ(a->To, c.to) << c.text;
+        EXPECT_EQ(a->Frame, c.frame) << c.text;
+    }
+}
+
+TEST(InputScript, PressesInTheNamedFrameAndReleasesAfterIt) {
+    InputScript script;
+    script.Add(*InputScript::ParseClick("10,20@3"));
+    script.Add(*InputScript::ParseDrag("100,300:100,0@6"));
+    EXPECT_EQ(script.LastFrame(), 6 + InputScript::DragSteps + 1);
+    EXPECT_TRUE(script.EventsFor(2, 7).empty());
+
+    auto press = script.EventsFor(3, 7);
+    ASSERT_EQ(press.size(), 2u);
+    EXPECT_EQ(press[0].type,
+              SDL_MOUSEMOTION);  // the pointer comes over the point first
+    EXPECT_EQ(press[1].type, SDL_MOUSEBUTTONDOWN);
+    EXPECT_EQ(press[1].button.button, SDL_BUTTON_LEFT);
+    EXPECT_EQ(press[1].button.windowID, 7u);
+    EXPECT_EQ(press[1].button.x, 10);
+    EXPECT_EQ(press[1].button.y, 20);
+    auto release = script.EventsFor(4, 7);
+    ASSERT_EQ(release.size(), 1u);
+    EXPECT_EQ(release[0].type, SDL_MOUSEBUTTONUP);
+    EXPECT_TRUE(script.EventsFor(5, 7).empty());
+
+    // The drag: pressed at the start, even motion steps, released at the end.
+    ASSERT_EQ(script.EventsFor(6, 7).size(), 2u);
+    for (int step = 1; step <= InputScript::DragSteps; ++step) {
+        auto e = script.EventsFor(6 + step, 7);
+        ASSERT_EQ(e.size(), 1u) << step;
+        EXPECT_EQ(e[0].type, SDL_MOUSEMOTION);
+        EXPECT_EQ(e[0].motion.x, 100);
+        EXPECT_EQ(e[0].motion.y, 300 - 300 * step / InputScript::DragSteps) << step;
+    }
+    auto end = script.EventsFor(6 + InputScript::DragSteps + 1, 7);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].type, SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(end[0].button.y, 0);
+    EXPECT_TRUE(script.EventsFor(6 + InputScript::DragSteps + 2, 7).empty());
+}
+
+}  // namespace
