@@ -35,16 +35,6 @@ bool HasTypeNamed(const scene::Component& c, const std::string& name) {
     return false;
 }
 
-const char* ParamTypeName(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
-
 }  // namespace
 
 void Animator::Describe(scene::Schema<Animator>& s) {
@@ -126,7 +116,7 @@ int Animator::Param(const std::string& name, AnimatorParameterType type, const c
     const bool boolish = type == AnimatorParameterType::Bool &&
                          (actual == AnimatorParameterType::Bool || actual == AnimatorParameterType::Trigger);
     if (actual != type && !boolish) {
-        log::Log::Warning("{}: {}: parameter \"{}\" is a {} parameter", Where(), op, name, ParamTypeName(actual));
+        log::Log::Warning("{}: {}: parameter \"{}\" is a {} parameter", Where(), op, name, ParameterTypeName(actual));
         return -1;
     }
     return i;

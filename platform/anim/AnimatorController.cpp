@@ -24,16 +24,6 @@ std::map<std::string, std::weak_ptr<AnimatorController>, std::less<>>& LoadedCon
 }
 PF_STATIC_RESET(AnimatorController_Cache, [] { LoadedControllers().clear(); });
 
-const char* TypeName(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
-
 Status ParseParameters(const Json& j, const std::string& source, AnimatorController& out) {
     auto list = detail::ReadArray(j, "parameters", source);
     if (!list) return list.Err();
@@ -113,7 +103,7 @@ Result<AnimatorCondition> ParseCondition(const Json& c, const std::string& where
     }
     if (!fits)
         return FormatError(where, fmt::format("mode \"{}\" does not apply to the {} parameter \"{}\"", *mode,
-                                              TypeName(type), *name));
+                                              ParameterTypeName(type), *name));
     if (cond.Mode != ConditionMode::If && cond.Mode != ConditionMode::IfNot) {
         if (!c.contains("threshold")) return FormatError(where, fmt::format("mode \"{}\" needs a \"threshold\"", *mode));
         auto t = detail::ReadNumber(c, "threshold", where, 0);
@@ -238,6 +228,16 @@ Status ParseLayer(const Json& l, const std::string& where, AnimatorController& c
 }
 
 }  // namespace
+
+const char* ParameterTypeName(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Trigger: return "trigger";
+    }
+    return "?";
+}
 
 int AnimatorLayer::FindState(std::string_view nameOrPath) const {
     for (std::size_t i = 0; i < States.size(); ++i)

@@ -44,6 +44,8 @@
 namespace platform::anim {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+// "float", "int", "bool" or "trigger", as controller files write them.
+const char* ParameterTypeName(AnimatorParameterType t);
 
 struct AnimatorParameter {
     std::string Name;
