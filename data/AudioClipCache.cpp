@@ -7,10 +7,7 @@
 namespace game {
 
 AudioContainer AudioClipCache::ContainerOf(std::span<const std::uint8_t> bytes) {
-    if (HasMagic(bytes, "OggS")) return AudioContainer::OggVorbis;
-    if (HasMagic(bytes, "RIFF")) return AudioContainer::Wav;
-    if (HasMagic(bytes, "FORM")) return AudioContainer::Aiff;
-    return AudioContainer::Mp3;
+    return platform::audio::AudioDecoder::ContainerOf(bytes);
 }
 
 void AudioClipCache::SetMaxCount(std::int32_t count) {

@@ -31,20 +31,11 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// The bytes unpacked when they are a pack, with the pack's header.
 std::optional<PackFolderAsset> FromBytes(ResourceBytes bytes, std::string_view name) {
     PackFolderAsset asset;
-    PackReader reader;
-    if (!reader.Open(std::span<const std::uint8_t>(bytes))) {
-        asset.Data = std::move(bytes);
-        return asset;
-    }
-    auto data = reader.ReadData();
-    const PackHeader* header = data ? reader.GetHeader() : nullptr;
-    if (!data || !header) {
-        Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
-        return std::nullopt;
-    }
-    asset.Header = *header;
+    auto data = ResourceProvider::Unpack(std::move(bytes), name, &asset.Header);
+    if (!data) return std::nullopt;
     asset.Data = std::move(*data);
     return asset;
 }

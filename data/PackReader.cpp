@@ -26,7 +26,6 @@ Status EndOfStream(std::uint64_t position, std::size_t wanted, std::uint64_t siz
 class MemoryPackStream final : public PackStream {
 public:
     explicit MemoryPackStream(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-    explicit MemoryPackStream(std::vector<std::uint8_t> owned) : m_owned(std::move(owned)), m_bytes(m_owned) {}
 
     std::uint64_t Size() const override { return m_bytes.size(); }
     std::uint64_t Position() const override { return m_position; }
@@ -50,7 +49,6 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> m_owned;
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_position = 0;
 };
@@ -116,10 +114,6 @@ std::unique_ptr<PackStream> PackStream::FromBytes(std::span<const std::uint8_t> 
     return std::make_unique<MemoryPackStream>(bytes);
 }
 
-std::unique_ptr<PackStream> PackStream::FromOwnedBytes(std::vector<std::uint8_t> bytes) {
-    return std::make_unique<MemoryPackStream>(std::move(bytes));
-}
-
 platform::Result<std::unique_ptr<PackStream>> PackStream::FromFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -165,10 +159,6 @@ bool PackReader::Open(std::unique_ptr<PackStream> stream) {
     m_targetPlatform = static_cast<PackPlatform>(head[6]);
     m_fileType = static_cast<PackFileType>(head[7]);
     return true;
-}
-
-bool PackReader::HasMagic(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 4 && Le32(bytes.data()) == Magic;
 }
 
 void PackReader::ApplyHeaderKeystream(std::span<std::uint8_t> block, std::uint8_t seed) {
@@ -283,7 +273,9 @@ bool PackReader::ReadChunk(const PackChunk& chunk, std::size_t index, std::vecto
     if (inflated->size() < chunk.unpackedSize)
         return Fail(fmt::format("pack chunk {} inflates to {} bytes, fewer than its unpacked size {}", index,
                                 inflated->size(), chunk.unpackedSize));
-    std::memcpy(out.data() + chunk.dataOffset, inflated->data(), chunk.unpackedSize);
+    // The data() of an empty result may be null, which memcpy must not get even for 0 bytes.
+    if (chunk.unpackedSize > 0)
+        std::memcpy(out.data() + chunk.dataOffset, inflated->data(), chunk.unpackedSize);
     return true;
 }
 

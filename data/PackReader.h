@@ -45,7 +45,7 @@ struct PackHeader {
     std::vector<std::uint8_t> extraBytes;
 };
 
-// The seekable bytes a reader works on: a view of memory, owned memory, or a file.
+// The seekable bytes a reader works on: a view of memory, or a file.
 class PackStream {
 public:
     virtual ~PackStream() = default;
@@ -60,7 +60,6 @@ public:
 
     // The bytes must outlive the stream.
     static std::unique_ptr<PackStream> FromBytes(std::span<const std::uint8_t> bytes);
-    static std::unique_ptr<PackStream> FromOwnedBytes(std::vector<std::uint8_t> bytes);
     static platform::Result<std::unique_ptr<PackStream>> FromFile(const std::filesystem::path& path);
 };
 
@@ -100,9 +99,6 @@ public:
     // before every byte from s = seed * 0x01010101 ^ 0xA5C3E1F7. Applying it twice restores
     // the block, so the packer uses the same function.
     static void ApplyHeaderKeystream(std::span<std::uint8_t> block, std::uint8_t seed);
-
-    // True when the bytes begin with the pack magic.
-    static bool HasMagic(std::span<const std::uint8_t> bytes);
 
 private:
     bool Fail(std::string message);

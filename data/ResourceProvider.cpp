@@ -16,6 +16,18 @@ namespace {
 std::unique_ptr<ResourceProvider> g_provider;
 PF_STATIC_RESET(ResourceProviderCurrent, [] { g_provider.reset(); });
 
+// The data of a pack the reader has opened, and its header when asked for; none (logged with
+// the resource name) when the data cannot be read.
+std::optional<ResourceBytes> ReadOpenedPack(PackReader& reader, std::string_view name, PackHeader* header) {
+    auto data = reader.ReadData();
+    if (!data) {
+        platform::log::Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
+        return std::nullopt;
+    }
+    if (header) *header = *reader.GetHeader();
+    return data;
+}
+
 }  // namespace
 
 std::optional<ResourceBytes> ResourceProvider::LoadResourceBytes(std::string_view) { return std::nullopt; }
@@ -52,15 +64,12 @@ ResourceProvider* ResourceProvider::provider() { return g_provider.get(); }
 
 void ResourceProvider::SetProvider(std::unique_ptr<ResourceProvider> next) { g_provider = std::move(next); }
 
-std::optional<ResourceBytes> ResourceProvider::Unpack(ResourceBytes bytes, std::string_view name) {
+std::optional<ResourceBytes> ResourceProvider::Unpack(ResourceBytes bytes, std::string_view name,
+                                                      PackHeader* header) {
+    if (header) *header = PackHeader{};
     PackReader reader;
     if (!reader.Open(std::span<const std::uint8_t>(bytes))) return bytes;
-    auto data = reader.ReadData();
-    if (!data) {
-        platform::log::Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
-        return std::nullopt;
-    }
-    return data;
+    return ReadOpenedPack(reader, name, header);
 }
 
 std::optional<ResourceBytes> ResourceProvider::LoadFile(const std::filesystem::path& path, std::string_view name,
@@ -69,15 +78,7 @@ std::optional<ResourceBytes> ResourceProvider::LoadFile(const std::filesystem::p
     auto stream = PackStream::FromFile(path);
     if (!stream) return std::nullopt;
     PackReader reader;
-    if (reader.Open(std::move(*stream))) {
-        auto data = reader.ReadData();
-        if (!data) {
-            platform::log::Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
-            return std::nullopt;
-        }
-        if (header) *header = *reader.GetHeader();
-        return data;
-    }
+    if (reader.Open(std::move(*stream))) return ReadOpenedPack(reader, name, header);
     // Not a pack (the reader has let the file go): the whole file as it is.
     auto plain = PackStream::FromFile(path);
     if (!plain) return std::nullopt;

@@ -41,8 +41,10 @@ public:
     static void SetProvider(std::unique_ptr<ResourceProvider> next);
 
     // A pack's unpacked data, or the bytes as they are when they are not a pack; none when
-    // they are a pack whose data cannot be read (logged with the resource name).
-    static std::optional<ResourceBytes> Unpack(ResourceBytes bytes, std::string_view name);
+    // they are a pack whose data cannot be read (logged with the resource name). With
+    // `header`, a pack's header is copied there (an empty header for other bytes).
+    static std::optional<ResourceBytes> Unpack(ResourceBytes bytes, std::string_view name,
+                                               PackHeader* header = nullptr);
     // The same for a file, without reading it twice: a pack's chunks are read straight into
     // its data, any other file is read whole. None when the file cannot be read, or is a pack
     // whose data cannot be read (logged with the resource name). With `header`, a pack's

@@ -175,8 +175,14 @@ TextureResult DdsTextureLoader::Load(std::span<const std::uint8_t> bytes, int sk
         h = std::max(1, h / 2);
     }
 
-    std::vector<std::uint8_t> data(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end());
-    if (format->BgrOrder) SwapRedBlue(data, static_cast<std::size_t>(pixelSize));
+    // The upload copies the pixels anyway, so only BGR data gets a copy of its own to swap.
+    std::span<const std::uint8_t> data = bytes.subspan(static_cast<std::size_t>(offset));
+    std::vector<std::uint8_t> swapped;
+    if (format->BgrOrder) {
+        swapped.assign(data.begin(), data.end());
+        SwapRedBlue(swapped, static_cast<std::size_t>(pixelSize));
+        data = swapped;
+    }
 
     // A block texture whose top levels the quality setting drops must stay whole blocks at
     // the reduced size; otherwise it is made at full resolution.

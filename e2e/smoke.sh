@@ -45,8 +45,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 1
 fi
 
-# Big-endian 32-bit number at a byte offset of a file.
-be32() { od -An -tu1 -j "$2" -N4 "$1" | awk '{ print ($1 * 16777216) + ($2 * 65536) + ($3 * 256) + $4 }'; }
+# "size W H" of the image $1, empty when it is missing or does not decode.
+size_of() { "$PIXEL" "$1" 2>/dev/null | head -n1; }
 
 # 1. The built-in test stage in a 540x960 window, screenshot after frame 8.
 shot="$OUT/smoke-stage.png"
@@ -54,8 +54,7 @@ log="$OUT/smoke-stage.log"
 rm -f "$shot"
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-stage --window 540x960 \
        --exit-after-frames 8 --screenshot "$shot" >"$log" 2>&1; then
-    if [[ -s "$shot" && "$(od -An -c -j1 -N3 "$shot" | tr -d ' ')" == "PNG" &&
-          "$(be32 "$shot" 16)" == 540 && "$(be32 "$shot" 20)" == 960 ]]; then
+    if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
         pass "test stage screenshot $shot (540 x 960)"
     else
         fail "test stage screenshot $shot is missing or not a 540 x 960 PNG" "$log"
@@ -107,7 +106,7 @@ for run in untouched input; do
     [[ $run == input ]] && input=(--click "$BUTTON@5" --drag 270,800:270,500@10)
     if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-ui --window 540x960 "${input[@]}" \
            --exit-after-frames 30 --screenshot "$shot" >"$log" 2>&1; then
-        if [[ "$(pixel "$shot" 0,0)" == "" || "$("$PIXEL" "$shot" | head -n1)" != "size 540 960" ]]; then
+        if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
             fail "test panel screenshot $shot is missing or not 540 x 960" "$log"
             continue
         fi

@@ -1,11 +1,12 @@
 // The desktop program `sorvane`: reads its flags, sets up the folders and the log, and runs
 // the frame loop at 60 frames a second in a window (OpenGL) or headless (null
 // renderer), optionally on the built-in test stage or test panel, with mouse input given on
-// the command line and a screenshot after a given frame.
+// the command line and a screenshot of the last frame.
 #include <CLI/CLI.hpp>
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@
 #include "platform/ui/CanvasDrawSource.h"
 
 namespace {
+
+// SIGTERM and SIGINT end the run as closing the window does: the engine quits at the end of
+// the frame (OnApplicationQuit, scenes unloaded), headless too.
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int) { g_stopSignal = 1; }
 
 struct RunOptions {
     std::string window = "540x960";
@@ -113,6 +119,11 @@ int Run(const RunOptions& o) {
         window->AttachTo(engine);
         window->AddEventListener([](const SDL_Event& e) { loop::Input::FeedSdlEvent(e); });
     }
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+    engine.AddPhaseHandler(loop::Engine::Phase::PlatformEvents, [&engine] {
+        if (g_stopSignal) engine.RequestQuit();
+    });
     if (o.testStage) desktop::TestStage::Build(engine);
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
 
@@ -123,11 +134,10 @@ int Run(const RunOptions& o) {
     while (!engine.HasQuit()) {
         engine.RunFrame();
         ++frames;
-        if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) {
-            if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
-            break;
-        }
+        if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
+    // Also when the run ended early (window closed, stop signal): the last frame drawn.
+    if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
     log::Log::Info("Stopped after {} frames", frames);
     return 0;
 }

@@ -298,3 +298,23 @@ TEST(PackReader, ReadsFromAFileAndReopens) {
     std::filesystem::remove(path);
     EXPECT_FALSE(PackStream::FromFile(path));
 }
+
+TEST(PackReader, ChunksOfNoUnpackedBytesGiveEmptyData) {
+    for (std::uint8_t compression : {0, 1}) {
+        SCOPED_TRACE(compression ? "deflate" : "raw");
+        RawPack p;
+        p.Compression = compression;
+        p.DataSize = 0;
+        const Bytes two = {1, 2};
+        if (compression)
+            p.SetParts({*Zlib::Deflate(Bytes{}), *Zlib::Deflate(two)}, {0, 0});
+        else
+            p.SetParts({Bytes{}, two}, {0, 0});
+        const Bytes bytes = p.Build();
+        PackReader reader;
+        ASSERT_TRUE(reader.Open(bytes));
+        auto data = reader.ReadData();
+        ASSERT_TRUE(data) << reader.Error();
+        EXPECT_TRUE(data->empty());
+    }
+}

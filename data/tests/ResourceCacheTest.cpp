@@ -5,33 +5,22 @@
 
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "data/AudioClipCache.h"
 #include "data/CurveAnimationCache.h"
 #include "data/ResourceProvider.h"
+#include "data/tests/CountingProvider.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/testing/LogCapture.h"
 
 using namespace game;
+using game::testing::CountingProvider;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
 Bytes Of(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-class CountingProvider : public ResourceProvider {
-public:
-    std::map<std::string, Bytes, std::less<>> Files;
-    std::map<std::string, int, std::less<>> Reads;
-    std::optional<ResourceBytes> LoadResourceBytes(std::string_view name) override {
-        ++Reads[std::string(name)];
-        auto it = Files.find(name);
-        if (it == Files.end()) return std::nullopt;
-        return it->second;
-    }
-};
 
 std::string Curve(int seconds) {
     return "<animation loop='false'><curve name='v' type='float'><k t='" + std::to_string(seconds) +
@@ -42,9 +31,7 @@ class Caches : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::StaticRegistry::ResetAll();
-        auto owned = std::make_unique<CountingProvider>();
-        files = owned.get();
-        ResourceProvider::SetProvider(std::move(owned));
+        files = CountingProvider::Install();
         for (const char* name : {"a", "b", "c", "d"}) files->Files[name] = Of(Curve(name[0] - 'a' + 1));
     }
     void TearDown() override { platform::StaticRegistry::ResetAll(); }

@@ -311,6 +311,7 @@ TEST(PackFolder, HttpPrefixFetchesAndFallsBackToThePackName) {
     auto asset = PackFolderProvider::LoadAssetFromURL("images/a.png");
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->Data, Of("from the pack"));
+    EXPECT_EQ(asset->Header.name, "resource") << "a fetched pack gives its header too";
     EXPECT_EQ(asked, (std::vector<std::string>{"https://assets.example/drama/images/a.png",
                                                "https://assets.example/drama/images/a.qova"}));
 

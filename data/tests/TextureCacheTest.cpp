@@ -3,11 +3,11 @@
 // support, weak revival, ClearAll across caches, and failures kept as none.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "data/ResourceProvider.h"
 #include "data/TextureCache.h"
+#include "data/tests/CountingProvider.h"
 #include "data/tests/TextureFiles.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/render/ImageCodec.h"
@@ -22,18 +22,6 @@ using platform::render::TextureFormat;
 
 namespace {
 
-class CountingProvider : public ResourceProvider {
-public:
-    std::map<std::string, TexBytes, std::less<>> Files;
-    std::map<std::string, int, std::less<>> Reads;
-    std::optional<ResourceBytes> LoadResourceBytes(std::string_view name) override {
-        ++Reads[std::string(name)];
-        auto it = Files.find(name);
-        if (it == Files.end()) return std::nullopt;
-        return it->second;
-    }
-};
-
 // A w x h 32-bit TGA: RGBA32-sized by the estimate (4wh bytes).
 TexBytes Tga32(std::uint16_t w, std::uint16_t h) {
     TgaFile f;
@@ -46,9 +34,7 @@ class TextureCaches : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::StaticRegistry::ResetAll();
-        auto owned = std::make_unique<CountingProvider>();
-        files = owned.get();
-        ResourceProvider::SetProvider(std::move(owned));
+        files = CountingProvider::Install();
         for (const char* name : {"a", "b", "c", "d"}) files->Files[name] = Tga32(2, 2);
     }
     void TearDown() override { platform::StaticRegistry::ResetAll(); }

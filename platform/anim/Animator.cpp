@@ -265,14 +265,18 @@ void Animator::FireEvents(int layer, double from, double to, bool inclusiveStart
             continue;
         }
         const double base = std::fmod(te, len);  // an event at the very end is the next cycle's start
+        // The walk is bounded by cycles too: far along the timeline k +/- 1 no longer moves t.
+        const std::size_t maxCycles = kMaxEventsPerStep + 2;
         if (forward) {
-            for (double k = std::floor((from - base) / len); crossings.size() < kMaxEventsPerStep; k += 1) {
+            double k = std::floor((from - base) / len);
+            for (std::size_t n = 0; n < maxCycles && crossings.size() < kMaxEventsPerStep; ++n, k += 1) {
                 const double t = base + k * len;
                 if (t > to) break;
                 if (inside(t)) crossings.push_back({t, e});
             }
         } else {
-            for (double k = std::ceil((from - base) / len); crossings.size() < kMaxEventsPerStep; k -= 1) {
+            double k = std::ceil((from - base) / len);
+            for (std::size_t n = 0; n < maxCycles && crossings.size() < kMaxEventsPerStep; ++n, k -= 1) {
                 const double t = base + k * len;
                 if (t < to) break;
                 if (inside(t)) crossings.push_back({t, e});

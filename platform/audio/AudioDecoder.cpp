@@ -135,6 +135,12 @@ Error Fail(ErrorCode code, const std::string& name, const std::string& what) {
 
 }  // namespace
 
+AudioContainer AudioDecoder::ContainerOf(Bytes bytes) {
+    for (AudioContainer c : {AudioContainer::OggVorbis, AudioContainer::Wav, AudioContainer::Aiff})
+        if (Has(bytes, 0, MagicOf(c))) return c;
+    return AudioContainer::Mp3;
+}
+
 bool AudioDecoder::ProbeFormat(Bytes bytes, AudioContainer container, int& frequency, int& channels) {
     switch (container) {
         case AudioContainer::OggVorbis: return ProbeOgg(bytes, frequency, channels);

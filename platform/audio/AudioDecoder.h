@@ -24,6 +24,10 @@ public:
     static Result<AudioClip> Decode(std::span<const std::uint8_t> bytes, AudioContainer container,
                                     const std::string& name, bool stream);
 
+    // The container a file's first bytes name: "OggS" Ogg Vorbis, "RIFF" WAV, "FORM" AIFF,
+    // anything else MP3 (which has no fixed opening).
+    static AudioContainer ContainerOf(std::span<const std::uint8_t> bytes);
+
     // The sample rate and channel count a file's header declares; false when the header
     // cannot be read. Reads only within `bytes`.
     static bool ProbeFormat(std::span<const std::uint8_t> bytes, AudioContainer container, int& frequency,

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/core/StaticRegistry.h"
@@ -77,9 +78,10 @@ Result<std::shared_ptr<AudioMixer>> AudioMixer::Parse(std::string_view json, std
         if (!byName.emplace(group->Name(), group).second)
             return Bad(source, "two groups named " + group->Name());
         if (auto volume = node.find("volume"); volume != node.end()) {
-            if (!volume->is_number() || !std::isfinite(volume->get<double>()))
+            const double db = volume->is_number() ? volume->get<double>() : NAN;
+            if (!std::isfinite(db) || std::fabs(db) > std::numeric_limits<float>::max())
                 return Bad(source, "group " + group->Name() + ": \"volume\" must be a number of decibels");
-            group->SetVolumeDb(volume->get<float>());
+            group->SetVolumeDb(static_cast<float>(db));
         }
         mixer->m_groups.push_back(group);
         if (auto children = node.find("children"); children != node.end()) {

@@ -65,12 +65,9 @@ void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {
 
 void AudioSystem::Update() {
     m_backend->Update(loop::Time::UnscaledDeltaTime());
-    const std::vector<VideoPlayer*> videos = m_videos;
-    for (VideoPlayer* v : videos)
-        if (!v->Advance(loop::Time::UnscaledDeltaTime())) Untrack(*v);
-    const std::vector<AudioSource*> sources = m_sources;
-    for (AudioSource* s : sources)
-        if (!s->Sync(*m_backend)) Untrack(*s);
+    // Neither step calls game code, so nothing tracks or untracks while the lists are walked.
+    std::erase_if(m_videos, [](VideoPlayer* v) { return !v->Advance(loop::Time::UnscaledDeltaTime()); });
+    std::erase_if(m_sources, [this](AudioSource* s) { return !s->Sync(*m_backend); });
 }
 
 void AudioSystem::Track(AudioSource& source) { AddOnce(m_sources, &source); }

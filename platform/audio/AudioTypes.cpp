@@ -23,10 +23,6 @@ PF_STATIC_RESET(AudioClipResources, [] { Loaded().clear(); });
 
 constexpr std::size_t kStreamAbove = 65536;
 
-bool Opens(const std::vector<std::uint8_t>& b, const char* magic) {
-    return b.size() >= 4 && std::equal(magic, magic + 4, b.begin());
-}
-
 }  // namespace
 
 Result<std::shared_ptr<AudioClip>> LoadClipResource(std::string_view path) {
@@ -34,10 +30,7 @@ Result<std::shared_ptr<AudioClip>> LoadClipResource(std::string_view path) {
         if (auto alive = it->second.lock()) return alive;
     auto bytes = storage::Resources::LoadBytes(path, {".ogg", ".wav", ".aif", ".aiff", ".mp3"});
     if (!bytes) return bytes.Err();
-    const AudioContainer container = Opens(*bytes, "OggS")   ? AudioContainer::OggVorbis
-                                     : Opens(*bytes, "RIFF") ? AudioContainer::Wav
-                                     : Opens(*bytes, "FORM") ? AudioContainer::Aiff
-                                                             : AudioContainer::Mp3;
+    const AudioContainer container = AudioDecoder::ContainerOf(*bytes);
     auto clip = AudioDecoder::Decode(*bytes, container, std::string(path), bytes->size() > kStreamAbove);
     if (!clip) return clip.Err();
     auto shared = std::make_shared<AudioClip>(std::move(*clip));

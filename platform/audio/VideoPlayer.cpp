@@ -19,7 +19,10 @@ VideoClip::VideoClip(std::string name, double lengthSeconds)
 
 VideoPlayer::~VideoPlayer() {
     if (!AudioSystem::HasCurrent()) return;
+    // Not only through OnDisable: a player set playing before its OnEnable ran is destroyed
+    // without one.
     EndPlayback();
+    AudioSystem::Current().Untrack(*this);
 }
 
 void VideoPlayer::SetClip(std::shared_ptr<VideoClip> clip) {
@@ -36,9 +39,12 @@ void VideoPlayer::SetTargetAudioSource(int track, AudioSource* source) {
     if (m_target.Get() == source) return;
     if (AudioSource* old = m_target.Get()) old->StopTrack();
     m_target = Ref<AudioSource>(source);
-    if (source && m_playing && m_clip)
+    if (source && m_playing && m_clip) {
         source->StartTrack(
             std::make_shared<const AudioClip>(AudioClip::Create(m_clip->Name(), m_clip->Length() - m_time)));
+        // Routed during a pause: the track waits with the video.
+        if (m_paused) source->PauseTrack(true);
+    }
 }
 
 AudioSource* VideoPlayer::GetTargetAudioSource(int track) const {

@@ -3,6 +3,7 @@
 // Modules above the loop (events, tweens, audio, rendering) plug into their step.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -74,7 +75,9 @@ private:
     routine::Scheduler m_scheduler;
     routine::Invoker m_invoker;  // runs its due calls as the first DueCalls handler
     routine::TaskRunner m_tasks;  // destroyed before the world, so task frames end while their objects live
-    std::vector<std::pair<Phase, std::function<void()>>> m_handlers;
+    // A deque: handlers added while one runs (a module installed from a step) leave the
+    // running one in place.
+    std::deque<std::pair<Phase, std::function<void()>>> m_handlers;
     double m_fixedAccumulator = 0;
     bool m_paused = false;
     bool m_pendingPause = false;

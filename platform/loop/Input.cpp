@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -25,6 +26,9 @@ struct State {
     std::string text;
     bool multiTouch = true;
     std::deque<std::vector<InputEvent>> queue;
+    // Releases of touches that began in the same frame, held for the next one so that a
+    // quick tap is still seen pressed for a frame.
+    std::vector<InputEvent> heldReleases;
     std::map<long long, int> sdlFingers;  // SDL finger id -> our finger id (1, 2, ...)
 };
 
@@ -103,6 +107,7 @@ void Input::NewFrame() {
     s.up.fill(false);
     s.text.clear();
     s.scroll = glm::vec2(0.0f);
+    for (const InputEvent& e : std::exchange(s.heldReleases, {})) Apply(e);
     if (!s.queue.empty()) {
         std::vector<InputEvent> batch = std::move(s.queue.front());
         s.queue.pop_front();
@@ -142,6 +147,10 @@ void Input::Apply(const InputEvent& e) {
     case InputEvent::Kind::TouchCancel: {
         Touch* t = FindTouch(e.FingerId);
         if (!t || !Live(*t)) return;
+        if (t->Phase == TouchPhase::Began) {
+            s.heldReleases.push_back(e);
+            return;
+        }
         t->DeltaPosition += e.Position - t->Position;
         t->Position = e.Position;
         t->Phase = e.Type == InputEvent::Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;

@@ -47,8 +47,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
     std::unique_ptr<Window> window(new Window());
     window->m_window = handle;
     window->UpdatePixelSize();
-    log::Log::Info("Window {}x{} ({}x{} pixels, video driver {})", options.Width, options.Height, window->m_pixelWidth,
-                   window->m_pixelHeight, SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    log::Log::Info("Window {}x{} ({}x{} pixels, video driver {})", options.Width, options.Height, Screen::Width(),
+                   Screen::Height(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
     return window;
 }
 
@@ -62,8 +62,6 @@ void Window::UpdatePixelSize() {
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     if (w < 1 || h < 1) SDL_GetWindowSize(m_window, &w, &h);
     if (w < 1 || h < 1) return;  // minimised: keep the last size
-    m_pixelWidth = w;
-    m_pixelHeight = h;
     if (Screen::Width() != w || Screen::Height() != h) Screen::SetResolution(w, h);
 }
 
@@ -75,7 +73,6 @@ void Window::PumpEvents(Engine& engine) {
     SDL_Event e;
     // Bounded so a flood of events cannot hold the frame; the rest wait for the next one.
     for (int n = 0; n < 4096 && SDL_PollEvent(&e); ++n) {
-        ++m_eventCount;
         if (e.type == SDL_QUIT) {
             engine.RequestQuit();
         } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(m_window)) {

@@ -40,9 +40,6 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* Handle() const { return m_window; }
-    // Size in pixels (the GL drawable), which Screen follows.
-    int PixelWidth() const { return m_pixelWidth; }
-    int PixelHeight() const { return m_pixelHeight; }
 
     // Hooks PumpEvents into the engine's platform-events step. The window must outlive the
     // engine's frames.
@@ -55,18 +52,13 @@ public:
     // Returns an id for RemoveEventListener. A listener that throws is logged and skipped.
     int AddEventListener(EventListener listener);
     void RemoveEventListener(int id);
-    // Events the pump has seen since the window opened.
-    long long EventCount() const { return m_eventCount; }
 
 private:
     Window() = default;
     void UpdatePixelSize();
 
     SDL_Window* m_window = nullptr;
-    int m_pixelWidth = 0;
-    int m_pixelHeight = 0;
     int m_nextListener = 1;
-    long long m_eventCount = 0;
     std::vector<std::pair<int, EventListener>> m_listeners;
 };
 

@@ -176,6 +176,8 @@ Result<ScreenImage> BmpReader::Decode(std::span<const std::uint8_t> raw, BmpOpti
         gMask = b.U32(at + 4);
         bMask = b.U32(at + 8);
         if (compression == AlphaBitFields || headerSize >= 56) {
+            // A 52-byte header ends before the alpha mask.
+            if (!b.Has(at + 12, 4)) return Bad("the alpha mask runs past the end of the file");
             aMask = b.U32(at + 12);
             explicitAlpha = aMask != 0;
         }

@@ -26,11 +26,6 @@ struct Bounds {
         glm::vec3 mn = min(), mx = max();
         return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
     }
-    void Encapsulate(const glm::vec3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
-    bool Intersects(const Bounds& o) const {
-        glm::vec3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-        return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
-    }
     // The world box around this local box under a transform matrix.
     Bounds Transformed(const glm::mat4& m) const {
         glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));

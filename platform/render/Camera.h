@@ -55,8 +55,6 @@ public:
 
     // The viewport in destination pixels.
     scene::Rect PixelRect() const;
-    int PixelWidth() const { return static_cast<int>(PixelRect().width); }
-    int PixelHeight() const { return static_cast<int>(PixelRect().height); }
     float Aspect() const;
 
     // World to view space (the camera looks down -z of view space, as OpenGL).

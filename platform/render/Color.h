@@ -19,7 +19,6 @@ struct Color {
 
     glm::vec4 ToVec4() const { return {r, g, b, a}; }
     Color32 ToColor32() const;
-    Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
 
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }

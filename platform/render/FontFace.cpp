@@ -322,6 +322,8 @@ glm::ivec2 FontFace::Measure(std::string_view utf8, float lineSpacing) const {
     int widest = 0;
     for (const auto& line : lines) widest = std::max(widest, m_impl->LineWidth(line));
     float height = LineHeight() + static_cast<float>(lines.size() - 1) * LineHeight() * lineSpacing;
+    // A spacing from a file may be huge: the height saturates below INT_MAX instead of wrapping.
+    if (!(height < 2.0e9f)) height = 2.0e9f;
     return {widest, static_cast<int>(std::ceil(std::max(height, 0.0f)))};
 }
 
@@ -371,6 +373,11 @@ Result<TextBitmap> FontFace::Rasterize(std::string_view utf8, TextAlignment alig
             for (char32_t cp : run) Text::AppendUtf8(bytes, cp);
             TTF_Font* f = m_impl->Chain[static_cast<std::size_t>(font)].get();
             SDL_Surface* surface = TTF_RenderUTF8_Blended(f, bytes.c_str(), white);
+            if (!surface && m_impl->LineWidth(run) == 0) {
+                // Zero-width characters only (U+200B): the library refuses them, nothing to draw.
+                i = j;
+                continue;
+            }
             if (!surface) {
                 freeAll();
                 return MakeError(ErrorCode::Unknown, fmt::format("fonts: cannot draw text: {}", TTF_GetError()));

@@ -3,6 +3,7 @@
 // path of the magic quick-time event).
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,10 +37,12 @@ public:
     void SetStartColor(const render::Color& c) { m_startColor = c; }
     render::Color EndColor() const { return m_endColor; }
     void SetEndColor(const render::Color& c) { m_endColor = c; }
+    // Both counts are kept within 0..MaxRoundVertices (they may come from a template file).
+    static constexpr int MaxRoundVertices = 1000;
     int NumCapVertices() const { return m_capVertices; }
-    void SetNumCapVertices(int n) { m_capVertices = n < 0 ? 0 : n; }
+    void SetNumCapVertices(int n) { m_capVertices = std::clamp(n, 0, MaxRoundVertices); }
     int NumCornerVertices() const { return m_cornerVertices; }
-    void SetNumCornerVertices(int n) { m_cornerVertices = n < 0 ? 0 : n; }
+    void SetNumCornerVertices(int n) { m_cornerVertices = std::clamp(n, 0, MaxRoundVertices); }
 
     render::Bounds Bounds() const override;
     void Collect(RendererOutput& out) override;

@@ -75,9 +75,12 @@ void ParticleSystem::Advance(float dt, bool active) {
         for (const auto& b : Bursts)
             if (b.Time >= from && b.Time < to) Spawn(b.Count);
         m_emitCarry += RateOverTime * step;
-        int n = static_cast<int>(std::floor(m_emitCarry));
-        m_emitCarry -= static_cast<float>(n);
-        Spawn(n);
+        const double whole = std::floor(static_cast<double>(m_emitCarry));
+        m_emitCarry -= static_cast<float>(whole);
+        // A rate from a file may owe more particles than an int holds (or be NaN); no more
+        // than MaxParticles can be spawned anyway.
+        Spawn(whole > 0 ? static_cast<int>(std::min(whole, static_cast<double>(std::max(MaxParticles, 0))))
+                        : 0);
         m_time = to;
         remaining -= step;
         if (m_time >= duration) {

@@ -122,9 +122,6 @@ void RenderSystem::CollectScene() {
             if (!c->Enabled()) continue;
             if (auto* r = dynamic_cast<Renderer*>(c.get())) {
                 RendererEntry e{r, h, o.Layer(), r->Bounds()};
-                // Depth is measured at the centre of what it draws (a world-space line's
-                // points may lie away from its object).
-                e.position = e.bounds.center;
                 // A renderer placed at NaN or infinity (a bad value from a file) has no
                 // place to draw and would break the sort.
                 if (!Finite(e.bounds.center) || !Finite(e.bounds.extents)) continue;
@@ -184,7 +181,9 @@ void RenderSystem::BuildCamera(const CameraEntry& entry) {
             r.renderer->Collect(out);
             r.itemCount = m_items.size() - r.firstItem;
         }
-        const float distance = -(view * glm::vec4(r.position, 1.0f)).z;
+        // Depth is measured at the centre of what it draws (a world-space line's points may
+        // lie away from its object).
+        const float distance = -(view * glm::vec4(r.bounds.center, 1.0f)).z;
         CameraPass& pass = m_list.Cameras.back();
         for (std::size_t i = r.firstItem; i < r.firstItem + r.itemCount; ++i) {
             const RendererItem& item = m_items[i];
@@ -229,11 +228,14 @@ void RenderSystem::BuildCamera(const CameraEntry& entry) {
         ImageEffect* effect = effects[i];
         recording.SetEffect(effect->GetType().Name, effect->InstanceId(), dest);
         const std::size_t before = pass.Blits.size();
+        const std::uint64_t mark = RenderTexture::TemporaryMark();
         try {
             effect->OnRenderImage(source, dest);
         } catch (const std::exception& e) {
             log::Log::Exception("Exception in image effect {} of camera '{}': {}", effect->GetType().Name,
                                 cam.GetGameObject().Name(), e.what());
+            // What it took from the pool would otherwise stay taken for good.
+            RenderTexture::ReleaseTemporariesSince(mark);
             pass.Blits.resize(before);
             Graphics::Blit(source, dest);
         }

@@ -73,7 +73,6 @@ private:
         int hierarchy;
         int layer;
         Bounds bounds;
-        glm::vec3 position{0.0f};
         bool collected = false;
         std::size_t firstItem = 0, itemCount = 0;
     };

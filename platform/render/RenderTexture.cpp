@@ -13,12 +13,15 @@ struct PoolEntry {
     std::shared_ptr<RenderTexture> texture;
     bool inUse = false;
     int idle = 0;
+    std::uint64_t handedOut = 0;  // TemporaryMark() when it was last handed out
 };
 
 std::vector<PoolEntry>& Pool() {
     static std::vector<PoolEntry> pool;
     return pool;
 }
+
+std::uint64_t g_handedOut = 0;
 
 PF_STATIC_RESET(RenderTexturePool, [] { RenderTexture::ClearPool(); });
 
@@ -43,11 +46,13 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
             e.texture->DepthBits() == depthBits) {
             e.inUse = true;
             e.idle = 0;
+            e.handedOut = ++g_handedOut;
             return e.texture;
         }
     PoolEntry e;
     e.texture = Create(width, height, depthBits, "TempBuffer");
     e.inUse = true;
+    e.handedOut = ++g_handedOut;
     Pool().push_back(e);
     return e.texture;
 }
@@ -55,6 +60,13 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
 void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
     for (auto& e : Pool())
         if (e.texture == texture) e.inUse = false;
+}
+
+std::uint64_t RenderTexture::TemporaryMark() { return g_handedOut; }
+
+void RenderTexture::ReleaseTemporariesSince(std::uint64_t mark) {
+    for (auto& e : Pool())
+        if (e.handedOut > mark) e.inUse = false;
 }
 
 void RenderTexture::CollectTemporaries(int idleFrames) {

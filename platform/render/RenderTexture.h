@@ -3,6 +3,7 @@
 // for their intermediate passes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ public:
     // A pooled target of exactly that size, not handed to anyone else until released.
     static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0);
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    // A mark in the order temporaries are handed out; ReleaseTemporariesSince(mark) releases
+    // the ones handed out after it and still held (what a failed image effect took).
+    static std::uint64_t TemporaryMark();
+    static void ReleaseTemporariesSince(std::uint64_t mark);
     // Drops pooled targets that were free for the last `idleFrames` calls (once per frame).
     static void CollectTemporaries(int idleFrames = 3);
     static int PooledCount();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
 #include "platform/render/IRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 
@@ -26,12 +27,6 @@ std::bitset<TextureFormatCount>& Setting() {
 
 PF_STATIC_RESET(RenderSystemInfo, [] { SystemInfo::Reset(); });
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 bool SystemInfo::SupportsTextureFormat(TextureFormat format) {
@@ -53,7 +48,7 @@ Status SystemInfo::SetSupportedFromList(std::string_view list) {
     std::bitset<TextureFormatCount> s;
     while (!list.empty()) {
         auto comma = list.find(',');
-        std::string_view item = Trim(list.substr(0, comma));
+        std::string_view item = Text::Trim(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
         if (item.empty()) continue;
         auto f = ParseTextureFormat(item);

@@ -25,11 +25,15 @@ constexpr float kPixelsPerUnit = 10.0f;
 }
 
 glm::vec2 TextMesh::MeasuredPixels() const {
-    return TextMetrics::Measure(m_font, PixelSize(), m_style, m_text, m_lineSpacing);
+    // The backend draws a rich text without its tags; measure what it draws.
+    return TextMetrics::Measure(m_font, PixelSize(), m_style,
+                                m_richText ? TextMetrics::PlainText(m_text) : m_text, m_lineSpacing);
 }
 
-render::Bounds TextMesh::LocalBounds() const {
-    glm::vec2 size = MeasuredPixels() * (m_characterSize / kPixelsPerUnit);
+render::Bounds TextMesh::LocalBounds() const { return LocalBounds(MeasuredPixels()); }
+
+render::Bounds TextMesh::LocalBounds(glm::vec2 measuredPixels) const {
+    glm::vec2 size = measuredPixels * (m_characterSize / kPixelsPerUnit);
     int a = static_cast<int>(m_anchor);
     float fx = (a % 3) * 0.5f;        // left, centre, right
     float fy = 1.0f - (a / 3) * 0.5f;  // upper, middle, lower
@@ -50,7 +54,7 @@ void TextMesh::Collect(RendererOutput& out) {
     run->LineSpacing = m_lineSpacing;
     run->RichText = m_richText;
     run->MeasuredSize = MeasuredPixels();
-    const render::Bounds local = LocalBounds();
+    const render::Bounds local = LocalBounds(run->MeasuredSize);
     const glm::vec3 mn = local.min(), mx = local.max();
     const glm::mat4 m = GetTransform().LocalToWorldMatrix();
     const Color32 c = m_color.ToColor32();

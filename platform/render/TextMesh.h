@@ -49,6 +49,7 @@ public:
 private:
     int PixelSize() const { return m_fontSize > 0 ? m_fontSize : DefaultFontSize; }
     glm::vec2 MeasuredPixels() const;
+    render::Bounds LocalBounds(glm::vec2 measuredPixels) const;
 
     std::string m_text;
     std::string m_font;

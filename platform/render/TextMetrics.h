@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -27,8 +28,10 @@ public:
                              float lineSpacing);
     // Null restores the fallback.
     static void SetMeasurer(std::shared_ptr<ITextMeasurer> measurer);
-    static bool HasMeasurer();
     static glm::vec2 FixedAdvance(int pixelSize, std::string_view text, float lineSpacing);
+    // What a rich text run draws: the text without its <b>, <i>, <color>, <size>, <material>
+    // and <quad> tags (opening and closing); anything else between '<' and '>' stays.
+    static std::string PlainText(std::string_view richText);
 };
 
 }  // namespace platform::render

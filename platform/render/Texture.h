@@ -82,8 +82,6 @@ public:
     // the wrap mode applied. A texture without a sampling copy (PVRTC) reads as opaque white.
     Color32 Sample(float u, float v) const;
     float SampleAlpha(float u, float v) const { return Sample(u, v).a / 255.0f; }
-    // The sampling copy: width x height RGBA8, bottom row first; empty for PVRTC.
-    const std::vector<Color32>& SamplingCopy() const { return m_sampling; }
 
 protected:
     Texture(int width, int height, TextureFormat format, int levels, std::string name);

@@ -145,7 +145,7 @@ struct TemplateParser {
         return {};
     }
 
-    Result<LinkSpec> ParseLink(const std::string& where, const scene::FieldEntry& f, const JsonValue& j, int depth) {
+    Result<LinkSpec> ParseLink(const std::string& where, const scene::FieldEntry& f, const JsonValue& j) {
         LinkSpec link;
         if (j.is_null()) {
             link.Null = true;
@@ -190,8 +190,6 @@ struct TemplateParser {
                 break;
             }
             case FieldKind::Template: {
-                if (depth >= TemplateLoader::MaxNesting)
-                    return Fail(where, fmt::format("field {}: templates nested deeper than {}", f.Name, TemplateLoader::MaxNesting));
                 auto t = TemplateLoader::Load(link.Path);
                 if (!t) return Fail(where, fmt::format("field {}: {}", f.Name, t.Message()));
                 link.Template = *t;
@@ -202,8 +200,7 @@ struct TemplateParser {
         return link;
     }
 
-    Status ParseField(const std::string& where, const scene::FieldEntry& f, const JsonValue& j, FieldSpec& out,
-                      int depth) {
+    Status ParseField(const std::string& where, const scene::FieldEntry& f, const JsonValue& j, FieldSpec& out) {
         out.Name = f.Name;
         out.Entry = &f;
         if (f.Kind == FieldKind::Value) {
@@ -213,7 +210,7 @@ struct TemplateParser {
         }
         if (f.List && j.is_array()) {
             for (std::size_t i = 0; i < j.size(); ++i) {
-                auto link = ParseLink(fmt::format("{}[{}]", where, i), f, j[i], depth);
+                auto link = ParseLink(fmt::format("{}[{}]", where, i), f, j[i]);
                 if (!link) return link.Err();
                 out.Links.push_back(std::move(*link));
             }
@@ -221,13 +218,13 @@ struct TemplateParser {
         }
         if (f.List && !j.is_null())
             return Fail(where, fmt::format("field {} takes an array of links, got {}", f.Name, JsonKind(j)));
-        auto link = ParseLink(where, f, j, depth);
+        auto link = ParseLink(where, f, j);
         if (!link) return link.Err();
         if (!f.List) out.Links.push_back(std::move(*link));
         return {};
     }
 
-    Status ParseComponent(const std::string& where, const JsonValue& j, ComponentSpec& out, int depth) {
+    Status ParseComponent(const std::string& where, const JsonValue& j, ComponentSpec& out) {
         if (!j.is_object()) return Fail(where, "a component must be an object");
         if (!j.contains("type") || !j["type"].is_string()) return Fail(where, "a component needs a \"type\" string");
         out.Type = j["type"].get<std::string>();
@@ -242,14 +239,13 @@ struct TemplateParser {
             const scene::FieldEntry* f = out.Info->FindField(it.key());
             if (!f) return Fail(cwhere, fmt::format("unknown field \"{}\"", it.key()));
             FieldSpec spec;
-            if (auto st = ParseField(cwhere, *f, it.value(), spec, depth); !st) return st;
+            if (auto st = ParseField(cwhere, *f, it.value(), spec); !st) return st;
             out.Fields.push_back(std::move(spec));
         }
         return {};
     }
 
-    Status ParseOverride(const std::string& where, const std::string& key, const JsonValue& j, OverrideSpec& out,
-                         int depth) {
+    Status ParseOverride(const std::string& where, const std::string& key, const JsonValue& j, OverrideSpec& out) {
         out.Key = key;
         std::string rest = key;
         if (auto colon = key.find(':'); colon != std::string::npos) {
@@ -265,10 +261,12 @@ struct TemplateParser {
         if (!out.Component) return Fail(where, fmt::format("override \"{}\": unknown component type \"{}\"", key, type));
         const scene::FieldEntry* f = out.Component->FindField(field);
         if (!f) return Fail(where, fmt::format("override \"{}\": unknown field \"{}\" on {}", key, field, type));
-        return ParseField(fmt::format("{}: override \"{}\"", where, key), *f, j, out.Field, depth);
+        return ParseField(fmt::format("{}: override \"{}\"", where, key), *f, j, out.Field);
     }
 
-    Status ParseNode(const std::string& parentWhere, const JsonValue& j, NodeSpec& out, int depth, int templateDepth) {
+    // Nested templates and template fields load through TemplateLoader, which bounds how deep
+    // templates nest and refuses a template that includes itself.
+    Status ParseNode(const std::string& parentWhere, const JsonValue& j, NodeSpec& out, int depth) {
         ParseFrame frame;
         if (depth >= kMaxNodeDepth)
             return Fail(parentWhere, fmt::format("objects nested deeper than {}", kMaxNodeDepth));
@@ -284,8 +282,6 @@ struct TemplateParser {
         if (nested) {
             if (!j["template"].is_string()) return Fail(parentWhere, "\"template\" must be a string");
             std::string nestedPath = j["template"].get<std::string>();
-            if (templateDepth >= TemplateLoader::MaxNesting)
-                return Fail(parentWhere, fmt::format("templates nested deeper than {}", TemplateLoader::MaxNesting));
             auto t = TemplateLoader::Load(nestedPath);
             if (!t) return Fail(parentWhere, t.Message());
             out.Nested = *t;
@@ -321,21 +317,21 @@ struct TemplateParser {
                 if (!v.is_array()) return Fail(where, "\"components\" must be an array");
                 for (const auto& c : v) {
                     ComponentSpec spec;
-                    if (auto st = ParseComponent(where, c, spec, templateDepth); !st) return st;
+                    if (auto st = ParseComponent(where, c, spec); !st) return st;
                     out.Components.push_back(std::move(spec));
                 }
             } else if (k == "children" && !nested) {
                 if (!v.is_array()) return Fail(where, "\"children\" must be an array");
                 for (const auto& c : v) {
                     NodeSpec child;
-                    if (auto st = ParseNode(where, c, child, depth + 1, templateDepth); !st) return st;
+                    if (auto st = ParseNode(where, c, child, depth + 1); !st) return st;
                     out.Children.push_back(std::move(child));
                 }
             } else if (k == "set" && nested) {
                 if (!v.is_object()) return Fail(where, "\"set\" must be an object");
                 for (auto o = v.begin(); o != v.end(); ++o) {
                     OverrideSpec spec;
-                    if (auto st = ParseOverride(where, o.key(), o.value(), spec, templateDepth); !st) return st;
+                    if (auto st = ParseOverride(where, o.key(), o.value(), spec); !st) return st;
                     out.Overrides.push_back(std::move(spec));
                 }
             } else {
@@ -359,7 +355,7 @@ Result<std::shared_ptr<TemplateAsset>> TemplateAsset::Parse(const std::string& p
     const JsonValue& j = *doc;
     if (!scene) {
         NodeSpec root;
-        if (auto st = p.ParseNode("", j, root, 0, 0); !st) return st.Err();
+        if (auto st = p.ParseNode("", j, root, 0); !st) return st.Err();
         asset->m_height = TreeHeight(root);
         asset->m_roots.push_back(std::move(root));
         return asset;
@@ -374,7 +370,7 @@ Result<std::shared_ptr<TemplateAsset>> TemplateAsset::Parse(const std::string& p
             if (!it.value().is_array()) return p.Fail("", "\"roots\" must be an array");
             for (const auto& r : it.value()) {
                 NodeSpec root;
-                if (auto st = p.ParseNode("", r, root, 0, 0); !st) return st.Err();
+                if (auto st = p.ParseNode("", r, root, 0); !st) return st.Err();
                 asset->m_height = std::max(asset->m_height, TreeHeight(root));
                 asset->m_roots.push_back(std::move(root));
             }

@@ -31,7 +31,14 @@ PF_STATIC_RESET(TemplateLoader_Reset, [] { TemplateLoader::ClearCache(); });
 Result<TemplatePtr> LoadPath(const std::string& path, bool scene, const std::string* text) {
     State& s = S();
     if (!text)
-        if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+        if (auto it = s.cache.find(path); it != s.cache.end()) {
+            // One path is one kind: a cached scene is never handed out as a template.
+            if (it->second->IsScene() != scene)
+                return MakeError(ErrorCode::Format,
+                                 fmt::format("template {}: is a {}, not a {}", path,
+                                             scene ? "template" : "scene", scene ? "scene" : "template"));
+            return it->second;
+        }
     if (std::find(s.loading.begin(), s.loading.end(), path) != s.loading.end())
         return MakeError(ErrorCode::Format, fmt::format("template {} includes itself", path));
     if (static_cast<int>(s.loading.size()) >= TemplateLoader::MaxNesting)

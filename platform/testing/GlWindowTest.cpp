@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -81,8 +82,10 @@ void GlWindowTest::RunInChild() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     ASSERT_FALSE(ec) << ec.message();
-    const fs::path log =
-        fs::temp_directory_path() / ("sorvane-gl-" + std::string(info->name()) + "-" + std::to_string(::getpid()) + ".log");
+    // A parametrised test's name holds '/', which must not make a folder of the log's name.
+    std::string file = "sorvane-gl-" + std::string(info->name()) + "-" + std::to_string(::getpid()) + ".log";
+    std::replace(file.begin(), file.end(), '/', '_');
+    const fs::path log = fs::temp_directory_path() / file;
     const XvfbRun run = RunUnderXvfb("'" + self.string() + "' --gtest_filter=" + name, "640x480x24", log);
     fs::remove(log, ec);
     if (!run.SkipReason.empty()) GTEST_SKIP() << run.SkipReason;

@@ -305,6 +305,19 @@ TEST_F(AnimatorTest, AnEventWithoutAReceiverIsLogged) {
     EXPECT_EQ(a.GetCurrentStateInfo(0).FullPath, "Base Layer.main");
 }
 
+TEST_F(AnimatorTest, ALoopRunAtAHugeSpeedFiresABoundedNumberOfEventsAndGoesOn) {
+    // Far along the timeline one cycle no longer moves a double: the event walk must still end.
+    Animator& a = Make(R"({"layers": [{"name": "Base Layer", "states": [{"name": "main", "speed": 1e30,
+        "clip": {"length": 1, "loop": true, "events": [{"time": 0.5, "method": "OnHit", "arg": "x"}]}}]}]})");
+    AnimProbe& probe = *a.GetComponent<AnimProbe>();
+    for (int f = 0; f < 3; ++f) {
+        Step();
+        EXPECT_LE(probe.Hits.size(), 1024u) << "frame " << f;
+        probe.Hits.clear();
+    }
+    EXPECT_GT(a.GetCurrentStateInfo(0).NormalizedTime, 1e28f);
+}
+
 // ---- curves ----
 
 TEST_F(AnimatorTest, CurvesDriveTransformsActiveFlagsColoursAndDescribedFields) {

@@ -115,6 +115,7 @@ TEST(AudioDecoder, HeaderProbeReadsOnlyWithinTheBytes) {
     for (const ContainerCase& c : Containers()) {
         SCOPED_TRACE(c.name);
         int frequency = 0, channels = 0;
+        EXPECT_EQ(AudioDecoder::ContainerOf(c.bytes), c.container) << "named by the first bytes";
         ASSERT_TRUE(AudioDecoder::ProbeFormat(c.bytes, c.container, frequency, channels));
         EXPECT_EQ(frequency, c.frequency);
         EXPECT_EQ(channels, c.channels);
@@ -129,6 +130,7 @@ TEST(AudioDecoder, HeaderProbeReadsOnlyWithinTheBytes) {
             }
         }
     }
+    EXPECT_EQ(AudioDecoder::ContainerOf(Bytes{'O', 'g', 'g'}), AudioContainer::Mp3) << "shorter than a magic";
     int f = 0, ch = 0;
     Bytes hugeId3 = {'I', 'D', '3', 4, 0, 0, 0x7f, 0x7f, 0x7f, 0x7f, 0xff, 0xfb};
     EXPECT_FALSE(AudioDecoder::ProbeFormat(hugeId3, AudioContainer::Mp3, f, ch)) << "tag size past the end";

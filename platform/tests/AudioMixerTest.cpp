@@ -76,6 +76,7 @@ TEST_F(AudioMixerTest, BrokenMixerTextsFailNamingTheSource) {
         {R"({"groups":{"volume":0}})", "needs a \"name\""},
         {R"({"groups":{"name":"A","children":[{"name":"A"}]}})", "two groups named A"},
         {R"({"groups":{"name":"A","volume":"loud"}})", "\"volume\""},
+        {R"({"groups":{"name":"A","volume":1e39}})", "\"volume\""},  // past a float's range
         {R"({"groups":{"name":"A","children":{"name":"B"}}})", "\"children\""},
         {R"({"groups":{"name":"A"},"exposed":{"B_V":"B"}})", "no group B"},
         {R"({"groups":{"name":"A"},"exposed":{"A_V":3}})", "expected a group name"},

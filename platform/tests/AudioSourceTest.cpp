@@ -51,6 +51,17 @@ private:
     bool m_done = false;
 };
 
+// In Awake, plays its object's video and deactivates the object: the player plays without
+// ever getting OnEnable, so no OnDisable stops it later.
+class PlayVideoThenHide : public platform::scene::Behaviour {
+    PF_COMPONENT(PlayVideoThenHide, platform::scene::Behaviour)
+public:
+    void Awake() override {
+        if (auto* player = GetGameObject().GetComponent<VideoPlayer>()) player->Play();
+        GetGameObject().SetActive(false);
+    }
+};
+
 class AudioSourceTest : public platform::testing::TestEngine {
 protected:
     AudioSource& NewSource(const std::string& name = "Speaker") {
@@ -284,6 +295,43 @@ TEST_F(AudioSourceTest, VideoTrackZeroSoundsThroughItsSource) {
     EXPECT_TRUE(player.IsPlaying());
     Step();
     EXPECT_FALSE(player.IsPlaying()) << "over after its length";
+    EXPECT_TRUE(Audio().Voices().empty());
+}
+
+TEST_F(AudioSourceTest, ATrackRoutedDuringAPauseWaitsForTheVideo) {
+    auto& object = CreateObject("Movie");
+    AudioSource& first = object.AddComponent<AudioSource>();
+    AudioSource& second = object.AddComponent<AudioSource>();
+    VideoPlayer& player = object.AddComponent<VideoPlayer>();
+    player.SetClip(std::make_shared<VideoClip>("op_movie", 1.0));
+    player.SetTargetAudioSource(0, &first);
+    player.Play();
+    Frames(30);
+    player.Pause();
+    player.SetTargetAudioSource(0, &second);
+    Frames(60);
+    ASSERT_EQ(Audio().Voices().size(), 1u) << "the paused track is still there";
+    EXPECT_TRUE(Audio().Voices()[0].Paused);
+    player.Play();
+    Frames(29);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(Audio().Voices().size(), 1u) << "the track lasts as long as the rest of the video";
+    Step();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(Audio().Voices().empty());
+}
+
+TEST_F(AudioSourceTest, AVideoPlayerDestroyedWhilePlayingLeavesTheAudioStep) {
+    auto& object = CreateObject("Movie");
+    object.SetActive(false);
+    object.AddComponent<PlayVideoThenHide>();
+    VideoPlayer& player = object.AddComponent<VideoPlayer>();
+    player.SetClip(std::make_shared<VideoClip>("op_movie", 5.0));
+    object.SetActive(true);
+    ASSERT_TRUE(player.IsPlaying());
+    ASSERT_FALSE(object.ActiveSelf());
+    platform::scene::Destroy(object);
+    Frames(3);  // the audio steps after the destroy must not reach the player
     EXPECT_TRUE(Audio().Voices().empty());
 }
 

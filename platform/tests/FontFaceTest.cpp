@@ -102,6 +102,10 @@ TEST_F(FontFaceTest, RasterisesHeadlessWhiteGlyphsWithAlpha) {
     for (int y = bmp->Baseline + 1; y < bmp->Height; ++y)
         for (int x = 0; x < bmp->Width; ++x) below += bmp->Rgba[(y * bmp->Width + x) * 4 + 3] > 0;
     EXPECT_GT(below, 0);
+    // A line of zero-width characters only draws nothing and keeps the other lines.
+    auto zeroWidth = face->Rasterize("Hg\n\u200B");
+    ASSERT_TRUE(zeroWidth.Ok()) << zeroWidth.Message();
+    EXPECT_EQ(Coverage(*zeroWidth), Coverage(*bmp));
 
     // Two lines, right-aligned: the short line's ink starts right of the long line's.
     auto two = face->Rasterize("i\niiiiii", TextAlignment::Right);
@@ -121,6 +125,14 @@ TEST_F(FontFaceTest, RasterisesHeadlessWhiteGlyphsWithAlpha) {
     auto tooWide = (*huge)->Rasterize(std::string(40, 'W'));
     ASSERT_FALSE(tooWide.Ok());
     EXPECT_EQ(tooWide.Err().Code, ErrorCode::Limit);
+    // So is a line spacing (a template field) that spreads the lines past it either way; the
+    // measured height saturates instead of wrapping.
+    EXPECT_GT(face->Measure("a\nb", 1e9f).y, FontFace::MaxBitmapSide);
+    for (float spacing : {1e9f, -1e9f}) {
+        auto spread = face->Rasterize("a\nb", TextAlignment::Left, spacing);
+        ASSERT_FALSE(spread.Ok()) << spacing;
+        EXPECT_EQ(spread.Err().Code, ErrorCode::Limit);
+    }
 
     auto empty = face->Rasterize("");
     ASSERT_TRUE(empty.Ok());

@@ -123,3 +123,21 @@ TEST_F(FrameLoop, DetachChildrenEmptiesAtOnceAndKeepsWorldPlacement) {
     EXPECT_EQ(child.GetTransform().Parent(), nullptr);
     EXPECT_FLOAT_EQ(child.GetTransform().Position().x, 11.0f);
 }
+
+TEST_F(FrameLoop, StepHandlerMayAddHandlersAndTheyRunFromTheirOwnStepOn) {
+    // A module installed from inside a step (a posted call, a due call) adds its handlers
+    // while the step's handler is still running; that handler must stay intact.
+    using Phase = platform::loop::Engine::Phase;
+    struct Runs {
+        int due = 0, tweens = 0;
+    } runs;
+    Runs* r = &runs;
+    Engine().AddPhaseHandler(Phase::DueCalls, [this, r] {
+        if (r->due == 0)
+            for (int i = 0; i < 64; ++i) Engine().AddPhaseHandler(Phase::Tweens, [r] { ++r->tweens; });
+        ++r->due;
+    });
+    Frames(2);
+    EXPECT_EQ(runs.due, 2);
+    EXPECT_EQ(runs.tweens, 2 * 64);  // the later step of the same frame runs them already
+}

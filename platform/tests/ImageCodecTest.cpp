@@ -216,6 +216,12 @@ TEST(BmpReader, RejectsBrokenHeadersAndShortData) {
         {"bit fields at 24 bits", with([](Bmp& b) { b.compression = 3; b.masks = {0xFF0000, 0xFF00, 0xFF}; }), ErrorCode::Format},
         {"16-bit mask wider than 16 bits",
          with([](Bmp& b) { b.bpp = 16; b.compression = 3; b.masks = {0x1F0000, 0x3E0, 0x1F}; }), ErrorCode::Format},
+        {"alpha mask past the end of a 52-byte header",
+         with([](Bmp& b) {
+             b.headerSize = 52, b.bpp = 32, b.compression = 6, b.masks = {0xFF0000, 0xFF00, 0xFF};
+             b.pixels.clear();
+         }),
+         ErrorCode::Format},
         {"pixel data offset past the end", patched(10, 4000), ErrorCode::Format},
         {"pixel data offset inside the header", patched(10, 20), ErrorCode::Format},
         {"one byte of pixels short", with([](Bmp& b) { b.pixels.resize(15); }), ErrorCode::Format},

@@ -112,7 +112,31 @@ TEST_F(InputFrames, SdlEventsMapToTouchesKeysAndText) {
     EXPECT_EQ(Input::GetTouch(1).Position, glm::vec2(540, 1440));
     finger.type = SDL_FINGERUP;
     Input::FeedSdlEvent(finger);
+    // Lifted in the frame it began: seen pressed for this frame, released in the next.
+    EXPECT_EQ(Input::GetTouch(1).Phase, TouchPhase::Began);
+    Step();
+    ASSERT_EQ(Input::TouchCount(), 2);
     EXPECT_EQ(Input::GetTouch(1).Phase, TouchPhase::Ended);
+}
+
+TEST_F(InputFrames, AClickPressedAndReleasedInOneFrameIsSeenDownThenUp) {
+    Step();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    Input::FeedSdlEvent(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    Input::FeedSdlEvent(e);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    Step();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Step();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
 }
 
 }  // namespace

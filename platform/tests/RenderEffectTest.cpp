@@ -37,12 +37,15 @@ public:
     }
 };
 
+// Takes a temporary and fails before releasing it.
 class ThrowingEffect : public ImageEffect {
     PF_COMPONENT(ThrowingEffect, ImageEffect)
 public:
     void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
                        const std::shared_ptr<RenderTexture>& destination) override {
-        Graphics::Blit(source, destination);
+        auto scratch = RenderTexture::GetTemporary(source->Width(), source->Height());
+        Graphics::Blit(source, scratch);
+        Graphics::Blit(scratch, destination);
         throw std::runtime_error("effect broke");
     }
 };
@@ -237,6 +240,10 @@ TEST_F(RenderEffect, FailingEffectIsLoggedAndItsImageStillArrives) {
     EXPECT_EQ(blits[1].Source, blits[0].Dest);
     EXPECT_EQ(blits[1].Effect, "Sepia");
     EXPECT_EQ(blits[1].Dest, nullptr);
+    // What it took from the pool goes back: failing frame after frame, the pool stays.
+    const int pooled = RenderTexture::PooledCount();
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(RenderTexture::PooledCount(), pooled);
 }
 
 TEST_F(RenderEffect, GraphicsOutsideAnEffectIsIgnored) {

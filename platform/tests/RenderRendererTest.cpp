@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/TextMetrics.h"
 #include "platform/testing/TestEngine.h"
 
 using namespace platform::render;
@@ -83,6 +85,15 @@ TEST_F(RenderRenderer, LineCapsAndCornersAreRoundWithTheirVertexCounts) {
             EXPECT_TRUE(reachesCorner);
         }
     }
+
+    // Counts from a file are bounded: the largest int neither overflows nor builds a huge fan.
+    line.SetNumCapVertices(std::numeric_limits<int>::max());
+    line.SetNumCornerVertices(std::numeric_limits<int>::max());
+    EXPECT_EQ(line.NumCapVertices(), LineRenderer::MaxRoundVertices);
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    line.BuildGeometry(v, idx);
+    EXPECT_LE(v.size(), 3u * (LineRenderer::MaxRoundVertices + 3) + 8);
 }
 
 TEST_F(RenderRenderer, LineFollowsItsSpaceWidthsAndReachesTheDrawList) {
@@ -180,6 +191,13 @@ TEST_F(RenderRenderer, ParticlesEmitByRatePlayOnAwakeAndFreezeWhenInactive) {
     p.Clear();
     p.Emit(50);
     EXPECT_EQ(p.ParticleCount(), 10);
+
+    // A rate owing more particles in one step than an int holds still fills up to the cap.
+    o.SetActive(true);
+    p.Clear();
+    p.RateOverTime = 1e12f;
+    Step();
+    EXPECT_EQ(p.ParticleCount(), 10);
 }
 
 TEST_F(RenderRenderer, TextMeshBoundsFollowTheAnchorAndTheRunReachesTheBackend) {
@@ -224,6 +242,18 @@ TEST_F(RenderRenderer, TextMeshBoundsFollowTheAnchorAndTheRunReachesTheBackend) 
     text.SetText("a");
     text.SetFontSize(0);
     EXPECT_FLOAT_EQ(text.LocalBounds().size().y, TextMesh::DefaultFontSize / 10.0f);
+
+    // A rich text is measured without its tags, as the backend draws it; a plain one as written.
+    text.SetFontSize(20);
+    text.SetText("<b>ab</b><color=#ff0000>cd</color><x>");
+    EXPECT_EQ(text.LocalBounds().size(), glm::vec3(7, 2, 0));
+    Step();
+    cmd = LastDrawList().FindDraw("label");
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Text->MeasuredSize, glm::vec2(70, 20));
+    EXPECT_EQ(TextMetrics::PlainText(cmd->Text->Text), "abcd<x>");
+    text.SetRichText(false);
+    EXPECT_FLOAT_EQ(text.LocalBounds().size().x, 37.0f);
 }
 
 TEST_F(RenderRenderer, SpriteFlipMirrorsAboutThePivotAndKeepsTexels) {

@@ -683,6 +683,33 @@ TEST_F(TemplateTest, DeepNestingFailsWithoutExhaustingTheStack) {
     }
 }
 
+// A path cached as a scene is no template, and the other way round.
+TEST_F(TemplateTest, ScenesAndTemplatesAreNotTakenForEachOther) {
+    ASSERT_TRUE(
+        TemplateLoader::LoadFromText("Scenes/Empty.scene", R"({"name": "Empty", "roots": []})", true).Ok());
+    ASSERT_TRUE(TemplateLoader::LoadFromText("Scenes/Odd.scene", R"({"name": "Odd"})").Ok());
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"nested scene", R"({"name": "R", "children": [{"template": "Scenes/Empty.scene"}]})"},
+        {"scene in a template field", HolderTemplate(R"("Header": {"template": "Scenes/Empty.scene"})")},
+    };
+    const int before = ObjectCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resources::AddVirtual("UI/Kinds.json", c.json);
+        auto r = Instantiate("UI/Kinds");
+        ASSERT_FALSE(r.Ok());
+        EXPECT_NE(r.Message().find("Scenes/Empty.scene: is a scene, not a template"), std::string::npos)
+            << r.Message();
+        EXPECT_EQ(ObjectCount(), before);
+    }
+    auto scene = TemplateLoader::LoadScene("Odd");
+    ASSERT_FALSE(scene.Ok());
+    EXPECT_NE(scene.Message().find("is a template, not a scene"), std::string::npos) << scene.Message();
+}
+
 TEST_F(TemplateTest, LoaderCachesByPathAndUnloadsUnused) {
     Resources::AddVirtual("UI/Cached.json", R"({"name": "Cached"})");
     auto first = TemplateLoader::Load("UI/Cached");

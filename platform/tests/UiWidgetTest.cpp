@@ -2,8 +2,12 @@
 // the recycling list, masks, sliders and mesh rebuilds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/drive/UiQuery.h"
+#include "platform/log/Log.h"
 #include "platform/loop/Input.h"
+#include "platform/scene/World.h"
 #include "platform/tests/UiTestSupport.h"
 #include "platform/ui/IMeshModifier.h"
 #include "platform/ui/InputField.h"
@@ -234,6 +238,18 @@ TEST_F(UiWidgets, InertiaCarriesOnAndDecays) {
     EXPECT_EQ(Rect(*content).AnchoredPosition().y, stopped);
 }
 
+TEST_F(UiWidgets, ANegativeDecelerationRateStopsTheContentInsteadOfLosingIt) {
+    auto& canvas = MakeCanvas();
+    GameObject* content = nullptr;
+    auto& scroll = MakeScroll(canvas, {400, 400}, {400, 20000}, &content);
+    scroll.SetDecelerationRate(-0.5f);  // as a broken template may give it
+    Step();
+    Drag(Centre(), Centre({0, 300}), 10);
+    Frames(3);
+    EXPECT_TRUE(std::isfinite(Rect(*content).AnchoredPosition().y));
+    EXPECT_EQ(scroll.Velocity(), glm::vec2(0.0f));
+}
+
 TEST_F(UiWidgets, NormalizedPositionMapsTheContentRange) {
     auto& canvas = MakeCanvas();
     GameObject* content = nullptr;
@@ -363,6 +379,70 @@ TEST_F(UiWidgets, RecyclingListKeepsOnlyVisibleRows) {
     list.SetItemCount(0);
     Step();
     EXPECT_TRUE(shown().empty());
+}
+
+// A row whose update throws something that is no std::exception.
+class ThrowingRow : public platform::scene::Behaviour, public platform::ui::IRecyclingRow {
+    PF_COMPONENT(ThrowingRow, platform::scene::Behaviour)
+public:
+    void OnUpdateItem(int, RecyclingListView&) override { throw 42; }
+};
+
+TEST_F(UiWidgets, RecyclingListRowThatThrowsAnythingIsLoggedAndTheOthersStillShow) {
+    auto& canvas = MakeCanvas();
+    auto& view = MakeBox("List", canvas, {0, 0}, {400, 400});
+    auto& content = GameObject::Create("Content", true, &view.GetTransform());
+    auto& list = view.AddComponent<RecyclingListView>();
+    list.SetContent(&Rect(content));
+    list.SetRowSize(100);
+    list.SetRowFactory([](platform::scene::Transform& parent) {
+        auto& row = GameObject::Create("Row", true, &parent);
+        row.AddComponent<ThrowingRow>();
+        return &row;
+    });
+    list.SetItemCount(10);
+    EXPECT_EQ(list.VisibleRows().size(), 4u);
+    EXPECT_TRUE(
+        Log().Contains("Unknown exception while row 0 of 'List' updated", platform::log::LogType::Exception));
+}
+
+TEST_F(UiWidgets, RecyclingListSurvivesRowsThatDoNotAdvanceAndContentScrolledFarAway) {
+    struct Case {
+        const char* name;
+        float spacing;
+        float contentY;  // anchored position of the content; > 0 scrolls down
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a spacing that cancels the row size", -50, 0, "rows do not advance"},
+        {"content scrolled far past the end", 10, 1e12f, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto& canvas = MakeCanvas();
+        auto& view = MakeBox("List", canvas, {0, 0}, {400, 400});
+        auto& content = GameObject::Create("Content", true, &view.GetTransform());
+        auto& list = view.AddComponent<RecyclingListView>();
+        list.SetContent(&Rect(content));
+        list.SetMovementType(MovementType::Unrestricted);
+        list.SetInertia(false);
+        list.SetRowSize(50);
+        list.SetSpacing(c.spacing);
+        list.SetRowFactory([](platform::scene::Transform& parent) {
+            auto& row = GameObject::Create("Row", true, &parent);
+            row.AddComponent<NumberRow>();
+            row.AddComponent<Box>();
+            return &row;
+        });
+        list.SetItemCount(100);
+        Rect(content).SetAnchoredPosition({0, c.contentY});
+        Step();
+        list.Refresh();
+        EXPECT_TRUE(list.VisibleRows().empty()) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(Log().Contains(c.logged, platform::log::LogType::Error)) << c.name;
+        }
+        platform::scene::World::Current().DestroyImmediate(canvas);
+    }
 }
 
 TEST_F(UiWidgets, RectMaskClipsDrawsAndTaps) {

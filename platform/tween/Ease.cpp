@@ -1,11 +1,10 @@
 #include "platform/tween/Ease.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 
 namespace platform::tween {
@@ -92,13 +91,6 @@ double Curve(Ease::Type type, double t) {
     return t;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 float Ease::Evaluate(float t) const {
@@ -115,7 +107,8 @@ std::optional<Ease> Ease::Parse(std::string_view name) {
     for (int i = 0; i < Count; ++i) {
         std::string_view full = kNames[i];
         std::string_view bare = i == Linear ? full : full.substr(4);
-        if (EqualsNoCase(name, full) || EqualsNoCase(name, bare)) return Ease(static_cast<Type>(i));
+        if (Text::EqualsIgnoreCase(name, full) || Text::EqualsIgnoreCase(name, bare))
+            return Ease(static_cast<Type>(i));
     }
     return std::nullopt;
 }

@@ -95,34 +95,29 @@ Tween& Tweens::ScaleFrom(scene::GameObject& target, glm::vec3 scale, float durat
     return Add(std::move(t));
 }
 
-Tween& Tweens::PunchScale(scene::GameObject& target, glm::vec3 amount, float duration, int vibrato,
-                          float elasticity) {
-    std::unique_ptr<Tween> t(new Tween(Tween::Kind::PunchScale, &target, CleanDuration(duration)));
+Tween& Tweens::Swing(Tween::Kind kind, scene::GameObject& target, glm::vec3 amount, float duration,
+                     int vibrato, float shape) {
+    std::unique_ptr<Tween> t(new Tween(kind, &target, CleanDuration(duration)));
     t->m_amount = amount;
     t->m_vibrato = vibrato;
-    t->m_shape = elasticity;
+    t->m_shape = shape;
     t->m_ease = Ease::Linear;
     return Add(std::move(t));
+}
+
+Tween& Tweens::PunchScale(scene::GameObject& target, glm::vec3 amount, float duration, int vibrato,
+                          float elasticity) {
+    return Swing(Tween::Kind::PunchScale, target, amount, duration, vibrato, elasticity);
 }
 
 Tween& Tweens::PunchRotation(scene::GameObject& target, glm::vec3 amount, float duration, int vibrato,
                              float elasticity) {
-    std::unique_ptr<Tween> t(new Tween(Tween::Kind::PunchRotation, &target, CleanDuration(duration)));
-    t->m_amount = amount;
-    t->m_vibrato = vibrato;
-    t->m_shape = elasticity;
-    t->m_ease = Ease::Linear;
-    return Add(std::move(t));
+    return Swing(Tween::Kind::PunchRotation, target, amount, duration, vibrato, elasticity);
 }
 
 Tween& Tweens::ShakePosition(scene::GameObject& target, glm::vec3 amount, float duration, int vibrato,
                              float randomness) {
-    std::unique_ptr<Tween> t(new Tween(Tween::Kind::Shake, &target, CleanDuration(duration)));
-    t->m_amount = amount;
-    t->m_vibrato = vibrato;
-    t->m_shape = randomness;
-    t->m_ease = Ease::Linear;
-    return Add(std::move(t));
+    return Swing(Tween::Kind::Shake, target, amount, duration, vibrato, randomness);
 }
 
 tween::Sequence& Tweens::Sequence() {

@@ -82,6 +82,9 @@ public:
 private:
     friend class tween::Sequence;
     Tween& Add(std::unique_ptr<Tween> tween);
+    // A punch or shake: `shape` is the elasticity or the randomness.
+    Tween& Swing(Tween::Kind kind, scene::GameObject& target, glm::vec3 amount, float duration, int vibrato,
+                 float shape);
     // Takes a tween out of the independent list (for a sequence); null when it is not there,
     // has started or has ended.
     std::unique_ptr<Tween> Release(Tween& tween);

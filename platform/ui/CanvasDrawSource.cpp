@@ -32,28 +32,35 @@ void CanvasDrawSource::PrepareFrame() {
     m_roots.clear();
     int base = 0;
     for (Canvas* root : Canvas::Roots()) {
-        std::vector<Graphic*> graphics = root->CollectGraphics();
-        for (Graphic* g : graphics) g->Rebuild();
-        m_roots.emplace_back(Ref<Canvas>(root), base);
-        base += static_cast<int>(graphics.size()) + 1;
+        RootDraws& r = m_roots.emplace_back();
+        r.Root = Ref<Canvas>(root);
+        r.HierarchyBase = base;
+        for (Graphic* g : root->CollectGraphics()) {
+            g->Rebuild();
+            r.Graphics.emplace_back(g);
+        }
+        base += static_cast<int>(r.Graphics.size()) + 1;
     }
 }
 
 void CanvasDrawSource::CollectOverlay(render::DrawSink& sink) {
-    for (auto& [root, base] : m_roots)
-        if (root && root->DrawsAsOverlay()) Emit(*root, base, nullptr, sink);
+    for (const RootDraws& r : m_roots)
+        if (r.Root && r.Root->DrawsAsOverlay()) Emit(r, nullptr, sink);
 }
 
 void CanvasDrawSource::CollectCamera(const render::Camera& camera, render::DrawSink& sink) {
-    for (auto& [root, base] : m_roots)
-        if (root && root->EventCamera() == &camera && camera.DrawsLayer(root->GetGameObject().Layer()))
-            Emit(*root, base, &camera, sink);
+    for (const RootDraws& r : m_roots)
+        if (r.Root && r.Root->EventCamera() == &camera && camera.DrawsLayer(r.Root->GetGameObject().Layer()))
+            Emit(r, &camera, sink);
 }
 
-void CanvasDrawSource::Emit(Canvas& root, int hierarchyBase, const render::Camera* camera, render::DrawSink& sink) {
-    int index = hierarchyBase;
-    for (Graphic* g : root.CollectGraphics()) {
+void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, render::DrawSink& sink) {
+    Canvas& root = *r.Root;
+    int index = r.HierarchyBase;
+    for (const Ref<Graphic>& ref : r.Graphics) {
         ++index;
+        Graphic* g = ref.Get();
+        if (!g) continue;
         const VertexHelper& mesh = g->Mesh();
         if (mesh.CurrentIndexCount() == 0) continue;
         scene::RectTransform* rt = g->GetRectTransform();

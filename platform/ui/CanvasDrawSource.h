@@ -18,6 +18,7 @@ class Engine;
 namespace platform::ui {
 
 class Canvas;
+class Graphic;
 
 class CanvasDrawSource : public render::IDrawSource {
 public:
@@ -26,8 +27,15 @@ public:
     void CollectOverlay(render::DrawSink& sink) override;
 
 private:
-    void Emit(Canvas& root, int hierarchyBase, const render::Camera* camera, render::DrawSink& sink);
-    std::vector<std::pair<Ref<Canvas>, int>> m_roots;  // with the hierarchy base of their draws
+    // A root canvas as PrepareFrame found it: the graphics it rebuilt, in draw order, and
+    // the hierarchy base of their draws.
+    struct RootDraws {
+        Ref<Canvas> Root;
+        int HierarchyBase = 0;
+        std::vector<Ref<Graphic>> Graphics;
+    };
+    void Emit(const RootDraws& root, const render::Camera* camera, render::DrawSink& sink);
+    std::vector<RootDraws> m_roots;
     std::vector<render::Vertex> m_vertices;
     std::vector<render::Vertex> m_quadVertices;
 };

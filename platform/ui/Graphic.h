@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -83,6 +84,13 @@ protected:
     // Fills the mesh. The default is one quad over the rect in Color.
     virtual void OnPopulateMesh(VertexHelper& vh);
     void OnEnable() override { SetVerticesDirty(); }
+    // Sets a field the mesh depends on; marks the vertices dirty when the value changed.
+    template <class V>
+    void Change(V& field, V value) {
+        if (field == value) return;
+        field = std::move(value);
+        SetVerticesDirty();
+    }
 
     render::Color m_color = render::Color::White();
     render::Color m_stateTint = render::Color::White();

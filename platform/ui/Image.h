@@ -73,12 +73,6 @@ private:
     void PopulateSimple(VertexHelper& vh, const scene::Rect& r) const;
     void PopulateSliced(VertexHelper& vh, const scene::Rect& r) const;
     void PopulateRadial(VertexHelper& vh, const scene::Rect& r) const;
-    template <class V>
-    void Change(V& field, V value) {
-        if (field == value) return;
-        field = value;
-        SetVerticesDirty();
-    }
 
     std::shared_ptr<render::Sprite> m_sprite;
     ImageType m_type = ImageType::Simple;

@@ -19,34 +19,19 @@ void InputField::Describe(scene::Schema<InputField>& s) {
         .Ref("Placeholder", &InputField::m_placeholder);
 }
 
-namespace {
-// The code points of a UTF-8 text (malformed bytes become U+FFFD).
-std::vector<std::string> Characters(const std::string& text) {
-    std::vector<std::string> out;
-    const std::u16string u16 = platform::Text::ToUtf16(text);
-    for (std::size_t i = 0; i < u16.size(); ++i) {
-        std::size_t n = 1;
-        if (u16[i] >= 0xD800 && u16[i] <= 0xDBFF && i + 1 < u16.size()) n = 2;
-        out.push_back(platform::Text::ToUtf8(u16.substr(i, n)));
-        i += n - 1;
-    }
-    return out;
-}
-}  // namespace
-
 std::string InputField::Append(const std::string& current, const std::string& typed) const {
     std::string out = current;
     std::size_t length = platform::Text::Utf16Length(out);
-    for (const std::string& ch : Characters(typed)) {
-        if (ch == "\n" || ch == "\r") continue;  // one line
+    for (const char32_t cp : platform::Text::CodePoints(typed)) {
+        if (cp == U'\n' || cp == U'\r') continue;  // one line
         if (m_contentType == ContentType::IntegerNumber) {
-            const bool digit = ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9';
-            const bool minus = ch == "-" && out.empty();
+            const bool digit = cp >= U'0' && cp <= U'9';
+            const bool minus = cp == U'-' && out.empty();
             if (!digit && !minus) continue;
         }
-        const std::size_t add = platform::Text::Utf16Length(ch);
+        const std::size_t add = cp >= 0x10000 ? 2 : 1;  // UTF-16 units
         if (m_characterLimit > 0 && length + add > static_cast<std::size_t>(m_characterLimit)) break;
-        out += ch;
+        platform::Text::AppendUtf8(out, cp);
         length += add;
     }
     return out;
@@ -118,10 +103,10 @@ void InputField::OnUpdateSelected(BaseEventData& /*e*/) {
     }
     std::string text = m_text;
     if (loop::Input::GetKeyDown(loop::Key::Backspace) && !text.empty()) {
-        std::vector<std::string> chars = Characters(text);
+        std::u32string chars = platform::Text::CodePoints(text);
         chars.pop_back();
         text.clear();
-        for (const auto& c : chars) text += c;
+        for (const char32_t cp : chars) platform::Text::AppendUtf8(text, cp);
     }
     text = Append(text, loop::Input::InputString());
     Assign(std::move(text), true);

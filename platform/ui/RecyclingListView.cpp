@@ -1,5 +1,6 @@
 #include "platform/ui/RecyclingListView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -93,14 +94,23 @@ void RecyclingListView::UpdateRows(bool reloadAll) {
 
     SizeContent();
 
+    if (size > 0 && stride <= 0 && !m_warnedStride) {
+        m_warnedStride = true;
+        log::Log::Error(
+            "RecyclingListView '{}': rows do not advance (row size {} with spacing {}); no rows shown",
+            GetGameObject().Name(), size, m_spacing);
+    }
     int first = 0, last = -1;
-    if (size > 0 && m_itemCount > 0) {
+    if (size > 0 && stride > 0 && m_itemCount > 0) {
         const scene::Rect vr = view->GetRect();
         const float contentTop = view->InverseTransformPoint(content->GetWorldCorners()[1]).y;
         const float scrolled = contentTop - vr.yMax();  // > 0 once scrolled down
-        first = std::max(0, static_cast<int>(std::floor(scrolled / stride)));
+        // Row indices clamped to the list before they become ints: the content may be far away.
+        const double rows = static_cast<double>(m_itemCount);
+        auto clampRow = [rows](double row) { return row > 0 ? static_cast<int>(std::min(row, rows)) : 0; };
+        first = clampRow(std::floor(scrolled / stride));
         // Row i spans [i * stride, i * stride + size) below the content top.
-        last = std::min(m_itemCount - 1, static_cast<int>(std::ceil((scrolled + vr.height) / stride)) - 1);
+        last = clampRow(std::ceil((scrolled + vr.height) / stride)) - 1;
         if (first * stride + size <= scrolled) ++first;
     }
 
@@ -142,6 +152,9 @@ void RecyclingListView::OnUpdateItem(int index, scene::GameObject& row) {
             r->OnUpdateItem(index, *this);
         } catch (const std::exception& e) {
             log::Log::Exception("Exception while row {} of '{}' updated: {}", index, GetGameObject().Name(), e.what());
+        } catch (...) {
+            log::Log::Exception("Unknown exception while row {} of '{}' updated", index,
+                                GetGameObject().Name());
         }
     }
 }

@@ -78,6 +78,7 @@ private:
     std::vector<Ref<scene::GameObject>> m_free;
     int m_created = 0;
     bool m_warned = false;
+    bool m_warnedStride = false;
 };
 
 }  // namespace platform::ui

@@ -5,17 +5,11 @@
 #include <utility>
 
 #include "platform/core/Text.h"
+#include "platform/scene/FieldTraits.h"
 
 namespace platform::ui {
 
 namespace {
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 struct NamedColor {
     std::string_view Name;
@@ -87,15 +81,9 @@ render::FontStyle RichSpan::StyleOver(render::FontStyle base) const {
 
 std::optional<render::Color32> RichText::ParseColor(std::string_view value) {
     if (!value.empty() && value.front() == '#') {
-        std::string_view hex = value.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
-        std::array<std::uint8_t, 4> bytes{0, 0, 0, 255};
-        for (std::size_t k = 0; k < hex.size(); k += 2) {
-            int hi = Hex(hex[k]), lo = Hex(hex[k + 1]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            bytes[k / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
-        }
-        return render::Color32{bytes[0], bytes[1], bytes[2], bytes[3]};
+        auto rgba = scene::field_detail::ParseHexColor(std::string(value));
+        if (!rgba) return std::nullopt;
+        return render::Color32{(*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]};
     }
     for (const auto& named : kNamedColors)
         if (named.Name == value) return named.Value;

@@ -9,7 +9,7 @@
 #include "platform/scene/Schema.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/TypeInfo.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/DragMath.h"
 #include "platform/ui/Scrollbar.h"
 
 namespace platform::ui {
@@ -144,18 +144,7 @@ glm::vec2 ScrollRect::CalculateOffset(glm::vec2 delta) const {
 
 bool ScrollRect::ScreenToViewLocal(glm::vec2 screen, glm::vec2& local) const {
     scene::RectTransform* v = ViewRect();
-    if (!v) return false;
-    Canvas* canvas = nullptr;
-    for (const scene::Transform* t = &v->GetTransform(); t && !canvas; t = t->Parent())
-        canvas = t->GetGameObject().GetComponent<Canvas>();
-    glm::vec3 world;
-    if (canvas) {
-        if (!canvas->ScreenToWorldOnPlane(screen, *v, world)) return false;
-    } else {
-        world = glm::vec3(screen, 0.0f);
-    }
-    local = glm::vec2(v->InverseTransformPoint(world));
-    return true;
+    return v && ScreenToRectLocal(*v, screen, local);
 }
 
 void ScrollRect::SetContentAnchoredPosition(glm::vec2 position) {
@@ -251,18 +240,11 @@ void ScrollRect::LateUpdate() {
     m_prevContentBounds = content;
 }
 
-float ScrollRect::HorizontalNormalizedPosition() const {
+float ScrollRect::NormalizedAxis(int axis) const {
     const ScrollBounds view = ViewBounds(), content = ContentBounds();
-    const float hidden = content.Size().x - view.Size().x;
-    if (hidden <= 0.0001f) return view.Min.x > content.Min.x ? 1.0f : 0.0f;
-    return (view.Min.x - content.Min.x) / hidden;
-}
-
-float ScrollRect::VerticalNormalizedPosition() const {
-    const ScrollBounds view = ViewBounds(), content = ContentBounds();
-    const float hidden = content.Size().y - view.Size().y;
-    if (hidden <= 0.0001f) return view.Min.y > content.Min.y ? 1.0f : 0.0f;
-    return (view.Min.y - content.Min.y) / hidden;
+    const float hidden = content.Size()[axis] - view.Size()[axis];
+    if (hidden <= 0.0001f) return view.Min[axis] > content.Min[axis] ? 1.0f : 0.0f;
+    return (view.Min[axis] - content.Min[axis]) / hidden;
 }
 
 void ScrollRect::SetNormalizedPosition(glm::vec2 p) {

@@ -62,7 +62,8 @@ public:
     bool Inertia() const { return m_inertia; }
     void SetInertia(bool on) { m_inertia = on; }
     float DecelerationRate() const { return m_decelerationRate; }
-    void SetDecelerationRate(float r) { m_decelerationRate = r; }
+    // Speed kept per second; below 0 (or NaN) it is 0, as a negative rate has no real power.
+    void SetDecelerationRate(float r) { m_decelerationRate = r >= 0 ? r : 0.0f; }
     float ScrollSensitivity() const { return m_scrollSensitivity; }
     void SetScrollSensitivity(float s) { m_scrollSensitivity = s; }
     Scrollbar* HorizontalScrollbar() const { return m_horizontalScrollbar.Get(); }
@@ -78,9 +79,9 @@ public:
 
     glm::vec2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
     void SetNormalizedPosition(glm::vec2 p);
-    float HorizontalNormalizedPosition() const;
+    float HorizontalNormalizedPosition() const { return NormalizedAxis(0); }
     void SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(v, 0); }
-    float VerticalNormalizedPosition() const;
+    float VerticalNormalizedPosition() const { return NormalizedAxis(1); }
     void SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(v, 1); }
 
     // Raised with the normalized position when the content moved or the bounds changed.
@@ -113,6 +114,7 @@ protected:
     Ref<scene::RectTransform> m_viewport;
 
 private:
+    float NormalizedAxis(int axis) const;
     void SetNormalizedAxis(float value, int axis);
     void UpdateScrollbars();
     void HookScrollbar(Scrollbar* bar, int axis);

@@ -19,12 +19,8 @@ void Scrollbar::Describe(scene::Schema<Scrollbar>& s) {
         .Ref("HandleRect", &Scrollbar::m_handleRect);
 }
 
-int Scrollbar::Axis() const {
-    return m_direction == ScrollbarDirection::LeftToRight || m_direction == ScrollbarDirection::RightToLeft ? 0 : 1;
-}
-bool Scrollbar::Reversed() const {
-    return m_direction == ScrollbarDirection::RightToLeft || m_direction == ScrollbarDirection::TopToBottom;
-}
+int Scrollbar::Axis() const { return DirectionAxis(m_direction); }
+bool Scrollbar::Reversed() const { return DirectionReversed(m_direction); }
 
 void Scrollbar::Set(float v, bool notify) {
     if (!std::isfinite(v)) return;

@@ -16,6 +16,14 @@ namespace platform::ui {
 enum class ScrollbarDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 PF_ENUM_NAMES(ScrollbarDirection, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
+// The axis a direction runs along (0: x, 1: y), and whether it runs against that axis.
+inline int DirectionAxis(ScrollbarDirection d) {
+    return d == ScrollbarDirection::LeftToRight || d == ScrollbarDirection::RightToLeft ? 0 : 1;
+}
+inline bool DirectionReversed(ScrollbarDirection d) {
+    return d == ScrollbarDirection::RightToLeft || d == ScrollbarDirection::TopToBottom;
+}
+
 class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandler, public IInitializePotentialDragHandler {
     PF_COMPONENT(Scrollbar, Selectable)
 public:

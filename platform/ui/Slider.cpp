@@ -21,12 +21,8 @@ void Slider::Describe(scene::Schema<Slider>& s) {
         .Ref("HandleRect", &Slider::m_handleRect);
 }
 
-int Slider::Axis() const {
-    return m_direction == ScrollbarDirection::LeftToRight || m_direction == ScrollbarDirection::RightToLeft ? 0 : 1;
-}
-bool Slider::Reversed() const {
-    return m_direction == ScrollbarDirection::RightToLeft || m_direction == ScrollbarDirection::TopToBottom;
-}
+int Slider::Axis() const { return DirectionAxis(m_direction); }
+bool Slider::Reversed() const { return DirectionReversed(m_direction); }
 
 void Slider::SetMinValue(float v) {
     m_min = v;

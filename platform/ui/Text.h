@@ -83,12 +83,6 @@ protected:
 
 private:
     TextLayoutSettings Settings() const;
-    template <class V>
-    void Change(V& field, V value) {
-        if (field == value) return;
-        field = std::move(value);
-        SetVerticesDirty();
-    }
 
     std::string m_content;
     std::string m_font;

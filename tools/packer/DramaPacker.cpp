@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -45,17 +46,6 @@ Status WriteText(const fs::path& path, std::string_view text) {
     return WriteFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// Packs one input file to `output`.
-Result<PackedFile> PackOne(const std::string& name, const fs::path& input, const fs::path& output,
-                           const PackOptions& options) {
-    auto bytes = ReadFile(input);
-    if (!bytes) return bytes.Err();
-    auto pack = WritePack(name, *bytes, options);
-    if (!pack) return MakeError(pack.Err().Code, name + ": " + pack.Message());
-    if (auto s = WriteFile(output, *pack); !s) return s.Err();
-    return PackedFile{name, output, platform::formats::Md5::Hex(*pack), pack->size()};
-}
-
 std::string Escape(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -95,6 +85,16 @@ struct ChapterPlan {
 };
 
 }  // namespace
+
+Result<PackedFile> PackOne(const std::string& name, const fs::path& input, const fs::path& output,
+                           const PackOptions& options) {
+    auto bytes = ReadFile(input);
+    if (!bytes) return bytes.Err();
+    auto pack = WritePack(name, *bytes, options);
+    if (!pack) return MakeError(pack.Err().Code, name + ": " + pack.Message());
+    if (auto s = WriteFile(output, *pack); !s) return s.Err();
+    return PackedFile{name, output, platform::formats::Md5::Hex(*pack), pack->size()};
+}
 
 Result<std::vector<PackedFile>> PackFolder(const fs::path& input, const fs::path& output, const PackOptions& options) {
     std::error_code ec;

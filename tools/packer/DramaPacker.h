@@ -44,6 +44,10 @@ struct PackedDrama {
     std::vector<PackedFile> Assets;  // in manifest order, each path once
 };
 
+// One file as one pack named `name`, written to `output` (its folder is created).
+platform::Result<PackedFile> PackOne(const std::string& name, const std::filesystem::path& input,
+                                     const std::filesystem::path& output, const PackOptions& options);
+
 platform::Result<std::vector<PackedFile>> PackFolder(const std::filesystem::path& input,
                                                      const std::filesystem::path& output, const PackOptions& options);
 

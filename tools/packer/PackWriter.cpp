@@ -42,8 +42,9 @@ platform::Result<std::vector<std::uint8_t>> WritePack(std::string_view name, std
     std::vector<std::uint8_t> area;
     std::vector<std::uint8_t> table;
     for (std::size_t i = 0; i < chunkCount; ++i) {
-        const auto piece = data.subspan(std::min(i * chunkSize, data.size()),
-                                        std::min(chunkSize, data.size() - std::min(i * chunkSize, data.size())));
+        // i * chunkSize < data.size() for every chunk but the one of empty data, which starts at 0.
+        const std::size_t at = i * chunkSize;
+        const auto piece = data.subspan(at, std::min(chunkSize, data.size() - at));
         const std::uint64_t offset = area.size();
         if (options.Compression == PackCompression::DEFLATE) {
             auto packed = Zlib::Deflate(piece, options.DeflateLevel);

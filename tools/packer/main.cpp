@@ -5,13 +5,10 @@
 // Options: --raw (chunks stored as they are; default deflate), --chunk-size N (bytes per
 // chunk, 0: one chunk), --scramble SEED (scramble the header block with seed 0..255).
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "platform/storage/AtomicFile.h"
 #include "tools/packer/DramaPacker.h"
 #include "tools/packer/PackWriter.h"
 
@@ -44,19 +41,9 @@ int main(int argc, char** argv) {
     if (scramble >= 0) options.ScrambleSeed = static_cast<std::uint8_t>(scramble);
 
     if (*file) {
-        std::ifstream in(input, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
-            std::fprintf(stderr, "sorvane-pack: cannot read %s\n", input.c_str());
-            return 1;
-        }
-        auto pack = WritePack(std::filesystem::path(input).filename().string(), bytes, options);
-        if (!pack) {
-            std::fprintf(stderr, "sorvane-pack: %s\n", pack.Message().c_str());
-            return 1;
-        }
-        if (auto s = platform::storage::AtomicFile::Write(output, *pack); !s) {
-            std::fprintf(stderr, "sorvane-pack: %s\n", s.Message().c_str());
+        auto packed = PackOne(std::filesystem::path(input).filename().string(), input, output, options);
+        if (!packed) {
+            std::fprintf(stderr, "sorvane-pack: %s\n", packed.Message().c_str());
             return 1;
         }
         return 0;

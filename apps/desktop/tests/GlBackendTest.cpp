@@ -202,4 +202,30 @@ TEST_F(GlBackend, BlurPassRunsThroughATemporaryTarget) {
     EXPECT_EQ(Show(At(image, 32, 8)), Show(edge));
 }
 
+// A parametrised test (its name holds a '/') re-runs in its child like any other.
+class GlWindowSizes : public platform::testing::GlWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    GlWindowSizes() : GlWindowTest(GetParam()) {}
+};
+
+TEST_P(GlWindowSizes, ScreenIsTheWindowsSizeAndTheCameraClearFillsIt) {
+    if (Delegated()) return;
+    const int side = GetParam();
+    DrawList list;
+    list.ScreenWidth = side;
+    list.ScreenHeight = side;
+    CameraPass& pass = list.Cameras.emplace_back();
+    pass.ClearFlags = CameraClearFlags::SolidColor;
+    pass.Background = {1, 0, 0, 1};
+    pass.Projection = glm::ortho(0.0f, static_cast<float>(side), 0.0f, static_cast<float>(side), -10.0f, 10.0f);
+    pass.PixelRect = {0, 0, static_cast<float>(side), static_cast<float>(side)};
+    const ScreenImage image = Frame(list);
+    ASSERT_EQ(image.Width, side);
+    ASSERT_EQ(image.Height, side);
+    for (const glm::ivec2 p : {glm::ivec2{0, 0}, glm::ivec2{side - 1, side - 1}})
+        EXPECT_EQ(Show(At(image, p.x, p.y)), Show({255, 0, 0, 255})) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, GlWindowSizes, ::testing::Values(16, 48));
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ShaderRegistry.h"
+#include "platform/render/TextMetrics.h"
 #include "platform/render/gl/GlProgram.h"
 
 namespace platform::render::gl {
@@ -72,6 +73,7 @@ struct TextTexture {
 
 struct Range {
     std::uint32_t start = 0, count = 0;
+    const TextTexture* text = nullptr;  // a text command's glyph texture, found while staging
 };
 
 // What a bound command needs; one pass.
@@ -79,31 +81,6 @@ struct BoundTexture {
     GLuint id = 0;
     int width = 1, height = 1;
 };
-
-std::string StripRichText(const std::string& text) {
-    static const char* tags[] = {"b", "i", "color", "size", "material", "quad"};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            const std::size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                std::string_view tag(text.data() + i + 1, close - i - 1);
-                if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
-                const std::size_t end = tag.find_first_of("= ");
-                const std::string_view tagName = tag.substr(0, end);
-                bool known = false;
-                for (const char* t : tags) known = known || tagName == t;
-                if (known) {
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 GLint GlWrap(WrapMode mode) {
     switch (mode) {
@@ -427,7 +404,7 @@ BoundTexture GlRenderBackend::Impl::TextureFor(const std::shared_ptr<Texture>& t
 }
 
 const TextTexture* GlRenderBackend::Impl::TextFor(const TextRun& run) {
-    const std::string text = run.RichText ? StripRichText(run.Text) : run.Text;
+    const std::string text = run.RichText ? TextMetrics::PlainText(run.Text) : run.Text;
     const std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", run.Font, run.FontSize, static_cast<int>(run.Style),
                                         static_cast<int>(run.Alignment), run.LineSpacing, text);
     auto it = texts.find(key);
@@ -527,8 +504,13 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
         for (std::uint32_t i = 0; i < vertexCount / 3 * 3; ++i) indices.push_back(cmd.FirstVertex + i);
     }
     r.count = static_cast<std::uint32_t>(indices.size()) - r.start;
-    if (cmd.Text && vertexCount == 4) {
-        if (const TextTexture* text = TextFor(*cmd.Text)) {
+    if (cmd.Text) {
+        // Entries found this frame stay in the cache until the frame is drawn.
+        r.text = TextFor(*cmd.Text);
+        if (!r.text) {
+            r.count = 0;
+        } else if (vertexCount == 4) {
+            const TextTexture* text = r.text;
             float u1 = 1, v0 = 0;
             const glm::vec2 m = cmd.Text->MeasuredSize;
             if (m.x > 0 && m.y > 0) {
@@ -540,8 +522,6 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
             v[1].Uv = {0, 1};
             v[2].Uv = {u1, 1};
             v[3].Uv = {u1, v0};
-        } else {
-            r.count = 0;
         }
     }
     return r;
@@ -661,12 +641,7 @@ void GlRenderBackend::Impl::DrawCommands(const std::vector<DrawCmd>& cmds, const
         }
         BoundTexture main;
         if (cmd.Text) {
-            const TextTexture* text = TextFor(*cmd.Text);
-            if (!text) {
-                ++i;
-                continue;
-            }
-            main = {text->id, text->width, text->height};
+            main = {ranges[i].text->id, ranges[i].text->width, ranges[i].text->height};
         } else {
             main = TextureFor(cmd.MainTexture ? cmd.MainTexture : cmd.Material.MainTexture());
         }
