@@ -267,6 +267,42 @@ TEST_F(UiWidgets, NormalizedPositionMapsTheContentRange) {
     EXPECT_NEAR(seen.back(), 0.25f, 1e-4f);
 }
 
+TEST_F(UiWidgets, ScrollbarReboundByNameAfterHookingLeavesNoListenerBehind) {
+    auto& canvas = MakeCanvas();
+    GameObject* content = nullptr;
+    auto& scroll = MakeScroll(canvas, {400, 400}, {400, 1000}, &content);
+    auto makeBar = [&](const std::string& name) -> platform::ui::Scrollbar& {
+        auto& bar = MakeBox(name, canvas, {250, 0}, {20, 400});
+        auto& handle = MakeStretch("Handle", MakeStretch("SlidingArea", bar));
+        handle.AddComponent<Box>();
+        auto& scrollbar = bar.AddComponent<platform::ui::Scrollbar>();
+        scrollbar.SetDirection(platform::ui::ScrollbarDirection::BottomToTop);
+        scrollbar.SetHandleRect(&Rect(handle));
+        return scrollbar;
+    };
+    auto& first = makeBar("First");
+    auto& second = makeBar("Second");
+    scroll.SetVerticalScrollbar(&first);
+    Step();
+
+    // As a template binds it: straight into the field, past the setter.
+    const auto* field = ScrollRect::StaticType().FindField("VerticalScrollbar");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->SetRefs(scroll, {{&second.GetGameObject(), &platform::ui::Scrollbar::StaticType()}}).Ok());
+    scroll.SetEnabled(false);
+    scroll.SetEnabled(true);
+    Step();
+    EXPECT_NEAR(second.Value(), 1, 1e-4f) << "the new bar follows the content";
+    second.SetValue(0);
+    EXPECT_NEAR(Rect(*content).AnchoredPosition().y, 600, 1e-3f) << "the new bar moves the content";
+    first.SetValue(1);
+    EXPECT_NEAR(Rect(*content).AnchoredPosition().y, 600, 1e-3f) << "the old bar no longer does";
+
+    platform::scene::World::Current().DestroyImmediate(scroll.GetGameObject());
+    first.SetValue(0.5f);  // would reach the destroyed scroll rect through a stale listener
+    second.SetValue(0.5f);
+}
+
 TEST_F(UiWidgets, WheelAndScrollbarMoveTheContentAndFollowIt) {
     auto& canvas = MakeCanvas();
     GameObject* content = nullptr;

@@ -58,16 +58,17 @@ void ScrollRect::Describe(scene::Schema<ScrollRect>& s) {
 }
 
 ScrollRect::~ScrollRect() {
-    if (Scrollbar* b = m_horizontalScrollbar.Get()) b->OnValueChanged.Remove(m_hBarListener);
-    if (Scrollbar* b = m_verticalScrollbar.Get()) b->OnValueChanged.Remove(m_vBarListener);
+    if (Scrollbar* b = m_hBarHooked.Get()) b->OnValueChanged.Remove(m_hBarListener);
+    if (Scrollbar* b = m_vBarHooked.Get()) b->OnValueChanged.Remove(m_vBarListener);
 }
 
 void ScrollRect::HookScrollbar(Scrollbar* bar, int axis) {
     std::uint64_t& id = axis == 0 ? m_hBarListener : m_vBarListener;
-    Ref<Scrollbar>& slot = axis == 0 ? m_horizontalScrollbar : m_verticalScrollbar;
-    if (Scrollbar* old = slot.Get()) old->OnValueChanged.Remove(id);
+    Ref<Scrollbar>& hooked = axis == 0 ? m_hBarHooked : m_vBarHooked;
+    if (Scrollbar* old = hooked.Get()) old->OnValueChanged.Remove(id);
     id = 0;
-    slot = Ref<Scrollbar>(bar);
+    hooked = Ref<Scrollbar>(bar);
+    (axis == 0 ? m_horizontalScrollbar : m_verticalScrollbar) = Ref<Scrollbar>(bar);
     if (!bar) return;
     id = bar->OnValueChanged.Add([this, axis](float v) {
         if (!m_updatingBars) SetNormalizedAxis(v, axis);
@@ -78,9 +79,9 @@ void ScrollRect::SetHorizontalScrollbar(Scrollbar* s) { HookScrollbar(s, 0); }
 void ScrollRect::SetVerticalScrollbar(Scrollbar* s) { HookScrollbar(s, 1); }
 
 void ScrollRect::OnEnable() {
-    // Scrollbars bound by templates arrive as plain references: hook them once.
-    if (m_horizontalScrollbar && !m_hBarListener) HookScrollbar(m_horizontalScrollbar.Get(), 0);
-    if (m_verticalScrollbar && !m_vBarListener) HookScrollbar(m_verticalScrollbar.Get(), 1);
+    // Scrollbars bound by templates arrive as plain references: hook each one bound.
+    if (m_horizontalScrollbar.Get() != m_hBarHooked.Get()) HookScrollbar(m_horizontalScrollbar.Get(), 0);
+    if (m_verticalScrollbar.Get() != m_vBarHooked.Get()) HookScrollbar(m_verticalScrollbar.Get(), 1);
     m_hasPrev = false;
 }
 

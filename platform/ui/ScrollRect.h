@@ -128,6 +128,8 @@ private:
     float m_scrollSensitivity = 1.0f;
     Ref<Scrollbar> m_horizontalScrollbar;
     Ref<Scrollbar> m_verticalScrollbar;
+    // The scrollbars our listeners are on: a template may rebind the fields above after hooking.
+    Ref<Scrollbar> m_hBarHooked, m_vBarHooked;
     std::uint64_t m_hBarListener = 0, m_vBarListener = 0;
 
     glm::vec2 m_velocity{0.0f};
