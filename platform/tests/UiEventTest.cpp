@@ -7,9 +7,11 @@
 #include "platform/drive/InputDriver.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/loop/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/tests/UiTestSupport.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ScrollRect.h"
@@ -425,6 +427,39 @@ TEST_F(UiEvents, HigherSortingOrderCanvasIsInFront) {
     high.GetComponent<platform::ui::Canvas>()->SetSortingOrder(-1);
     TapScreen(Centre());
     EXPECT_EQ(lowClicks, 1);
+}
+
+TEST_F(UiEvents, CameraCanvasesOrderByTheirPlaneWhateverTheDepthOfSingleGraphics) {
+    auto& camObj = CreateObject("UICamera");
+    auto& cam = camObj.AddComponent<platform::render::Camera>();
+    cam.SetOrthographicSize(9.6f);
+    auto cameraCanvas = [&](const std::string& name, float plane) -> GameObject& {
+        GameObject& obj = MakeCanvas(name);
+        auto& canvas = *obj.GetComponent<platform::ui::Canvas>();
+        canvas.SetRenderMode(platform::ui::RenderMode::ScreenSpaceCamera);
+        canvas.SetWorldCamera(&cam);
+        canvas.SetPlaneDistance(plane);
+        return obj;
+    };
+    int backClicks = 0, frontClicks = 0, farClicks = 0;
+    auto& farCanvas = cameraCanvas("Far", 10.2f);
+    MakeButton("FarButton", farCanvas, {0, 0}, {400, 400}, farClicks);
+    auto& nearCanvas = cameraCanvas("Near", 10);
+    MakeButton("Back", nearCanvas, {0, 0}, {400, 400}, backClicks);
+    // Drawn over Back in the near canvas, but pushed back past the far canvas's plane.
+    auto& front = MakeButton("Front", nearCanvas, {0, 0}, {200, 200}, frontClicks);
+    Step();  // the canvases take their places in front of the camera
+    const glm::vec3 at = front.GetTransform().Position();
+    front.GetTransform().SetPosition({at.x, at.y, at.z + 0.5f});
+    Step();
+    ASSERT_GT(cam.DistanceAlongView(front.GetTransform().Position()), 10.2f);
+
+    TapScreen(Centre());
+    EXPECT_EQ(frontClicks, 1) << "the near canvas is in front, and Front is drawn last in it";
+    EXPECT_EQ(backClicks + farClicks, 0);
+    TapScreen(Centre({150, 150}));
+    EXPECT_EQ(backClicks, 1);
+    EXPECT_EQ(farClicks, 0);
 }
 
 TEST_F(UiEvents, NestedCanvasWithItsOwnRaycasterIsHitInDrawOrder) {

@@ -29,6 +29,9 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
     if (!canvas || !canvas->IsActiveAndEnabled()) return 0;
     const bool overlay = canvas->DrawsAsOverlay();
     render::Camera* cam = canvas->EventCamera();
+    // One distance for every hit of this canvas tree: the distance its root is drawn at, so
+    // hits order as the canvases are drawn and float noise across one plane cannot reorder them.
+    const float distance = cam ? cam->DistanceAlongView(canvas->RootCanvas().GetTransform().Position()) : 0.0f;
     int depth = baseDepth;
     // Depth counts over the root canvas's whole draw order, so the graphics of a nested
     // canvas with a raycaster of its own rank among their root's as they are drawn.
@@ -50,7 +53,7 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
         r.Module = this;
         r.Overlay = overlay;
         r.CameraDepth = cam ? cam->Depth() : 0.0f;
-        r.Distance = cam ? cam->DistanceAlongView(world) : 0.0f;
+        r.Distance = distance;
         Canvas* own = g->GetCanvas();
         r.SortingOrder = own ? own->EffectiveSortingOrder() : canvas->EffectiveSortingOrder();
         r.Depth = depth;
@@ -65,8 +68,8 @@ bool GraphicRaycaster::InFront(const RaycastResult& a, const RaycastResult& b) {
     if (a.Overlay != b.Overlay) return a.Overlay;
     if (!a.Overlay && a.CameraDepth != b.CameraDepth) return a.CameraDepth > b.CameraDepth;
     if (a.SortingOrder != b.SortingOrder) return a.SortingOrder > b.SortingOrder;
-    // Graphics of one canvas share its plane: draw order decides, not float noise.
-    if (!a.Overlay && a.Module != b.Module && a.Distance != b.Distance) return a.Distance < b.Distance;
+    // Nearer canvas trees first; within one tree, draw order.
+    if (!a.Overlay && a.Distance != b.Distance) return a.Distance < b.Distance;
     return a.Depth > b.Depth;
 }
 

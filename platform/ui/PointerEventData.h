@@ -19,7 +19,7 @@ struct RaycastResult {
     Ref<scene::GameObject> GameObject;
     Graphic* HitGraphic = nullptr;
     GraphicRaycaster* Module = nullptr;
-    float Distance = 0;       // along the view; 0 for overlays
+    float Distance = 0;       // of the canvas tree's root along the view; 0 for overlays
     int SortingOrder = 0;     // of the graphic's canvas
     int Depth = 0;            // draw order within the canvases (later is in front)
     bool Overlay = true;      // on an overlay canvas
