@@ -40,7 +40,7 @@ struct Color32 {
 
 inline Color32 Color::ToColor32() const {
     auto byte = [](float v) {
-        v = v < 0 ? 0 : (v > 1 ? 1 : v);
+        v = v > 0 ? (v < 1 ? v : 1) : 0;  // NaN gives 0
         return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
     };
     return {byte(r), byte(g), byte(b), byte(a)};

@@ -219,6 +219,16 @@ TEST_F(RenderTextures, SetPixelsWritesTheFormatsByteOrder) {
     EXPECT_FALSE((*dxt)->SetPixels32(std::vector<Color32>(16)));
 }
 
+TEST(RenderColor, ToColor32ClampsEachChannelAndTakesNaNAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Color32 c = Color{nan, -inf, inf, 0.5f}.ToColor32();
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(c.b, 255);
+    EXPECT_EQ(c.a, 128);
+}
+
 TEST_F(RenderTextures, ReinitializedTextureSamplesSafelyUntilApplied) {
     auto t = Make(1, 1, TextureFormat::RGBA32, false, {0, 0, 0, 0});
     ASSERT_TRUE(t);
