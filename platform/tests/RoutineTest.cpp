@@ -6,28 +6,17 @@
 #include "platform/loop/Time.h"
 #include "platform/routine/Scheduler.h"
 #include "platform/scene/World.h"
+#include "platform/testing/HookHost.h"
 #include "platform/testing/TestEngine.h"
 
 using platform::loop::Time;
 using platform::routine::Routine;
 using platform::routine::RoutineHandle;
 using platform::routine::Wait;
-using platform::scene::Behaviour;
 
 namespace {
 
-class Host : public Behaviour {
-    PF_COMPONENT(Host, Behaviour)
-public:
-    std::function<void(Host&)> onUpdate;
-    std::function<void(Host&)> onLateUpdate;
-    void Update() override {
-        if (onUpdate) onUpdate(*this);
-    }
-    void LateUpdate() override {
-        if (onLateUpdate) onLateUpdate(*this);
-    }
-};
+using Host = platform::testing::HookHost;
 
 Routine Record(std::vector<int>* frames, Wait w) {
     frames->push_back(Time::FrameCount());

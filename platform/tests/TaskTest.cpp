@@ -7,6 +7,7 @@
 #include "platform/loop/Time.h"
 #include "platform/routine/Task.h"
 #include "platform/scene/World.h"
+#include "platform/testing/HookHost.h"
 #include "platform/testing/TestEngine.h"
 
 using platform::Error;
@@ -23,22 +24,10 @@ using platform::routine::Routine;
 using platform::routine::RoutineHandle;
 using platform::routine::Task;
 using platform::routine::Wait;
-using platform::scene::Behaviour;
 
 namespace {
 
-class Host : public Behaviour {
-    PF_COMPONENT(Host, Behaviour)
-public:
-    std::function<void(Host&)> onUpdate;
-    std::function<void(Host&)> onLateUpdate;
-    void Update() override {
-        if (onUpdate) onUpdate(*this);
-    }
-    void LateUpdate() override {
-        if (onLateUpdate) onLateUpdate(*this);
-    }
-};
+using Host = platform::testing::HookHost;
 
 std::string At(const char* what) { return std::string(what) + "@" + std::to_string(Time::FrameCount()); }
 
