@@ -40,6 +40,45 @@ protected:
         b.OnClick.Add([&clicks] { ++clicks; });
         return b;
     }
+
+    // A pager (600 x 600 view, content three pages wide, sideways only) holding on its first
+    // page a vertical list of type Inner (400 x 400 view, content 2000 high); both clamped,
+    // without inertia, scrolled to the list's page and its top.
+    template <class Inner>
+    struct PagerWithList {
+        ScrollRect& outer;
+        Inner& inner;
+        GameObject& pagerContent;
+        GameObject& listContent;
+    };
+    template <class Inner>
+    PagerWithList<Inner> MakePagerWithList() {
+        auto& canvas = MakeCanvas();
+        auto& pager = MakeBox("Pager", canvas, {0, 0}, {600, 600});
+        auto& pagerContent = GameObject::Create("PagerContent", true, &pager.GetTransform());
+        Rect(pagerContent).SetSizeDelta({1800, 600});
+        Rect(pagerContent).SetPivot({0, 0.5f});
+        Rect(pagerContent).SetAnchoredPosition({-300, 0});
+        auto& outer = pager.AddComponent<ScrollRect>();
+        outer.SetContent(&Rect(pagerContent));
+        outer.SetVertical(false);
+        outer.SetInertia(false);
+        outer.SetMovementType(platform::ui::MovementType::Clamped);
+        auto& list = MakeBox("List", pagerContent, {0, 0}, {400, 400});
+        Rect(list).SetAnchorMin({0, 0.5f});
+        Rect(list).SetAnchorMax({0, 0.5f});
+        Rect(list).SetAnchoredPosition({300, 0});
+        auto& listContent = GameObject::Create("ListContent", true, &list.GetTransform());
+        Rect(listContent).SetSizeDelta({400, 2000});
+        Rect(listContent).SetPivot({0.5f, 1});
+        Rect(listContent).SetAnchoredPosition({0, 200});
+        auto& inner = list.AddComponent<Inner>();
+        inner.SetContent(&Rect(listContent));
+        inner.SetHorizontal(false);
+        inner.SetInertia(false);
+        inner.SetMovementType(platform::ui::MovementType::Clamped);
+        return {outer, inner, pagerContent, listContent};
+    }
 };
 
 TEST_F(UiEvents, TapClicksTheButtonOnceOnRelease) {
@@ -228,33 +267,8 @@ public:
 };
 
 TEST_F(UiEvents, NestedScrollHandsCrossAxisDragsToItsParent) {
-    auto& canvas = MakeCanvas();
-    // Pager: 600 x 600 view, content three pages wide.
-    auto& pager = MakeBox("Pager", canvas, {0, 0}, {600, 600});
-    auto& pagerContent = platform::scene::GameObject::Create("PagerContent", true, &pager.GetTransform());
-    Rect(pagerContent).SetSizeDelta({1800, 600});
-    Rect(pagerContent).SetPivot({0, 0.5f});
-    Rect(pagerContent).SetAnchoredPosition({-300, 0});
-    auto& outer = pager.AddComponent<ScrollRect>();
-    outer.SetContent(&Rect(pagerContent));
-    outer.SetVertical(false);
-    outer.SetInertia(false);
-    outer.SetMovementType(platform::ui::MovementType::Clamped);
-    // List on page one: 400 x 400 view, content 2000 high.
-    auto& list = MakeBox("List", pagerContent, {0, 0}, {400, 400});
-    Rect(list).SetAnchorMin({0, 0.5f});
-    Rect(list).SetAnchorMax({0, 0.5f});
-    Rect(list).SetAnchoredPosition({300, 0});
-    auto& listContent = platform::scene::GameObject::Create("ListContent", true, &list.GetTransform());
-    Rect(listContent).SetSizeDelta({400, 2000});
-    Rect(listContent).SetPivot({0.5f, 1});
-    Rect(listContent).SetAnchoredPosition({0, 200});
-    auto& inner = list.AddComponent<NestedScroll>();
+    auto [outer, inner, pagerContent, listContent] = MakePagerWithList<NestedScroll>();
     inner.parent = &outer;
-    inner.SetContent(&Rect(listContent));
-    inner.SetHorizontal(false);
-    inner.SetInertia(false);
-    inner.SetMovementType(platform::ui::MovementType::Clamped);
     Step();
 
     // Up the list: the content follows the finger from where the drag began (the first
@@ -317,28 +331,7 @@ TEST_F(UiEvents, NestedScrollForwardsCrossAxisDragsToItsAncestors) {
         {{20, 150}, -300, 320},   // mostly vertical: the list
         {{100, 100}, -300, 280},  // exactly diagonal: stays with the list
     };
-    auto& canvas = MakeCanvas();
-    auto& pager = MakeBox("Pager", canvas, {0, 0}, {600, 600});
-    auto& pagerContent = platform::scene::GameObject::Create("PagerContent", true, &pager.GetTransform());
-    Rect(pagerContent).SetSizeDelta({1800, 600});
-    Rect(pagerContent).SetPivot({0, 0.5f});
-    auto& outer = pager.AddComponent<ScrollRect>();
-    outer.SetContent(&Rect(pagerContent));
-    outer.SetVertical(false);
-    outer.SetInertia(false);
-    outer.SetMovementType(platform::ui::MovementType::Clamped);
-    auto& list = MakeBox("List", pagerContent, {0, 0}, {400, 400});
-    Rect(list).SetAnchorMin({0, 0.5f});
-    Rect(list).SetAnchorMax({0, 0.5f});
-    Rect(list).SetAnchoredPosition({300, 0});
-    auto& listContent = platform::scene::GameObject::Create("ListContent", true, &list.GetTransform());
-    Rect(listContent).SetSizeDelta({400, 2000});
-    Rect(listContent).SetPivot({0.5f, 1});
-    auto& inner = list.AddComponent<ForwardingScroll>();
-    inner.SetContent(&Rect(listContent));
-    inner.SetHorizontal(false);
-    inner.SetInertia(false);
-    inner.SetMovementType(platform::ui::MovementType::Clamped);
+    auto [outer, inner, pagerContent, listContent] = MakePagerWithList<ForwardingScroll>();
     for (const Case& c : cases) {
         Rect(pagerContent).SetAnchoredPosition({-300, 0});
         Rect(listContent).SetAnchoredPosition({0, 200});
