@@ -122,8 +122,10 @@ bool IsSpace(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+// A "-" never continues a name: every "-" stands apart as an operator before the words are
+// read, so "7 div-2" is 7 div (-2).
 bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.' || IsDigit(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || IsDigit(c);
 }
 
 }  // namespace
@@ -163,7 +165,9 @@ std::optional<double> FlagExpression::Evaluate(std::string_view text, std::size_
             double value = 0;
             const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
             if (res.ec == std::errc::result_out_of_range) {
-                value = std::numeric_limits<double>::infinity();
+                // Past the double range, or below its smallest step ("0.000...1"): the latter is 0.
+                const bool wholePart = digits.find_first_not_of('0') < digits.find('.');
+                value = wholePart ? std::numeric_limits<double>::infinity() : 0.0;
             } else if (res.ec != std::errc() || res.ptr != digits.data() + digits.size()) {
                 return std::nullopt;
             }

@@ -15,14 +15,9 @@
 namespace game {
 namespace {
 
-// Out-of-range doubles become infinities rather than undefined conversions.
-float NarrowToFloat(double d) {
-    if (d > static_cast<double>(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (d < -static_cast<double>(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
-}
+// Rounded to the nearest float, as the JSON reader does: a flag at FLT_MAX, written out as its
+// shortest text 3.4028235e38 (a little above FLT_MAX), reads back as FLT_MAX, not infinity.
+using platform::formats::NarrowToFloat;
 
 bool IsNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';

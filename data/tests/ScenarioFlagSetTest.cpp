@@ -122,6 +122,51 @@ TEST(ScenarioFlagSet, ComputeGivesNaNOnSyntaxErrorOnly) {
     EXPECT_FLOAT_EQ(ScenarioFlagSet::Compute("7 mod 4"), 3.0f);
     // Narrowing a huge double to float gives an infinity, not garbage.
     EXPECT_EQ(ScenarioFlagSet::Compute("1" + std::string(60, '0')), kInf);
+    // Every "-" is an operator of its own, also right after an operator word.
+    EXPECT_FLOAT_EQ(ScenarioFlagSet::Compute("7 div-2"), -3.5f);
+    EXPECT_FLOAT_EQ(ScenarioFlagSet::Compute("7 mod-2"), 1.0f);
+    EXPECT_FLOAT_EQ(ScenarioFlagSet::Compute("-7 mod-2"), -1.0f);
+    EXPECT_TRUE(std::isnan(ScenarioFlagSet::Compute("7 div2")));  // still no such word
+}
+
+// Results narrow to the nearest float: up to the rounding midpoint above FLT_MAX they stay
+// FLT_MAX, so a flag at the float's limit is not turned into an infinity.
+TEST(ScenarioFlagSet, NarrowingRoundsToTheNearestFloat) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const struct {
+        std::string Text;
+        float Expected;
+    } computed[] = {
+        {"340282350000000000000000000000000000000", kMax},  // FLT_MAX's shortest text
+        {"-340282350000000000000000000000000000000", -kMax},
+        {"340282356000000000000000000000000000000", kMax},  // just below the midpoint
+        {"340282356779733661637539395458142568448", kInf},  // the midpoint 2^128 - 2^103
+        {"-340282356779733661637539395458142568448", -kInf},
+        {"0." + std::string(400, '0') + "1", 0.0f},  // below the double range: 0, not infinity
+        {"1" + std::string(400, '0'), kInf},
+    };
+    for (const auto& c : computed) {
+        SCOPED_TRACE(c.Text.substr(0, 50));
+        EXPECT_EQ(ScenarioFlagSet::Compute(c.Text), c.Expected);
+    }
+    const struct {
+        const char* Text;
+        float Expected;
+    } evaluated[] = {
+        {"a * 1.00000001", kMax},
+        {"-a * 1.00000001", -kMax},
+        {"a * 1.0001", kInf},
+        {"a + a", kInf},
+    };
+    const ScenarioFlagSet set = Make({{"a", kMax}});
+    for (const auto& c : evaluated) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(set.Eval(c.Text), c.Expected);
+    }
+    ScenarioFlagSet limits = Make({{"top", kMax}, {"bottom", -kMax}, {"tiny", 1e-45f}});
+    ScenarioFlagSet back;
+    back.FromJson(limits.ToJson());
+    EXPECT_EQ(back.NumericFlags, limits.NumericFlags);
 }
 
 TEST(ScenarioFlagSet, OverlongExpressionIsSyntaxError) {

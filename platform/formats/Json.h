@@ -30,6 +30,18 @@ namespace platform::formats {
 
 using JsonValue = nlohmann::ordered_json;  // keys keep insertion order
 
+// A double rounded to the nearest float, as the JSON reader narrows numbers: past FLT_MAX but
+// below the rounding midpoint to 2^128 gives +-FLT_MAX, from that midpoint on +-infinity; NaN
+// stays NaN. A plain cast is undefined past the float range.
+inline float NarrowToFloat(double d) {
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
+    if (std::isnan(d) || std::fabs(d) <= kMax) return static_cast<float>(d);
+    const float magnitude = std::fabs(d) >= std::ldexp(1.0, 128) - std::ldexp(1.0, 103)
+                                ? std::numeric_limits<float>::infinity()
+                                : std::numeric_limits<float>::max();
+    return d < 0 ? -magnitude : magnitude;
+}
+
 // Inside a plain record, after its fields: lists the public fields that go to JSON. The keys
 // are the member names, written in this order.
 //   struct BgState {
@@ -225,14 +237,12 @@ bool ReadFloating(const JsonValue& j, T& out, ReadError& err) {
     double d = j.get<double>();
     if constexpr (std::is_same_v<T, float>) {
         // Past FLT_MAX but below the rounding midpoint to 2^128 still reads as FLT_MAX.
-        constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
-        if (std::isfinite(d) && std::fabs(d) > kMax) {
-            if (std::fabs(d) >= std::ldexp(1.0, 128) - std::ldexp(1.0, 103))
-                return Fail(err, "number out of range for a float", j);
-            d = std::copysign(kMax, d);
-        }
+        const float f = NarrowToFloat(d);
+        if (std::isfinite(d) && std::isinf(f)) return Fail(err, "number out of range for a float", j);
+        out = f;
+    } else {
+        out = static_cast<T>(d);
     }
-    out = static_cast<T>(d);
     return true;
 }
 
