@@ -65,11 +65,13 @@ bool UserSaveData::Read(BinaryReader& r) {
     if (!r) return false;
 
     if (version >= 4) {
-        std::string data, endFlags, chapterFlags;
-        if (!r.ReadString(data) || !r.ReadString(endFlags) || !r.ReadString(chapterFlags)) return false;
-        Data.FromJson(data);
-        EndFlags.FromJson(endFlags);
-        ChapterFlags.FromJson(chapterFlags);
+        // Each set takes its text as soon as it is read: a file that ends inside a later text
+        // keeps the sets read before it.
+        for (ScenarioFlagSet* set : {&Data, &EndFlags, &ChapterFlags}) {
+            std::string json;
+            if (!r.ReadString(json)) return false;
+            set->FromJson(json);
+        }
         r.ReadString(CryptographInputCharacter);
         r.ReadString(CryptographInputData);
         r.ReadBoolean(IsCryptographSoloPlay);

@@ -2,7 +2,9 @@
 // files, cut-off files, and the MessagePack maps of the server's answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,64 @@ TEST(SaveRecords, EveryCutOffFileFailsCleanly) {
     EXPECT_EQ(sback.CommandID, 30);
     EXPECT_EQ(sback.EpisodeID, 2);
     EXPECT_EQ(sback.ChapterID, 3);
+}
+
+// A file that ends inside a flag text fails, but the sets read before that text keep what was
+// read, as every other field read before a failure does.
+TEST(UserSaveData, CutInsideAFlagTextKeepsTheSetsReadBefore) {
+    platform::testing::LogCapture log;
+    UserSaveData saved;
+    saved.CommandId = 42;
+    saved.Data.NumericFlags = {{"a", 1}};
+    saved.EndFlags.NumericFlags = {{"b", 2}};
+    saved.ChapterFlags.NumericFlags = {{"c", 3}};
+    saved.CryptographInputCharacter = "xyz";
+    const Bytes bytes = ToBytes(saved);
+    auto offsetOf = [&](std::string_view text) {
+        const auto it = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+        EXPECT_NE(it, bytes.end()) << text;
+        return static_cast<std::size_t>(it - bytes.begin());
+    };
+    using Set = decltype(ScenarioFlagSet::NumericFlags);
+    const struct {
+        const char* Where;
+        std::size_t CutAt;
+        Set Data, EndFlags, ChapterFlags;
+    } cases[] = {
+        {"inside Data", offsetOf("{\"a\"") + 3, {{"old", 9}}, {{"old", 9}}, {{"old", 9}}},
+        {"inside EndFlags", offsetOf("{\"b\"") + 3, {{"a", 1}}, {{"old", 9}}, {{"old", 9}}},
+        {"inside ChapterFlags", offsetOf("{\"c\"") + 3, {{"a", 1}}, {{"b", 2}}, {{"old", 9}}},
+        {"inside the cipher text", offsetOf("xyz") + 1, {{"a", 1}}, {{"b", 2}}, {{"c", 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Where);
+        UserSaveData back;
+        for (ScenarioFlagSet* set : {&back.Data, &back.EndFlags, &back.ChapterFlags}) set->NumericFlags = {{"old", 9}};
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.CutAt));
+        BinaryReader r(cut);
+        EXPECT_FALSE(back.Read(r));
+        EXPECT_EQ(back.CommandId, 42);
+        EXPECT_EQ(back.Data.NumericFlags, c.Data);
+        EXPECT_EQ(back.EndFlags.NumericFlags, c.EndFlags);
+        EXPECT_EQ(back.ChapterFlags.NumericFlags, c.ChapterFlags);
+    }
+}
+
+// Flags at the float's limits are written as their shortest text, a little beyond FLT_MAX, and
+// must read back as the same numbers, not as infinities.
+TEST(UserSaveData, FlagsAtTheFloatLimitsSurviveASave) {
+    platform::testing::LogCapture log;
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    UserSaveData saved;
+    saved.Data.NumericFlags = {{"top", kMax}, {"bottom", -kMax}, {"tiny", 1e-45f}, {"up", kInf}};
+    saved.EndFlags.NumericFlags = {{"EFLG_TOP", kMax}};
+    const Bytes bytes = ToBytes(saved);
+    UserSaveData back;
+    BinaryReader r(bytes);
+    ASSERT_TRUE(back.Read(r)) << r.Error();
+    EXPECT_EQ(back.Data.NumericFlags, saved.Data.NumericFlags);
+    EXPECT_EQ(back.EndFlags.NumericFlags, saved.EndFlags.NumericFlags);
 }
 
 TEST(UserSaveData, LengthsAndCountsAreCheckedAgainstTheBytesLeft) {
