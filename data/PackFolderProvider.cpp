@@ -16,15 +16,12 @@ namespace {
 
 std::string g_rootPrefix;
 PackFolderProvider::HttpFetcher g_fetcher;
+bool g_reportedNoFetcher = false;
 PF_STATIC_RESET(PackFolderProviderState, [] {
     g_rootPrefix.clear();
     g_fetcher = nullptr;
+    g_reportedNoFetcher = false;
 });
-
-platform::Result<ResourceBytes> Fetch(const std::string& url) {
-    if (!g_fetcher) return platform::MakeError(platform::ErrorCode::Unsupported, "no HTTP transport");
-    return g_fetcher(url);
-}
 
 bool IsFile(const fs::path& path) {
     std::error_code ec;
@@ -46,7 +43,10 @@ const std::string& PackFolderProvider::RootPrefix() { return g_rootPrefix; }
 
 void PackFolderProvider::SetRootPrefix(std::string prefix) { g_rootPrefix = std::move(prefix); }
 
-void PackFolderProvider::SetHttpFetcher(HttpFetcher fetcher) { g_fetcher = std::move(fetcher); }
+void PackFolderProvider::SetHttpFetcher(HttpFetcher fetcher) {
+    g_fetcher = std::move(fetcher);
+    g_reportedNoFetcher = false;
+}
 
 bool PackFolderProvider::ToPackName(std::string_view path, std::string& out) {
     out.assign(path);
@@ -66,9 +66,17 @@ std::optional<PackFolderAsset> PackFolderProvider::LoadAssetFromURL(std::string_
     std::string address = g_rootPrefix + std::string(name);
 
     if (address.starts_with("http")) {
-        auto body = Fetch(address);
+        if (!g_fetcher) {
+            if (!g_reportedNoFetcher) {
+                g_reportedNoFetcher = true;
+                Log::Warning("LoadAssetFromURL: no HTTP fetcher is installed; resources under an HTTP "
+                             "prefix are not found");
+            }
+            return std::nullopt;
+        }
+        auto body = g_fetcher(address);
         std::string packName;
-        if (!body && ToPackName(address, packName)) body = Fetch(packName);
+        if (!body && ToPackName(address, packName)) body = g_fetcher(packName);
         if (!body) {
             Log::Error("LoadAssetFromURL error: {}", body.Message());
             return std::nullopt;

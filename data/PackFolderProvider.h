@@ -2,6 +2,9 @@
 // address, that the authoring tool's "SetURLPrefix" command sets. A missing file is tried
 // again under its ".qova" pack name. Names must be safe relative paths; the prefix is
 // prepended without a separator. Nothing installs it as the current provider by itself.
+// The HTTP half has no transport of its own: it fetches only through the fetcher given to
+// SetHttpFetcher, which tests inject and the app's network layer must install. Without one,
+// every address under an "http" prefix is not found, logged once.
 #pragma once
 
 #include <functional>
@@ -27,7 +30,8 @@ public:
 
     static const std::string& RootPrefix();
     static void SetRootPrefix(std::string prefix);
-    // How addresses beginning "http" are fetched; without one they fail with a logged error.
+    // How addresses beginning "http" are fetched. Without one (the default) they are not
+    // found and nothing is fetched; the first such lookup logs that no fetcher is installed.
     static void SetHttpFetcher(HttpFetcher fetcher);
 
     // The bytes under RootPrefix + name, unpacked when they are a pack; none when nothing

@@ -282,10 +282,8 @@ bool PackReader::ReadChunk(const PackChunk& chunk, std::size_t index, std::vecto
 std::optional<std::vector<std::uint8_t>> PackReader::ReadData() {
     if (!GetHeader()) return std::nullopt;
     const PackHeader& header = *m_header;
-    if (header.chunks.empty()) {
-        Fail("pack has no chunks");
-        return std::nullopt;
-    }
+    // No chunks means no data: none, with no error, and the reader stays open.
+    if (header.chunks.empty()) return std::nullopt;
     std::vector<std::uint8_t> result;
     if (header.chunks.size() >= 2) {
         if (header.dataSize > platform::formats::Zlib::OutputLimit()) {

@@ -21,7 +21,8 @@ PF_STATIC_RESET(ResourceProviderCurrent, [] { g_provider.reset(); });
 std::optional<ResourceBytes> ReadOpenedPack(PackReader& reader, std::string_view name, PackHeader* header) {
     auto data = reader.ReadData();
     if (!data) {
-        platform::log::Log::Error("resource {}: unreadable pack: {}", name, reader.Error());
+        platform::log::Log::Error("resource {}: unreadable pack: {}", name,
+                                  reader.Error().empty() ? std::string("it holds no chunks") : reader.Error());
         return std::nullopt;
     }
     if (header) *header = *reader.GetHeader();

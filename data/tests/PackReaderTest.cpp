@@ -163,7 +163,12 @@ TEST(PackReader, OneChunkGivesItsBytesWhateverDataSizeSays) {
     const Bytes noneBytes = none.Build();
     ASSERT_TRUE(reader.Open(noneBytes));
     EXPECT_FALSE(reader.ReadData());
-    EXPECT_FALSE(reader.Error().empty());
+    // No chunks is no data, not a failure: no error, and the reader stays open on its header.
+    EXPECT_EQ(reader.Error(), "");
+    EXPECT_TRUE(reader.IsOpen());
+    ASSERT_NE(reader.GetHeader(), nullptr);
+    EXPECT_EQ(reader.GetHeader()->dataSize, 10u);
+    EXPECT_FALSE(reader.ReadData());
 }
 
 TEST(PackReader, DeflateChunksAssembleAndKeepOnlyTheirUnpackedSize) {

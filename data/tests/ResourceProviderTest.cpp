@@ -318,6 +318,21 @@ TEST(PackFolder, HttpPrefixFetchesAndFallsBackToThePackName) {
     EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("noext"));
     EXPECT_TRUE(log.Contains("LoadAssetFromURL error: HTTP/1.1 404 Not Found"));
 
+    // Without a fetcher nothing is fetched: every address is not found, reported once.
     PackFolderProvider::SetHttpFetcher(nullptr);
+    log.Clear();
+    asked.clear();
     EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/a.png"));
+    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/b.png"));
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(log.Messages().size(), 1u) << log.Tail();
+    EXPECT_TRUE(log.Contains("no HTTP fetcher is installed", platform::log::LogType::Warning));
+}
+
+TEST(PackFolder, PackWithoutChunksIsNoResource) {
+    platform::testing::LogCapture log;
+    game::testing::RawPack empty;
+    empty.DataSize = 4;
+    EXPECT_FALSE(ResourceProvider::Unpack(empty.Build(), "images/empty.png"));
+    EXPECT_TRUE(log.Contains("resource images/empty.png: unreadable pack: it holds no chunks")) << log.Tail();
 }
