@@ -17,6 +17,9 @@ public:
     // Gives the reader exactly the block's bytes and then moves past the block, whether the
     // reader read all of it, part of it, or failed; a failure inside is dropped (logged). A
     // block length that is negative or runs past the data fails the enclosing read.
+    // The callback reads a reader of its own over the block's bytes only, so a read past the
+    // block's end fails inside it instead of taking bytes of the next block: a damaged entry
+    // can never make its neighbours read as garbage.
     static void ReadBlock(BinaryReader& reader, const std::function<void(BinaryReader&)>& content);
 };
 

@@ -181,6 +181,26 @@ TEST(BinaryBlock, LayoutAndSkipping) {
     EXPECT_EQ(last, -9);
 }
 
+TEST(BinaryBlock, ACallbackCannotReadIntoTheNextBlock) {
+    platform::testing::LogCapture log;
+    BinaryWriter w;
+    BinaryBlock::WriteBlock(w, [](BinaryWriter& b) { b.WriteInt32(1); });
+    BinaryBlock::WriteBlock(w, [](BinaryWriter& b) { b.WriteInt32(2); });
+    const Bytes bytes = w.Buffer();
+    BinaryReader r(bytes);
+    std::int32_t first = 0, beyond = -1, second = 0;
+    BinaryBlock::ReadBlock(r, [&](BinaryReader& b) {
+        b.ReadInt32(first);
+        EXPECT_FALSE(b.ReadInt32(beyond));  // the next block's length lies past this block
+    });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(beyond, -1);
+    EXPECT_EQ(r.Position(), 8u);
+    BinaryBlock::ReadBlock(r, [&](BinaryReader& b) { b.ReadInt32(second); });
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(r.Ok());
+}
+
 TEST(BinaryBlock, BadLengthFailsTheEnclosingRead) {
     for (const Bytes& data : {Bytes{0xff, 0xff, 0xff, 0xff, 1}, Bytes{0x10, 0, 0, 0, 1, 2}, Bytes{1, 0}}) {
         BinaryReader r(data);
