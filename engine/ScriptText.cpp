@@ -1,5 +1,7 @@
 #include "engine/ScriptText.h"
 
+#include <charconv>
+
 #include "platform/core/Text.h"
 
 namespace game {
@@ -119,6 +121,38 @@ std::string ScriptText::ReplaceAll(std::string text, std::string_view from, std:
     return out;
 }
 
-std::string ScriptText::FormatFloat(float value) { return platform::Text::FormatFloat(value); }
+std::string ScriptText::FormatFloat(float value) {
+    // The shortest digits that read back as the value; to_chars picks the exponent form when it
+    // is shorter ("1e+05"), and the script's number shape has none, so it is written out.
+    std::string text = platform::Text::FormatFloat(value);
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    std::size_t expAt = e + 1;
+    if (expAt < text.size() && text[expAt] == '+') ++expAt;  // from_chars takes no '+'
+    int exponent = 0;
+    const auto read = std::from_chars(text.data() + expAt, text.data() + text.size(), exponent);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return text;
+    std::string sign;
+    std::string digits;
+    int pointAt = 0;  // digits before the decimal point in the mantissa
+    for (std::size_t i = 0; i < e; ++i) {
+        const char c = text[i];
+        if (c == '-') {
+            sign = "-";
+        } else if (c == '.') {
+            pointAt = static_cast<int>(digits.size());
+        } else {
+            digits += c;
+        }
+    }
+    if (text.find('.') == std::string::npos) pointAt = static_cast<int>(digits.size());
+    // A float's exponent is within +-45, so these paddings stay small.
+    const int point = pointAt + exponent;
+    if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    if (point >= static_cast<int>(digits.size()))
+        return sign + digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
+}
 
 }  // namespace game

@@ -42,7 +42,8 @@ struct ScriptText {
     // Every occurrence of `from` replaced by `to`; the text itself when `from` does not occur.
     static std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 
-    // Shortest decimal form that reads back as the same float (1.5 -> "1.5", 2 -> "2").
+    // Shortest decimal form that reads back as the same float, never with an exponent
+    // (1.5 -> "1.5", 2 -> "2", 100000 -> "100000", 0.0001 -> "0.0001").
     static std::string FormatFloat(float value);
     static const char* FormatBool(bool value) { return value ? "True" : "False"; }
 };

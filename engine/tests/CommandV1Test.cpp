@@ -10,6 +10,7 @@
 #include "engine/ConditionCommands.h"
 #include "engine/CryptographCommands.h"
 #include "engine/QteCommands.h"
+#include "engine/ScriptText.h"
 
 namespace game {
 namespace {
@@ -101,6 +102,39 @@ TEST(CommandV1, MagicQteRecordTextForms) {
     data.Object = MagicQteObject::Make({"ring", "img", "x:2", "scale:0.5"});
     EXPECT_EQ(data.ToString(),
               "obj: (Name:ring,Type:img,PosID:,X:2,Y:0,Scale:0.5,)targets: ((1.5, -2),(0, 3))");
+}
+
+// Numbers in text forms are plain decimals that the script reader reads back as the same
+// float; the shortest form of some would otherwise carry an exponent ("1e+05").
+TEST(CommandV1, NumbersPrintInPlainDecimal) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {100000.0f, "100000"},
+        {0.0001f, "0.0001"},
+        {-0.0001f, "-0.0001"},
+        {1e20f, "100000000000000000000"},
+        {1.5e-7f, "0.00000015"},
+        {123456.7f, "123456.7"},
+        {3.4028235e38f, "340282350000000000000000000000000000000"},
+        {1e-45f, "0.000000000000000000000000000000000000000000001"},
+        {0.0f, "0"},
+        {2.0f, "2"},
+        {1.5f, "1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScriptText::FormatFloat(c.value), c.text);
+        EXPECT_EQ(ScriptText::ReadFloat(c.text), c.value);
+    }
+    EXPECT_EQ(Make<WaitCommand>(4, [](auto& c) { c.Seconds = 100000; })->ToString(), "ID : 4 WAIT 100000");
+    EXPECT_EQ(Make<WaitCommand>(4, [](auto& c) { c.Seconds = 0.0001f; })->ToString(), "ID : 4 WAIT 0.0001");
+    MagicQteData data;
+    data.Targets = {{1e6f, 1e-5f}};
+    data.Object = MagicQteObject::Make({"ring", "img", "x:2000000", "scale:0.00002"});
+    EXPECT_EQ(data.ToString(),
+              "obj: (Name:ring,Type:img,PosID:,X:2000000,Y:0,Scale:0.00002,)targets: ((1000000, 0.00001))");
 }
 
 TEST(CommandV1, MagicQteObjectArgumentsTheFirstTwoIncluded) {
