@@ -23,11 +23,6 @@
 #include "platform/storage/Preferences.h"
 #include "platform/storage/SecureStore.h"
 
-#if __has_include("platform/loop/SystemInfo.h")
-#include "platform/loop/SystemInfo.h"
-#define SORVANE_HAS_SYSTEM_INFO 1
-#endif
-
 namespace game {
 
 using platform::log::Log;
@@ -40,13 +35,12 @@ constexpr const char* kGuidKey = "guid";
 constexpr const char* kReferrerKey = "referrer";
 
 std::string OperatingSystemDescription() {
-#if defined(SORVANE_HAS_SYSTEM_INFO)
-    return platform::loop::SystemInfo::OperatingSystem();
-#else
     utsname u{};
-    if (::uname(&u) != 0) return {};
-    return fmt::format("{} {}", u.sysname, u.release);
-#endif
+    if (::uname(&u) != 0) {
+        Log::Error("uname failed; the operating system is unknown");
+        return {};
+    }
+    return DeviceInfoUtil::DesktopOsDescription(u.sysname, u.release, u.machine);
 }
 
 // A random 128-bit value as 32 lower-case hexadecimal digits (a GUID without its dashes).
@@ -92,6 +86,20 @@ std::string DeviceInfoUtil::OsVersionFrom(std::string_view description) {
     }
     Log::Error("Could not get android OS version. : {}", description);
     return {};
+}
+
+std::string DeviceInfoUtil::DesktopOsDescription(std::string_view sysname, std::string_view release,
+                                                 std::string_view machine) {
+    // The version word is the release's leading dotted number ("6.1.0" of "6.1.0-18-amd64");
+    // it must be one blank-free word, and "0" stands in when the release starts otherwise.
+    std::size_t n = 0;
+    while (n < release.size() &&
+           (std::isdigit(static_cast<unsigned char>(release[n])) || (n > 0 && release[n] == '.')))
+        ++n;
+    std::string_view version = release.substr(0, n);
+    while (version.ends_with('.')) version.remove_suffix(1);
+    return fmt::format("Android OS {} / {} {} {} (desktop stand-in)", version.empty() ? "0" : version, sysname,
+                       release, machine);
 }
 
 std::string DeviceInfoUtil::GetOsVersion() {
@@ -256,8 +264,9 @@ float DeviceInfoUtil::MatchRatioFor(glm::vec2 reference, int screenWidth, int sc
 }
 
 float DeviceInfoUtil::GetCanvasMatchRatio() {
+    // Asks, without searching the scenes, whether the manager is instantiated.
+    if (!GameManager::IsInstantiated()) return 1.0f;
     GameManager* manager = GameManager::Instance();
-    if (!manager) return 1.0f;
     return MatchRatioFor(manager->individualConfig().defaultResolution, platform::loop::Screen::Width(),
                          platform::loop::Screen::Height());
 }

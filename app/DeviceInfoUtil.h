@@ -30,9 +30,15 @@ public:
     static constexpr const char* ReferrerClass = "com.tavrel.nativehelper.ReferrerReceiver";
 
     // The version number after "Android OS "; logs an error and gives "" for another description.
+    // The desktop's description is DesktopOsDescription of its uname answer.
     static std::string GetOsVersion();
     // The same rule on a given description ("Android OS 13 / API-33" -> "13").
     static std::string OsVersionFrom(std::string_view description);
+    // The desktop's operating-system description in the phone form the game reads: "Android
+    // OS <version> / <sysname> <release> <machine> (desktop stand-in)", the version being the
+    // release's leading dotted number ("6.1.0" of "6.1.0-18-amd64"; "0" when there is none).
+    static std::string DesktopOsDescription(std::string_view sysname, std::string_view release,
+                                            std::string_view machine);
     static std::string GetOsType() { return "2"; }
     static std::string GetAppType() { return "1"; }
     // GameManager's package when set, else the build configuration's, else "".
@@ -75,9 +81,10 @@ public:
     static void ApplySafeArea(platform::scene::Transform* transform);
     static void ApplySafeArea(platform::scene::RectTransform* rect);
 
-    // 1 without a GameManager; else the match for the standalone configuration's default
-    // resolution. Both compare the reference's height/width (as floats) with the screen's
-    // height/width as a whole-number quotient: 0 (match width) when the reference is smaller.
+    // 1 while GameManager is not instantiated (asked without a search); else the match for the
+    // standalone configuration's default resolution. Both compare the reference's height/width
+    // (as floats) with the screen's height/width as a whole-number quotient: 0 (match width)
+    // when the reference is smaller.
     static float GetCanvasMatchRatio();
     static float GetCanvasMatchRatioDefault();
     static float MatchRatioFor(glm::vec2 reference, int screenWidth, int screenHeight);

@@ -30,6 +30,10 @@ std::string FormatLocalTime(double unixSeconds) {
 
 }  // namespace
 
+void GameManager::Awake() {
+    if (DestroyIfNotInstance()) return;
+}
+
 void GameManager::SaveGame(bool moveSyncPoint) {
     if (!LoadedSaveData || !engine || engine->EngineVersion() != 1) return;
     if (activeThread) {

@@ -57,6 +57,8 @@ public:
     virtual void JumpCommand(int commandId);
 
 protected:
+    // A second live GameManager destroys itself here and does nothing else.
+    void Awake() override;
     // Writes the loaded save to its slot; false when it could not be written.
     virtual bool WriteLoadedSave();
 

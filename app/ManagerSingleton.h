@@ -25,6 +25,18 @@ public:
     // True while a live instance is cached; it does not search.
     static bool IsInstantiated() { return static_cast<bool>(s_instance); }
 
+protected:
+    // The long-lived managers begin their Awake with it: when another live instance is the
+    // Instance, it destroys this component (at the end of the frame, as every destroy) and
+    // gives true, and the caller returns at once, so a second copy brought in by a scene load
+    // never runs. An object not yet reachable in the loaded scenes finds no Instance and is kept.
+    bool DestroyIfNotInstance() {
+        T* current = Instance();
+        if (!current || current == static_cast<T*>(this)) return false;
+        platform::scene::Destroy(*this);
+        return true;
+    }
+
 private:
     static inline platform::Ref<T> s_instance;
     static inline const bool s_resetRegistered =

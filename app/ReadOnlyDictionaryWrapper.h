@@ -3,7 +3,9 @@
 // read-only" and change nothing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +59,22 @@ public:
             for (const auto& kv : *m_dictionary) out.push_back(kv.second);
         return out;
     }
-    auto begin() const { return m_dictionary->begin(); }
-    auto end() const { return m_dictionary->end(); }
+    // Copies every pair into `array` from `index` on, in the dictionary's order. Fails, writing
+    // nothing, when the pairs from `index` on do not fit into the array.
+    platform::Status CopyTo(std::span<std::pair<key_type, mapped_type>> array, std::size_t index) const {
+        const std::size_t count = Count();
+        if (index > array.size() || array.size() - index < count) {
+            return platform::MakeError(platform::ErrorCode::InvalidArgument,
+                                       "The array from the given index is too small for the dictionary's pairs");
+        }
+        if (m_dictionary)
+            for (const auto& kv : *m_dictionary) array[index++] = {kv.first, kv.second};
+        return {};
+    }
+
+    // An invalid view walks as an empty dictionary.
+    auto begin() const { return m_dictionary ? m_dictionary->begin() : Empty().begin(); }
+    auto end() const { return m_dictionary ? m_dictionary->end() : Empty().end(); }
 
     // Writes: each fails with kReadOnlyError and changes nothing.
     platform::Status SetItem(const key_type&, const mapped_type&) { return ReadOnly(); }
@@ -67,6 +83,10 @@ public:
     platform::Status Clear() { return ReadOnly(); }
 
 private:
+    static const Map& Empty() {
+        static const Map empty;
+        return empty;
+    }
     static platform::Status ReadOnly() {
         return platform::MakeError(platform::ErrorCode::Unsupported, kReadOnlyError);
     }

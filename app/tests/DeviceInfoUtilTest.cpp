@@ -3,6 +3,8 @@
 // desktop Java bridge answers that stand behind them.
 #include <gtest/gtest.h>
 
+#include <sys/utsname.h>
+
 #include "app/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "data/MVPConfigAsset.h"
@@ -141,6 +143,36 @@ TEST_F(DeviceInfoUtilTest, OsVersionTexts) {
     EXPECT_EQ(DeviceInfoUtil::GetAppType(), "1");
 }
 
+// The desktop describes itself from uname in the phone form, so the version is found without
+// an error on every call.
+TEST_F(DeviceInfoUtilTest, DesktopDescribesItsOperatingSystem) {
+    const struct {
+        const char* Release;
+        const char* Description;
+        const char* Version;
+    } cases[] = {
+        {"6.1.0-18-amd64", "Android OS 6.1.0 / Linux 6.1.0-18-amd64 x86_64 (desktop stand-in)", "6.1.0"},
+        {"5.15.0", "Android OS 5.15.0 / Linux 5.15.0 x86_64 (desktop stand-in)", "5.15.0"},
+        {"6.", "Android OS 6 / Linux 6. x86_64 (desktop stand-in)", "6"},
+        {"rc1", "Android OS 0 / Linux rc1 x86_64 (desktop stand-in)", "0"},
+        {"", "Android OS 0 / Linux  x86_64 (desktop stand-in)", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Release);
+        const std::string description = DeviceInfoUtil::DesktopOsDescription("Linux", c.Release, "x86_64");
+        EXPECT_EQ(description, c.Description);
+        EXPECT_EQ(DeviceInfoUtil::OsVersionFrom(description), c.Version);
+    }
+    utsname u{};
+    ASSERT_EQ(::uname(&u), 0);
+    const std::string release = u.release;
+    Log().Clear();
+    const std::string version = DeviceInfoUtil::GetOsVersion();
+    EXPECT_FALSE(version.empty());
+    EXPECT_TRUE(release.starts_with(version)) << version << " of " << release;
+    EXPECT_FALSE(Log().Contains("Could not get android OS version")) << Log().Tail();
+}
+
 TEST_F(DeviceInfoUtilTest, CanvasMatchRatio) {
     struct Case {
         int W, H;
@@ -158,6 +190,26 @@ TEST_F(DeviceInfoUtilTest, CanvasMatchRatio) {
     // The built-in configuration's reference (1080 x 1920, ratio 1.78) is above the screen's 1.
     EXPECT_EQ(DeviceInfoUtil::GetCanvasMatchRatio(), 1.0f);
     platform::loop::Screen::SetResolution(1080, 2400);
+    EXPECT_EQ(DeviceInfoUtil::GetCanvasMatchRatio(), 0.0f);
+}
+
+// A game manager whose creation hook does not look itself up, so nothing has reached it
+// through Instance yet.
+class UnreachedGameManager : public game::GameManager {
+    PF_COMPONENT(UnreachedGameManager, game::GameManager)
+protected:
+    void Awake() override {}
+};
+
+// The match asks whether the manager is instantiated and does not search for one: a manager in
+// the scene that no code has reached through Instance yet counts as absent.
+TEST_F(DeviceInfoUtilTest, CanvasMatchRatioDoesNotSearchForTheManager) {
+    platform::loop::Screen::SetResolution(1080, 2400);
+    CreateObject("GameManager").AddComponent<UnreachedGameManager>();
+    ASSERT_FALSE(game::GameManager::IsInstantiated());
+    EXPECT_EQ(DeviceInfoUtil::GetCanvasMatchRatio(), 1.0f);
+    EXPECT_FALSE(game::GameManager::IsInstantiated());
+    ASSERT_NE(game::GameManager::Instance(), nullptr);
     EXPECT_EQ(DeviceInfoUtil::GetCanvasMatchRatio(), 0.0f);
 }
 

@@ -105,3 +105,41 @@ TEST(ReadOnlyDictionaryWrapper, ReadsFollowTheMapAndWritesFail) {
     EXPECT_TRUE(view.IsReadOnly());
     EXPECT_FALSE((ReadOnlyDictionaryWrapper<std::map<std::string, int>>().IsValid()));
 }
+
+TEST(ReadOnlyDictionaryWrapper, CopyToFillsFromTheIndexOrFailsWritingNothing) {
+    using Map = std::map<std::string, int>;
+    using Pair = std::pair<std::string, int>;
+    const Map data{{"a", 1}, {"b", 2}};
+    const ReadOnlyDictionaryWrapper<Map> view(data);
+    const Pair blank{"-", 0};
+    const struct {
+        std::size_t Size, Index;
+        bool Ok;
+        std::vector<Pair> After;
+    } cases[] = {
+        {2, 0, true, {{"a", 1}, {"b", 2}}},
+        {4, 1, true, {blank, {"a", 1}, {"b", 2}, blank}},
+        {3, 2, false, {blank, blank, blank}},  // one slot short
+        {2, 3, false, {blank, blank}},         // index past the end
+        {1, 0, false, {blank}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "size " << c.Size << ", index " << c.Index);
+        std::vector<Pair> array(c.Size, blank);
+        EXPECT_EQ(view.CopyTo(array, c.Index).Ok(), c.Ok);
+        EXPECT_EQ(array, c.After);
+    }
+}
+
+TEST(ReadOnlyDictionaryWrapper, AnInvalidViewReadsAsEmpty) {
+    using Map = std::map<std::string, int>;
+    const ReadOnlyDictionaryWrapper<Map> invalid;
+    int walked = 0;
+    for (const auto& kv : invalid) walked += kv.second;  // walked a null dictionary before
+    EXPECT_EQ(walked, 0);
+    EXPECT_EQ(invalid.begin(), invalid.end());
+    EXPECT_EQ(invalid.Count(), 0u);
+    EXPECT_TRUE(invalid.Keys().empty());
+    std::vector<std::pair<std::string, int>> none;
+    EXPECT_TRUE(invalid.CopyTo(none, 0).Ok());
+}
