@@ -5,10 +5,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "app/testing/GameTestEngine.h"
-#include "data/ResourceProvider.h"
+#include "app/testing/IdleRunner.h"
+#include "data/tests/CountingProvider.h"
 #include "platform/storage/Resources.h"
 #include "platform/templates/Instantiate.h"
 
@@ -26,8 +25,8 @@ const char* kManifest = R"(<manifest name="Fixture" package="net.sorvane.fixture
 </manifest>)";
 
 // A runner that keeps what it was started with and where it was sent.
-class RecordingRunner : public CommandThread {
-    PF_COMPONENT(RecordingRunner, CommandThread)
+class RecordingRunner : public game::testing::IdleRunner {
+    PF_COMPONENT(RecordingRunner, game::testing::IdleRunner)
 public:
     std::string script;
     std::vector<int> jumps;
@@ -36,22 +35,6 @@ public:
         script = text;
     }
     void Jump(int id) override { jumps.push_back(id); }
-    void Next() override {}
-    void Load(int) override {}
-    void Run() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void Terminate() override {}
-};
-
-class MapProvider : public ResourceProvider {
-public:
-    std::map<std::string, std::string, std::less<>> Files;
-    std::optional<ResourceBytes> LoadResourceBytes(std::string_view name) override {
-        auto it = Files.find(name);
-        if (it == Files.end()) return std::nullopt;
-        return ResourceBytes(it->second.begin(), it->second.end());
-    }
 };
 
 class GameFixture : public game::testing::GameTestEngine {};
@@ -131,9 +114,8 @@ TEST_F(GameFixture, ChapterStartsAsTheActiveThreadUnderTheEngine) {
 
 TEST_F(GameFixture, ChapterStartsFromAManifestSceneThroughTheProvider) {
     ASSERT_TRUE(LoadManifest(kManifest));
-    auto provider = std::make_unique<MapProvider>();
-    provider->Files["scripts/c4.txt"] = "\xEF\xBB\xBF(Aoi) From the pack.";
-    ResourceProvider::SetProvider(std::move(provider));
+    const std::string text = "\xEF\xBB\xBF(Aoi) From the pack.";
+    game::testing::CountingProvider::Install()->Files["scripts/c4.txt"].assign(text.begin(), text.end());
 
     RecordingRunner* runner = StartChapter<RecordingRunner>(*FindScene(4));
     ASSERT_NE(runner, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/testing/GameTestEngine.h"
+#include "app/testing/IdleRunner.h"
 #include "data/DramaAssetProvider.h"
 #include "data/PackReader.h"
 #include "data/TextureCache.h"
@@ -36,20 +37,13 @@ Bytes ReadAll(const fs::path& path) {
 }
 
 // A runner that parses its chapter as the version-1 runner does, and runs nothing.
-class ParsingRunner : public CommandThread {
-    PF_COMPONENT(ParsingRunner, CommandThread)
+class ParsingRunner : public game::testing::IdleRunner {
+    PF_COMPONENT(ParsingRunner, game::testing::IdleRunner)
 public:
     void Init(CommandEngine& e, const std::string& text, int commandId) override {
         CommandThread::Init(e, text, commandId);
         m_commands = ScenarioScriptParserV1::Parse(text).Commands;
     }
-    void Jump(int) override {}
-    void Next() override {}
-    void Load(int) override {}
-    void Run() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void Terminate() override {}
 };
 
 class DemoDrama : public game::testing::GameTestEngine {
