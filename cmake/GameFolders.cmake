@@ -1,7 +1,8 @@
 # Helpers for the game folders and their tests.
 
 # Adds <folder>/*.cpp (and its subfolders, except tests/ and testing/) to sorvane_game,
-# and <folder>/tests/*.cpp to the executable test_<folder>.
+# <folder>/testing/*.cpp to sorvane_game_testing, and <folder>/tests/*.cpp to the executable
+# test_<folder>.
 function(sorvane_game_folder folder)
   set(dir ${CMAKE_SOURCE_DIR}/${folder})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -9,14 +10,19 @@ function(sorvane_game_folder folder)
   if(srcs)
     target_sources(sorvane_game PRIVATE ${srcs})
   endif()
+  if(TARGET sorvane_game_testing)
+    file(GLOB testing_srcs CONFIGURE_DEPENDS ${dir}/testing/*.cpp)
+    if(testing_srcs)
+      target_sources(sorvane_game_testing PRIVATE ${testing_srcs})
+    endif()
+  endif()
   if(EXISTS ${dir}/CMakeLists.txt)
     add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/${folder})
   endif()
   if(SORVANE_TESTS AND NOT SORVANE_FUZZ)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tests)
-      sorvane_test(test_${folder} ${folder} ${tests})
-      target_link_libraries(test_${folder} PRIVATE sorvane_game)
+      sorvane_game_test(test_${folder} ${folder} ${tests})
     endif()
   endif()
 endfunction()
@@ -32,4 +38,11 @@ function(sorvane_test name label)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${label} TIMEOUT 300)
+endfunction()
+
+# sorvane_game_test(name label sources...): a test executable of game code; it links the game
+# and its test fixtures (sorvane_game_testing: GameTestEngine) on top of sorvane_test's.
+function(sorvane_game_test name label)
+  sorvane_test(${name} ${label} ${ARGN})
+  target_link_libraries(${name} PRIVATE sorvane_game_testing)
 endfunction()

@@ -7,16 +7,16 @@
 
 #include "app/DeviceInfoUtil.h"
 #include "app/GameManager.h"
+#include "app/testing/GameTestEngine.h"
 #include "data/MVPConfigAsset.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/Transform.h"
+#include "platform/services/FakeBrowser.h"
 #include "platform/services/FakeJavaBridge.h"
-#include "platform/services/IBrowser.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/SecureStore.h"
-#include "platform/testing/TestEngine.h"
 
 namespace {
 
@@ -24,17 +24,17 @@ using game::DeviceInfoUtil;
 using platform::storage::Preferences;
 using platform::storage::SecureStore;
 
-class DeviceInfoUtilTest : public platform::testing::TestEngine {
+class DeviceInfoUtilTest : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
+        GameTestEngine::SetUp();
         SecureStore::Reload();
         platform::services::Services::SetJavaBridge(&m_bridge);
     }
     void TearDown() override {
         platform::services::Services::SetJavaBridge(nullptr);
         SecureStore::Reload();
-        TestEngine::TearDown();
+        GameTestEngine::TearDown();
     }
 
     static bool IsGuidHex(const std::string& s) {
@@ -105,7 +105,7 @@ TEST_F(DeviceInfoUtilTest, PackageNameFallsBackToTheBuildConfiguration) {
     const std::string configured = game::MVPConfigAsset::current->PackageName;
     EXPECT_FALSE(configured.empty());
     EXPECT_EQ(DeviceInfoUtil::GetPackageName(), configured);
-    auto& manager = CreateObject("GameManager").AddComponent<game::GameManager>();
+    auto& manager = Game();
     EXPECT_EQ(DeviceInfoUtil::GetPackageName(), configured);  // empty package: still the configuration's
     manager.PackageName = "com.example.drama";
     EXPECT_EQ(DeviceInfoUtil::GetPackageName(), "com.example.drama");
@@ -186,7 +186,7 @@ TEST_F(DeviceInfoUtilTest, CanvasMatchRatio) {
     }
     platform::loop::Screen::SetResolution(1080, 1920);
     EXPECT_EQ(DeviceInfoUtil::GetCanvasMatchRatio(), 1.0f);  // no game manager
-    CreateObject("GameManager").AddComponent<game::GameManager>();
+    Game();
     // The built-in configuration's reference (1080 x 1920, ratio 1.78) is above the screen's 1.
     EXPECT_EQ(DeviceInfoUtil::GetCanvasMatchRatio(), 1.0f);
     platform::loop::Screen::SetResolution(1080, 2400);
@@ -231,7 +231,7 @@ TEST_F(DeviceInfoUtilTest, SafeAreaOffsets) {
 TEST_F(DeviceInfoUtilTest, StorePageOfThePackage) {
     platform::services::FakeBrowser browser;
     platform::services::Services::SetBrowser(&browser);
-    CreateObject("GameManager").AddComponent<game::GameManager>().PackageName = "com.tavrel.sorvane";
+    Game().PackageName = "com.tavrel.sorvane";
     DeviceInfoUtil::OpenStorePage();
     ASSERT_EQ(browser.Opened.size(), 1u);
     EXPECT_EQ(browser.Opened[0], "https://play.google.com/store/apps/details?id=com.tavrel.sorvane");

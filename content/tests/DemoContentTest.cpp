@@ -8,10 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/GameManager.h"
+#include "app/testing/GameTestEngine.h"
+#include "app/testing/IdleRunner.h"
 #include "data/DramaAssetProvider.h"
-#include "data/TextureCache.h"
 #include "data/PackReader.h"
+#include "data/TextureCache.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
@@ -19,7 +20,6 @@
 #include "engine/ScenarioScriptParserV1.h"
 #include "platform/formats/Md5.h"
 #include "platform/formats/Xml.h"
-#include "platform/testing/TestEngine.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -36,10 +36,20 @@ Bytes ReadAll(const fs::path& path) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class DemoDrama : public platform::testing::TestEngine {
+// A runner that parses its chapter as the version-1 runner does, and runs nothing.
+class ParsingRunner : public game::testing::IdleRunner {
+    PF_COMPONENT(ParsingRunner, game::testing::IdleRunner)
+public:
+    void Init(CommandEngine& e, const std::string& text, int commandId) override {
+        CommandThread::Init(e, text, commandId);
+        m_commands = ScenarioScriptParserV1::Parse(text).Commands;
+    }
+};
+
+class DemoDrama : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
+        GameTestEngine::SetUp();
         const fs::path folder = kPacks / kPackage;
         ASSERT_TRUE(fs::is_regular_file(folder / "manifest.xml")) << "content_packs has not run";
         const fs::path cache = Dirs().Cache() / "app" / "assets" / kPackage;
@@ -47,13 +57,8 @@ protected:
         for (const auto& entry : fs::directory_iterator(folder / "assets"))
             fs::copy_file(entry.path(), cache / entry.path().filename());
 
-        auto& game = CreateObject("Game").AddComponent<GameManager>();
-        engine = &CreateObject("Engine").AddComponent<CommandEngine>();
-        game.engine = engine;
-        const Bytes text = ReadAll(folder / "manifest.xml");
-        auto manifest = DramaManifest::FromXml(std::string(text.begin(), text.end()));
-        ASSERT_TRUE(manifest);
-        engine->Manifest = std::move(*manifest);
+        ASSERT_TRUE(LoadManifestFile(folder / "manifest.xml"));
+        engine = &DramaEngine();
         ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
     }
     CommandEngine* engine = nullptr;
@@ -139,4 +144,15 @@ TEST_F(DemoDrama, ImagesDecodeThroughTheTextureCache) {
     auto mia = cache.Load("images/mia.png");
     EXPECT_EQ(mia->SampleAlpha(0.01f, 0.01f), 0.0f);
     EXPECT_EQ(mia->SampleAlpha(0.5f, 0.2f), 1.0f);
+}
+
+TEST_F(DemoDrama, ChapterStartsFromItsManifestScene) {
+    const ManifestScene& chapter = engine->Manifest.Episodes[0].Chapters[0];
+    ParsingRunner* runner = StartChapter<ParsingRunner>(chapter);
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(Game().activeThread, runner);
+    ASSERT_FALSE(runner->Commands().empty());
+    const auto* first = dynamic_cast<const MessageCommand*>(runner->Commands().front().get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Text, "Welcome to Sorvane.");
 }

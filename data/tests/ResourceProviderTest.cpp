@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/GameManager.h"
+#include "app/testing/GameTestEngine.h"
 #include "data/DramaAssetProvider.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
@@ -142,16 +142,12 @@ const char* kManifest = R"(<manifest name="Demo" package="net.sorvane.test">
   </chapters></episode></episodes>
 </manifest>)";
 
-class DramaProvider : public platform::testing::TestEngine {
+class DramaProvider : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
-        auto& game = CreateObject("Game").AddComponent<GameManager>();
-        engine = &CreateObject("Engine").AddComponent<CommandEngine>();
-        game.engine = engine;
-        auto manifest = DramaManifest::FromXml(kManifest);
-        ASSERT_TRUE(manifest);
-        engine->Manifest = std::move(*manifest);
+        GameTestEngine::SetUp();
+        ASSERT_TRUE(LoadManifest(kManifest));
+        engine = &DramaEngine();
         assets = Dirs().Cache() / "app" / "assets" / "net.sorvane.test";
     }
     CommandEngine* engine = nullptr;

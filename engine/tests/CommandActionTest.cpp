@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/GameManager.h"
+#include "app/testing/GameTestEngine.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/ConditionCommands.h"
-#include "platform/testing/TestEngine.h"
 
 using namespace game;
 
@@ -19,12 +19,12 @@ public:
     void JumpCommand(int id) override { calls.push_back("jump " + std::to_string(id)); }
 };
 
-class CommandActions : public platform::testing::TestEngine {
+class CommandActions : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
-        gm = &CreateObject("GameManager").AddComponent<RecordingGameManager>();
-        engine = &CreateObject("Engine").AddComponent<CommandEngine>();
+        GameTestEngine::SetUp();
+        gm = &AddGameManager<RecordingGameManager>();
+        engine = &DramaEngine();
     }
     RecordingGameManager* gm = nullptr;
     CommandEngine* engine = nullptr;

@@ -1,14 +1,14 @@
 // The runner's status machine and automatic advance, driven on the TestClock.
 #include <gtest/gtest.h>
 
+#include "api/ServerLogContext.h"
+#include "app/testing/GameTestEngine.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "engine/CommandV1.h"
-#include "api/ServerLogContext.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "platform/loop/Time.h"
 #include "platform/storage/Preferences.h"
-#include "platform/testing/TestEngine.h"
 
 using namespace game;
 
@@ -48,17 +48,14 @@ public:
     void Wait() { StartRoutine(WaitInput()); }
 };
 
-class Runner : public platform::testing::TestEngine {
+class Runner : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
-        auto& go = CreateObject("Engine");
-        engine = &go.AddComponent<CommandEngine>();
+        GameTestEngine::SetUp();
+        engine = &DramaEngine();
         NewRunner();
     }
-    void NewRunner() {
-        runner = &CreateObject("Runner", false, &engine->GetTransform()).AddComponent<ScriptedRunner>();
-    }
+    void NewRunner() { runner = &AddRunner<ScriptedRunner>(); }
     // Runs frames until the runner advanced or the cap; the frames waited.
     int FramesUntilNext(int cap = 400) {
         int start = runner->nexts;

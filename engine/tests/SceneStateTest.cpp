@@ -1,12 +1,12 @@
 // Scene state text form, module registration and the apply / reapply cycle.
 #include <gtest/gtest.h>
 
+#include "app/testing/GameTestEngine.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/ModuleBase.h"
 #include "engine/SceneStateManager.h"
 #include "platform/loop/Screen.h"
-#include "platform/testing/TestEngine.h"
 
 using namespace game;
 
@@ -64,17 +64,17 @@ public:
     }
 };
 
-class SceneStates : public platform::testing::TestEngine {
+class SceneStates : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
+        GameTestEngine::SetUp();
         g_calls = &calls;
-        engine = &CreateObject("Engine").AddComponent<CommandEngine>();
+        engine = &DramaEngine();
         CreateObject("SceneStateManager").AddComponent<SceneStateManager>();
     }
     void TearDown() override {
         g_calls = nullptr;
-        TestEngine::TearDown();
+        GameTestEngine::TearDown();
     }
     std::vector<std::string> calls;
     CommandEngine* engine = nullptr;

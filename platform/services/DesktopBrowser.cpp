@@ -1,3 +1,5 @@
+#include "platform/services/DesktopBrowser.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "platform/log/Log.h"
-#include "platform/services/IBrowser.h"
 
 extern char** environ;
 
@@ -29,8 +30,7 @@ bool DesktopBrowser::OpenURL(std::string_view url) {
     }
     // The opener forks the browser and exits; reap it so no zombie is left.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -1,5 +1,6 @@
+#include "platform/services/DesktopShare.h"
+
 #include "platform/log/Log.h"
-#include "platform/services/IShare.h"
 
 namespace platform::services {
 

@@ -1,53 +1,35 @@
 #include "platform/services/Services.h"
 
 #include "platform/core/StaticRegistry.h"
+#include "platform/services/DesktopBrowser.h"
 #include "platform/services/DesktopJavaBridge.h"
-#include "platform/services/IBrowser.h"
-#include "platform/services/IShare.h"
+#include "platform/services/DesktopShare.h"
 
 namespace platform::services {
 namespace {
 
-IJavaBridge* g_javaBridge = nullptr;
-IBrowser* g_browser = nullptr;
-IShare* g_share = nullptr;
+// The installed services; null means the desktop stand-in.
+struct Installed {
+#define PF_SERVICE_FIELD(Interface, Name, Default) Interface* Name = nullptr;
+    PF_SERVICE_SLOTS(PF_SERVICE_FIELD)
+#undef PF_SERVICE_FIELD
+};
 
-PF_STATIC_RESET(Services_Reset, [] {
-    g_javaBridge = nullptr;
-    g_browser = nullptr;
-    g_share = nullptr;
-});
+Installed g_installed;
+
+PF_STATIC_RESET(Services_Reset, [] { g_installed = Installed{}; });
 
 }  // namespace
 
-IJavaBridge& Services::JavaBridge() {
-    if (g_javaBridge) return *g_javaBridge;
-    static DesktopJavaBridge desktop;
-    return desktop;
-}
-
-void Services::SetJavaBridge(IJavaBridge* bridge) {
-    g_javaBridge = bridge;
-}
-
-IBrowser& Services::Browser() {
-    if (g_browser) return *g_browser;
-    static DesktopBrowser desktop;
-    return desktop;
-}
-
-void Services::SetBrowser(IBrowser* browser) {
-    g_browser = browser;
-}
-
-IShare& Services::Share() {
-    if (g_share) return *g_share;
-    static DesktopShare desktop;
-    return desktop;
-}
-
-void Services::SetShare(IShare* share) {
-    g_share = share;
-}
+// The stand-in is built on first use and lives for the process, as a phone's SDK would.
+#define PF_SERVICE_DEFINE(Interface, Name, Default)     \
+    Interface& Services::Name() {                       \
+        if (g_installed.Name) return *g_installed.Name; \
+        static Default desktop;                         \
+        return desktop;                                 \
+    }                                                   \
+    void Services::Set##Name(Interface* service) { g_installed.Name = service; }
+PF_SERVICE_SLOTS(PF_SERVICE_DEFINE)
+#undef PF_SERVICE_DEFINE
 
 }  // namespace platform::services

@@ -2,21 +2,30 @@
 // desktop stand-in until a test or the app installs another implementation (not owned).
 #pragma once
 
+// One line per slot: the interface, the slot's name (getter Name(), setter SetName()) and the
+// desktop stand-in it falls back to. A new service adds its line here and its headers below
+// in Services.cpp; nothing else repeats per slot.
+#define PF_SERVICE_SLOTS(X)                       \
+    X(IJavaBridge, JavaBridge, DesktopJavaBridge) \
+    X(IBrowser, Browser, DesktopBrowser)          \
+    X(IShare, Share, DesktopShare)
+
 namespace platform::services {
 
-class IBrowser;
-class IJavaBridge;
-class IShare;
+#define PF_SERVICE_FORWARD(Interface, Name, Default) class Interface;
+PF_SERVICE_SLOTS(PF_SERVICE_FORWARD)
+#undef PF_SERVICE_FORWARD
 
 class Services {
 public:
-    static IJavaBridge& JavaBridge();
-    // Null goes back to the desktop stand-in. The bridge must outlive its use.
-    static void SetJavaBridge(IJavaBridge* bridge);
-    static IBrowser& Browser();
-    static void SetBrowser(IBrowser* browser);
-    static IShare& Share();
-    static void SetShare(IShare* share);
+    // Name() is the installed service, else the desktop stand-in. SetName(nullptr) goes back to
+    // the stand-in; an installed service must outlive its use. StaticRegistry::ResetAll()
+    // empties every slot.
+#define PF_SERVICE_ACCESSORS(Interface, Name, Default) \
+    static Interface& Name();                          \
+    static void Set##Name(Interface* service);
+    PF_SERVICE_SLOTS(PF_SERVICE_ACCESSORS)
+#undef PF_SERVICE_ACCESSORS
 };
 
 }  // namespace platform::services

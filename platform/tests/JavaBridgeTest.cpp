@@ -8,9 +8,9 @@
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Json.h"
+#include "platform/services/DesktopBrowser.h"
 #include "platform/services/DesktopJavaBridge.h"
 #include "platform/services/FakeJavaBridge.h"
-#include "platform/services/IBrowser.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Paths.h"
 #include "platform/testing/LogCapture.h"

@@ -11,15 +11,13 @@
 
 #include <unistd.h>
 
-#include "app/GameManager.h"
+#include "app/testing/GameTestEngine.h"
 #include "data/DramaAssetProvider.h"
 #include "data/PackFolderProvider.h"
 #include "data/PackReader.h"
-#include "engine/CommandEngine.h"
 #include "engine/DramaManifest.h"
 #include "platform/formats/Md5.h"
 #include "platform/formats/Zlib.h"
-#include "platform/testing/TestEngine.h"
 #include "tools/packer/DramaPacker.h"
 #include "tools/packer/PackWriter.h"
 
@@ -236,10 +234,10 @@ const char* kDrama = R"({
   "characters": [{"id": "mia", "name": "Mia", "avatarIndex": 2}]
 })";
 
-class DramaPacking : public platform::testing::TestEngine {
+class DramaPacking : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
-        TestEngine::SetUp();
+        GameTestEngine::SetUp();
         source = Dirs().Root() / "drama";
         out = Dirs().Root() / "packs";
         WriteFile(source / "drama.json", Of(kDrama));
@@ -307,13 +305,7 @@ TEST_F(DramaPacking, PackedDramaReadsBackThroughTheProvider) {
     fs::create_directories(cache);
     for (const PackedFile& f : drama->Assets) fs::copy_file(f.Output, cache / f.Md5);
 
-    auto& game = CreateObject("Game").AddComponent<GameManager>();
-    auto& engine = CreateObject("Engine").AddComponent<CommandEngine>();
-    game.engine = &engine;
-    const Bytes text = ReadAll(drama->Manifest);
-    auto manifest = DramaManifest::FromXml(std::string(text.begin(), text.end()));
-    ASSERT_TRUE(manifest);
-    engine.Manifest = std::move(*manifest);
+    ASSERT_TRUE(LoadManifestFile(drama->Manifest));
 
     ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
     EXPECT_EQ(ResourceProvider::LoadText("scripts/c1.txt"), "(Mia) Hello.");

@@ -1,0 +1,78 @@
+#include "app/testing/GameTestEngine.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/GameTypes.h"
+#include "data/ResourceProvider.h"
+
+namespace game::testing {
+
+void GameTestEngine::SetUp() {
+    TestEngine::SetUp();
+    RegisterAll();
+}
+
+GameManager& GameTestEngine::Game() {
+    if (!m_game) Link(CreateObject("GameManager").AddComponent<GameManager>());
+    return *m_game;
+}
+
+void GameTestEngine::Link(GameManager& manager) {
+    m_game = &manager;
+    if (m_engine) m_game->engine = m_engine.Get();
+}
+
+CommandEngine& GameTestEngine::DramaEngine() {
+    if (!m_engine) {
+        m_engine = &CreateObject("Engine").AddComponent<CommandEngine>();
+        if (m_game) m_game->engine = m_engine.Get();
+    }
+    return *m_engine;
+}
+
+bool GameTestEngine::LoadManifest(std::string_view xml) {
+    auto manifest = DramaManifest::FromXml(xml);
+    if (!manifest) {
+        ADD_FAILURE() << "the manifest does not read; last log lines:\n" << Log().Tail();
+        return false;
+    }
+    Game();
+    DramaEngine().Manifest = std::move(*manifest);
+    return true;
+}
+
+bool GameTestEngine::LoadManifestFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "cannot read the manifest " << path;
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadManifest(text);
+}
+
+const ManifestScene* GameTestEngine::FindScene(int chapterId) {
+    for (const ManifestChapter& episode : DramaEngine().Manifest.Episodes)
+        for (const ManifestScene& scene : episode.Chapters)
+            if (scene.Id == chapterId) return &scene;
+    return nullptr;
+}
+
+void GameTestEngine::Activate(CommandThread& runner, const std::string& script, int commandId) {
+    runner.Init(DramaEngine(), script, commandId);
+    Game().activeThread = &runner;
+}
+
+std::optional<std::string> GameTestEngine::LoadScript(const ManifestScene& scene) {
+    if (!scene.Path) {
+        ADD_FAILURE() << "chapter " << scene.Id << " names no script";
+        return std::nullopt;
+    }
+    auto script = ResourceProvider::LoadText(*scene.Path);
+    if (!script)
+        ADD_FAILURE() << "the script " << *scene.Path << " does not load; last log lines:\n" << Log().Tail();
+    return script;
+}
+
+}  // namespace game::testing

@@ -1,0 +1,9 @@
+// The data layer's component classes in the type registry, so templates and scenes can name
+// them. Called by RegisterAll (app/GameTypes.h).
+#pragma once
+
+namespace game {
+
+void RegisterDataTypes();
+
+}  // namespace game

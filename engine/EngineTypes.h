@@ -1,0 +1,9 @@
+// The scenario engine's component classes in the type registry, so templates and scenes can
+// name them. Called by RegisterAll (app/GameTypes.h).
+#pragma once
+
+namespace game {
+
+void RegisterEngineTypes();
+
+}  // namespace game
