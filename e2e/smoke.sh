@@ -137,6 +137,20 @@ for run in untouched input; do
     fi
 done
 
+# 2b. A click in the very first frame, while the new window is still being shown and the
+# window system reports the pointer entering it.
+log="$OUT/smoke-ui-first-frame.log"
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-ui --window 540x960 --click "$BUTTON@1" \
+       --exit-after-frames 10 >"$log" 2>&1; then
+    if grep -q "Test panel: button clicked (1)" "$log"; then
+        pass "a click injected in the window's first frame is taken"
+    else
+        fail "the click injected in the window's first frame was lost" "$log"
+    fi
+elif ! no_x_server "$log" "test panel (first frame)"; then
+    fail "sorvane --test-ui (first-frame click) under xvfb-run exited with an error" "$log"
+fi
+
 # 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
 if timeout 300 "$APP" --headless --test-stage --exit-after-frames 30 >"$log" 2>&1; then

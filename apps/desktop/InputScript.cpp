@@ -6,6 +6,8 @@
 #include <charconv>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
@@ -87,10 +89,33 @@ platform::Result<InputScript::Action> InputScript::ParseDrag(const std::string& 
     return a;
 }
 
+namespace {
+
+// The frame of an action's release.
+int EndFrame(const InputScript::Action& a) {
+    return a.Frame + (a.Type == InputScript::Action::Kind::Click ? 1 : InputScript::DragSteps + 1);
+}
+
+std::string Describe(const InputScript::Action& a) {
+    const char* kind = a.Type == InputScript::Action::Kind::Click ? "click" : "drag";
+    return fmt::format("the {} at frames {}-{}", kind, a.Frame, EndFrame(a));
+}
+
+}  // namespace
+
+platform::Status InputScript::Add(const Action& action) {
+    for (const Action& other : m_actions)
+        if (action.Frame <= EndFrame(other) && other.Frame <= EndFrame(action))
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("{} overlaps {}: the mouse does one thing at a time", Describe(action),
+                                         Describe(other)));
+    m_actions.push_back(action);
+    return {};
+}
+
 int InputScript::LastFrame() const {
     int last = 0;
-    for (const Action& a : m_actions)
-        last = std::max(last, a.Frame + (a.Type == Action::Kind::Click ? 1 : DragSteps + 1));
+    for (const Action& a : m_actions) last = std::max(last, EndFrame(a));
     return last;
 }
 
@@ -125,7 +150,12 @@ void InputScript::AttachTo(platform::loop::Engine& engine, std::uint32_t windowI
         for (SDL_Event& e : EventsFor(m_frame, windowId)) {
             if (windowId == 0) {
                 platform::loop::Input::FeedSdlEvent(e);
-            } else if (SDL_PushEvent(&e) < 0) {
+                continue;
+            }
+            if (e.type == SDL_MOUSEMOTION)
+                if (SDL_Window* window = SDL_GetWindowFromID(windowId))
+                    SDL_WarpMouseInWindow(window, e.motion.x, e.motion.y);
+            if (SDL_PushEvent(&e) < 0) {
                 platform::log::Log::Error("Injected input: SDL_PushEvent failed in frame {}: {}", m_frame,
                                           SDL_GetError());
             }

@@ -39,7 +39,9 @@ public:
     static platform::Result<Action> ParseClick(const std::string& text);
     static platform::Result<Action> ParseDrag(const std::string& text);
 
-    void Add(const Action& action) { m_actions.push_back(action); }
+    // One mouse does one thing at a time: an action whose frames overlap an earlier one's
+    // (from its press to its release) is refused, naming both.
+    platform::Status Add(const Action& action);
     bool Empty() const { return m_actions.empty(); }
     // The last frame that gets an event.
     int LastFrame() const;
@@ -50,8 +52,11 @@ public:
 
     // Plays the script from the engine's platform-events step, counting frames
     // from the next one. Hook it before the window's pump so the pump takes the
-    // events the same frame. windowId 0 feeds Input directly (headless). The
-    // script must outlive the engine.
+    // events the same frame. windowId 0 feeds Input directly (headless). In the
+    // window the system pointer is first moved to each point, so the motion the
+    // window system reports of its own (entering a newly shown window, say) agrees
+    // with the script instead of dragging the press away. The script must outlive
+    // the engine.
     void AttachTo(platform::loop::Engine& engine, std::uint32_t windowId);
 
 private:

@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ struct RunOptions {
     bool testUi = false;
     bool mute = false;
     std::string screenshot;
+    bool screenshotGiven = false;
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -56,6 +59,10 @@ int Run(const RunOptions& o) {
     auto size = loop::Window::ParseSize(o.window);
     if (!size) {
         std::fprintf(stderr, "%s\n", size.Message().c_str());
+        return 2;
+    }
+    if (o.screenshotGiven && o.screenshot.empty()) {
+        std::fprintf(stderr, "--screenshot needs a file path (such as out/stage.png)\n");
         return 2;
     }
     if (o.headless && !o.screenshot.empty()) {
@@ -75,7 +82,10 @@ int Run(const RunOptions& o) {
                 std::fprintf(stderr, "%s\n", action.Message().c_str());
                 return 2;
             }
-            script.Add(*action);
+            if (auto added = script.Add(*action); !added) {
+                std::fprintf(stderr, "%s\n", added.Message().c_str());
+                return 2;
+            }
         }
     if (o.exitAfterFrames > 0 && script.LastFrame() > o.exitAfterFrames) {
         std::fprintf(stderr, "the injected input runs to frame %d, after --exit-after-frames %d\n", script.LastFrame(),
@@ -154,7 +164,7 @@ int main(int argc, char** argv) {
     RunOptions run;
     app.add_option("--log-level", logLevel, "debug, info, warning, error or off")->capture_default_str();
     app.add_option("--data-dir", dataDir, "folder for saves and settings (default: $XDG_DATA_HOME/sorvane)");
-    app.add_option("--cache-dir", cacheDir, "folder for downloads and logs (default: $XDG_CACHE_HOME/sorvane)");
+    app.add_option("--cache-dir", cacheDir, "folder for downloads and other caches (default: $XDG_CACHE_HOME/sorvane)");
     app.add_option("--resources", resourcesDir, "folder of the built-in resources");
     auto* windowOption = app.add_option("--window", run.window, "window size WxH in pixels")->capture_default_str();
     app.add_flag("--headless", run.headless, "no window: the null renderer, no display needed");
@@ -164,12 +174,24 @@ int main(int argc, char** argv) {
     app.add_option("--click", run.clicks, "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
                    "inject a drag from X1,Y1 to X2,Y2 starting in frame N: X1,Y1:X2,Y2@N (repeatable)");
-    auto* exitOption = app.add_option("--exit-after-frames", run.exitAfterFrames, "stop after this many frames")
-                           ->check(CLI::PositiveNumber);
-    app.add_option("--screenshot", run.screenshot, "write a PNG of the last frame before stopping")
-        ->needs(exitOption);
+    auto* exitOption =
+        app.add_option("--exit-after-frames", run.exitAfterFrames, "stop after this many frames (1 or more)")
+            ->check(CLI::Validator(
+                [](const std::string& text) -> std::string {
+                    int frames = 0;
+                    const char* end = text.data() + text.size();
+                    auto [p, ec] = std::from_chars(text.data(), end, frames);
+                    if (text.empty() || ec != std::errc() || p != end || frames < 1)
+                        return "takes a whole number of frames from 1, not '" + text + "'";
+                    return {};
+                },
+                "FRAMES"));
+    auto* screenshotOption =
+        app.add_option("--screenshot", run.screenshot, "write a PNG of the last frame before stopping")
+            ->needs(exitOption);
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
+    run.screenshotGiven = screenshotOption->count() > 0;
 
     platform::log::Level level;
     if (!platform::log::Log::ParseLevel(logLevel, level)) {
@@ -186,10 +208,26 @@ int main(int argc, char** argv) {
     std::printf("cache folder:     %s\n", Paths::TemporaryCachePath().string().c_str());
     std::printf("resources folder: %s\n", Paths::ResourcesPath().string().c_str());
     std::fflush(stdout);
+    {
+        std::error_code ec;
+        const auto resources = Paths::ResourcesPath();
+        if (!std::filesystem::is_directory(resources, ec)) {
+            std::fprintf(stderr, "the resources folder %s is not a folder%s (use --resources)\n",
+                         resources.string().c_str(), ec ? (": " + ec.message()).c_str() : "");
+            return 2;
+        }
+        std::filesystem::directory_iterator probe(resources, ec);
+        if (ec) {
+            std::fprintf(stderr, "the resources folder %s cannot be read: %s\n", resources.string().c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+    }
     const bool runLoop =
         run.headless || run.testStage || run.testUi || run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop) {
-        std::printf("No chapter is played yet: the story runner is still to come.\n");
+        std::printf("This build plays no chapter. --test-stage and --test-ui show the stage and the UI toolkit"
+                    " in a window.\n");
         return 0;
     }
     return Run(run);

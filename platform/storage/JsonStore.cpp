@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -54,6 +56,7 @@ void JsonStore::Reset() {
     m_loadedFrom.clear();
     m_loaded = false;
     m_dirty = false;
+    m_corrupt = false;
 }
 
 void JsonStore::EnsureLoaded() {
@@ -67,6 +70,7 @@ void JsonStore::Load(const fs::path& file) {
     m_loadedFrom = file;
     m_loaded = true;
     m_dirty = false;
+    m_corrupt = false;
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
     if (m_options.Private) {
@@ -88,6 +92,7 @@ void JsonStore::Load(const fs::path& file) {
                                               : parsed.Message();
         Log::Error("{}: {} is corrupt ({}); starting empty and leaving the file until the next change",
                    m_options.Label, file.string(), why);
+        m_corrupt = true;
         return;
     }
     m_data = std::move(*parsed);
@@ -114,6 +119,7 @@ bool JsonStore::Save() {
     fs::path dir = m_loadedFrom.parent_path();
     std::error_code ec;
     if (!PrepareFolder(dir, !fs::exists(dir, ec))) return false;
+    if (m_corrupt && !KeepCorruptFile()) return false;
     AtomicOptions options;
     options.Mode = m_options.Private ? 0600 : m_options.FileMode;
     auto st = AtomicFile::Write(m_loadedFrom, Json::Dump(m_data), options);
@@ -122,6 +128,29 @@ bool JsonStore::Save() {
         return false;
     }
     m_dirty = false;
+    return true;
+}
+
+bool JsonStore::KeepCorruptFile() {
+    // The unreadable file may still hold what the player set; it moves aside rather than
+    // being overwritten, under the first free name "<file>.corrupt", "<file>.corrupt.1", ...
+    std::error_code ec;
+    for (int i = 0; i < 1000; ++i) {
+        fs::path kept = m_loadedFrom;
+        kept += i == 0 ? std::string(".corrupt") : fmt::format(".corrupt.{}", i);
+        if (fs::exists(kept, ec) || ec) continue;
+        fs::rename(m_loadedFrom, kept, ec);
+        if (ec) {
+            std::error_code gone;
+            if (!fs::exists(m_loadedFrom, gone) && !gone) break;  // already gone: nothing to keep
+            Log::Error("{}: cannot keep the corrupt {} as {}: {}; not saving over it", m_options.Label,
+                       m_loadedFrom.string(), kept.string(), ec.message());
+            return false;
+        }
+        Log::Warning("{}: kept the corrupt {} as {}", m_options.Label, m_loadedFrom.string(), kept.string());
+        break;
+    }
+    m_corrupt = false;
     return true;
 }
 

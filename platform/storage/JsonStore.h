@@ -1,6 +1,7 @@
 // JsonStore: one JSON object kept in a file of the persistent folder, read on first use and
 // rewritten through AtomicFile on every change. Backs Preferences and SecureStore. A corrupt
-// file is logged and read as empty, and stays on disk until the next change replaces it.
+// file is logged and read as empty; the next change moves it aside as "<file>.corrupt" (logged
+// once) before writing the new one, so nothing the file held is lost.
 #pragma once
 
 #include <filesystem>
@@ -38,12 +39,14 @@ private:
     void EnsureLoaded();
     void Load(const std::filesystem::path& file);
     bool PrepareFolder(const std::filesystem::path& dir, bool creating);
+    bool KeepCorruptFile();
 
     Options m_options;
     formats::JsonValue m_data = formats::JsonValue::object();
     std::filesystem::path m_loadedFrom;
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_corrupt = false;  // the loaded file did not parse and is still in place
 };
 
 }  // namespace platform::storage

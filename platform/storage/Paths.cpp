@@ -67,7 +67,18 @@ fs::path Paths::TemporaryCachePath() {
 
 fs::path Paths::ResourcesPath() {
     if (!State().resources.empty()) return State().resources;
-    return fs::path(SORVANE_RESOURCES_DIR);
+    // A program found beside its resources (an installed or copied build) uses those; a
+    // program that has none beside it falls back to the tree it was built from.
+    static const fs::path found = [] {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            fs::path beside = exe.parent_path() / "resources";
+            if (fs::is_directory(beside, ec)) return beside;
+        }
+        return fs::path(SORVANE_RESOURCES_DIR);
+    }();
+    return found;
 }
 
 void Paths::SetPersistentDataPath(const fs::path& path) { State().data = path; }

@@ -16,7 +16,8 @@ public:
     static std::filesystem::path PersistentDataPath();
     // $XDG_CACHE_HOME/sorvane, else ~/.cache/sorvane.
     static std::filesystem::path TemporaryCachePath();
-    // The repository's resources/ folder by default (set at build time).
+    // "resources" beside the running program when that folder exists, else the source
+    // tree's resources/ folder (set at build time).
     static std::filesystem::path ResourcesPath();
 
     // An empty path goes back to the default.

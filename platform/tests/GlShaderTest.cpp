@@ -101,9 +101,23 @@ TEST_F(GlShaders, EveryNamedShaderBuildsItsProgram) {
     for (const char* name :
          {"UI/Default", "Sprites/Default", "Custom/SpriteGrayScale", "Custom/SpriteSepia",
           "Custom/ScrollTexture", "Custom/Displace", "UI/VerticalSoftMaskScrollRectShader",
-          "Hidden/GrayScale", "Hidden/Sepia", "Hidden/Blur", "Hidden/ScreenOverlay", "Hidden/RuleFade"})
+          "Hidden/GrayScale", "Hidden/Sepia", "Hidden/Blur", "Hidden/ScreenOverlay", "Hidden/RuleFade",
+          "Custom/MMDSkin"})
         EXPECT_TRUE(m_backend->HasProgram(name)) << name;
     EXPECT_EQ(m_log.Count(LogType::Error), 0) << m_log.Tail();
+    // The stock resources leave no registered shader without a program.
+    EXPECT_FALSE(m_log.Contains("No GL program")) << m_log.Tail();
+}
+
+TEST_F(GlShaders, AMissingSharedShaderFileIsNamedWhenTheDefaultCannotBuild) {
+    if (Delegated()) return;
+    const std::filesystem::path folder = ::testing::TempDir() + "/shaders-without-prelude";
+    std::filesystem::create_directories(folder / "Sprites");
+    std::filesystem::copy_file(std::filesystem::path(SORVANE_SOURCE_DIR) / "resources/shaders/Sprites/Default.frag",
+                               folder / "Sprites/Default.frag", std::filesystem::copy_options::overwrite_existing);
+    auto created = gl::GlRenderBackend::Create(m_window->Handle(), folder);
+    ASSERT_FALSE(created);
+    EXPECT_NE(created.Message().find("Common.glsl is missing"), std::string::npos) << created.Message();
 }
 
 TEST_F(GlShaders, CameraEffectsGiveTheColoursOfTheirProperties) {

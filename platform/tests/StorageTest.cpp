@@ -234,6 +234,25 @@ TEST_F(Storage, CorruptPreferencesAreLoggedAndKeptUntilTheNextSet) {
     EXPECT_EQ(Read(Persist() / "prefs.json"), "{\"Volume\":4}");
 }
 
+TEST_F(Storage, CorruptPreferencesMoveAsideAtTheNextSetUnderAFreeName) {
+    platform::testing::LogCapture logs;
+    WriteFile(Persist() / "prefs.json.corrupt", "an older unreadable file");
+    WriteFile(Persist() / "prefs.json", "{\"Volume\": 3,");
+    Preferences::SetInt("Volume", 4);
+    EXPECT_EQ(Read(Persist() / "prefs.json"), "{\"Volume\":4}");
+    EXPECT_EQ(Read(Persist() / "prefs.json.corrupt"), "an older unreadable file");
+    EXPECT_EQ(Read(Persist() / "prefs.json.corrupt.1"), "{\"Volume\": 3,");
+    EXPECT_TRUE(logs.Contains("kept the corrupt"));
+
+    // Only the unreadable file moves: later writes replace the good one in place.
+    Preferences::SetInt("Volume", 5);
+    EXPECT_EQ(Read(Persist() / "prefs.json"), "{\"Volume\":5}");
+    EXPECT_FALSE(fs::exists(Persist() / "prefs.json.corrupt.2"));
+    int kept = 0;
+    for (const auto& m : logs.Messages()) kept += m.Text.find("kept the corrupt") != std::string::npos;
+    EXPECT_EQ(kept, 1);
+}
+
 TEST_F(Storage, PreferencesWriteFailureKeepsTheValueAndRetries) {
     platform::testing::LogCapture logs;
     WriteFile(dirs.Data() / "blocker", "a file where the folder should be");

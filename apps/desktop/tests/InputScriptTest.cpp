@@ -53,8 +53,8 @@ TEST(InputScript, ParsesClicksAndDragsAndRejectsAnythingElse) {
 
 TEST(InputScript, PressesInTheNamedFrameAndReleasesAfterIt) {
     InputScript script;
-    script.Add(*InputScript::ParseClick("10,20@3"));
-    script.Add(*InputScript::ParseDrag("100,300:100,0@6"));
+    ASSERT_TRUE(script.Add(*InputScript::ParseClick("10,20@3")));
+    ASSERT_TRUE(script.Add(*InputScript::ParseDrag("100,300:100,0@6")));
     EXPECT_EQ(script.LastFrame(), 6 + InputScript::DragSteps + 1);
     EXPECT_TRUE(script.EventsFor(2, 7).empty());
 
@@ -86,6 +86,37 @@ TEST(InputScript, PressesInTheNamedFrameAndReleasesAfterIt) {
     EXPECT_EQ(end[0].type, SDL_MOUSEBUTTONUP);
     EXPECT_EQ(end[0].button.y, 0);
     EXPECT_TRUE(script.EventsFor(6 + InputScript::DragSteps + 2, 7).empty());
+}
+
+TEST(InputScript, RefusesActionsWhoseFramesOverlap) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool overlaps;
+    };
+    // A click holds frames N..N+1, a drag N..N+DragSteps+1.
+    const Case cases[] = {
+        {"10,10@5", "20,20@5", true},        // two clicks in one frame
+        {"10,10@5", "20,20@6", true},        // pressed again in the release frame
+        {"10,10@5", "20,20@7", false},       // after the release
+        {"D10,10:10,90@5", "20,20@5", true},  // a click and a drag in the same frame
+        {"D10,10:10,90@5", "20,20@16", true},  // a click in the drag's release frame
+        {"D10,10:10,90@5", "20,20@17", false},
+        {"20,20@17", "D10,10:10,90@5", false},  // order of adding does not matter
+        {"20,20@16", "D10,10:10,90@5", true},
+    };
+    for (const Case& c : cases) {
+        auto parse = [](std::string text) {
+            return text[0] == 'D' ? InputScript::ParseDrag(text.substr(1)) : InputScript::ParseClick(text);
+        };
+        InputScript script;
+        ASSERT_TRUE(script.Add(*parse(c.first)));
+        auto added = script.Add(*parse(c.second));
+        EXPECT_EQ(!added, c.overlaps) << c.first << " then " << c.second;
+        if (!added) {
+            EXPECT_NE(added.Message().find("overlaps"), std::string::npos) << added.Message();
+        }
+    }
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ TEST_F(TestPanelUi, DragMovesTheListAndLogsOnceWhereItRests) {
 
 TEST_F(TestPanelUi, CommandLineInputGoesThroughTheSdlMousePath) {
     InputScript script;
-    script.Add(*InputScript::ParseClick("270,220@2"));
-    script.Add(*InputScript::ParseDrag("270,800:270,500@5"));
+    ASSERT_TRUE(script.Add(*InputScript::ParseClick("270,220@2")));
+    ASSERT_TRUE(script.Add(*InputScript::ParseDrag("270,800:270,500@5")));
     script.AttachTo(Engine(), 0);
     Frames(script.LastFrame() + 2);
     EXPECT_EQ(panel->Clicks(), 1) << Log().Tail();

@@ -150,7 +150,9 @@ struct GlRenderBackend::Impl {
 
     ~Impl();
     Status Init();
-    void LoadPrograms();
+    // Builds every registered shader that has a program file; returns why the default one
+    // did not build (empty when it did).
+    std::string LoadPrograms();
     GLuint SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     void EnsureTarget(GlTarget& t, int w, int h);
     GlTarget& TargetFor(const std::shared_ptr<RenderTexture>& rt);
@@ -265,27 +267,32 @@ Status GlRenderBackend::Impl::Init() {
     auto copyProgram = GlProgram::Build("copy", kCopyVertex, kCopyFragment);
     if (!copyProgram) return copyProgram.Err();
     copy = std::move(*copyProgram);
-    LoadPrograms();
+    std::string defaultFault = LoadPrograms();
     if (!programs.count(kDefaultShader))
-        return MakeError(ErrorCode::NotFound, fmt::format("the default shader {} did not build from {}", kDefaultShader,
-                                                          shaderFolder.string()));
+        return MakeError(ErrorCode::NotFound, fmt::format("the default shader {} did not build from {}: {}",
+                                                          kDefaultShader, shaderFolder.string(), defaultFault));
     return {};
 }
 
-void GlRenderBackend::Impl::LoadPrograms() {
+std::string GlRenderBackend::Impl::LoadPrograms() {
+    std::string defaultFault;
     for (const std::string& name : ShaderRegistry::Names()) {
         std::error_code ec;
-        if (!std::filesystem::exists(shaderFolder / (name + ".frag"), ec)) {
+        const std::filesystem::path file = shaderFolder / (name + ".frag");
+        if (!std::filesystem::exists(file, ec)) {
+            if (name == kDefaultShader) defaultFault = fmt::format("shader file {} is missing", file.string());
             log::Log::Warning("No GL program for shader {}: it is drawn as {}", name, kDefaultShader);
             continue;
         }
         auto p = GlProgram::Load(shaderFolder, name);
         if (!p) {
+            if (name == kDefaultShader) defaultFault = p.Message();
             log::Log::Error("Shader {}: {}", name, p.Message());
             continue;
         }
         programs[name] = std::move(*p);
     }
+    return defaultFault;
 }
 
 GlProgram& GlRenderBackend::Impl::ProgramFor(const std::string& shader) {
