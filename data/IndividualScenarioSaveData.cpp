@@ -50,7 +50,8 @@ void IndividualScenarioSaveData::Describe(platform::formats::RecordTable<Individ
         .Key("chapter_flags", &R::ChapterFlag, FlagSetAnyText{});
 }
 
-platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(const platform::Value& value) {
+platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(
+    const platform::Value& value) {
     return platform::formats::UnpackRecord<IndividualScenarioSaveData>(value);
 }
 

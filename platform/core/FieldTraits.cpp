@@ -13,7 +13,8 @@ int HexDigit(char c) {
 
 Result<std::array<std::uint8_t, 4>> ParseHexColor(const std::string& text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-        return MakeError(ErrorCode::InvalidArgument, fmt::format("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"{}\"", text));
+        return MakeError(ErrorCode::InvalidArgument,
+                         fmt::format("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"{}\"", text));
     std::array<std::uint8_t, 4> out{0, 0, 0, 255};
     for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
         int hi = HexDigit(text[i + 1]);

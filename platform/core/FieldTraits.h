@@ -299,12 +299,12 @@ concept FieldType = requires(T& t, const Value& v) {
 
 // Names for an enum's values, so templates can write them by name. At namespace scope, in
 // the enum's namespace: PF_ENUM_NAMES(ImageType, Simple, Sliced, Filled)
-#define PF_ENUM_NAMES(E, ...)                                                                      \
-    [[maybe_unused]] inline const std::vector<::platform::EnumName>& PfEnumNames(E*) {     \
-        static const std::vector<::platform::EnumName> names =                              \
-            ::platform::field_detail::MakeEnumNames<E>(#__VA_ARGS__, [] {                   \
-                using enum E;                                                                      \
-                return std::vector<E>{__VA_ARGS__};                                                \
-            }());                                                                                  \
-        return names;                                                                              \
+#define PF_ENUM_NAMES(E, ...)                                                          \
+    [[maybe_unused]] inline const std::vector<::platform::EnumName>& PfEnumNames(E*) { \
+        static const std::vector<::platform::EnumName> names =                         \
+            ::platform::field_detail::MakeEnumNames<E>(#__VA_ARGS__, [] {              \
+                using enum E;                                                          \
+                return std::vector<E>{__VA_ARGS__};                                    \
+            }());                                                                      \
+        return names;                                                                  \
     }

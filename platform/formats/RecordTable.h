@@ -78,11 +78,14 @@ inline constexpr bool IsWireType<std::vector<E>> = IsWireType<E>;
 template <class I>
 Value IntegerValue(I n) {
     static_assert(!(std::is_unsigned_v<I> && sizeof(I) == 8), "a 64-bit unsigned member has no wire width");
-    if constexpr (std::is_same_v<I, std::uint8_t>) return Value(n);
-    else if constexpr (std::is_signed_v<I> && sizeof(I) <= 2) return Value(static_cast<std::int16_t>(n));
+    if constexpr (std::is_same_v<I, std::uint8_t>)
+        return Value(n);
+    else if constexpr (std::is_signed_v<I> && sizeof(I) <= 2)
+        return Value(static_cast<std::int16_t>(n));
     else if constexpr (sizeof(I) < 4 || (std::is_signed_v<I> && sizeof(I) == 4))
         return Value(static_cast<std::int32_t>(n));
-    else return Value(static_cast<std::int64_t>(n));
+    else
+        return Value(static_cast<std::int64_t>(n));
 }
 
 // The wire rules of a member type. FieldTraits converts, with what the wire asks beyond it:
@@ -185,7 +188,9 @@ public:
     RecordTable& Key(std::string_view wireKey, F C::*member) {
         return Add(
             wireKey,
-            [member](T& r, const Value& v, RecordForm form) { return record_detail::ReadWire(r.*member, v, form); },
+            [member](T& r, const Value& v, RecordForm form) {
+                return record_detail::ReadWire(r.*member, v, form);
+            },
             [member](const T& r, RecordForm form) { return record_detail::WriteWire(r.*member, form); });
     }
 
@@ -253,7 +258,8 @@ private:
     // The entry of a wire key, or KeyCount() for a key the table does not list. Integer keys
     // match by their decimal text.
     std::size_t Find(const ValueKey& key) const {
-        const auto it = key.IsString() ? m_index.find(std::string_view(key.String())) : m_index.find(key.ToString());
+        const auto it =
+            key.IsString() ? m_index.find(std::string_view(key.String())) : m_index.find(key.ToString());
         return it == m_index.end() ? m_keys.size() : it->second;
     }
 
@@ -323,7 +329,8 @@ struct DecimalText {
         if (ec == std::errc::result_out_of_range)
             return MakeError(ErrorCode::InvalidArgument, fmt::format("\"{}\" is out of range", *text));
         if (ec != std::errc() || ptr != end || text->empty())
-            return MakeError(ErrorCode::InvalidArgument, fmt::format("\"{}\" is not a decimal number", *text));
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("\"{}\" is not a decimal number", *text));
         out = n;
         return {};
     }

@@ -33,7 +33,9 @@ struct Prize {
     std::int32_t Id = 0;
     std::string Label;
     bool operator==(const Prize&) const = default;
-    static void Describe(RecordTable<Prize>& t) { t.Name("Prize").Key("id", &Prize::Id).Key("label", &Prize::Label); }
+    static void Describe(RecordTable<Prize>& t) {
+        t.Name("Prize").Key("id", &Prize::Id).Key("label", &Prize::Label);
+    }
 };
 
 struct Layout {
@@ -120,8 +122,9 @@ TEST(RecordTable, MapFollowsTheTableAndArrayItsPositions) {
     ASSERT_TRUE(map.IsMap());
     std::vector<std::string> keys;
     for (const auto& [k, v] : map.AsMap()) keys.push_back(k.ToString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "level", "score", "title", "open", "rate", "weight", "grade",
-                                              "ids", "main", "extras", "is_new", "big_id", "shape"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "level", "score", "title", "open", "rate", "weight", "grade",
+                                        "ids", "main", "extras", "is_new", "big_id", "shape"}));
     // Members keep their own widths on the wire, whatever a template field would widen to.
     EXPECT_EQ(map["id"].Kind(), ValueKind::Int32);
     EXPECT_EQ(map["level"].Kind(), ValueKind::Byte);
@@ -151,7 +154,7 @@ TEST(RecordTable, MissingKeysKeepDefaultsAndUnknownOnesAreSkipped) {
     m.Set("mystery", Value("x"));
     m.Set(std::int32_t{99}, Value(1));
     m.Set("level", Value(std::int64_t{9}));  // any integer width fits
-    m.Set("title", Value());                  // nil text reads as empty
+    m.Set("title", Value());                 // nil text reads as empty
     auto fromMap = UnpackRecord<Entry>(Value(m));
     ASSERT_TRUE(fromMap) << fromMap.Message();
     Entry expected;
@@ -160,7 +163,8 @@ TEST(RecordTable, MissingKeysKeepDefaultsAndUnknownOnesAreSkipped) {
     EXPECT_EQ(*fromMap, expected);
 
     // A short array fills its positions only; elements past the table are skipped.
-    auto shortArray = UnpackRecord<Entry>(Value(ValueArray{Value(5), Value(std::uint8_t{2})}), RecordForm::Array);
+    auto shortArray =
+        UnpackRecord<Entry>(Value(ValueArray{Value(5), Value(std::uint8_t{2})}), RecordForm::Array);
     ASSERT_TRUE(shortArray) << shortArray.Message();
     EXPECT_EQ(shortArray->Id, 5);
     EXPECT_EQ(shortArray->Level, 2);
@@ -201,7 +205,8 @@ TEST(RecordTable, ValueThatDoesNotFitFailsNamingTheKey) {
         {"grade", Value("Gold"), "\"grade\": expected an integer"},
         {"ids", Value(ValueArray{Value(1), Value("x")}), "\"ids\": [1]: expected an integer"},
         {"main", Value(badNested), "\"main\": \"id\": expected an integer"},
-        {"extras", Value(ValueArray{Value(ValueMap{}), Value(5)}), "\"extras\": [1]: Prize: expected a map, got int32"},
+        {"extras", Value(ValueArray{Value(ValueMap{}), Value(5)}),
+         "\"extras\": [1]: Prize: expected a map, got int32"},
         {"is_new", Value("yes"), "\"is_new\": expected an integer"},
         {"big_id", Value(5), "\"big_id\": expected a decimal text"},
         {"big_id", Value("12x"), "\"big_id\": \"12x\" is not a decimal number"},
@@ -241,8 +246,9 @@ TEST(RecordTable, Converters) {
         bool Flag;
     };
     const FlagCase flags[] = {
-        {Value(1), true, true},      {Value(std::uint8_t{1}), true, true}, {Value(0), true, false},
-        {Value(2), true, false},     {Value(-1), true, false},             {Value("1"), false, false},
+        {Value(1), true, true},      {Value(std::uint8_t{1}), true, true},
+        {Value(0), true, false},     {Value(2), true, false},
+        {Value(-1), true, false},    {Value("1"), false, false},
         {Value(true), false, false},
     };
     for (const auto& c : flags) {
