@@ -1,6 +1,7 @@
 #include "data/IndividualScenarioSaveData.h"
 
-#include "data/RecordValue.h"
+#include "data/RecordConverters.h"
+#include "platform/formats/RecordTable.h"
 
 namespace game {
 
@@ -19,57 +20,41 @@ std::string CharaResourceId::ToString() const {
     return CharacterId + "," + LookId;
 }
 
-platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(
-    const platform::Value& value) {
-    namespace rv = record_value;
-    auto map = rv::Map(value, "IndividualScenarioSaveData");
-    if (!map) return map.Err();
-    IndividualScenarioSaveData out;
-    for (const auto& [k, v] : **map) {
-        const std::string key = k.ToString();
-        platform::Status st;
-        if (key == "matching_identifier") {
-            st = rv::Text(v, key, out.MatchingIdentifier);
-        } else if (key == "chara_name") {
-            st = rv::Text(v, key, out.CharaName);
-        } else if (key == "chara_resource_id") {
-            std::string text;
-            st = rv::Text(v, key, text);
-            if (st) out.CharaResourceId = game::CharaResourceId::Parse(text);
-        } else if (key == "episode_id") {
-            st = rv::Int32(v, key, out.EpisodeId);
-        } else if (key == "chapter_id") {
-            st = rv::Int32(v, key, out.ChapterId);
-        } else if (key == "command_id") {
-            st = rv::Int32(v, key, out.CommandId);
-        } else if (key == "sync_command_id") {
-            st = rv::Int32(v, key, out.SyncCommandId);
-        } else if (key == "story_id") {
-            st = rv::Int32(v, key, out.StoryId);
-        } else if (key == "serial") {
-            st = rv::Int32(v, key, out.Serial);
-        } else if (key == "chapter_flags") {
-            // Whatever the server sends is taken in its text form.
-            out.ChapterFlag.FromJson(v.IsString() ? v.AsString() : v.IsNil() ? std::string() : v.ToString());
-        }
-        if (!st) return st.Err();
+namespace {
+
+// The "character,look" text of the wire.
+struct CharaResourceIdText {
+    static platform::Status Set(CharaResourceId& out, const platform::Value& v) {
+        std::string text;
+        if (auto st = platform::formats::WireTraits<std::string>::Set(text, v); !st) return st;
+        out = CharaResourceId::Parse(text);
+        return {};
     }
-    return out;
+    static platform::Value Get(const CharaResourceId& in) { return platform::Value(in.ToString()); }
+};
+
+}  // namespace
+
+void IndividualScenarioSaveData::Describe(platform::formats::RecordTable<IndividualScenarioSaveData>& t) {
+    using R = IndividualScenarioSaveData;
+    t.Name("IndividualScenarioSaveData")
+        .Key("matching_identifier", &R::MatchingIdentifier)
+        .Key("chara_name", &R::CharaName)
+        .Key("chara_resource_id", &R::CharaResourceId, CharaResourceIdText{})
+        .Key("episode_id", &R::EpisodeId)
+        .Key("chapter_id", &R::ChapterId)
+        .Key("command_id", &R::CommandId)
+        .Key("sync_command_id", &R::SyncCommandId)
+        .Key("story_id", &R::StoryId)
+        .Key("serial", &R::Serial)
+        .Key("chapter_flags", &R::ChapterFlag, FlagSetAnyText{});
 }
 
-platform::Value IndividualScenarioSaveData::Pack() const {
-    platform::Value m = platform::Value::Map();
-    m.Set("matching_identifier", MatchingIdentifier);
-    m.Set("chara_name", CharaName);
-    m.Set("chara_resource_id", CharaResourceId.ToString());
-    m.Set("episode_id", EpisodeId);
-    m.Set("chapter_id", ChapterId);
-    m.Set("command_id", CommandId);
-    m.Set("sync_command_id", SyncCommandId);
-    m.Set("story_id", StoryId);
-    m.Set("serial", Serial);
-    m.Set("chapter_flags", ChapterFlag.ToJson());
-    return m;
+platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(
+    const platform::Value& value) {
+    return platform::formats::UnpackRecord<IndividualScenarioSaveData>(value);
 }
+
+platform::Value IndividualScenarioSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

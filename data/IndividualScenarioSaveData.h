@@ -10,6 +10,11 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+namespace platform::formats {
+template <class T>
+class RecordTable;
+}  // namespace platform::formats
+
 namespace game {
 
 struct CharaResourceId {
@@ -42,6 +47,7 @@ public:
     // Fails on anything but a map, or on a key of the wrong kind.
     static platform::Result<IndividualScenarioSaveData> Unpack(const platform::Value& map);
     platform::Value Pack() const;
+    static void Describe(platform::formats::RecordTable<IndividualScenarioSaveData>& t);
 };
 
 }  // namespace game

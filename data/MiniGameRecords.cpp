@@ -1,80 +1,42 @@
 #include "data/MiniGameRecords.h"
 
-#include "data/RecordValue.h"
+#include "platform/formats/RecordTable.h"
 
 namespace game {
 
-namespace rv = record_value;
-
-platform::Result<PointRecord> PointRecord::Unpack(const platform::Value& value) {
-    auto map = rv::Map(value, "PointRecord");
-    if (!map) return map.Err();
-    PointRecord out;
-    for (const auto& [k, v] : **map) {
-        const std::string key = k.ToString();
-        if (key == "point") {
-            if (auto st = rv::Int32(v, key, out.Point); !st) return st.Err();
-        }
-    }
-    return out;
+void PointRecord::Describe(platform::formats::RecordTable<PointRecord>& t) {
+    t.Name("PointRecord").Key("point", &PointRecord::Point);
 }
 
-platform::Value PointRecord::Pack() const {
-    platform::Value m = platform::Value::Map();
-    m.Set("point", Point);
-    return m;
+platform::Result<PointRecord> PointRecord::Unpack(const platform::Value& value) {
+    return platform::formats::UnpackRecord<PointRecord>(value);
+}
+
+platform::Value PointRecord::Pack() const { return platform::formats::PackRecord(*this); }
+
+void RewardPointRecord::Describe(platform::formats::RecordTable<RewardPointRecord>& t) {
+    t.Name("RewardPointRecord")
+        .Key("point", &RewardPointRecord::Point)
+        .Key("prize", &RewardPointRecord::Prize)
+        .Key("ad", &RewardPointRecord::Ad)
+        .Key("adnetwork", &RewardPointRecord::AdNetwork);
 }
 
 platform::Result<RewardPointRecord> RewardPointRecord::Unpack(const platform::Value& value) {
-    auto map = rv::Map(value, "RewardPointRecord");
-    if (!map) return map.Err();
-    RewardPointRecord out;
-    for (const auto& [k, v] : **map) {
-        const std::string key = k.ToString();
-        platform::Status st;
-        if (key == "point")
-            st = rv::Int32(v, key, out.Point);
-        else if (key == "prize")
-            st = rv::Int32(v, key, out.Prize);
-        else if (key == "ad")
-            st = rv::Int32(v, key, out.Ad);
-        else if (key == "adnetwork")
-            st = rv::Text(v, key, out.AdNetwork);
-        if (!st) return st.Err();
-    }
-    return out;
+    return platform::formats::UnpackRecord<RewardPointRecord>(value);
 }
 
-platform::Value RewardPointRecord::Pack() const {
-    platform::Value m = platform::Value::Map();
-    m.Set("point", Point);
-    m.Set("prize", Prize);
-    m.Set("ad", Ad);
-    m.Set("adnetwork", AdNetwork);
-    return m;
+platform::Value RewardPointRecord::Pack() const { return platform::formats::PackRecord(*this); }
+
+void BadgeRecord::Describe(platform::formats::RecordTable<BadgeRecord>& t) {
+    t.Name("BadgeRecord").Key("game", &BadgeRecord::Game).Key("badge", &BadgeRecord::Badge);
 }
 
 platform::Result<BadgeRecord> BadgeRecord::Unpack(const platform::Value& value) {
-    BadgeRecord out;
-    const platform::ValueMap* map = value.GetMap();
-    if (!map) return out;
-    for (const auto& [k, v] : *map) {
-        const std::string key = k.ToString();
-        platform::Status st;
-        if (key == "game")
-            st = rv::Text(v, key, out.Game);
-        else if (key == "badge")
-            st = rv::Bool(v, key, out.Badge);
-        if (!st) return st.Err();
-    }
-    return out;
+    if (!value.IsMap()) return BadgeRecord{};
+    return platform::formats::UnpackRecord<BadgeRecord>(value);
 }
 
-platform::Value BadgeRecord::Pack() const {
-    platform::Value m = platform::Value::Map();
-    m.Set("game", Game);
-    m.Set("badge", Badge);
-    return m;
-}
+platform::Value BadgeRecord::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

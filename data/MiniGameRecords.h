@@ -8,6 +8,11 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+namespace platform::formats {
+template <class T>
+class RecordTable;
+}  // namespace platform::formats
+
 namespace game {
 
 struct PointRecord {
@@ -15,6 +20,7 @@ struct PointRecord {
 
     static platform::Result<PointRecord> Unpack(const platform::Value& map);
     platform::Value Pack() const;
+    static void Describe(platform::formats::RecordTable<PointRecord>& t);
 };
 
 struct RewardPointRecord {
@@ -25,6 +31,7 @@ struct RewardPointRecord {
 
     static platform::Result<RewardPointRecord> Unpack(const platform::Value& map);
     platform::Value Pack() const;
+    static void Describe(platform::formats::RecordTable<RewardPointRecord>& t);
 };
 
 struct BadgeRecord {
@@ -34,6 +41,7 @@ struct BadgeRecord {
     // A value that is no map gives a new record.
     static platform::Result<BadgeRecord> Unpack(const platform::Value& map);
     platform::Value Pack() const;
+    static void Describe(platform::formats::RecordTable<BadgeRecord>& t);
 };
 
 }  // namespace game

@@ -10,6 +10,11 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+namespace platform::formats {
+template <class T>
+class RecordTable;
+}  // namespace platform::formats
+
 namespace game {
 
 class PlayerEndingSaveData {
@@ -24,6 +29,7 @@ public:
     // A value that is no map gives a new record; a key of the wrong kind is an error.
     static platform::Result<PlayerEndingSaveData> Unpack(const platform::Value& map);
     platform::Value Pack() const;
+    static void Describe(platform::formats::RecordTable<PlayerEndingSaveData>& t);
 
     // Takes over the six values of the room-confirmation partner data (any record with these
     // six field names); the flag sets and the list move over, they are not copied. A null

@@ -1,6 +1,6 @@
 #include "data/UserDramaSaveData.h"
 
-#include "data/RecordValue.h"
+#include "platform/formats/RecordTable.h"
 
 namespace game {
 
@@ -27,31 +27,17 @@ bool UserDramaSaveData::Read(BinaryReader& r) {
     return r.Ok();
 }
 
-platform::Result<UserDramaSaveData> UserDramaSaveData::Unpack(const platform::Value& value) {
-    namespace rv = record_value;
-    auto map = rv::Map(value, "UserDramaSaveData");
-    if (!map) return map.Err();
-    UserDramaSaveData out;
-    for (const auto& [k, v] : **map) {
-        const std::string key = k.ToString();
-        platform::Status st;
-        if (key == "drama_id")
-            st = rv::Int32(v, key, out.DramaId);
-        else if (key == "nickname")
-            st = rv::Text(v, key, out.NickName);
-        else if (key == "version")
-            st = rv::Text(v, key, out.Version);
-        if (!st) return st.Err();
-    }
-    return out;
+void UserDramaSaveData::Describe(platform::formats::RecordTable<UserDramaSaveData>& t) {
+    t.Name("UserDramaSaveData")
+        .Key("drama_id", &UserDramaSaveData::DramaId)
+        .Key("nickname", &UserDramaSaveData::NickName)
+        .Key("version", &UserDramaSaveData::Version);
 }
 
-platform::Value UserDramaSaveData::Pack() const {
-    platform::Value m = platform::Value::Map();
-    m.Set("drama_id", DramaId);
-    m.Set("nickname", NickName);
-    m.Set("version", Version);
-    return m;
+platform::Result<UserDramaSaveData> UserDramaSaveData::Unpack(const platform::Value& value) {
+    return platform::formats::UnpackRecord<UserDramaSaveData>(value);
 }
+
+platform::Value UserDramaSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

@@ -10,6 +10,11 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+namespace platform::formats {
+template <class T>
+class RecordTable;
+}  // namespace platform::formats
+
 namespace game {
 
 class UserDramaSaveData : public IBinarySaveRecord {
@@ -32,6 +37,7 @@ public:
 
     static platform::Result<UserDramaSaveData> Unpack(const platform::Value& map);
     platform::Value Pack() const;
+    static void Describe(platform::formats::RecordTable<UserDramaSaveData>& t);
 };
 
 }  // namespace game

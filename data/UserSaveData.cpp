@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "data/RecordValue.h"
+#include "data/RecordConverters.h"
+#include "platform/formats/RecordTable.h"
 
 namespace game {
 
@@ -103,61 +104,26 @@ bool UserSaveData::Read(BinaryReader& r) {
     return true;
 }
 
-platform::Result<UserSaveData> UserSaveData::Unpack(const platform::Value& value) {
-    namespace rv = record_value;
-    auto map = rv::Map(value, "UserSaveData");
-    if (!map) return map.Err();
-    UserSaveData out;
-    for (const auto& [k, v] : **map) {
-        const std::string key = k.ToString();
-        platform::Status st;
-        if (key == "drama_id")
-            st = rv::Int32(v, key, out.DramaId);
-        else if (key == "episode_id")
-            st = rv::Int32(v, key, out.EpisodeId);
-        else if (key == "story_id")
-            st = rv::Int32(v, key, out.StoryId);
-        else if (key == "language_id")
-            st = rv::Int32(v, key, out.LanguageId);
-        else if (key == "chapter_id")
-            st = rv::Int32(v, key, out.ChapterId);
-        else if (key == "command_id")
-            st = rv::Int32(v, key, out.CommandId);
-        else if (key == "save_slot")
-            st = rv::Int32(v, key, out.SaveSlot);
-        else if (key == "point")
-            st = rv::Int32(v, key, out.Point);
-        else if (key == "last_played_at")
-            st = rv::Text(v, key, out.LastPlayedAt);
-        else if (key == "serial")
-            st = rv::Int32(v, key, out.Serial);
-        else if (key == "version")
-            st = rv::Text(v, key, out.Version);
-        else if (key == "data") {
-            std::string json;
-            st = rv::Text(v, key, json);
-            if (st) out.Data.FromJson(json);
-        }
-        if (!st) return st.Err();
-    }
-    return out;
+void UserSaveData::Describe(platform::formats::RecordTable<UserSaveData>& t) {
+    t.Name("UserSaveData")
+        .Key("drama_id", &UserSaveData::DramaId)
+        .Key("episode_id", &UserSaveData::EpisodeId)
+        .Key("story_id", &UserSaveData::StoryId)
+        .Key("language_id", &UserSaveData::LanguageId)
+        .Key("chapter_id", &UserSaveData::ChapterId)
+        .Key("command_id", &UserSaveData::CommandId)
+        .Key("save_slot", &UserSaveData::SaveSlot)
+        .Key("point", &UserSaveData::Point)
+        .Key("last_played_at", &UserSaveData::LastPlayedAt)
+        .Key("serial", &UserSaveData::Serial)
+        .Key("version", &UserSaveData::Version)
+        .Key("data", &UserSaveData::Data, FlagSetJsonText{});
 }
 
-platform::Value UserSaveData::Pack() const {
-    platform::Value m = platform::Value::Map();
-    m.Set("drama_id", DramaId);
-    m.Set("episode_id", EpisodeId);
-    m.Set("story_id", StoryId);
-    m.Set("language_id", LanguageId);
-    m.Set("chapter_id", ChapterId);
-    m.Set("command_id", CommandId);
-    m.Set("save_slot", SaveSlot);
-    m.Set("point", Point);
-    m.Set("last_played_at", LastPlayedAt);
-    m.Set("serial", Serial);
-    m.Set("version", Version);
-    m.Set("data", Data.ToJson());
-    return m;
+platform::Result<UserSaveData> UserSaveData::Unpack(const platform::Value& value) {
+    return platform::formats::UnpackRecord<UserSaveData>(value);
 }
+
+platform::Value UserSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

@@ -14,6 +14,11 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 
+namespace platform::formats {
+template <class T>
+class RecordTable;
+}  // namespace platform::formats
+
 namespace game {
 
 class UserSaveData : public IBinarySaveRecord {
@@ -61,6 +66,8 @@ public:
     static platform::Result<UserSaveData> Unpack(const platform::Value& map);
     // The same keys, for the save upload.
     platform::Value Pack() const;
+    // The keys of both, the map of the server's save-data answer.
+    static void Describe(platform::formats::RecordTable<UserSaveData>& t);
 };
 
 }  // namespace game
