@@ -11,6 +11,7 @@
 #include "app/GameManager.h"
 #include "data/FileIOManager.h"
 #include "data/MVPConfigAsset.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
@@ -218,6 +219,10 @@ std::string DeviceInfoUtil::GetStoreChannel() {
 bool DeviceInfoUtil::IsOutOfStoreChannel() {
     return IsOutOfStoreChannelOf(platform::loop::Application::Identifier());
 }
+
+PF_STATIC_RESET(DeviceInfoUtilStoreWebAddress, [] {
+    DeviceInfoUtil::StoreWebAddress = std::string(DeviceInfoUtil::DefaultStoreWebAddress);
+});
 
 std::string DeviceInfoUtil::StorePageUrl(std::string_view packageName) {
     std::string url = StoreWebAddress + "/store/apps/details?id=";

@@ -69,7 +69,9 @@ public:
     static bool IsOutOfStoreChannelOf(std::string_view applicationIdentifier);
 
     // The store's web address, a setting; OpenStorePage adds "/store/apps/details?id=<package>".
-    static inline std::string StoreWebAddress = "https://play.google.com";
+    // The static registry puts the default back.
+    static constexpr std::string_view DefaultStoreWebAddress = "https://play.google.com";
+    static inline std::string StoreWebAddress{DefaultStoreWebAddress};
     // Opens the store page of GetPackageName in the browser.
     static void OpenStorePage();
     // The store page address of a package, the name percent-encoded.

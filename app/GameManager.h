@@ -8,6 +8,7 @@
 
 #include "app/ManagerSingleton.h"
 #include "data/StandaloneConfigAsset.h"
+#include "platform/core/Object.h"
 #include "platform/loop/Screen.h"
 
 namespace game {
@@ -21,8 +22,9 @@ class GameManager : public ManagerSingleton<GameManager> {
 public:
     // The save record of the chapter being played; null when no drama is loaded.
     std::shared_ptr<UserSaveData> LoadedSaveData;
-    CommandEngine* engine = nullptr;
-    CommandThread* activeThread = nullptr;
+    // The running drama's command engine and runner; both read false once destroyed.
+    platform::Ref<CommandEngine> engine;
+    platform::Ref<CommandThread> activeThread;
     // The drama package of the running game; empty until one is chosen (the device helpers
     // then fall back to the build configuration's).
     std::string PackageName;

@@ -39,8 +39,11 @@ public:
     // Canvas size in canvas units; 0 while no canvas is adopted.
     static std::int32_t Width();
     static std::int32_t Height();
+    // Records the size of the canvas being adopted (the canvas loader calls it).
+    static void SetSize(std::int32_t width, std::int32_t height);
 
 private:
+    // Reset to 0 by the static registry, like the instance.
     static inline std::int32_t s_width = 0;
     static inline std::int32_t s_height = 0;
 };

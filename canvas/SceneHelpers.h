@@ -26,6 +26,7 @@
 
 namespace game {
 
+// The kinds of container the accessors below take.
 namespace scene_helpers_detail {
 
 // Maps: std::map, std::unordered_map, platform::OrderedMap and ReadOnlyDictionaryWrapper.
@@ -38,45 +39,6 @@ concept MapLike = requires {
 template <class C>
 concept IndexedSequence = !MapLike<C> && std::ranges::sized_range<const C> &&
                           requires(const C& c, std::size_t i) { c[i]; };
-
-// The value of the key, or none.
-template <MapLike M>
-std::optional<typename M::mapped_type> Lookup(const M& map, const typename M::key_type& key) {
-    using V = typename M::mapped_type;
-    if constexpr (requires(V& out) { map.TryGetValue(key, out); }) {
-        V out{};
-        if (map.TryGetValue(key, out)) return out;
-        return std::nullopt;
-    } else if constexpr (requires { { map.Find(key) } -> std::convertible_to<const V*>; }) {
-        if (const V* v = map.Find(key)) return *v;
-        return std::nullopt;
-    } else {
-        auto it = map.find(key);
-        if (it == map.end()) return std::nullopt;
-        return it->second;
-    }
-}
-
-// The first non-null match in hierarchy order: the node, then each child's subtree in order.
-// Inactive objects (and everything below them) are skipped unless includeInactive.
-template <class F>
-auto FirstInSubtree(platform::scene::Transform& node, bool includeInactive, F& match)
-    -> decltype(match(node.GetGameObject())) {
-    platform::scene::GameObject& object = node.GetGameObject();
-    if (!includeInactive && !object.ActiveSelf()) return nullptr;
-    if (auto* hit = match(object)) return hit;
-    for (int i = 0; i < node.ChildCount(); ++i)
-        if (auto* hit = FirstInSubtree(node.GetChild(i), includeInactive, match)) return hit;
-    return nullptr;
-}
-
-template <class F>
-auto FirstUnder(platform::scene::Transform* root, bool includeInactive, F match)
-    -> decltype(match(root->GetGameObject())) {
-    if (!root) return nullptr;
-    if (!includeInactive && !root->GetGameObject().ActiveInHierarchy()) return nullptr;
-    return FirstInSubtree(*root, includeInactive, match);
-}
 
 }  // namespace scene_helpers_detail
 
@@ -94,11 +56,7 @@ public:
 
     // The first T in the same search whose object is named `name`.
     template <class T>
-    static T* Child(Transform* root, const std::string& name, bool includeInactive = false) {
-        return scene_helpers_detail::FirstUnder(root, includeInactive, [&](GameObject& o) -> T* {
-            return o.Name() == name ? o.GetComponent<T>() : nullptr;
-        });
-    }
+    static T* Child(Transform* root, const std::string& name, bool includeInactive = false);
 
     // The T of the descendant at `path` ("a/b/c", inactive children included); null when
     // the path finds nothing.
@@ -218,17 +176,11 @@ public:
     // The value of the key, else the default.
     template <scene_helpers_detail::MapLike M>
     static typename M::mapped_type GetOrDefault(const M& map, const typename M::key_type& key,
-                                                const typename M::mapped_type& fallback) {
-        auto v = scene_helpers_detail::Lookup(map, key);
-        return v ? std::move(*v) : fallback;
-    }
+                                                const typename M::mapped_type& fallback);
 
     // The value of the key, else a default-constructed value (null, 0, false, nil).
     template <scene_helpers_detail::MapLike M>
-    static typename M::mapped_type GetValueOrDefault(const M& map, const typename M::key_type& key) {
-        auto v = scene_helpers_detail::Lookup(map, key);
-        return v ? std::move(*v) : typename M::mapped_type{};
-    }
+    static typename M::mapped_type GetValueOrDefault(const M& map, const typename M::key_type& key);
 
     // Replaces the value of an existing key, else adds the pair (at the end of an ordered map).
     template <scene_helpers_detail::MapLike M>
@@ -268,5 +220,70 @@ private:
     static platform::routine::Routine _invoke(platform::Ref<Component> component, std::string name,
                                               float delaySeconds, platform::scene::ArgList args);
 };
+
+// ---- Details: the subtree search and the map lookup behind the accessors above.
+
+namespace scene_helpers_detail {
+
+// The value of the key, or none.
+template <MapLike M>
+std::optional<typename M::mapped_type> Lookup(const M& map, const typename M::key_type& key) {
+    using V = typename M::mapped_type;
+    if constexpr (requires(V& out) { map.TryGetValue(key, out); }) {
+        V out{};
+        if (map.TryGetValue(key, out)) return out;
+        return std::nullopt;
+    } else if constexpr (requires { { map.Find(key) } -> std::convertible_to<const V*>; }) {
+        if (const V* v = map.Find(key)) return *v;
+        return std::nullopt;
+    } else {
+        auto it = map.find(key);
+        if (it == map.end()) return std::nullopt;
+        return it->second;
+    }
+}
+
+// The first non-null match in hierarchy order: the node, then each child's subtree in order.
+// Inactive objects (and everything below them) are skipped unless includeInactive.
+template <class F>
+auto FirstInSubtree(platform::scene::Transform& node, bool includeInactive, F& match)
+    -> decltype(match(node.GetGameObject())) {
+    platform::scene::GameObject& object = node.GetGameObject();
+    if (!includeInactive && !object.ActiveSelf()) return nullptr;
+    if (auto* hit = match(object)) return hit;
+    for (int i = 0; i < node.ChildCount(); ++i)
+        if (auto* hit = FirstInSubtree(node.GetChild(i), includeInactive, match)) return hit;
+    return nullptr;
+}
+
+template <class F>
+auto FirstUnder(platform::scene::Transform* root, bool includeInactive, F match)
+    -> decltype(match(root->GetGameObject())) {
+    if (!root) return nullptr;
+    if (!includeInactive && !root->GetGameObject().ActiveInHierarchy()) return nullptr;
+    return FirstInSubtree(*root, includeInactive, match);
+}
+
+}  // namespace scene_helpers_detail
+
+template <class T>
+T* SceneHelpers::Child(Transform* root, const std::string& name, bool includeInactive) {
+    return scene_helpers_detail::FirstUnder(root, includeInactive, [&](GameObject& o) -> T* {
+        return o.Name() == name ? o.GetComponent<T>() : nullptr;
+    });
+}
+
+template <scene_helpers_detail::MapLike M>
+typename M::mapped_type SceneHelpers::GetOrDefault(const M& map, const typename M::key_type& key,
+                                                   const typename M::mapped_type& fallback) {
+    auto v = scene_helpers_detail::Lookup(map, key);
+    return v ? std::move(*v) : fallback;
+}
+
+template <scene_helpers_detail::MapLike M>
+typename M::mapped_type SceneHelpers::GetValueOrDefault(const M& map, const typename M::key_type& key) {
+    auto v = scene_helpers_detail::Lookup(map, key);
+    return v ? std::move(*v) : typename M::mapped_type{};
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "api/ServerLogContext.h"
 #include "app/GameManager.h"
+#include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "platform/core/Text.h"
@@ -28,7 +29,7 @@ const char* ToString(COMMAND_STATUS status) {
 }
 
 void CommandThread::Init(CommandEngine& e, const std::string&, int commandId) {
-    engine = &e;
+    engine = platform::Ref<CommandEngine>(e);
     m_commandId = commandId;
     m_autoMode = AutoMode::AUTO_DISABLED;
     status = COMMAND_STATUS::INITIALIZING;

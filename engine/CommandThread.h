@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ScenarioCommand.h"
+#include "platform/core/Object.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
@@ -35,7 +36,8 @@ public:
     const ScenarioCommandList& Commands() const { return m_commands; }
     int CommandId() const { return m_commandId; }
     void SetCommandId(int id) { m_commandId = id; }
-    CommandEngine* Engine() const { return engine; }
+    // The engine this runner was started with; null once that engine is destroyed.
+    CommandEngine* Engine() const { return engine.Get(); }
     AutoMode AutoPlayMode() const { return m_autoMode; }
     bool IsPaused() const { return m_isPaused; }
     void SetIsPaused(bool paused) { m_isPaused = paused; }
@@ -72,9 +74,10 @@ public:
     void Update() override;
 
 protected:
+    // Owns every command; the links between its commands are plain pointers into it.
     ScenarioCommandList m_commands;
     int m_commandId = 1;
-    CommandEngine* engine = nullptr;
+    platform::Ref<CommandEngine> engine;
     AutoMode m_autoMode = AutoMode::AUTO_DISABLED;
     bool m_isPaused = false;
     COMMAND_STATUS status = COMMAND_STATUS::INITIALIZING;

@@ -9,6 +9,7 @@
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/MVPConfigAsset.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/Transform.h"
@@ -238,6 +239,13 @@ TEST_F(DeviceInfoUtilTest, StorePageOfThePackage) {
     EXPECT_EQ(DeviceInfoUtil::StorePageUrl("a&b=c d"),
               "https://play.google.com/store/apps/details?id=a%26b%3Dc%20d");
     platform::services::Services::SetBrowser(nullptr);
+}
+
+TEST_F(DeviceInfoUtilTest, StoreWebAddressSettingDoesNotOutliveTheTest) {
+    DeviceInfoUtil::StoreWebAddress = "https://store.example";
+    EXPECT_EQ(DeviceInfoUtil::StorePageUrl("p"), "https://store.example/store/apps/details?id=p");
+    platform::StaticRegistry::ResetAll();  // what the next test's set-up does
+    EXPECT_EQ(DeviceInfoUtil::StorePageUrl("p"), "https://play.google.com/store/apps/details?id=p");
 }
 
 TEST_F(DeviceInfoUtilTest, AvailableSpaceIsMeasured) {

@@ -8,6 +8,7 @@
 #include "engine/CommandV1.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "platform/loop/Time.h"
+#include "platform/scene/World.h"
 #include "platform/storage/Preferences.h"
 
 using namespace game;
@@ -159,6 +160,17 @@ TEST_F(Runner, StopAutoInGroupPlayKeepsTheModeAndRestartsTiming) {
     group.IsEnabledAutoMode = false;
     runner->StopAuto();
     EXPECT_EQ(runner->AutoPlayMode(), AutoMode::AUTO_DISABLED);
+}
+
+TEST_F(Runner, EngineHandleReadsNullOnceTheEngineIsDestroyed) {
+    // A runner outside the engine's object, so it outlives the engine.
+    auto& loose = CreateObject("Loose").AddComponent<ScriptedRunner>();
+    loose.Init(*engine, "hello", 1);
+    EXPECT_EQ(loose.Engine(), engine);
+    platform::scene::Destroy(engine->GetGameObject());
+    EXPECT_EQ(loose.Engine(), engine);  // only marked until the end of the frame
+    Step();
+    EXPECT_EQ(loose.Engine(), nullptr);
 }
 
 TEST_F(Runner, GetCommandFindsByIdAndNothingPastTheEnd) {

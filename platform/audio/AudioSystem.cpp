@@ -1,11 +1,10 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/VideoPlayer.h"
+#include "platform/core/Fatal.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 
@@ -42,10 +41,7 @@ AudioSystem& AudioSystem::Install(loop::Engine& engine, std::unique_ptr<IAudioBa
 bool AudioSystem::HasCurrent() { return g_current != nullptr; }
 
 AudioSystem& AudioSystem::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no AudioSystem installed\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no AudioSystem installed");
     return *g_current;
 }
 

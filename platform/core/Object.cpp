@@ -1,5 +1,9 @@
 #include "platform/core/Object.h"
 
+#include <cxxabi.h>
+
+#include "platform/core/Fatal.h"
+
 namespace platform {
 
 namespace {
@@ -11,8 +15,9 @@ Object::Object() : m_token(std::make_shared<Liveness>()) { m_token->instanceId =
 Object::~Object() { m_token->alive = false; }
 
 void AbortDeadRef(const char* what) {
-    std::fprintf(stderr, "fatal: dereferenced a destroyed object (%s)\n", what);
-    std::abort();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(what, nullptr, nullptr, &status);
+    Fatal("dereferenced a destroyed or empty Ref ({})", status == 0 && readable ? readable : what);
 }
 
 }  // namespace platform

@@ -2,8 +2,6 @@
 // code keeps to one. A Ref turns false once its object is destroyed (end of frame).
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/core/Fatal.h"
+
 namespace platform {
 
 enum class ErrorCode {
@@ -34,21 +36,37 @@ public:
     bool Ok() const { return m_data.index() == 0; }
     explicit operator bool() const { return Ok(); }
 
-    T& Value() & { return std::get<0>(m_data); }
-    const T& Value() const& { return std::get<0>(m_data); }
-    T&& Value() && { return std::get<0>(std::move(m_data)); }
-    T* operator->() { return &std::get<0>(m_data); }
-    const T* operator->() const { return &std::get<0>(m_data); }
-    T& operator*() & { return Value(); }
-    const T& operator*() const& { return Value(); }
+    // The value; reading it from a failed result is a programming error and aborts.
+    T& Value() & { return Checked(); }
+    const T& Value() const& { return Checked(); }
+    T&& Value() && { return std::move(Checked()); }
+    T* operator->() { return &Checked(); }
+    const T* operator->() const { return &Checked(); }
+    T& operator*() & { return Checked(); }
+    const T& operator*() const& { return Checked(); }
 
-    // The error; only valid when !Ok().
-    const Error& Err() const { return std::get<1>(m_data); }
+    // The error; reading it from a successful result aborts.
+    const Error& Err() const {
+        if (const Error* e = std::get_if<1>(&m_data)) return *e;
+        Fatal("Result::Err() read from a successful result");
+    }
     const std::string& Message() const { return Err().Message; }
 
     T ValueOr(T fallback) const& { return Ok() ? Value() : std::move(fallback); }
 
 private:
+    T& Checked() {
+        if (T* v = std::get_if<0>(&m_data)) return *v;
+        FailedValue();
+    }
+    const T& Checked() const {
+        if (const T* v = std::get_if<0>(&m_data)) return *v;
+        FailedValue();
+    }
+    [[noreturn]] void FailedValue() const {
+        Fatal("Result::Value() read from a failed result: {}", std::get<1>(m_data).Message);
+    }
+
     std::variant<T, Error> m_data;
 };
 
@@ -60,8 +78,12 @@ public:
 
     bool Ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return Ok(); }
-    const Error& Err() const { return *m_error; }
-    const std::string& Message() const { return m_error->Message; }
+    // The error; reading it from a successful status aborts.
+    const Error& Err() const {
+        if (!m_error) Fatal("Result::Err() read from a successful status");
+        return *m_error;
+    }
+    const std::string& Message() const { return Err().Message; }
 
 private:
     std::optional<Error> m_error;

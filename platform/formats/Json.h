@@ -54,6 +54,34 @@ inline float NarrowToFloat(double d) {
     auto PfJsonFieldRefs() { return std::tie(__VA_ARGS__); }                     \
     auto PfJsonFieldRefs() const { return std::tie(__VA_ARGS__); }
 
+struct Json {
+    // Parses one JSON document; the error names the line, column and fault. Nesting deeper
+    // than MaxDepth fails with ErrorCode::Limit.
+    static Result<JsonValue> Parse(std::string_view text);
+    static constexpr int MaxDepth = 512;
+
+    // Compact text, no blanks. Invalid UTF-8 in strings becomes U+FFFD.
+    static std::string Dump(const JsonValue& v);
+
+    // T is a PF_JSON_FIELDS record, a type with its own shape (ToJsonValue / FromJsonValue),
+    // or a plain kind: bool, integers, enums, floats, strings, JsonValue, glm float vectors
+    // ({"x", "y"(, "z", "w")}), and vectors, optionals and string-keyed maps of those.
+    template <class T>
+    static JsonValue ToValue(const T& record);
+    template <class T>
+    static std::string ToJson(const T& record);
+
+    // Missing keys keep the values already in `out`; unknown keys are ignored. On failure
+    // `out` is left as it was and the error names the field ("bg.ids[2]: expected an integer").
+    template <class T>
+    static Status FromValue(const JsonValue& v, T& out);
+
+    template <class T>
+    static Result<T> FromJson(std::string_view text);
+};
+
+// ---- Details: the field walk behind ToValue and FromValue.
+
 namespace json_detail {
 
 template <class T>
@@ -350,48 +378,37 @@ Error MakeReadError(const ReadError& err);
 
 }  // namespace json_detail
 
-struct Json {
-    // Parses one JSON document; the error names the line, column and fault. Nesting deeper
-    // than MaxDepth fails with ErrorCode::Limit.
-    static Result<JsonValue> Parse(std::string_view text);
-    static constexpr int MaxDepth = 512;
+template <class T>
+JsonValue Json::ToValue(const T& record) {
+    return json_detail::Write(record);
+}
 
-    // Compact text, no blanks. Invalid UTF-8 in strings becomes U+FFFD.
-    static std::string Dump(const JsonValue& v);
+template <class T>
+std::string Json::ToJson(const T& record) {
+    return Dump(ToValue(record));
+}
 
-    template <class T>
-    static JsonValue ToValue(const T& record) {
-        return json_detail::Write(record);
+template <class T>
+Status Json::FromValue(const JsonValue& v, T& out) {
+    json_detail::ReadError err;
+    if constexpr (std::is_copy_constructible_v<T>) {
+        T tmp = out;
+        if (!json_detail::Read(v, tmp, err)) return json_detail::MakeReadError(err);
+        out = std::move(tmp);
+    } else {
+        if (!json_detail::Read(v, out, err)) return json_detail::MakeReadError(err);
     }
-    template <class T>
-    static std::string ToJson(const T& record) {
-        return Dump(ToValue(record));
-    }
+    return {};
+}
 
-    // Missing keys keep the values already in `out`; unknown keys are ignored. On failure
-    // `out` is left as it was and the error names the field ("bg.ids[2]: expected an integer").
-    template <class T>
-    static Status FromValue(const JsonValue& v, T& out) {
-        json_detail::ReadError err;
-        if constexpr (std::is_copy_constructible_v<T>) {
-            T tmp = out;
-            if (!json_detail::Read(v, tmp, err)) return json_detail::MakeReadError(err);
-            out = std::move(tmp);
-        } else {
-            if (!json_detail::Read(v, out, err)) return json_detail::MakeReadError(err);
-        }
-        return {};
-    }
-
-    template <class T>
-    static Result<T> FromJson(std::string_view text) {
-        auto parsed = Parse(text);
-        if (!parsed) return parsed.Err();
-        T out{};
-        auto st = FromValue(*parsed, out);
-        if (!st) return st.Err();
-        return out;
-    }
-};
+template <class T>
+Result<T> Json::FromJson(std::string_view text) {
+    auto parsed = Parse(text);
+    if (!parsed) return parsed.Err();
+    T out{};
+    auto st = FromValue(*parsed, out);
+    if (!st) return st.Err();
+    return out;
+}
 
 }  // namespace platform::formats

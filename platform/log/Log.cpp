@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Fatal.h"
 #include "platform/core/MainThreadDispatcher.h"
 
 namespace platform::log {
@@ -20,16 +21,39 @@ namespace {
 std::atomic<Level> g_level{Level::Info};  // read by logging threads
 bool g_inCallback = false;                // main thread only
 
+spdlog::sinks::sink* g_console = nullptr;  // the stderr sink, which Fatal writes to itself
+
 std::shared_ptr<spdlog::logger>& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = std::make_shared<spdlog::logger>("sorvane",
-                                                  std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        g_console = console.get();
+        auto l = std::make_shared<spdlog::logger>("sorvane", std::move(console));
         l->set_pattern("%H:%M:%S.%e %^%l%$ %v");
         l->set_level(spdlog::level::trace);
         return l;
     }();
     return logger;
 }
+
+// Fatal's hook: the message and a stack trace go to every sink but the console (Fatal printed
+// both there already), flushed, since the process aborts next.
+void LogFatal(std::string_view message) {
+    auto& l = Logger();
+    const std::string text = fmt::format("[fatal] {}\n{}", message, Log::StackTrace(3));
+    const spdlog::details::log_msg entry(l->name(), spdlog::level::critical, text);
+    for (auto& sink : l->sinks()) {
+        if (sink.get() == g_console) continue;
+        try {
+            sink->log(entry);
+            sink->flush();
+        } catch (...) {
+            // The process is stopping; a sink that cannot write loses only its own copy.
+        }
+    }
+}
+
+// Installed while the log is linked in: static initialisation, before main.
+const bool g_fatalHookInstalled = (SetFatalHook(&LogFatal), true);
 
 Level LevelOf(LogType type) {
     switch (type) {

@@ -1,10 +1,9 @@
 #include "platform/loop/Engine.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Fatal.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
@@ -16,14 +15,17 @@ namespace platform::loop {
 
 namespace {
 Engine* g_engine = nullptr;
-}
 
-Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(std::move(clock)) {
-    if (g_engine) {
-        std::fprintf(stderr, "fatal: a second Engine in one process\n");
-        std::abort();
-    }
-    g_engine = this;
+// Runs in the first member's initialiser, before the world and the scheduler exist, so a second
+// engine is reported as such rather than as a second world.
+std::unique_ptr<Clock> ClaimProcess(Engine* engine, std::unique_ptr<Clock> clock) {
+    if (g_engine) Fatal("a second Engine in one process");
+    g_engine = engine;
+    return clock;
+}
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(ClaimProcess(this, std::move(clock))) {
     Time::Reset();
     MainThreadDispatcher::Instance().AttachToCurrentThread();
     AddPhaseHandler(Phase::PlatformEvents, [] {
@@ -51,10 +53,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    if (!g_engine) {
-        std::fprintf(stderr, "fatal: no Engine\n");
-        std::abort();
-    }
+    if (!g_engine) Fatal("no Engine");
     return *g_engine;
 }
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 
+#include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Screen.h"
@@ -72,10 +71,7 @@ RenderSystem& RenderSystem::Install(loop::Engine& engine, std::unique_ptr<IRende
 bool RenderSystem::HasCurrent() { return g_current != nullptr; }
 
 RenderSystem& RenderSystem::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no RenderSystem installed\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no RenderSystem installed");
     return *g_current;
 }
 

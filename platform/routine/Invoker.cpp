@@ -1,9 +1,8 @@
 #include "platform/routine/Invoker.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 
+#include "platform/core/Fatal.h"
 #include "platform/core/Value.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -34,10 +33,7 @@ Invoker::~Invoker() {
 }
 
 Invoker& Invoker::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no invoker (create the engine first)\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no invoker (create the engine first)");
     return *g_current;
 }
 

@@ -1,8 +1,6 @@
 #include "platform/routine/Scheduler.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
@@ -21,10 +19,7 @@ Scheduler::~Scheduler() {
 }
 
 Scheduler& Scheduler::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no routine scheduler (create the engine first)\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no routine scheduler (create the engine first)");
     return *g_current;
 }
 

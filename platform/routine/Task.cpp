@@ -1,8 +1,6 @@
 #include "platform/routine/Task.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
@@ -104,10 +102,7 @@ bool TaskCoreBase::OwnerLost() const {
 }
 
 void Park(TaskCoreBase& core, TaskWait wait) {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: a task awaited with no task runner (create the engine first)\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("a task awaited with no task runner (create the engine first)");
     core.running = false;
     g_current->Add(core.shared_from_this(), std::move(wait));
 }
@@ -156,10 +151,7 @@ TaskRunner::~TaskRunner() {
 }
 
 TaskRunner& TaskRunner::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no task runner (create the engine first)\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no task runner (create the engine first)");
     return *g_current;
 }
 

@@ -26,6 +26,147 @@ class Task;
 template <class T = void>
 class Promise;
 
+// The coroutine machinery behind Task and Promise, defined at the end of this header.
+namespace detail {
+class TaskCoreBase;
+template <class T>
+class TaskCore;
+class TaskPromiseBase;
+template <class T>
+class TaskPromise;
+class WaitAwaiter;
+struct TaskWait;
+}  // namespace detail
+
+// Resume on the next frame's step 8.
+detail::WaitAwaiter NextFrame();
+// Resume on the first step 8 after `seconds` of scaled game time (at least one frame).
+detail::WaitAwaiter Delay(double seconds);
+// Same, in unscaled time.
+detail::WaitAwaiter DelayRealtime(double seconds);
+
+// A handle to a started task; copies share it. The task runs on when every handle is gone.
+// Coroutine rules: parameters by value or Ref<T>, no capturing lambda as a task body.
+template <class T>
+class Task {
+public:
+    using promise_type = detail::TaskPromise<T>;
+
+    Task() = default;
+
+    bool IsValid() const { return m_core != nullptr; }
+    // True once the body ended, failed or was cancelled (also for an empty task).
+    bool IsDone() const { return !m_core || m_core->done; }
+    bool IsCancelled() const { return m_core && m_core->cancelled; }
+    // The outcome, for code that is not a coroutine; an error while the task still runs.
+    platform::Result<T> Result() const;
+    void Cancel() const {
+        if (m_core) m_core->Cancel();
+    }
+    // Cancelled when the owner is disabled, deactivated or destroyed; an inactive owner cancels
+    // at once (logged).
+    Task& SetOwner(scene::Behaviour& owner) {
+        if (m_core) m_core->SetOwner(owner);
+        return *this;
+    }
+
+private:
+    friend class detail::TaskPromiseBase;
+    friend class detail::TaskPromise<T>;
+    friend class platform::routine::Promise<T>;
+    explicit Task(std::shared_ptr<detail::TaskCore<T>> core) : m_core(std::move(core)) {}
+
+    std::shared_ptr<detail::TaskCore<T>> m_core;
+};
+
+// Completes a task from a callback (a tween's end, a finished download): the task reports
+// done in the next step 8, where its awaiters resume. Main thread only; other threads go
+// through MainThreadDispatcher. A promise dropped unsettled after handing out its Task fails
+// that task, so no awaiter waits forever.
+template <class T>
+class Promise {
+public:
+    Promise() : m_core(std::make_shared<detail::TaskCore<T>>()) {}
+    ~Promise() {
+        if (m_core && !m_settled && m_handedOut)
+            Settle(MakeError(ErrorCode::State, "The promise was dropped before it completed"));
+    }
+    Promise(Promise&& other) noexcept
+        : m_core(std::move(other.m_core)), m_settled(other.m_settled), m_handedOut(other.m_handedOut) {}
+    Promise& operator=(Promise&&) = delete;
+    Promise(const Promise&) = delete;
+    Promise& operator=(const Promise&) = delete;
+
+    platform::routine::Task<T> Task() {
+        m_handedOut = true;
+        return platform::routine::Task<T>(m_core);
+    }
+
+    // False when the promise was settled before or its task was cancelled.
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    bool SetResult(U value) {
+        if (!CanSettle()) return false;
+        m_core->value.emplace(std::move(value));
+        return Settle(std::nullopt);
+    }
+    template <class U = T>
+        requires std::is_void_v<U>
+    bool SetResult() {
+        return CanSettle() && Settle(std::nullopt);
+    }
+    bool SetError(Error error) { return CanSettle() && Settle(std::move(error)); }
+
+    bool IsSettled() const { return m_settled; }
+
+private:
+    bool CanSettle() const { return m_core && !m_settled && !m_core->done; }
+    bool Settle(std::optional<Error> error);
+
+    std::shared_ptr<detail::TaskCore<T>> m_core;
+    bool m_settled = false;
+    bool m_handedOut = false;
+};
+
+// Resumes suspended tasks; one per engine, run in step 8 right after the routine pass.
+class TaskRunner {
+public:
+    TaskRunner();
+    // Cancels what is still suspended, so their frames end while the world still exists.
+    ~TaskRunner();
+    TaskRunner(const TaskRunner&) = delete;
+    TaskRunner& operator=(const TaskRunner&) = delete;
+
+    static TaskRunner& Current();
+    static bool HasCurrent();
+
+    // Step 8: settled promises turn done, then each task whose wait is met resumes once.
+    // Tasks that suspend again during the pass, or finish in it, wake their awaiters in a
+    // later frame.
+    void RunContinuations();
+    // The world's stop hook: cancels the tasks owned by this behaviour.
+    void CancelOwnedBy(scene::Behaviour& owner);
+
+    int SuspendedCount() const;
+    long long Pass() const { return m_pass; }
+
+    // For Park and the owner registry.
+    void Add(std::shared_ptr<detail::TaskCoreBase> core, detail::TaskWait wait);
+    void AddCompletion(std::shared_ptr<detail::TaskCoreBase> core);
+    void AddOwned(const std::shared_ptr<detail::TaskCoreBase>& core);
+
+private:
+    struct Entry;  // a suspended task and what it waits for; defined with the details below
+    bool Ready(const Entry& e) const;
+
+    std::vector<Entry> m_waits;
+    std::vector<std::shared_ptr<detail::TaskCoreBase>> m_completions;
+    std::vector<std::weak_ptr<detail::TaskCoreBase>> m_owned;
+    long long m_pass = 0;
+};
+
+// ---- Details: the shared task state, the awaiters and the promise types.
+
 namespace detail {
 
 // Shared by a task's coroutine frame, its Task handles and the runner. The core outlives the
@@ -209,102 +350,23 @@ public:
     void return_void() noexcept {}
 };
 
-}  // namespace detail
-
-// Resume on the next frame's step 8.
-detail::WaitAwaiter NextFrame();
-// Resume on the first step 8 after `seconds` of scaled game time (at least one frame).
-detail::WaitAwaiter Delay(double seconds);
-// Same, in unscaled time.
-detail::WaitAwaiter DelayRealtime(double seconds);
-
-// A handle to a started task; copies share it. The task runs on when every handle is gone.
-// Coroutine rules: parameters by value or Ref<T>, no capturing lambda as a task body.
-template <class T>
-class Task {
-public:
-    using promise_type = detail::TaskPromise<T>;
-
-    Task() = default;
-
-    bool IsValid() const { return m_core != nullptr; }
-    // True once the body ended, failed or was cancelled (also for an empty task).
-    bool IsDone() const { return !m_core || m_core->done; }
-    bool IsCancelled() const { return m_core && m_core->cancelled; }
-    // The outcome, for code that is not a coroutine; an error while the task still runs.
-    platform::Result<T> Result() const { return detail::TakeResult(m_core.get(), false); }
-    void Cancel() const {
-        if (m_core) m_core->Cancel();
-    }
-    // Cancelled when the owner is disabled, deactivated or destroyed; an inactive owner cancels
-    // at once (logged).
-    Task& SetOwner(scene::Behaviour& owner) {
-        if (m_core) m_core->SetOwner(owner);
-        return *this;
-    }
-
-private:
-    friend class detail::TaskPromiseBase;
-    friend class detail::TaskPromise<T>;
-    friend class platform::routine::Promise<T>;
-    explicit Task(std::shared_ptr<detail::TaskCore<T>> core) : m_core(std::move(core)) {}
-
-    std::shared_ptr<detail::TaskCore<T>> m_core;
-};
-
-// Completes a task from a callback (a tween's end, a finished download): the task reports
-// done in the next step 8, where its awaiters resume. Main thread only; other threads go
-// through MainThreadDispatcher. A promise dropped unsettled after handing out its Task fails
-// that task, so no awaiter waits forever.
-template <class T>
-class Promise {
-public:
-    Promise() : m_core(std::make_shared<detail::TaskCore<T>>()) {}
-    ~Promise() {
-        if (m_core && !m_settled && m_handedOut)
-            Settle(MakeError(ErrorCode::State, "The promise was dropped before it completed"));
-    }
-    Promise(Promise&& other) noexcept
-        : m_core(std::move(other.m_core)), m_settled(other.m_settled), m_handedOut(other.m_handedOut) {}
-    Promise& operator=(Promise&&) = delete;
-    Promise(const Promise&) = delete;
-    Promise& operator=(const Promise&) = delete;
-
-    platform::routine::Task<T> Task() {
-        m_handedOut = true;
-        return platform::routine::Task<T>(m_core);
-    }
-
-    // False when the promise was settled before or its task was cancelled.
-    template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool SetResult(U value) {
-        if (!CanSettle()) return false;
-        m_core->value.emplace(std::move(value));
-        return Settle(std::nullopt);
-    }
-    template <class U = T>
-        requires std::is_void_v<U>
-    bool SetResult() {
-        return CanSettle() && Settle(std::nullopt);
-    }
-    bool SetError(Error error) { return CanSettle() && Settle(std::move(error)); }
-
-    bool IsSettled() const { return m_settled; }
-
-private:
-    bool CanSettle() const { return m_core && !m_settled && !m_core->done; }
-    bool Settle(std::optional<Error> error);
-
-    std::shared_ptr<detail::TaskCore<T>> m_core;
-    bool m_settled = false;
-    bool m_handedOut = false;
-};
-
-namespace detail {
 // Queues a settled promise's core; it turns done at the start of the next runner pass.
 void QueueCompletion(std::shared_ptr<TaskCoreBase> core);
+
 }  // namespace detail
+
+struct TaskRunner::Entry {
+    std::shared_ptr<detail::TaskCoreBase> task;
+    detail::TaskWait wait;
+    int frame = 0;
+    double time = 0;
+    double realtime = 0;
+};
+
+template <class T>
+platform::Result<T> Task<T>::Result() const {
+    return detail::TakeResult(m_core.get(), false);
+}
 
 template <class T>
 bool Promise<T>::Settle(std::optional<Error> error) {
@@ -330,48 +392,5 @@ inline Task<void> detail::TaskPromise<void>::get_return_object() {
     m_core = core.get();
     return Task<void>(std::move(core));
 }
-
-// Resumes suspended tasks; one per engine, run in step 8 right after the routine pass.
-class TaskRunner {
-public:
-    TaskRunner();
-    // Cancels what is still suspended, so their frames end while the world still exists.
-    ~TaskRunner();
-    TaskRunner(const TaskRunner&) = delete;
-    TaskRunner& operator=(const TaskRunner&) = delete;
-
-    static TaskRunner& Current();
-    static bool HasCurrent();
-
-    // Step 8: settled promises turn done, then each task whose wait is met resumes once.
-    // Tasks that suspend again during the pass, or finish in it, wake their awaiters in a
-    // later frame.
-    void RunContinuations();
-    // The world's stop hook: cancels the tasks owned by this behaviour.
-    void CancelOwnedBy(scene::Behaviour& owner);
-
-    int SuspendedCount() const;
-    long long Pass() const { return m_pass; }
-
-    // For Park and the owner registry.
-    void Add(std::shared_ptr<detail::TaskCoreBase> core, detail::TaskWait wait);
-    void AddCompletion(std::shared_ptr<detail::TaskCoreBase> core);
-    void AddOwned(const std::shared_ptr<detail::TaskCoreBase>& core);
-
-private:
-    struct Entry {
-        std::shared_ptr<detail::TaskCoreBase> task;
-        detail::TaskWait wait;
-        int frame = 0;
-        double time = 0;
-        double realtime = 0;
-    };
-    bool Ready(const Entry& e) const;
-
-    std::vector<Entry> m_waits;
-    std::vector<std::shared_ptr<detail::TaskCoreBase>> m_completions;
-    std::vector<std::weak_ptr<detail::TaskCoreBase>> m_owned;
-    long long m_pass = 0;
-};
 
 }  // namespace platform::routine

@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
+#include "platform/core/Fatal.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Json.h"
 #include "platform/log/Log.h"
@@ -87,10 +86,7 @@ AsyncOperationPtr Failed(const std::string& error) {
 }  // namespace
 
 SceneManager::SceneManager(World& world) : m_world(world) {
-    if (g_current) {
-        std::fprintf(stderr, "fatal: a second SceneManager in one process\n");
-        std::abort();
-    }
+    if (g_current) Fatal("a second SceneManager in one process");
     g_current = this;
 }
 
@@ -103,10 +99,7 @@ SceneManager::~SceneManager() {
 }
 
 SceneManager& SceneManager::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no SceneManager (create the engine first)\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no SceneManager (create the engine first)");
     return *g_current;
 }
 

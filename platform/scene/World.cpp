@@ -1,9 +1,8 @@
 #include "platform/scene/World.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 
+#include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -28,10 +27,7 @@ void Guard(Behaviour& b, const char* hook, F&& fn) {
 }  // namespace
 
 World::World() {
-    if (g_current) {
-        std::fprintf(stderr, "fatal: a second World in one process\n");
-        std::abort();
-    }
+    if (g_current) Fatal("a second World in one process");
     g_current = this;
 }
 
@@ -41,10 +37,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no World (create the engine first)\n");
-        std::abort();
-    }
+    if (!g_current) Fatal("no World (create the engine first)");
     return *g_current;
 }
 
