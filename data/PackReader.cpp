@@ -1,5 +1,8 @@
 #include "data/PackReader.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -9,6 +12,7 @@
 
 #include "data/BinaryReader.h"
 #include "platform/formats/Zlib.h"
+#include "platform/storage/Disk.h"
 
 namespace game {
 
@@ -115,14 +119,19 @@ std::unique_ptr<PackStream> PackStream::FromBytes(std::span<const std::uint8_t> 
 }
 
 platform::Result<std::unique_ptr<PackStream>> PackStream::FromFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return MakeError(ErrorCode::NotFound, "no such file: " + path.string());
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return MakeError(ErrorCode::Io, path.string() + ": " + ec.message());
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return MakeError(ErrorCode::Io, "cannot open " + path.string());
-    return std::unique_ptr<PackStream>(std::make_unique<FilePackStream>(file, size));
+    // The stream reads only what the header asks for, so the file's size needs no cap here;
+    // what matters is that a pipe or a device never gets as far as a read.
+    auto opened = platform::storage::Disk::OpenRegularFile(path, std::numeric_limits<std::uint64_t>::max());
+    if (!opened) {
+        if (opened.Err().Code == ErrorCode::NotFound) return MakeError(ErrorCode::NotFound, "no such file: " + path.string());
+        return opened.Err();
+    }
+    std::FILE* file = ::fdopen(opened->Fd, "rb");
+    if (!file) {
+        ::close(opened->Fd);
+        return MakeError(ErrorCode::Io, "cannot open " + path.string());
+    }
+    return std::unique_ptr<PackStream>(std::make_unique<FilePackStream>(file, opened->Size));
 }
 
 PackReader::~PackReader() = default;
@@ -292,9 +301,17 @@ std::optional<std::vector<std::uint8_t>> PackReader::ReadData() {
             return std::nullopt;
         }
         // Every chunk must lie inside the file and land inside dataSize before anything is
-        // allocated or read, so a cut pack fails without reserving its whole data size.
+        // allocated or read, so a cut pack fails without reserving its whole data size. The
+        // chunks must also be able to fill dataSize: a raw chunk gives at most its stored bytes,
+        // a deflated one at most 1032 times them (deflate's largest ratio), so a few crafted
+        // bytes cannot make the reader reserve the full data size limit.
+        std::uint64_t producible = 0;
         for (std::size_t i = 0; i < header.chunks.size(); ++i) {
             const PackChunk& c = header.chunks[i];
+            const std::uint64_t most = header.dataCompression == PackCompression::DEFLATE
+                                           ? static_cast<std::uint64_t>(c.packedSize) * 1032 + 64
+                                           : c.packedSize;
+            producible += std::min<std::uint64_t>(c.unpackedSize, most);
             if (static_cast<std::uint64_t>(c.offset) + c.packedSize > m_stream->Size()) {
                 Fail(EndOfStream(c.offset, c.packedSize, m_stream->Size()).Message());
                 return std::nullopt;
@@ -303,6 +320,11 @@ std::optional<std::vector<std::uint8_t>> PackReader::ReadData() {
                 Fail(fmt::format("pack chunk {} does not fit into the data size {}", i, header.dataSize));
                 return std::nullopt;
             }
+        }
+        if (header.dataSize > producible) {
+            Fail(fmt::format("pack data size {} is more than its chunks can hold ({} bytes)", header.dataSize,
+                             producible));
+            return std::nullopt;
         }
         result.resize(header.dataSize);
     }

@@ -7,6 +7,7 @@
 #include "data/PackReader.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
+#include "platform/formats/Zlib.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -83,6 +84,12 @@ std::optional<ResourceBytes> ResourceProvider::LoadFile(const std::filesystem::p
     // Not a pack (the reader has let the file go): the whole file as it is.
     auto plain = PackStream::FromFile(path);
     if (!plain) return std::nullopt;
+    // A plain file is held by no more than a pack's data could be.
+    if ((*plain)->Size() > platform::formats::Zlib::OutputLimit()) {
+        platform::log::Log::Error("resource {}: {} bytes, more than the {} a resource may hold", name,
+                                  (*plain)->Size(), platform::formats::Zlib::OutputLimit());
+        return std::nullopt;
+    }
     ResourceBytes bytes(static_cast<std::size_t>((*plain)->Size()));
     if (auto s = (*plain)->Read(bytes); !s) {
         platform::log::Log::Error("resource {}: {}", name, s.Message());

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
 #include "platform/audio/SdlMixerBackend.h"
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Clock.h"
@@ -154,7 +156,7 @@ int Run(const RunOptions& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     using platform::storage::Paths;
     CLI::App app{"Sorvane, an interactive-drama game"};
     std::string logLevel = "info";
@@ -204,9 +206,9 @@ int main(int argc, char** argv) {
     if (!resourcesDir.empty()) Paths::SetResourcesPath(resourcesDir);
 
     std::printf("sorvane %s\n", SORVANE_VERSION);
-    std::printf("data folder:      %s\n", Paths::PersistentDataPath().string().c_str());
-    std::printf("cache folder:     %s\n", Paths::TemporaryCachePath().string().c_str());
-    std::printf("resources folder: %s\n", Paths::ResourcesPath().string().c_str());
+    std::printf("data folder:      %s\n", platform::Text::Printable(Paths::PersistentDataPath().string()).c_str());
+    std::printf("cache folder:     %s\n", platform::Text::Printable(Paths::TemporaryCachePath().string()).c_str());
+    std::printf("resources folder: %s\n", platform::Text::Printable(Paths::ResourcesPath().string()).c_str());
     std::fflush(stdout);
     {
         std::error_code ec;
@@ -231,4 +233,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     return Run(run);
+}
+
+int main(int argc, char** argv) {
+    // Readers refuse what is larger than they allow before allocating for it; running out of
+    // memory anyway ends the program with a message instead of an uncaught exception.
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "sorvane: out of memory\n");
+    }
+    return 1;
 }

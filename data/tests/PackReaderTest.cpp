@@ -3,6 +3,7 @@
 // packs whose offsets and sizes point outside the file or the data.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -322,4 +323,58 @@ TEST(PackReader, ChunksOfNoUnpackedBytesGiveEmptyData) {
         ASSERT_TRUE(data) << reader.Error();
         EXPECT_TRUE(data->empty());
     }
+}
+
+TEST(PackReader, DataSizeIsBoundedByWhatTheChunksCanHold) {
+    // A data size the chunks cannot fill would be allocated (and returned as zeros) in full:
+    // a pack of a few dozen bytes could make the reader reserve the whole size limit.
+    struct Case {
+        const char* what;
+        RawPack pack;
+        bool reads;
+    };
+    std::vector<Case> cases;
+    RawPack rawGap = ThreeRawChunks();
+    rawGap.DataSize = 200u << 20;
+    cases.push_back({"raw chunks of 35 bytes claiming 200 MiB", rawGap, false});
+    RawPack deflateClaim;
+    deflateClaim.Compression = 1;
+    deflateClaim.DataSize = 200u << 20;
+    deflateClaim.SetParts({*Zlib::Deflate(Sequence(10)), *Zlib::Deflate(Sequence(10))}, {100u << 20, 100u << 20});
+    cases.push_back({"two deflate streams of 10 bytes claiming 100 MiB each", deflateClaim, false});
+    // The bound never refuses real data, however well it compresses.
+    RawPack zeros;
+    zeros.Compression = 1;
+    zeros.DataSize = 2u << 20;
+    zeros.SetParts({*Zlib::Deflate(Bytes(1u << 20), 9), *Zlib::Deflate(Bytes(1u << 20), 9)}, {1u << 20, 1u << 20});
+    cases.push_back({"two MiB of zeros", zeros, true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = c.pack.Build();
+        PackReader reader;
+        ASSERT_TRUE(reader.Open(bytes));
+        auto data = reader.ReadData();
+        EXPECT_EQ(data.has_value(), c.reads) << reader.Error();
+        if (c.reads) {
+            EXPECT_EQ(data->size(), c.pack.DataSize);
+        } else {
+            EXPECT_NE(reader.Error().find("more than its chunks can hold"), std::string::npos) << reader.Error();
+        }
+    }
+}
+
+TEST(PackReader, FromFileRefusesWhatIsNotARegularFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pack-reader-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "pipe.qova";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Without the check, opening a pipe with no writer blocks this test for good.
+    for (const std::filesystem::path& path : {fifo, dir, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(path.string());
+        auto stream = PackStream::FromFile(path);
+        ASSERT_FALSE(stream);
+        EXPECT_NE(stream.Message().find("not a regular file"), std::string::npos) << stream.Message();
+    }
+    std::filesystem::remove_all(dir);
 }

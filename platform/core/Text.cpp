@@ -392,6 +392,39 @@ std::string Text::ToUpperAscii(std::string_view s) {
     return out;
 }
 
+std::string Text::Printable(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    auto escapeBytes = [&](std::string& out, std::string_view bytes) {
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0xF];
+        }
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = DecodeOne(text, pos);
+        const std::string_view bytes = text.substr(start, pos - start);
+        const bool replaced = cp == kReplacement && bytes != "\xEF\xBF\xBD";
+        // C1 controls and the bidirectional embeddings, overrides and isolates can reorder or
+        // hide what follows them on a terminal, as C0 controls can.
+        const bool control = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) ||
+                             (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        if (replaced || control) {
+            escapeBytes(out, bytes);
+        } else if (cp == U'\\') {
+            out += "\\\\";
+        } else {
+            out += bytes;
+        }
+    }
+    return out;
+}
+
 std::optional<std::int32_t> Text::ParseInt(std::string_view s) { return ParseIntegral<std::int32_t>(s); }
 std::optional<std::int64_t> Text::ParseInt64(std::string_view s) { return ParseIntegral<std::int64_t>(s); }
 std::optional<float> Text::ParseFloat(std::string_view s) { return ParseFloating<float>(s); }

@@ -67,6 +67,12 @@ struct Text {
     static std::string ToLowerAscii(std::string_view s);
     static std::string ToUpperAscii(std::string_view s);
 
+    // The text made safe to print to a terminal or a log line: control characters (C0, DEL,
+    // C1), bidirectional overrides and malformed UTF-8 become "\xNN" per byte, a backslash
+    // becomes two; everything else stays as it is. For file names and other outside text in
+    // messages.
+    static std::string Printable(std::string_view text);
+
     // A whole plain decimal number after optional surrounding white space, or nothing:
     // "[+-]digits" for integers (in range), "[+-]digits[.digits][e[+-]digits]" for floats.
     // No hex, no "inf"/"nan", no thousands separators. A float too small for the type reads

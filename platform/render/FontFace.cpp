@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -16,6 +19,7 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
+#include "platform/storage/Disk.h"
 #include "platform/storage/Resources.h"
 
 namespace platform::render {
@@ -154,7 +158,20 @@ Result<std::shared_ptr<TTF_Font>> OpenFile(const std::string& file, int pixelSiz
     }
     std::string error;
     if (!TtfReady(error)) return MakeError(ErrorCode::Unsupported, "fonts: cannot start the font library: " + error);
-    TTF_Font* raw = TTF_OpenFont(path.c_str(), pixelSize);
+    // Opened and checked here, so a pipe or a device named as a font fails instead of blocking.
+    auto opened = storage::Disk::OpenRegularFile(path, storage::Resources::MaxFileBytes);
+    if (!opened) return MakeError(opened.Err().Code, "fonts: " + opened.Message());
+    std::FILE* stream = ::fdopen(opened->Fd, "rb");
+    if (!stream) {
+        ::close(opened->Fd);
+        return MakeError(ErrorCode::Io, fmt::format("fonts: cannot read '{}'", path));
+    }
+    SDL_RWops* rw = SDL_RWFromFP(stream, SDL_TRUE);
+    if (!rw) {
+        std::fclose(stream);
+        return MakeError(ErrorCode::Io, fmt::format("fonts: cannot read '{}': {}", path, SDL_GetError()));
+    }
+    TTF_Font* raw = TTF_OpenFontRW(rw, 1, pixelSize);  // closes rw, and so the file, on failure too
     if (!raw) return MakeError(ErrorCode::NotFound, fmt::format("fonts: cannot open '{}': {}", path, TTF_GetError()));
     TTF_SetFontStyle(raw, ttfStyle);
     std::shared_ptr<TTF_Font> font(raw, [](TTF_Font* f) { TTF_CloseFont(f); });

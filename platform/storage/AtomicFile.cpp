@@ -1,15 +1,23 @@
 #include "platform/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/log/Log.h"
 
@@ -30,6 +38,47 @@ Error ErrnoFd(const char* what) {
 }
 
 std::atomic<unsigned> g_counter{0};
+
+// Temp files this process has open, so that its own live writers are never taken for stale.
+std::mutex g_liveMutex;
+std::set<std::string> g_liveTemps;
+
+void SetLive(const fs::path& temp, bool live) {
+    std::lock_guard lock(g_liveMutex);
+    if (live) {
+        g_liveTemps.insert(temp.string());
+    } else {
+        g_liveTemps.erase(temp.string());
+    }
+}
+
+bool IsLive(const fs::path& temp) {
+    std::lock_guard lock(g_liveMutex);
+    return g_liveTemps.count(temp.string()) != 0;
+}
+
+// The writer's pid in a temp name "<target name>.tmp.<pid>.<n>" of `target`, if it is one.
+std::optional<pid_t> TempOwner(const std::string& name, const std::string& targetName) {
+    const std::string prefix = targetName + ".tmp.";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size()) return std::nullopt;
+    auto digits = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = rest.substr(0, dot);
+    if (!digits(pid) || !digits(rest.substr(dot + 1)) || pid.size() > 9) return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// A temp is stale when the process that made it is gone, or when it carries this process's
+// pid without being open here (a crashed earlier run that had the same pid). Temps of other
+// live processes may be writes in progress and are left alone.
+bool IsStale(const fs::path& temp, pid_t owner) {
+    if (owner == ::getpid()) return !IsLive(temp);
+    return owner <= 0 || (::kill(owner, 0) != 0 && errno == ESRCH);
+}
 
 }  // namespace
 
@@ -105,6 +154,7 @@ Status AtomicWriter::Open() {
     if (m_open) return MakeError(ErrorCode::State, "already open: " + m_target.string());
     if (m_target.filename().empty())
         return MakeError(ErrorCode::InvalidArgument, "no file name: " + m_target.string());
+    RemoveStaleTemps();
     // A few names, in case a stale temp of a crashed run holds one.
     for (int attempt = 0; attempt < 8; ++attempt) {
         fs::path temp = m_target;
@@ -114,6 +164,7 @@ Status AtomicWriter::Open() {
             m_temp = std::move(temp);
             m_fd = *fd;
             m_open = true;
+            SetLive(m_temp, true);
             return {};
         }
         std::error_code ec;
@@ -137,6 +188,7 @@ Status AtomicWriter::Commit() {
     if (auto st = m_ops->Close(fd); !st) return Fail(st.Err());
     if (auto st = m_ops->Rename(m_temp, m_target); !st) return Fail(st.Err());
     m_open = false;
+    SetLive(m_temp, false);
     m_temp.clear();
     if (auto st = m_ops->SyncDirectory(m_target.parent_path()); !st)
         log::Log::Warning("AtomicFile: {} is written but may not survive a power loss: {}", m_target.string(),
@@ -159,7 +211,28 @@ void AtomicWriter::Discard() {
     }
     if (auto st = m_ops->Remove(m_temp); !st)
         log::Log::Warning("AtomicFile: temp file left behind: {}", st.Message());
+    SetLive(m_temp, false);
     m_temp.clear();
+}
+
+void AtomicWriter::RemoveStaleTemps() {
+    const fs::path folder = m_target.parent_path().empty() ? fs::path(".") : m_target.parent_path();
+    const std::string targetName = m_target.filename().string();
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& entry = it->path();
+        if (auto owner = TempOwner(entry.filename().string(), targetName); owner && IsStale(entry, *owner))
+            stale.push_back(entry);
+    }
+    // A folder that cannot be listed fails the create that follows with a clearer message.
+    for (const fs::path& temp : stale) {
+        if (auto st = m_ops->Remove(temp); !st) {
+            log::Log::Warning("AtomicFile: cannot remove the stale temp file {}: {}", temp.string(), st.Message());
+        } else {
+            log::Log::Info("AtomicFile: removed the stale temp file {} of an interrupted write", temp.string());
+        }
+    }
 }
 
 Status AtomicFile::Write(const fs::path& path, std::span<const std::uint8_t> bytes, AtomicOptions options) {

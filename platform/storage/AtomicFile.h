@@ -1,7 +1,9 @@
 // AtomicFile: replaces a file so a crash or a failed step leaves either the old content or
 // the new, never a mix: temp file in the same folder, write, fsync, close, rename over the
 // target, fsync the folder. Saves, preferences, secrets and downloads write through it.
-// The file operations sit behind IFileOps so tests can fail each step.
+// The file operations sit behind IFileOps so tests can fail each step. A write killed between
+// its temp file and the rename leaves the temp behind; the next write of the same target
+// removes it (the temp of a process still running is left alone).
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,8 @@ public:
 
 private:
     Status Fail(Error error);
+    // Temp files of this target left by a write that was killed before its rename.
+    void RemoveStaleTemps();
 
     std::filesystem::path m_target;
     std::filesystem::path m_temp;

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
+#include "platform/storage/Disk.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SafePath.h"
 
@@ -101,19 +101,7 @@ std::optional<fs::path> FindInRoot(const fs::path& root, std::string_view path,
 }
 
 Result<std::vector<std::uint8_t>> ReadFile(const fs::path& p) {
-    std::error_code ec;
-    auto size = fs::file_size(p, ec);
-    if (ec) return MakeError(ErrorCode::Io, fmt::format("cannot read {}: {}", p.string(), ec.message()));
-    if (size > Resources::MaxFileBytes)
-        return MakeError(ErrorCode::Limit,
-                         fmt::format("{} is larger than {} bytes", p.string(), Resources::MaxFileBytes));
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return MakeError(ErrorCode::Io, "cannot open " + p.string());
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size)
-        return MakeError(ErrorCode::Io, "short read of " + p.string());
-    return bytes;
+    return Disk::ReadRegularFile(p, Resources::MaxFileBytes);
 }
 
 }  // namespace

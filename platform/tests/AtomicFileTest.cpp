@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,4 +198,44 @@ TEST(AtomicFile, NewFileGetsTheRequestedModeAndReplacesAWiderOne) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Read(target), "b");
+}
+
+TEST(AtomicFile, NextWriteRemovesStaleTempsOfItsTargetOnly) {
+    platform::testing::TempDirs dirs;
+    const fs::path target = dirs.Data() / "save.json";
+    ASSERT_TRUE(AtomicFile::Write(target, std::string_view("old content")));
+    // A pid that certainly ran and ended: a child that has been waited for.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string self = std::to_string(::getpid());
+    struct Leftover {
+        std::string name;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"save.json.tmp." + dead + ".0", true},   // a killed earlier run
+        {"save.json.tmp." + self + ".77", true},  // an earlier run that had this pid
+        {"save.json.tmp.1.0", false},             // a live process's write in progress
+        {"other.json.tmp." + dead + ".0", false},  // another target's
+        {"save.json.tmp.x.0", false},             // not a temp name
+        {"save.json.tmp." + dead, false},
+    };
+    for (const Leftover& l : leftovers) {
+        std::ofstream(dirs.Data() / l.name) << "half written";
+    }
+    ASSERT_TRUE(AtomicFile::Write(target, std::string_view("new content")));
+    EXPECT_EQ(Read(target), "new content");
+    for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(dirs.Data() / l.name), !l.removed) << l.name;
+
+    // A writer still open in this process is not stale for a second writer of the target.
+    AtomicWriter open(target);
+    ASSERT_TRUE(open.Open());
+    ASSERT_TRUE(AtomicFile::Write(target, std::string_view("third")));
+    EXPECT_TRUE(fs::exists(open.TempPath()));
+    ASSERT_TRUE(open.Append(Bytes("fourth")));
+    ASSERT_TRUE(open.Commit());
+    EXPECT_EQ(Read(target), "fourth");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/StaticRegistry.h"
@@ -8,6 +11,7 @@
 #include "platform/render/TextMetrics.h"
 #include "platform/storage/Resources.h"
 #include "platform/testing/LogCapture.h"
+#include "platform/testing/TempDirs.h"
 
 using platform::ErrorCode;
 using platform::StaticRegistry;
@@ -148,6 +152,22 @@ TEST_F(FontFaceTest, MissingFontFileIsAClearError) {
     EXPECT_NE(face.Message().find("/nonexistent/fonts/Gone.ttf"), std::string::npos) << face.Message();
     EXPECT_TRUE(log.Contains("/nonexistent/fonts/Gone.ttf", platform::log::LogType::Error));
     EXPECT_EQ(FontFace::DefaultName(), "Gone");
+}
+
+TEST_F(FontFaceTest, FontFilesThatAreNotRegularFilesAreRefused) {
+    // A pipe would block the font library's open for good; a device would be read forever.
+    platform::testing::TempDirs dirs;
+    const std::filesystem::path pipe = dirs.Root() / "Pipe.ttf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& file : {pipe.string(), std::string("/dev/zero"), dirs.Root().string()}) {
+        SCOPED_TRACE(file);
+        StaticRegistry::ResetAll();
+        Resources::AddVirtual("fonts.json", R"({"default": "Odd", "fallback": [], "fonts": {"Odd": {"regular": ")" +
+                                                file + R"("}}})");
+        auto face = FontFace::Load("", 20);
+        ASSERT_FALSE(face.Ok());
+        EXPECT_NE(face.Message().find("not a regular file"), std::string::npos) << face.Message();
+    }
 }
 
 TEST_F(FontFaceTest, BadConfigAndArgumentsFailCleanly) {

@@ -7,6 +7,10 @@
 // under xvfb-run; it skips only when no X server can start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -14,8 +18,10 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/gl/GlProgram.h"
 #include "platform/testing/GlWindowTest.h"
 #include "platform/testing/LogCapture.h"
+#include "platform/testing/TempDirs.h"
 
 using namespace platform::render;
 using platform::log::LogType;
@@ -372,3 +378,26 @@ TEST_F(GlShaders, EveryUploadedFormatDrawsWhatItsSamplingCopyHolds) {
 }
 
 }  // namespace
+
+// Shader files are read before any GL call, so this needs no display: a pipe or a device in
+// the shader folder fails the load instead of blocking it or filling memory.
+TEST(GlProgramFiles, OnlyRegularShaderFilesAreRead) {
+    platform::testing::TempDirs dirs;
+    const std::filesystem::path folder = dirs.Root() / "shaders";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Common.vert") << "#version 330 core\n";
+    ASSERT_EQ(::mkfifo((folder / "Common.glsl").c_str(), 0600), 0);
+    auto piped = platform::render::gl::GlProgram::Load(folder, "Plain");
+    ASSERT_FALSE(piped);
+    EXPECT_NE(piped.Message().find("Common.glsl is a pipe"), std::string::npos) << piped.Message();
+
+    std::filesystem::remove(folder / "Common.glsl");
+    std::ofstream(folder / "Common.glsl") << "#version 330 core\n";
+    std::filesystem::create_symlink("/dev/zero", folder / "Plain.frag");
+    auto device = platform::render::gl::GlProgram::Load(folder, "Plain");
+    ASSERT_FALSE(device);
+    EXPECT_NE(device.Message().find("Plain.frag is a device"), std::string::npos) << device.Message();
+    auto missing = platform::render::gl::GlProgram::Load(folder, "Gone");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Message().find("Gone.frag is missing"), std::string::npos) << missing.Message();
+}

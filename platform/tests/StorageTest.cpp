@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Secret.h"
@@ -308,4 +309,45 @@ TEST_F(Storage, DiskSpaceIsMeasuredAtTheNearestExistingFolder) {
     auto info = fs::space(dirs.Data());
     EXPECT_NEAR(static_cast<double>(*here), static_cast<double>(info.available / (1024 * 1024)), 64.0);
     EXPECT_NEAR(static_cast<double>(*deeper), static_cast<double>(*here), 64.0);
+}
+
+TEST_F(Storage, OnlyRegularFilesWithinTheirLimitAreRead) {
+    const fs::path fifo = dirs.Root() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(dirs.Root() / "ten.bin", "0123456789");
+    WriteFile(dirs.Root() / "empty.bin", "");
+    fs::create_symlink(dirs.Root() / "ten.bin", dirs.Root() / "link.bin");
+    struct Case {
+        fs::path path;
+        std::uint64_t limit;
+        std::optional<std::string> bytes;  // none: refused with `code`
+        ErrorCode code = ErrorCode::Unknown;
+    };
+    // A pipe blocks an unchecked reader for good, /dev/zero never ends, a folder is no file.
+    const Case cases[] = {
+        {dirs.Root() / "ten.bin", 10, "0123456789"},
+        {dirs.Root() / "link.bin", 100, "0123456789"},
+        {dirs.Root() / "empty.bin", 0, ""},
+        {dirs.Root() / "ten.bin", 9, std::nullopt, ErrorCode::Limit},
+        {fifo, 1 << 20, std::nullopt, ErrorCode::Unsupported},
+        {"/dev/zero", 1 << 20, std::nullopt, ErrorCode::Unsupported},
+        {dirs.Root(), 1 << 20, std::nullopt, ErrorCode::Unsupported},
+        {dirs.Root() / "none.bin", 1 << 20, std::nullopt, ErrorCode::NotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string() + " up to " + std::to_string(c.limit));
+        auto read = Disk::ReadRegularFile(c.path, c.limit);
+        if (c.bytes) {
+            ASSERT_TRUE(read) << read.Message();
+            EXPECT_EQ(std::string(read->begin(), read->end()), *c.bytes);
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.Err().Code, c.code) << read.Message();
+            EXPECT_NE(read.Message().find(c.path.string()), std::string::npos) << read.Message();
+        }
+    }
+    // Resources go through the same check: a pipe under a resource name never resolves nor blocks.
+    fs::create_directories(dirs.Root() / "resources" / "UI");
+    ASSERT_EQ(::mkfifo((dirs.Root() / "resources" / "UI" / "Pipe.json").c_str(), 0600), 0);
+    EXPECT_FALSE(Resources::LoadText("UI/Pipe"));
 }

@@ -144,3 +144,23 @@ TEST(Text, TrimAndCaseInsensitiveCompare) {
     EXPECT_GT(Text::CompareIgnoreCase("abc", "AB"), 0);
     EXPECT_EQ(Text::CompareIgnoreCase("\xC3\xA9", "\xC3\xA9"), 0);
 }
+
+TEST(Text, PrintableEscapesWhatATerminalWouldActOn) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"images/bg.png", "images/bg.png"},
+        {kMixed, kMixed},                                  // printable UTF-8 stays as it is
+        {"a\x1b[2Jb", "a\\x1B[2Jb"},                       // an escape sequence that clears the screen
+        {std::string("nul\0tab\tline\n", 13), "nul\\x00tab\\x09line\\x0A"},
+        {"del\x7f", "del\\x7F"},
+        {"c1\xC2\x9B" "31m", "c1\\xC2\\x9B31m"},            // U+009B, the one-character CSI
+        {"bidi\xE2\x80\xAEgnp.exe", "bidi\\xE2\\x80\\xAEgnp.exe"},  // U+202E turns what follows around
+        {"bad\xff\xC3", "bad\\xFF\\xC3"},                  // malformed UTF-8, byte by byte
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},                  // a literal U+FFFD is text
+        {"C:\\x1B", "C:\\\\x1B"},                          // a backslash doubles, so escapes stay unambiguous
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text::Printable(c.in), c.out) << c.out;
+}

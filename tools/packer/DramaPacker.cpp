@@ -1,20 +1,28 @@
 #include "tools/packer/DramaPacker.h"
 
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "app/FileUtil.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
+#include "platform/core/Text.h"
+#include "platform/formats/Json.h"
 #include "platform/formats/Md5.h"
+#include "platform/formats/Zlib.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Disk.h"
 
 namespace game::tools {
 
@@ -23,28 +31,248 @@ using platform::ErrorCode;
 using platform::MakeError;
 using platform::Result;
 using platform::Status;
-using nlohmann::json;
+using platform::formats::Json;
+using platform::formats::JsonValue;
 
 namespace {
 
-Result<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return MakeError(ErrorCode::NotFound, "cannot open " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return MakeError(ErrorCode::Io, "cannot read " + path.string());
-    return bytes;
+std::uint64_t InputLimit(const PackOptions& options) {
+    return options.MaxInputBytes != 0 ? options.MaxInputBytes : platform::formats::Zlib::OutputLimit();
+}
+
+bool StartsWith(const fs::path& path, const fs::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p)
+        if (p == path.end() || *p != *r) return false;
+    return true;
+}
+
+// The input folder with every link resolved: inputs must resolve to a file under it.
+Result<fs::path> RealRoot(const fs::path& root) {
+    std::error_code ec;
+    fs::path real = fs::canonical(root, ec);
+    if (ec)
+        return MakeError(ErrorCode::NotFound, fmt::format("cannot open {}: {}", root.string(), ec.message()));
+    return real;
+}
+
+// The file an input names once its links are resolved, refused when that leaves the root: a
+// link inside the folder must not bring in a file from elsewhere.
+Result<fs::path> ResolveInside(const fs::path& realRoot, const fs::path& input) {
+    std::error_code ec;
+    fs::path real = fs::canonical(input, ec);
+    if (ec)
+        return MakeError(ErrorCode::NotFound,
+                         fmt::format("cannot open {}: {}", input.string(), ec.message()));
+    if (!StartsWith(real, realRoot))
+        return MakeError(ErrorCode::InvalidArgument,
+                         fmt::format("{} leads out of the input folder {} (to {})", input.string(),
+                                     realRoot.string(), real.string()));
+    return real;
 }
 
 Status WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return MakeError(ErrorCode::Io, fmt::format("cannot create {}: {}", path.parent_path().string(), ec.message()));
+    // A bare file name has no folder to create: it is written in the current one.
+    if (path.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (ec)
+            return MakeError(ErrorCode::Io,
+                             fmt::format("cannot create {}: {}", path.parent_path().string(), ec.message()));
+    }
     return platform::storage::AtomicFile::Write(path, bytes);
 }
 
 Status WriteText(const fs::path& path, std::string_view text) {
     return WriteFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
+
+Result<PackedFile> PackBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                             const fs::path& output, const PackOptions& options) {
+    auto pack = WritePack(name, bytes, options);
+    if (!pack) return MakeError(pack.Err().Code, name + ": " + pack.Message());
+    if (auto s = WriteFile(output, *pack); !s) return s.Err();
+    return PackedFile{name, output, platform::formats::Md5::Hex(*pack), pack->size()};
+}
+
+// ---- The drama description, read without exceptions into a plan checked before any write.
+
+// XML 1.0 has no form for C0 controls (tabs and line breaks in attributes read back as
+// spaces), nor for U+FFFE/U+FFFF or malformed UTF-8: such a text would make the manifest
+// ill-formed or change on the way back.
+bool IsManifestText(std::string_view text) {
+    if (!platform::Text::IsValidUtf8(text)) return false;
+    for (char32_t cp : platform::Text::CodePoints(text))
+        if (cp < 0x20 || cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF) return false;
+    return true;
+}
+
+struct Fields {
+    const JsonValue& Object;
+    std::string Where;  // "episode 1, chapter 2"; empty for the drama itself
+
+    std::string Name(const char* key) const {
+        return Where.empty() ? fmt::format("\"{}\"", key) : fmt::format("{}: \"{}\"", Where, key);
+    }
+    const JsonValue* Find(const char* key) const {
+        auto it = Object.find(key);
+        return it == Object.end() ? nullptr : &*it;
+    }
+    bool Has(const char* key) const { return Find(key) != nullptr; }
+
+    // A text field (a number is taken as its JSON text), or the fallback when it is missing.
+    Result<std::string> Text(const char* key, std::string fallback = {}) const {
+        const JsonValue* v = Find(key);
+        if (!v) return fallback;
+        std::string text;
+        if (v->is_string()) {
+            text = v->get_ref<const std::string&>();
+        } else if (v->is_number()) {
+            text = v->dump();
+        } else {
+            return MakeError(ErrorCode::Format, Name(key) + " must be a text or a number");
+        }
+        if (!IsManifestText(text))
+            return MakeError(
+                ErrorCode::InvalidArgument,
+                fmt::format("{} \"{}\" holds a control character or malformed UTF-8", Name(key), text));
+        return text;
+    }
+
+    // A number field as its JSON text; "0" when it is missing.
+    Result<std::string> Number(const char* key) const {
+        const JsonValue* v = Find(key);
+        if (!v) return std::string("0");
+        if (!v->is_number()) return MakeError(ErrorCode::Format, Name(key) + " must be a number");
+        return v->dump();
+    }
+
+    // The elements of a list field, each an object; none when it is missing.
+    Result<std::vector<const JsonValue*>> Objects(const char* key) const {
+        std::vector<const JsonValue*> out;
+        const JsonValue* v = Find(key);
+        if (!v) return out;
+        if (!v->is_array()) return MakeError(ErrorCode::Format, Name(key) + " must be a list");
+        for (const JsonValue& e : *v) {
+            if (!e.is_object())
+                return MakeError(ErrorCode::Format, fmt::format("{} must list objects", Name(key)));
+            out.push_back(&e);
+        }
+        return out;
+    }
+};
+
+struct ChapterPlan {
+    std::string Id, Name;
+    std::optional<std::string> Script, Canvas;
+    std::vector<std::string> Assets;  // script, canvas, then the listed assets; each once
+};
+
+struct EpisodePlan {
+    std::string Id, Name;
+    std::vector<ChapterPlan> Chapters;
+};
+
+struct CharacterPlan {
+    std::string Id, Name, AvatarIndex;
+};
+
+struct DramaPlan {
+    std::string Name, Package, Version, Lang, Engine;
+    std::optional<std::pair<std::string, std::string>> Resolution;  // width, height
+    std::vector<EpisodePlan> Episodes;
+    std::optional<std::vector<CharacterPlan>> Characters;
+    std::vector<std::string> Order;  // every asset once, in first-use order
+};
+
+// Assigns or returns: `PACK_TRY(x, expr)` sets x to the value of a Result, or returns its error.
+#define PACK_TRY(target, expr)                          \
+    do {                                                \
+        auto packTryResult = (expr);                    \
+        if (!packTryResult) return packTryResult.Err(); \
+        target = std::move(*packTryResult);             \
+    } while (false)
+
+Result<DramaPlan> ReadPlan(const JsonValue& d) {
+    if (!d.is_object()) return MakeError(ErrorCode::Format, "the description must be a JSON object");
+    const Fields drama{d, {}};
+    DramaPlan plan;
+    PACK_TRY(plan.Package, drama.Text("package"));
+    if (!FileUtil::SafeComponent(plan.Package))
+        return MakeError(ErrorCode::InvalidArgument,
+                         fmt::format("drama package \"{}\" is not one safe path component", plan.Package));
+    PACK_TRY(plan.Name, drama.Text("name"));
+    PACK_TRY(plan.Version, drama.Text("version", "1"));
+    PACK_TRY(plan.Lang, drama.Text("lang", "en"));
+    PACK_TRY(plan.Engine, drama.Text("engine", "1"));
+    if (const JsonValue* r = drama.Find("resolution")) {
+        if (!r->is_object()) return MakeError(ErrorCode::Format, "\"resolution\" must be an object");
+        const Fields resolution{*r, "resolution"};
+        std::pair<std::string, std::string> size;
+        PACK_TRY(size.first, resolution.Number("width"));
+        PACK_TRY(size.second, resolution.Number("height"));
+        plan.Resolution = std::move(size);
+    }
+
+    std::set<std::string> seen;
+    auto use = [&](ChapterPlan& chapter, const std::string& path) -> Status {
+        if (!ResourceProvider::IsSafeName(path))
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("asset path \"{}\" is not a safe relative path", path));
+        if (std::find(chapter.Assets.begin(), chapter.Assets.end(), path) == chapter.Assets.end())
+            chapter.Assets.push_back(path);
+        if (seen.insert(path).second) plan.Order.push_back(path);
+        return {};
+    };
+    std::vector<const JsonValue*> episodes;
+    PACK_TRY(episodes, drama.Objects("episodes"));
+    for (std::size_t ei = 0; ei < episodes.size(); ++ei) {
+        const Fields e{*episodes[ei], fmt::format("episode {}", ei + 1)};
+        EpisodePlan& episode = plan.Episodes.emplace_back();
+        PACK_TRY(episode.Id, e.Number("id"));
+        PACK_TRY(episode.Name, e.Text("name"));
+        std::vector<const JsonValue*> chapters;
+        PACK_TRY(chapters, e.Objects("chapters"));
+        for (std::size_t ci = 0; ci < chapters.size(); ++ci) {
+            const Fields c{*chapters[ci], fmt::format("episode {}, chapter {}", ei + 1, ci + 1)};
+            ChapterPlan& chapter = episode.Chapters.emplace_back();
+            PACK_TRY(chapter.Id, c.Number("id"));
+            PACK_TRY(chapter.Name, c.Text("name"));
+            for (auto [key, field] :
+                 {std::pair{"script", &chapter.Script}, std::pair{"canvas", &chapter.Canvas}}) {
+                if (!c.Has(key)) continue;
+                std::string path;
+                PACK_TRY(path, c.Text(key));
+                if (auto s = use(chapter, path); !s) return s.Err();
+                *field = std::move(path);
+            }
+            if (const JsonValue* assets = c.Find("assets")) {
+                if (!assets->is_array())
+                    return MakeError(ErrorCode::Format, c.Name("assets") + " must be a list");
+                for (const JsonValue& a : *assets) {
+                    if (!a.is_string())
+                        return MakeError(ErrorCode::Format, c.Name("assets") + " must list texts");
+                    if (auto s = use(chapter, a.get_ref<const std::string&>()); !s) return s.Err();
+                }
+            }
+        }
+    }
+    if (drama.Has("characters")) {
+        std::vector<const JsonValue*> characters;
+        PACK_TRY(characters, drama.Objects("characters"));
+        auto& list = plan.Characters.emplace();
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const Fields c{*characters[i], fmt::format("character {}", i + 1)};
+            CharacterPlan& character = list.emplace_back();
+            PACK_TRY(character.Id, c.Text("id"));
+            PACK_TRY(character.Name, c.Text("name"));
+            PACK_TRY(character.AvatarIndex, c.Number("avatarIndex"));
+        }
+    }
+    return plan;
+}
+
+#undef PACK_TRY
 
 std::string Escape(std::string_view text) {
     std::string out;
@@ -64,161 +292,240 @@ std::string Attr(std::string_view name, std::string_view value) {
     return fmt::format(" {}=\"{}\"", name, Escape(value));
 }
 
-// A text field of the description, or the fallback when it is missing.
-std::string Text(const json& j, const char* key, std::string fallback = {}) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j.at(key);
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number()) return v.dump();
-    throw std::runtime_error(fmt::format("\"{}\" must be a text or a number", key));
+std::string ManifestXml(const DramaPlan& plan, const std::map<std::string, PackedFile>& byPath) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<manifest";
+    xml += Attr("name", plan.Name) + Attr("package", plan.Package) + Attr("version", plan.Version) +
+           Attr("lang", plan.Lang) + ">\n";
+    xml += "  <engine" + Attr("version", plan.Engine) + "/>\n";
+    if (plan.Resolution)
+        xml += "  <resolution" + Attr("width", plan.Resolution->first) +
+               Attr("height", plan.Resolution->second) + Attr("available", "true") + "/>\n";
+    xml += "  <episodes>\n";
+    for (const EpisodePlan& e : plan.Episodes) {
+        xml += "    <episode" + Attr("id", e.Id) + Attr("name", e.Name) + ">\n      <chapters>\n";
+        for (const ChapterPlan& c : e.Chapters) {
+            xml += "        <chapter" + Attr("id", c.Id) + Attr("name", c.Name);
+            if (c.Script) xml += Attr("hash", byPath.at(*c.Script).Md5) + Attr("path", *c.Script);
+            if (c.Canvas) xml += Attr("canvas", *c.Canvas);
+            xml += ">\n          <assets>\n";
+            for (const std::string& path : c.Assets)
+                xml += "            <asset" + Attr("hash", byPath.at(path).Md5) + Attr("path", path) + "/>\n";
+            xml += "          </assets>\n        </chapter>\n";
+        }
+        xml += "      </chapters>\n    </episode>\n";
+    }
+    xml += "  </episodes>\n";
+    if (plan.Characters) {
+        xml += "  <characters>\n";
+        for (const CharacterPlan& c : *plan.Characters)
+            xml += "    <character" + Attr("id", c.Id) + Attr("name", c.Name) +
+                   Attr("avatarIndex", c.AvatarIndex) + "/>\n";
+        xml += "  </characters>\n";
+    }
+    xml += "</manifest>\n";
+    return xml;
 }
 
-std::string Number(const json& j, const char* key) {
-    if (!j.contains(key)) return "0";
-    if (!j.at(key).is_number()) throw std::runtime_error(fmt::format("\"{}\" must be a number", key));
-    return j.at(key).dump();
-}
+struct Digest {
+    std::string md5;
+    std::uint64_t size = 0;
+    PF_JSON_FIELDS(md5, size)
+};
 
-struct ChapterPlan {
-    json Source;
-    std::vector<std::string> Assets;  // script, canvas, then the listed assets; each once
+// ---- Building the output beside the old one.
+
+// Removes a staging folder on every way out unless the build was moved into place.
+class Staging {
+public:
+    explicit Staging(fs::path path) : m_path(std::move(path)) {}
+    ~Staging() {
+        if (m_path.empty()) return;
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+
+    // Puts the staging folder in place of `target`; the previous `target`, if any, is removed.
+    // Where the file system can, the two trade places in one step, so `target` is never absent.
+    Status MoveTo(const fs::path& target) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(target, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            return MakeError(ErrorCode::Io,
+                             fmt::format("cannot look at {}: {}", target.string(), ec.message()));
+        if (!fs::exists(status)) {
+            fs::rename(m_path, target, ec);
+            if (ec)
+                return MakeError(ErrorCode::Io, fmt::format("cannot move {} to {}: {}", m_path.string(),
+                                                            target.string(), ec.message()));
+            m_path.clear();
+            return {};
+        }
+        if (!fs::is_directory(status))
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("{} is in the way: not a folder", target.string()));
+        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+            return {};  // m_path now holds the previous output, removed with this object
+        }
+        if (const int e = errno; e != EINVAL && e != ENOSYS)
+            return MakeError(ErrorCode::Io,
+                             fmt::format("cannot move {} into place: {}", target.string(), std::strerror(e)));
+        // No exchange on this file system: the old output steps aside, the new takes its place.
+        fs::path aside = m_path;
+        aside += ".old";
+        fs::remove_all(aside, ec);
+        fs::rename(target, aside, ec);
+        if (ec)
+            return MakeError(ErrorCode::Io,
+                             fmt::format("cannot move {} aside: {}", target.string(), ec.message()));
+        fs::rename(m_path, target, ec);
+        if (ec) {
+            std::error_code back;
+            fs::rename(aside, target, back);
+            return MakeError(ErrorCode::Io,
+                             fmt::format("cannot move {} into place: {}", target.string(), ec.message()));
+        }
+        m_path = std::move(aside);
+        return {};
+    }
+
+private:
+    fs::path m_path;
 };
 
 }  // namespace
 
 Result<PackedFile> PackOne(const std::string& name, const fs::path& input, const fs::path& output,
                            const PackOptions& options) {
-    auto bytes = ReadFile(input);
+    auto bytes = platform::storage::Disk::ReadRegularFile(input, InputLimit(options));
     if (!bytes) return bytes.Err();
-    auto pack = WritePack(name, *bytes, options);
-    if (!pack) return MakeError(pack.Err().Code, name + ": " + pack.Message());
-    if (auto s = WriteFile(output, *pack); !s) return s.Err();
-    return PackedFile{name, output, platform::formats::Md5::Hex(*pack), pack->size()};
+    return PackBytes(name, *bytes, output, options);
 }
 
-Result<std::vector<PackedFile>> PackFolder(const fs::path& input, const fs::path& output, const PackOptions& options) {
+Result<std::vector<PackedFile>> PackFolder(const fs::path& input, const fs::path& output,
+                                           const PackOptions& options) {
     std::error_code ec;
-    if (!fs::is_directory(input, ec)) return MakeError(ErrorCode::NotFound, "no such folder: " + input.string());
+    if (!fs::is_directory(input, ec))
+        return MakeError(ErrorCode::NotFound, "no such folder: " + input.string());
+    auto realRoot = RealRoot(input);
+    if (!realRoot) return realRoot.Err();
+    // Links to folders are not walked into; every other entry is an input and must be a file.
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(input, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
+    for (auto it = fs::recursive_directory_iterator(input, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (std::error_code kind; !it->is_directory(kind)) files.push_back(it->path());
     if (ec) return MakeError(ErrorCode::Io, fmt::format("cannot list {}: {}", input.string(), ec.message()));
     std::sort(files.begin(), files.end());
 
-    std::vector<PackedFile> packed;
+    // Every name, target and pack name is checked before the first write.
+    struct Planned {
+        std::string Name;
+        fs::path Source;
+        std::string PackName;
+    };
+    std::vector<Planned> planned;
+    std::map<std::string, std::string> byPackName;
     for (const fs::path& file : files) {
-        const std::string name = fs::relative(file, input, ec).generic_string();
-        if (ec || !ResourceProvider::IsSafeName(name))
+        // The name as listed: a link is packed under its own name, never its target's.
+        const std::string name = file.lexically_relative(input).generic_string();
+        if (!ResourceProvider::IsSafeName(name))
             return MakeError(ErrorCode::InvalidArgument, "not a safe resource name: " + file.string());
+        auto source = ResolveInside(*realRoot, file);
+        if (!source) return source.Err();
         std::string packName;
         if (!PackFolderProvider::ToPackName(name, packName)) packName = name;
-        auto one = PackOne(name, file, output / packName, options);
+        if (auto [it, fresh] = byPackName.emplace(packName, name); !fresh)
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("{} and {} would both be packed as {}", it->second, name, packName));
+        planned.push_back({name, std::move(*source), std::move(packName)});
+    }
+    for (const Planned& p : planned) {
+        auto opened = platform::storage::Disk::OpenRegularFile(p.Source, InputLimit(options));
+        if (!opened) return opened.Err();
+        ::close(opened->Fd);
+    }
+
+    std::vector<PackedFile> packed;
+    for (const Planned& p : planned) {
+        auto one = PackOne(p.Name, p.Source, output / p.PackName, options);
         if (!one) return one.Err();
         packed.push_back(std::move(*one));
     }
     return packed;
 }
 
-Result<PackedDrama> PackDrama(const fs::path& dramaFolder, const fs::path& output, const PackOptions& options) {
-    auto descriptionBytes = ReadFile(dramaFolder / "drama.json");
+Result<PackedDrama> PackDrama(const fs::path& dramaFolder, const fs::path& output,
+                              const PackOptions& options) {
+    const fs::path descriptionPath = dramaFolder / "drama.json";
+    auto realRoot = RealRoot(dramaFolder);
+    if (!realRoot) return realRoot.Err();
+    auto descriptionFile = ResolveInside(*realRoot, descriptionPath);
+    if (!descriptionFile) return descriptionFile.Err();
+    auto descriptionBytes = platform::storage::Disk::ReadRegularFile(*descriptionFile, InputLimit(options));
     if (!descriptionBytes) return descriptionBytes.Err();
-    try {
-        const json d = json::parse(descriptionBytes->begin(), descriptionBytes->end());
-        PackedDrama result;
-        result.Package = Text(d, "package");
-        if (!FileUtil::SafeComponent(result.Package))
-            return MakeError(ErrorCode::InvalidArgument,
-                             fmt::format("drama package \"{}\" is not one safe path component", result.Package));
-        result.Folder = output / result.Package;
+    auto description = Json::Parse(
+        std::string_view(reinterpret_cast<const char*>(descriptionBytes->data()), descriptionBytes->size()));
+    if (!description)
+        return MakeError(ErrorCode::Format,
+                         fmt::format("{}: {}", descriptionPath.string(), description.Message()));
+    auto plan = ReadPlan(*description);
+    if (!plan)
+        return MakeError(plan.Err().Code, fmt::format("{}: {}", descriptionPath.string(), plan.Message()));
 
-        // Every chapter's asset list, checked before anything is written.
-        std::vector<std::vector<ChapterPlan>> episodes;
-        std::vector<std::string> order;
-        std::set<std::string> seen;
-        auto use = [&](std::vector<std::string>& list, const std::string& path) {
-            if (!ResourceProvider::IsSafeName(path))
-                throw std::runtime_error(fmt::format("asset path \"{}\" is not a safe relative path", path));
-            if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
-            if (seen.insert(path).second) order.push_back(path);
-        };
-        for (const json& e : d.value("episodes", json::array())) {
-            auto& chapters = episodes.emplace_back();
-            for (const json& c : e.value("chapters", json::array())) {
-                ChapterPlan plan{c, {}};
-                if (c.contains("script")) use(plan.Assets, Text(c, "script"));
-                if (c.contains("canvas")) use(plan.Assets, Text(c, "canvas"));
-                for (const json& a : c.value("assets", json::array())) use(plan.Assets, a.get<std::string>());
-                chapters.push_back(std::move(plan));
-            }
-        }
-
-        std::map<std::string, PackedFile> byPath;
-        for (const std::string& path : order) {
-            const fs::path source = dramaFolder / fs::path(path);
-            // The packed file's name is its own MD5, known only once it is packed.
-            auto bytes = ReadFile(source);
-            if (!bytes) return bytes.Err();
-            auto pack = WritePack(path, *bytes, options);
-            if (!pack) return MakeError(pack.Err().Code, path + ": " + pack.Message());
-            PackedFile file{path, {}, platform::formats::Md5::Hex(*pack), pack->size()};
-            file.Output = result.Folder / "assets" / file.Md5;
-            if (auto s = WriteFile(file.Output, *pack); !s) return s.Err();
-            byPath[path] = file;
-            result.Assets.push_back(std::move(file));
-        }
-
-        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<manifest";
-        xml += Attr("name", Text(d, "name")) + Attr("package", result.Package) + Attr("version", Text(d, "version", "1")) +
-               Attr("lang", Text(d, "lang", "en")) + ">\n";
-        xml += "  <engine" + Attr("version", Text(d, "engine", "1")) + "/>\n";
-        if (d.contains("resolution")) {
-            const json& r = d.at("resolution");
-            xml += "  <resolution" + Attr("width", Number(r, "width")) + Attr("height", Number(r, "height")) +
-                   Attr("available", "true") + "/>\n";
-        }
-        xml += "  <episodes>\n";
-        std::size_t episodeIndex = 0;
-        for (const json& e : d.value("episodes", json::array())) {
-            xml += "    <episode" + Attr("id", Number(e, "id")) + Attr("name", Text(e, "name")) + ">\n      <chapters>\n";
-            for (const ChapterPlan& plan : episodes[episodeIndex]) {
-                const json& c = plan.Source;
-                xml += "        <chapter" + Attr("id", Number(c, "id")) + Attr("name", Text(c, "name"));
-                if (c.contains("script")) {
-                    const std::string script = Text(c, "script");
-                    xml += Attr("hash", byPath.at(script).Md5) + Attr("path", script);
-                }
-                if (c.contains("canvas")) xml += Attr("canvas", Text(c, "canvas"));
-                xml += ">\n          <assets>\n";
-                for (const std::string& path : plan.Assets)
-                    xml += "            <asset" + Attr("hash", byPath.at(path).Md5) + Attr("path", path) + "/>\n";
-                xml += "          </assets>\n        </chapter>\n";
-            }
-            xml += "      </chapters>\n    </episode>\n";
-            ++episodeIndex;
-        }
-        xml += "  </episodes>\n";
-        if (d.contains("characters")) {
-            xml += "  <characters>\n";
-            for (const json& c : d.at("characters"))
-                xml += "    <character" + Attr("id", Text(c, "id")) + Attr("name", Text(c, "name")) +
-                       Attr("avatarIndex", Number(c, "avatarIndex")) + "/>\n";
-            xml += "  </characters>\n";
-        }
-        xml += "</manifest>\n";
-        result.Manifest = result.Folder / "manifest.xml";
-        if (auto s = WriteText(result.Manifest, xml); !s) return s.Err();
-
-        json digests = json::object();
-        const std::string manifestMd5 = platform::formats::Md5::Hex(std::string_view(xml));
-        digests["manifest.xml"] = {{"md5", manifestMd5}, {"size", xml.size()}};
-        for (const PackedFile& file : result.Assets)
-            digests["assets/" + file.Md5] = {{"md5", file.Md5}, {"size", file.Size}};
-        if (auto s = WriteText(result.Folder / "digests.json", digests.dump(2) + "\n"); !s) return s.Err();
-        return result;
-    } catch (const std::exception& ex) {
-        return MakeError(ErrorCode::Format, fmt::format("{}: {}", (dramaFolder / "drama.json").string(), ex.what()));
+    // Every asset resolves inside the drama folder, checked before anything is written.
+    std::vector<fs::path> sources;
+    for (const std::string& path : plan->Order) {
+        auto source = ResolveInside(*realRoot, dramaFolder / fs::path(path));
+        if (!source) return source.Err();
+        sources.push_back(std::move(*source));
     }
+
+    PackedDrama result;
+    result.Package = plan->Package;
+    result.Folder = output / result.Package;
+    result.Manifest = result.Folder / "manifest.xml";
+
+    // The new output is built beside the old and takes its place only once complete, so a
+    // failure at any step leaves the previous output as it was.
+    std::error_code ec;
+    fs::create_directories(output, ec);
+    if (ec)
+        return MakeError(ErrorCode::Io, fmt::format("cannot create {}: {}", output.string(), ec.message()));
+    Staging staging(output / ("." + result.Package + ".packing"));
+    fs::remove_all(staging.Path(), ec);  // left by a run that was killed
+    if (ec)
+        return MakeError(ErrorCode::Io,
+                         fmt::format("cannot clear {}: {}", staging.Path().string(), ec.message()));
+
+    std::map<std::string, PackedFile> byPath;
+    std::map<std::string, Digest> digests;
+    for (std::size_t i = 0; i < plan->Order.size(); ++i) {
+        const std::string& path = plan->Order[i];
+        auto bytes = platform::storage::Disk::ReadRegularFile(sources[i], InputLimit(options));
+        if (!bytes) return bytes.Err();
+        auto pack = WritePack(path, *bytes, options);
+        if (!pack) return MakeError(pack.Err().Code, path + ": " + pack.Message());
+        // The packed file's name is its own MD5, known only once it is packed.
+        PackedFile file{path, {}, platform::formats::Md5::Hex(*pack), pack->size()};
+        if (auto s = WriteFile(staging.Path() / "assets" / file.Md5, *pack); !s) return s.Err();
+        file.Output = result.Folder / "assets" / file.Md5;
+        digests["assets/" + file.Md5] = {file.Md5, file.Size};
+        byPath[path] = file;
+        result.Assets.push_back(std::move(file));
+    }
+
+    const std::string xml = ManifestXml(*plan, byPath);
+    if (auto s = WriteText(staging.Path() / "manifest.xml", xml); !s) return s.Err();
+    digests["manifest.xml"] = {platform::formats::Md5::Hex(std::string_view(xml)), xml.size()};
+    const std::string digestText =
+        Json::ToValue(digests).dump(2, ' ', false, JsonValue::error_handler_t::replace) + "\n";
+    if (auto s = WriteText(staging.Path() / "digests.json", digestText); !s) return s.Err();
+
+    if (auto s = staging.MoveTo(result.Folder); !s) return s.Err();
+    return result;
 }
 
 }  // namespace game::tools

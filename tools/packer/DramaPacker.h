@@ -17,7 +17,15 @@
 //          "assets": ["images/bg.png", "sounds/chime.wav"]}]}],
 //     "characters": [{"id": "mia", "name": "Mia", "avatarIndex": 0}] }
 // A chapter's script and canvas are listed among its assets first. Every path must be a
-// '/'-separated relative path of safe components, and the package one safe component.
+// '/'-separated relative path of safe components, and the package one safe component; texts
+// that go into the manifest must be well-formed UTF-8 without control characters.
+//
+// Inputs: only regular files of at most PackOptions::MaxInputBytes are read, and each input
+// must lie inside the input folder once its links are resolved (a link inside the folder to a
+// file outside it is refused). Everything is checked before the first write. A drama is built
+// in a staging folder beside <out>/<package> and moved into its place when complete, so a
+// failed re-pack leaves the previous output as it was. Error messages hold names as given
+// (control characters too): print them through Text::Printable.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +56,7 @@ struct PackedDrama {
 platform::Result<PackedFile> PackOne(const std::string& name, const std::filesystem::path& input,
                                      const std::filesystem::path& output, const PackOptions& options);
 
+// Fails, writing nothing, when two files would get one pack name ("a.png" and "a.jpg").
 platform::Result<std::vector<PackedFile>> PackFolder(const std::filesystem::path& input,
                                                      const std::filesystem::path& output, const PackOptions& options);
 

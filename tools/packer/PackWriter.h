@@ -22,6 +22,9 @@ struct PackOptions {
     std::optional<std::uint8_t> ScrambleSeed;
     std::uint16_t Version = 1;
     int DeflateLevel = -1;  // zlib's default
+    // Largest input file read; 0: the most a reader unpacks (Zlib::OutputLimit()), since a
+    // bigger pack could not be read back.
+    std::uint64_t MaxInputBytes = 0;
 };
 
 // Fails when the name is longer than 65,535 bytes, the data needs more than 65,535 chunks or

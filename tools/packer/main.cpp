@@ -5,14 +5,26 @@
 // Options: --raw (chunks stored as they are; default deflate), --chunk-size N (bytes per
 // chunk, 0: one chunk), --scramble SEED (scramble the header block with seed 0..255).
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/core/Text.h"
 #include "tools/packer/DramaPacker.h"
 #include "tools/packer/PackWriter.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Messages carry file names as they are; control and escape bytes must not reach the terminal.
+void Report(const std::string& message) {
+    std::fprintf(stderr, "sorvane-pack: %s\n", platform::Text::Printable(message).c_str());
+}
+
+std::string Shown(const std::filesystem::path& path) { return platform::Text::Printable(path.string()); }
+
+int Run(int argc, char** argv) {
     using namespace game::tools;
     CLI::App app{"sorvane-pack: writes resource packs"};
     app.require_subcommand(1);
@@ -21,7 +33,8 @@ int main(int argc, char** argv) {
     int scramble = -1;
     app.add_flag("--raw", raw, "store chunks as they are instead of deflating them");
     app.add_option("--chunk-size", chunkSize, "unpacked bytes per chunk (0: one chunk)");
-    app.add_option("--scramble", scramble, "scramble the header block with this seed")->check(CLI::Range(0, 255));
+    app.add_option("--scramble", scramble, "scramble the header block with this seed")
+        ->check(CLI::Range(0, 255));
 
     std::string input, output;
     auto* file = app.add_subcommand("file", "pack one file");
@@ -43,7 +56,7 @@ int main(int argc, char** argv) {
     if (*file) {
         auto packed = PackOne(std::filesystem::path(input).filename().string(), input, output, options);
         if (!packed) {
-            std::fprintf(stderr, "sorvane-pack: %s\n", packed.Message().c_str());
+            Report(packed.Message());
             return 1;
         }
         return 0;
@@ -51,18 +64,33 @@ int main(int argc, char** argv) {
     if (*folder) {
         auto packed = PackFolder(input, output, options);
         if (!packed) {
-            std::fprintf(stderr, "sorvane-pack: %s\n", packed.Message().c_str());
+            Report(packed.Message());
             return 1;
         }
-        std::printf("sorvane-pack: %zu files packed into %s\n", packed->size(), output.c_str());
+        std::printf("sorvane-pack: %zu files packed into %s\n", packed->size(), Shown(output).c_str());
         return 0;
     }
     auto packed = PackDrama(input, output, options);
     if (!packed) {
-        std::fprintf(stderr, "sorvane-pack: %s\n", packed.Message().c_str());
+        Report(packed.Message());
         return 1;
     }
-    std::printf("sorvane-pack: drama %s: %zu assets into %s\n", packed->Package.c_str(), packed->Assets.size(),
-                packed->Folder.c_str());
+    std::printf("sorvane-pack: drama %s: %zu assets into %s\n", packed->Package.c_str(),
+                packed->Assets.size(), Shown(packed->Folder).c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Inputs past the size limit are refused before they are read; this catches a machine
+    // that cannot spare even that much.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Report("out of memory");
+    } catch (const std::exception& ex) {
+        Report(std::string("unexpected failure: ") + ex.what());
+    }
+    return 1;
 }

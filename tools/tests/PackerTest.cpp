@@ -1,14 +1,21 @@
 // The pack writer against the reader (raw and deflated, one and several chunks, scrambled
 // headers, the reader's error texts), and the folder and drama packers: output names, the
-// manifest they write, and a packed drama read back through DramaAssetProvider.
+// manifest they write, a packed drama read back through DramaAssetProvider, and the inputs
+// they refuse (links out of the folder, pipes, oversized files, clashing names, texts the
+// manifest cannot hold) without touching what an earlier run wrote.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
+#include <functional>
+#include <map>
 #include <numeric>
+#include <set>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/testing/GameTestEngine.h"
@@ -18,6 +25,7 @@
 #include "engine/DramaManifest.h"
 #include "platform/formats/Md5.h"
 #include "platform/formats/Zlib.h"
+#include "platform/testing/TempDirs.h"
 #include "tools/packer/DramaPacker.h"
 #include "tools/packer/PackWriter.h"
 
@@ -240,6 +248,12 @@ protected:
         GameTestEngine::SetUp();
         source = Dirs().Root() / "drama";
         out = Dirs().Root() / "packs";
+        WriteSource();
+    }
+    // The drama folder as it starts, and no output.
+    void WriteSource() {
+        fs::remove_all(source);
+        fs::remove_all(out);
         WriteFile(source / "drama.json", Of(kDrama));
         WriteFile(source / "scripts" / "c1.txt", Of("\xEF\xBB\xBF(Mia) Hello."));
         WriteFile(source / "scripts" / "c2.txt", Of("(Mia) Again."));
@@ -326,6 +340,19 @@ TEST_F(DramaPacking, RefusesUnsafeNamesBeforeWritingAnything) {
         {"no package", R"({"episodes": []})"},
         {"not json", "{"},
         {"missing file", R"({"package": "p", "episodes": [{"chapters": [{"assets": ["none.png"]}]}]})"},
+        // Texts the manifest cannot hold as they are.
+        {"control character in the name", R"({"package": "p", "name": "Bad\u0007Name"})"},
+        {"escape in an episode name", R"({"package": "p", "episodes": [{"name": "\u001b[31mred"}]})"},
+        {"line break in a character name", R"({"package": "p", "characters": [{"id": "a", "name": "x\ny"}]})"},
+        {"tab in a chapter name", R"({"package": "p", "episodes": [{"chapters": [{"name": "a\tb"}]}]})"},
+        // Shapes the description must have.
+        {"not an object", "[1, 2]"},
+        {"episodes not a list", R"({"package": "p", "episodes": {"id": 1}})"},
+        {"episode not an object", R"({"package": "p", "episodes": [3]})"},
+        {"asset not a text", R"({"package": "p", "episodes": [{"chapters": [{"assets": [7]}]}]})"},
+        {"name a list", R"({"package": "p", "name": ["a"]})"},
+        {"id a text", R"({"package": "p", "episodes": [{"id": "one"}]})"},
+        {"resolution a number", R"({"package": "p", "resolution": 5})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,5 +360,232 @@ TEST_F(DramaPacking, RefusesUnsafeNamesBeforeWritingAnything) {
         auto drama = PackDrama(source, out, PackOptions{});
         EXPECT_FALSE(drama);
         EXPECT_FALSE(fs::exists(out / "p" / "manifest.xml"));
+        EXPECT_FALSE(fs::exists(out / "p"));
     }
+    // The message says which text and why.
+    WriteFile(source / "drama.json", Of(R"({"package": "p", "episodes": [{"name": "ok"}, {"name": "a\u0001"}]})"));
+    auto drama = PackDrama(source, out, PackOptions{});
+    ASSERT_FALSE(drama);
+    EXPECT_NE(drama.Message().find("episode 2: \"name\""), std::string::npos) << drama.Message();
+    EXPECT_NE(drama.Message().find("control character"), std::string::npos) << drama.Message();
 }
+
+namespace {
+
+// Every file under a folder with its bytes, to show that a failed run changed nothing.
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        files[e.path().lexically_relative(folder).generic_string()] =
+            e.is_regular_file() ? ReadAll(e.path()) : Of("<folder>");
+    return files;
+}
+
+void MakeFifo(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+}  // namespace
+
+TEST_F(DramaPacking, InputsMustBeRegularFilesInsideTheDramaFolder) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string asset;       // listed in the first chapter
+        std::uint64_t limit = 0;  // PackOptions::MaxInputBytes
+        const char* message;
+    };
+    const fs::path outside = Dirs().Root() / "outside";
+    WriteFile(outside / "secret.txt", Of("not for the pack"));
+    WriteFile(outside / "drama.json", Of(kDrama));
+    const Case cases[] = {
+        {"a linked folder leading out",
+         [&] { fs::create_directory_symlink(outside, source / "linked"); }, "linked/secret.txt", 0,
+         "leads out of the input folder"},
+        {"a linked file leading out",
+         [&] { fs::create_symlink(outside / "secret.txt", source / "images" / "secret.png"); }, "images/secret.png", 0,
+         "leads out of the input folder"},
+        {"a linked description leading out",
+         [&] {
+             fs::remove(source / "drama.json");
+             fs::create_symlink(outside / "drama.json", source / "drama.json");
+         },
+         "images/bg.png", 0, "leads out of the input folder"},
+        // Without the check a pipe blocks the packer for good, and /dev/zero exhausts memory.
+        {"a pipe", [&] { MakeFifo(source / "sounds" / "pipe.wav"); }, "sounds/pipe.wav", 0, "a pipe"},
+        {"a device linked from inside", [&] { fs::create_symlink("/dev/zero", source / "zero.bin"); }, "zero.bin", 0,
+         "leads out of the input folder"},
+        {"a file past the size limit", [] {}, "images/bg.png", 4999, "more than the 4999 allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSource();
+        c.arrange();
+        std::string description = kDrama;
+        const std::string listed = R"("assets": ["images/bg.png", "scripts/c1.txt"])";
+        description.replace(description.find(listed), listed.size(),
+                            R"("assets": ["images/bg.png", ")" + c.asset + "\"]");
+        if (!fs::is_symlink(source / "drama.json")) WriteFile(source / "drama.json", Of(description));
+        PackOptions options;
+        options.MaxInputBytes = c.limit;
+        auto drama = PackDrama(source, out, options);
+        ASSERT_FALSE(drama);
+        EXPECT_NE(drama.Message().find(c.message), std::string::npos) << drama.Message();
+        EXPECT_EQ(Snapshot(out), (std::map<std::string, Bytes>{})) << "nothing is written";
+    }
+
+    // A link that stays inside the folder is an ordinary input.
+    WriteSource();
+    fs::create_symlink("bg.png", source / "images" / "alias.png");
+    std::string description = kDrama;
+    description.replace(description.find("\"scripts/c1.txt\"]"), 17, "\"images/alias.png\"]");
+    WriteFile(source / "drama.json", Of(description));
+    auto drama = PackDrama(source, out, PackOptions{});
+    ASSERT_TRUE(drama) << drama.Message();
+}
+
+TEST_F(DramaPacking, FailedRepackLeavesThePreviousOutputAsItWas) {
+    PackOptions options;
+    options.ChunkSize = 1024;
+    ASSERT_TRUE(PackDrama(source, out, options));
+    const auto before = Snapshot(out);
+    ASSERT_FALSE(before.empty());
+
+    // The first asset changes and packs; a later one then fails. Before, the new pack of the
+    // first asset stood beside the old manifest, and a failure while writing the digests left
+    // a new manifest with the old digests.
+    WriteFile(source / "scripts" / "c1.txt", Of("(Mia) Changed."));
+    fs::remove(source / "images" / "bg.png");
+    MakeFifo(source / "images" / "bg.png");
+    EXPECT_FALSE(PackDrama(source, out, options));
+    EXPECT_EQ(Snapshot(out), before);
+
+    // A first pack that fails leaves no assets without a manifest either.
+    const fs::path fresh = Dirs().Root() / "fresh";
+    EXPECT_FALSE(PackDrama(source, fresh, options));
+    EXPECT_EQ(Snapshot(fresh), (std::map<std::string, Bytes>{}));
+
+    // A good re-pack replaces the output whole: the old packs go, nothing is left beside it.
+    fs::remove(source / "images" / "bg.png");
+    WriteFile(source / "images" / "bg.png", Noise(4000, 9));
+    auto again = PackDrama(source, out, options);
+    ASSERT_TRUE(again) << again.Message();
+    std::set<std::string> expected = {"net.sorvane.packtest", "net.sorvane.packtest/assets",
+                                      "net.sorvane.packtest/manifest.xml", "net.sorvane.packtest/digests.json"};
+    for (const PackedFile& f : again->Assets) expected.insert("net.sorvane.packtest/assets/" + f.Md5);
+    std::set<std::string> listed;
+    for (const auto& [name, bytes] : Snapshot(out)) listed.insert(name);
+    EXPECT_EQ(listed, expected);
+    for (const PackedFile& f : again->Assets) EXPECT_EQ(platform::formats::Md5::Hex(ReadAll(f.Output)), f.Md5);
+}
+
+TEST(PackFolder, RefusesBadInputsBeforeWritingAnything) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& in, const fs::path& elsewhere)> arrange;
+        std::uint64_t limit;
+        std::vector<std::string> inMessage;
+    };
+    const Case cases[] = {
+        {"two sources for one pack name",
+         [](const fs::path& in, const fs::path&) {
+             WriteFile(in / "img" / "a.png", Of("png"));
+             WriteFile(in / "img" / "a.jpg", Of("jpg"));
+         },
+         0, {"img/a.jpg", "img/a.png", "img/a.qova"}},
+        {"a source named as another's pack",
+         [](const fs::path& in, const fs::path&) {
+             WriteFile(in / "b.png", Of("png"));
+             WriteFile(in / "b.qova", Of("a pack name already"));
+         },
+         0, {"b.png", "b.qova"}},
+        {"a link leading out",
+         [](const fs::path& in, const fs::path& elsewhere) {
+             WriteFile(elsewhere / "passwd", Of("root:x:0:0"));
+             fs::create_symlink(elsewhere / "passwd", in / "passwd");
+         },
+         0, {"leads out of the input folder"}},
+        {"a pipe", [](const fs::path& in, const fs::path&) { MakeFifo(in / "sounds" / "pipe.wav"); }, 0, {"a pipe"}},
+        {"a dangling link",
+         [](const fs::path& in, const fs::path&) { fs::create_symlink("gone.png", in / "dangling.png"); }, 0,
+         {"dangling.png"}},
+        {"a file past the size limit", [](const fs::path& in, const fs::path&) { WriteFile(in / "big.bin", Bytes(65)); },
+         64, {"big.bin", "more than the 64 allowed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::testing::TempDirs dirs;
+        const fs::path in = dirs.Root() / "in";
+        WriteFile(in / "first.txt", Of("packed first in name order"));
+        c.arrange(in, dirs.Root() / "elsewhere");
+        PackOptions options;
+        options.MaxInputBytes = c.limit;
+        auto packed = PackFolder(in, dirs.Root() / "out", options);
+        ASSERT_FALSE(packed);
+        for (const std::string& part : c.inMessage)
+            EXPECT_NE(packed.Message().find(part), std::string::npos) << packed.Message();
+        EXPECT_FALSE(fs::exists(dirs.Root() / "out")) << "nothing is written";
+    }
+
+    // A link inside the folder is packed under its own name.
+    platform::testing::TempDirs dirs;
+    WriteFile(dirs.Root() / "in" / "a.txt", Of("shared"));
+    fs::create_symlink("a.txt", dirs.Root() / "in" / "b.txt");
+    auto packed = PackFolder(dirs.Root() / "in", dirs.Root() / "out", PackOptions{});
+    ASSERT_TRUE(packed) << packed.Message();
+    ASSERT_EQ(packed->size(), 2u);
+    EXPECT_EQ((*packed)[1].Path, "b.txt");
+    EXPECT_TRUE(fs::is_regular_file(dirs.Root() / "out" / "b.qova"));
+}
+
+#ifdef SORVANE_PACK_TOOL
+TEST(PackerCommandLine, BadInputsGetAClearMessageAndANonZeroExit) {
+    platform::testing::TempDirs dirs;
+    const fs::path root = dirs.Root();
+    WriteFile(root / "in.png", Noise(100));
+    MakeFifo(root / "pipe.png");
+    const std::string esc = "\x1b[2J";  // clears the terminal when printed as it is
+    WriteFile(root / "names" / ("bad" + esc + ".png"), Of("x"));
+    struct Case {
+        std::string args;
+        int exit;                   // 0, or any failure
+        std::string inErr;          // expected in the error output
+        std::string written;        // a file the run writes (relative to the root), if any
+    };
+    const Case cases[] = {
+        // A bare output name is written in the current folder.
+        {"file in.png plain.qova", 0, "", "plain.qova"},
+        {"file /dev/zero zero.qova", 1, "is a device, not a regular file", ""},
+        {"file pipe.png pipe.qova", 1, "is a pipe, not a regular file", ""},
+        {"folder names out", 1, "bad\\x1B[2J.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path err = root / "stderr.txt";
+        const std::string command = "cd \"" + root.string() + "\" && \"" + SORVANE_PACK_TOOL + "\" " + c.args +
+                                    " >/dev/null 2>\"" + err.string() + "\"";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        if (c.exit == 0) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            EXPECT_NE(WEXITSTATUS(status), 0);
+        }
+        const Bytes text = ReadAll(err);
+        const std::string errText(text.begin(), text.end());
+        EXPECT_NE(errText.find(c.inErr), std::string::npos) << errText;
+        EXPECT_EQ(errText.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+        if (!c.written.empty()) {
+            PackReader reader;
+            const Bytes pack = ReadAll(root / c.written);
+            ASSERT_TRUE(reader.Open(pack));
+            EXPECT_EQ(reader.ReadData(), Noise(100));
+        }
+    }
+    EXPECT_FALSE(fs::exists(root / "zero.qova"));
+    EXPECT_FALSE(fs::exists(root / "pipe.qova"));
+    EXPECT_FALSE(fs::exists(root / "out"));
+}
+#endif

@@ -1,10 +1,11 @@
 #include "platform/render/gl/GlProgram.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "platform/storage/Disk.h"
 
 namespace platform::render::gl {
 
@@ -21,13 +22,17 @@ bool SafeName(std::string_view name) {
     return true;
 }
 
+// A shader source is a few KiB; anything near this is not one.
+constexpr std::uint64_t kMaxShaderBytes = 1u << 20;
+
 Result<std::string> ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return MakeError(ErrorCode::NotFound, fmt::format("shader file {} is missing", path.string()));
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (!in.good() && !in.eof()) return MakeError(ErrorCode::Io, fmt::format("cannot read {}", path.string()));
-    return s.str();
+    auto bytes = storage::Disk::ReadRegularFile(path, kMaxShaderBytes);
+    if (!bytes) {
+        if (bytes.Err().Code == ErrorCode::NotFound)
+            return MakeError(ErrorCode::NotFound, fmt::format("shader file {} is missing", path.string()));
+        return MakeError(bytes.Err().Code, "shader file: " + bytes.Message());
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 Result<GLuint> Compile(GLenum kind, const std::string& source, const std::string& what) {
