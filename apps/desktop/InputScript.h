@@ -16,7 +16,7 @@
 union SDL_Event;
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace desktop {
@@ -52,7 +52,7 @@ public:
     // from the next one. Hook it before the window's pump so the pump takes the
     // events the same frame. windowId 0 feeds Input directly (headless). The
     // script must outlive the engine.
-    void AttachTo(platform::loop::Engine& engine, std::uint32_t windowId);
+    void AttachTo(platform::loop::FrameHost& engine, std::uint32_t windowId);
 
 private:
     std::vector<Action> m_actions;

@@ -127,7 +127,7 @@ TEST_F(FrameLoop, DetachChildrenEmptiesAtOnceAndKeepsWorldPlacement) {
 TEST_F(FrameLoop, StepHandlerMayAddHandlersAndTheyRunFromTheirOwnStepOn) {
     // A module installed from inside a step (a posted call, a due call) adds its handlers
     // while the step's handler is still running; that handler must stay intact.
-    using Phase = platform::loop::Engine::Phase;
+    using Phase = platform::boot::Engine::Phase;
     struct Runs {
         int due = 0, tweens = 0;
     } runs;

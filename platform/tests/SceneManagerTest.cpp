@@ -9,7 +9,7 @@
 #include "platform/testing/TestEngine.h"
 
 using platform::Ref;
-using platform::loop::Engine;
+using platform::boot::Engine;
 using platform::scene::AsyncOperationPtr;
 using platform::scene::Behaviour;
 using platform::scene::GameObject;

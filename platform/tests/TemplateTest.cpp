@@ -15,11 +15,9 @@
 #include "platform/render/TextMesh.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
-#include "platform/templates/AllTypes.h"
 #include "platform/templates/AssetResolvers.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
-#include "platform/templates/TemplateTypes.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/Image.h"
 
@@ -362,7 +360,6 @@ TEST_F(TemplateTest, AssetLinksResolveByFieldClass) {
 }
 
 TEST_F(TemplateTest, ImageAssetsLoadThroughTheImageCodec) {
-    platform::templates::RegisterTypes();
     platform::render::RgbaImage image;
     image.Width = 3;
     image.Height = 2;
@@ -399,7 +396,6 @@ TEST_F(TemplateTest, ImageAssetsLoadThroughTheImageCodec) {
 
 // The platform's own components take the fields content authors set, enums by name.
 TEST_F(TemplateTest, PlatformComponentFieldsBindByName) {
-    platform::templates::RegisterAllTypes();
     auto root = Make("UI/Platform", R"({"name": "Root", "rect": {"size": [10, 10]},
         "components": [{"type": "Image", "Color": "#00FF0080", "RaycastTarget": false, "Type": "Sliced"}],
         "children": [

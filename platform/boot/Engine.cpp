@@ -1,4 +1,4 @@
-#include "platform/loop/Engine.h"
+#include "platform/boot/Engine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +12,18 @@
 #include "platform/loop/Time.h"
 #include "platform/templates/SceneFiles.h"
 
-namespace platform::loop {
+namespace platform::boot {
+
+using loop::Application;
+using loop::Input;
+using loop::Time;
 
 namespace {
 Engine* g_engine = nullptr;
 }
 
-Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(std::move(clock)) {
-    if (g_engine) {
-        std::fprintf(stderr, "fatal: a second Engine in one process\n");
-        std::abort();
-    }
+// FrameHost's constructor refuses a second engine in the process.
+Engine::Engine(std::unique_ptr<loop::Clock> clock) : m_clock(std::move(clock)) {
     g_engine = this;
     Time::Reset();
     MainThreadDispatcher::Instance().AttachToCurrentThread();
@@ -162,4 +163,4 @@ void Engine::DoQuit() {
     m_quit = true;
 }
 
-}  // namespace platform::loop
+}  // namespace platform::boot
