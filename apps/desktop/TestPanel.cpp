@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/log/Log.h"
 #include "platform/boot/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/templates/Instantiate.h"

@@ -1,7 +1,7 @@
 #include "apps/desktop/TestStage.h"
 
-#include "platform/log/Log.h"
 #include "platform/boot/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GreyScale.h"
 #include "platform/render/Sprite.h"

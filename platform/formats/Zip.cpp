@@ -2,7 +2,6 @@
 
 #include <zip.h>
 
-
 #include "platform/core/PathName.h"
 #include "platform/core/Text.h"
 #include "platform/formats/Zlib.h"

@@ -28,6 +28,8 @@ void Time::Reset() {
     s_tickMs = 0;
 }
 
-double WallClock::UtcNow() { return FrameHost::HasCurrent() ? FrameHost::Current().GetClock().UtcNow() : 0.0; }
+double WallClock::UtcNow() {
+    return FrameHost::HasCurrent() ? FrameHost::Current().GetClock().UtcNow() : 0.0;
+}
 
 }  // namespace platform::loop

@@ -64,7 +64,8 @@ RenderSystem& RenderSystem::Install(loop::FrameHost& engine, std::unique_ptr<IRe
     RenderSystem* raw = system.get();
     // The engine owns the system and drops it before its world; the handlers die with it.
     engine.Own(std::move(system));
-    engine.AddPhaseHandler(loop::FrameHost::Phase::Animation, [raw] { raw->AdvanceParticles(loop::Time::DeltaTime()); });
+    engine.AddPhaseHandler(loop::FrameHost::Phase::Animation,
+                           [raw] { raw->AdvanceParticles(loop::Time::DeltaTime()); });
     engine.AddPhaseHandler(loop::FrameHost::Phase::Render, [raw] { raw->RenderFrame(); });
     return *raw;
 }

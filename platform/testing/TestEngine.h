@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/drive/UiQuery.h"
 #include "platform/boot/Engine.h"
+#include "platform/drive/UiQuery.h"
 #include "platform/loop/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/testing/LogCapture.h"

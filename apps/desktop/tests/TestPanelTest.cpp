@@ -8,8 +8,8 @@
 
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/TestPanel.h"
-#include "platform/drive/UiQuery.h"
 #include "platform/boot/Engine.h"
+#include "platform/drive/UiQuery.h"
 #include "platform/loop/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/testing/TestEngine.h"

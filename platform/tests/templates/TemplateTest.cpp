@@ -18,6 +18,7 @@
 #include "platform/templates/AssetResolvers.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/Image.h"
 
@@ -49,8 +50,6 @@ struct Rgba8 {
 struct Icon {
     std::string id;
 };
-
-std::vector<std::string>* g_events = nullptr;
 
 class TplHolder : public Behaviour {
     PF_COMPONENT(TplHolder, Behaviour)
@@ -114,7 +113,7 @@ public:
     static void Describe(Schema<TplRecorder>& s) {
         s.Field("Note", &TplRecorder::Note).Ref("Peer", &TplRecorder::Peer).Template("Spawn", &TplRecorder::Spawn);
     }
-    void Rec(const std::string& hook) { g_events->push_back(Name() + "." + hook); }
+    void Rec(const std::string& hook) { platform::testing::EventLog::Record(Name() + "." + hook); }
     void Awake() override {
         Rec("Awake(" + Note + "," + (Peer ? Peer->Name() : "-") + ")");
         if (Spawn && !Instantiate(*Spawn, &GetTransform()).Ok()) Rec("SpawnFailed");
@@ -146,7 +145,6 @@ class TemplateTest : public platform::testing::TestEngine {
 protected:
     void SetUp() override {
         TestEngine::SetUp();
-        g_events = &events;
         TypeRegistry::Register<TplHolder>();
         TypeRegistry::Register<TplRecorder>();
         TypeRegistry::Register<TplImage>();
@@ -158,7 +156,6 @@ protected:
     }
     void TearDown() override {
         AssetResolvers::Unregister(typeid(Icon));
-        g_events = nullptr;
         TestEngine::TearDown();
     }
 
@@ -181,6 +178,7 @@ protected:
     }
 
     std::vector<std::string> events;
+    platform::testing::EventLog log{events};
 };
 
 TEST_F(TemplateTest, PlainFieldValuesOfEveryKind) {
