@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/boot/Engine.h"
 #include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GreyScale.h"
@@ -62,7 +62,7 @@ void BuildStage() {
 
 void BM_BuildDrawList(benchmark::State& state) {
     platform::loop::Screen::SetResolution(1080, 1920);
-    platform::loop::Engine engine(std::make_unique<platform::loop::TestClock>(1.0 / 60.0, 0.0));
+    platform::boot::Engine engine(std::make_unique<platform::loop::TestClock>(1.0 / 60.0, 0.0));
     RenderSystem& system = RenderSystem::Install(engine, std::make_unique<NullRenderBackend>());
     BuildStage();
     std::size_t draws = 0;

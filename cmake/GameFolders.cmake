@@ -1,5 +1,9 @@
 # Helpers for the game folders and their tests.
 
+# The game's folders, each added to sorvane_game when it exists. The platform's layering
+# check refuses includes of any of them.
+set(SORVANE_GAME_FOLDERS engine canvas ui gamescreen data app pages api outgame groupplay devtools)
+
 # Adds <folder>/*.cpp (and its subfolders, except tests/ and testing/) to sorvane_game,
 # <folder>/testing/*.cpp to sorvane_game_testing, and <folder>/tests/*.cpp to the executable
 # test_<folder>.

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
+#include "platform/boot/Boot.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
-#include "platform/templates/AllTypes.h"
 #include "platform/templates/AssetResolvers.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateAsset.h"
@@ -65,11 +64,13 @@ public:
 
 void Setup() {
     platform::log::Log::SetLevel(platform::log::Level::Off);
-    if (!platform::loop::Engine::HasCurrent()) {
-        static auto engine = std::make_unique<platform::loop::Engine>(std::make_unique<platform::loop::TestClock>());
+    // Every platform component too (Boot registers them), so inputs reach their fields and
+    // their Awake.
+    if (!platform::boot::Engine::HasCurrent()) {
+        platform::boot::BootOptions options;
+        options.Clock = std::make_unique<platform::loop::TestClock>();
+        static auto engine = platform::boot::Boot(std::move(options));
     }
-    // Every platform component too, so inputs reach their fields and their Awake.
-    platform::templates::RegisterAllTypes();
     platform::scene::TypeRegistry::Register<FuzzWidget>();
     platform::templates::AssetResolvers::Register<Blob>(
         [](const platform::templates::AssetLink& l) -> platform::Result<std::shared_ptr<Blob>> {

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 #include "platform/loop/Input.h"
 
 namespace desktop {
@@ -144,8 +144,8 @@ std::vector<SDL_Event> InputScript::EventsFor(int frame, std::uint32_t windowId)
     return out;
 }
 
-void InputScript::AttachTo(platform::loop::Engine& engine, std::uint32_t windowId) {
-    engine.AddPhaseHandler(platform::loop::Engine::Phase::PlatformEvents, [this, windowId] {
+void InputScript::AttachTo(platform::loop::FrameHost& engine, std::uint32_t windowId) {
+    engine.AddPhaseHandler(platform::loop::FrameHost::Phase::PlatformEvents, [this, windowId] {
         ++m_frame;
         for (SDL_Event& e : EventsFor(m_frame, windowId)) {
             if (windowId == 0) {

@@ -16,7 +16,7 @@
 union SDL_Event;
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace desktop {
@@ -57,7 +57,7 @@ public:
     // window system reports of its own (entering a newly shown window, say) agrees
     // with the script instead of dragging the press away. The script must outlive
     // the engine.
-    void AttachTo(platform::loop::Engine& engine, std::uint32_t windowId);
+    void AttachTo(platform::loop::FrameHost& engine, std::uint32_t windowId);
 
 private:
     std::vector<Action> m_actions;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/templates/Instantiate.h"
@@ -41,7 +41,7 @@ render::Color32 TestPanel::RowColour(int row) {
     return {scale(b.r), scale(b.g), scale(b.b), 255};
 }
 
-TestPanel* TestPanel::Build(loop::Engine& /*engine*/) {
+TestPanel* TestPanel::Build(boot::Engine& /*engine*/) {
     auto made = templates::Instantiate(TemplatePath);
     if (!made) {
         log::Log::Error("Test panel: {}", made.Message());

@@ -13,7 +13,7 @@
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
 
-namespace platform::loop {
+namespace platform::boot {
 class Engine;
 }
 namespace platform::ui {
@@ -54,7 +54,7 @@ public:
 
     // Instantiates the template as a root of the active scene and adds the
     // behaviour to it. Null when the template does not load (logged).
-    static TestPanel* Build(platform::loop::Engine& engine);
+    static TestPanel* Build(platform::boot::Engine& engine);
 
     int Clicks() const { return m_clicks; }
     // How far the list's content is scrolled down, in canvas units (0: the first

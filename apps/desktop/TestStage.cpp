@@ -1,7 +1,7 @@
 #include "apps/desktop/TestStage.h"
 
+#include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GreyScale.h"
 #include "platform/render/Sprite.h"
@@ -69,7 +69,7 @@ render::Camera& AddCamera(const char* name, float depth, int cullingMask, Color 
 
 }  // namespace
 
-void TestStage::Build(loop::Engine& /*engine*/) {
+void TestStage::Build(boot::Engine& /*engine*/) {
     AddCamera("StageCamera", 0, 1 << 0, Color(0.08f, 0.10f, 0.30f, 1.0f));
     // Transparent backdrop: only its sprite covers the first camera's image.
     render::Camera& grey = AddCamera("GreyCamera", 1, 1 << kGreyLayer, Color(0, 0, 0, 0));

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-namespace platform::loop {
+namespace platform::boot {
 class Engine;
 }
 
@@ -24,7 +24,7 @@ struct TestStage {
     static constexpr int TextPixels = 64;                // font size in screen pixels
 
     // Adds the cameras, sprites and text to the engine's active scene.
-    static void Build(platform::loop::Engine& engine);
+    static void Build(platform::boot::Engine& engine);
 };
 
 }  // namespace desktop

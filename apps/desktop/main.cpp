@@ -18,23 +18,16 @@
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
-#include "platform/audio/SdlMixerBackend.h"
+#include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
-#include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Window.h"
-#include "platform/render/FontFace.h"
-#include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/TextMetrics.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/storage/Paths.h"
-#include "platform/templates/AllTypes.h"
-#include "platform/ui/CanvasDrawSource.h"
 
 namespace {
 
@@ -94,15 +87,11 @@ int Run(const RunOptions& o) {
                      o.exitAfterFrames);
         return 2;
     }
-    templates::RegisterAllTypes();
-
     // The window outlives the engine, whose render system holds the GL context on it.
     std::unique_ptr<loop::Window> window;
-    std::unique_ptr<render::IRenderBackend> backend;
-    render::gl::GlRenderBackend* gl = nullptr;
+    boot::BootOptions bootOptions;
     if (o.headless) {
         loop::Screen::SetResolution(size->first, size->second);
-        backend = std::make_unique<render::NullRenderBackend>();
     } else {
         auto opened = loop::Window::Open({"Sorvane", size->first, size->second, true});
         if (!opened) {
@@ -110,21 +99,15 @@ int Run(const RunOptions& o) {
             return 1;
         }
         window = std::move(*opened);
-        auto created = render::gl::GlRenderBackend::Create(window->Handle(), storage::Paths::ResourcesPath() / "shaders");
-        if (!created) {
-            std::fprintf(stderr, "%s\n", created.Message().c_str());
-            return 1;
-        }
-        gl = created->get();
-        backend = std::move(*created);
-        render::TextMetrics::SetMeasurer(std::make_shared<render::FontFaceMeasurer>());
+        bootOptions.Render = "gl";
+        bootOptions.Window = window.get();
     }
-
-    loop::Engine engine(std::make_unique<loop::RealClock>());
-    render::RenderSystem::Install(engine, std::move(backend));
-    ui::InstallUi(engine);
     // Headless there is no sound output to open.
-    audio::SdlMixerBackend::Install(engine, o.mute || o.headless);
+    bootOptions.Audio = o.mute || o.headless ? "silent" : "sdl";
+    auto booted = boot::Boot(std::move(bootOptions));
+    if (!booted) return 1;  // the reason is in the log
+    boot::Engine& engine = **booted;
+    auto* gl = dynamic_cast<render::gl::GlRenderBackend*>(&render::RenderSystem::Current().Backend());
     // Before the window's pump, which takes the pushed events in the same frame.
     if (!script.Empty()) script.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
     if (window) {
@@ -133,7 +116,7 @@ int Run(const RunOptions& o) {
     }
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
-    engine.AddPhaseHandler(loop::Engine::Phase::PlatformEvents, [&engine] {
+    engine.AddPhaseHandler(boot::Engine::Phase::PlatformEvents, [&engine] {
         if (g_stopSignal) engine.RequestQuit();
     });
     if (o.testStage) desktop::TestStage::Build(engine);

@@ -24,7 +24,6 @@
 #include "platform/scene/World.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Resources.h"
-#include "platform/templates/AllTypes.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
 #include "platform/testing/TestEngine.h"
@@ -49,9 +48,6 @@ using platform::scene::Transform;
 using platform::scene::TypeInfo;
 
 const char* const kTemplateFolders[] = {"UI", "Prefabs", "Custom"};
-
-// The game's folders join here through their own registration as they add templates.
-void RegisterEverything() { platform::templates::RegisterAllTypes(); }
 
 bool HasDescendant(const Transform& t, const std::string& name) {
     for (int i = 0; i < t.ChildCount(); ++i) {
@@ -108,11 +104,6 @@ std::vector<std::string> SceneNames(const fs::path& resources) {
 
 class TemplateContract : public platform::testing::TestEngine {
 protected:
-    void SetUp() override {
-        TestEngine::SetUp();
-        RegisterEverything();
-    }
-
     // One line per fault of the templates below `resources`.
     std::vector<std::string> TemplateFaults(const fs::path& resources) {
         std::vector<std::string> faults;

@@ -5,7 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/Fatal.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 #include "platform/loop/Time.h"
 
 namespace platform::audio {
@@ -23,7 +23,7 @@ void Remove(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-AudioSystem& AudioSystem::Install(loop::Engine& engine, std::unique_ptr<IAudioBackend> backend) {
+AudioSystem& AudioSystem::Install(loop::FrameHost& engine, std::unique_ptr<IAudioBackend> backend) {
     if (g_current) {
         g_current->SetBackend(std::move(backend));
         return *g_current;
@@ -34,7 +34,7 @@ AudioSystem& AudioSystem::Install(loop::Engine& engine, std::unique_ptr<IAudioBa
     AudioSystem* raw = system.get();
     // The engine owns the system and drops it before its world; the handler dies with it.
     engine.Own(std::move(system));
-    engine.AddPhaseHandler(loop::Engine::Phase::Audio, [raw] { raw->Update(); });
+    engine.AddPhaseHandler(loop::FrameHost::Phase::Audio, [raw] { raw->Update(); });
     return *raw;
 }
 

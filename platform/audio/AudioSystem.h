@@ -9,7 +9,7 @@
 #include "platform/audio/IAudioBackend.h"
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace platform::audio {
@@ -21,7 +21,7 @@ class AudioSystem {
 public:
     // Creates the engine's audio system with this backend, gives it to the engine to own and
     // hooks it into the audio step. When one exists, its backend is replaced instead.
-    static AudioSystem& Install(loop::Engine& engine, std::unique_ptr<IAudioBackend> backend);
+    static AudioSystem& Install(loop::FrameHost& engine, std::unique_ptr<IAudioBackend> backend);
     static bool HasCurrent();
     // Aborts when none is installed.
     static AudioSystem& Current();

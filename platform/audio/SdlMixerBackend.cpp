@@ -35,7 +35,7 @@ Result<std::unique_ptr<SdlMixerBackend>> SdlMixerBackend::Create() {
     return backend;
 }
 
-AudioSystem& SdlMixerBackend::Install(loop::Engine& engine, bool mute) {
+AudioSystem& SdlMixerBackend::Install(loop::FrameHost& engine, bool mute) {
     if (!mute) {
         auto backend = Create();
         if (backend) return AudioSystem::Install(engine, std::move(*backend));

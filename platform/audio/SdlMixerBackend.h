@@ -11,7 +11,7 @@
 #include "platform/core/Result.h"
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace platform::audio {
@@ -24,7 +24,7 @@ public:
     static Result<std::unique_ptr<SdlMixerBackend>> Create();
     // Installs the engine's audio system with this backend, or with a SilentAudioBackend
     // when `mute` is set or the output cannot be opened. The desktop app's main calls it.
-    static AudioSystem& Install(loop::Engine& engine, bool mute = false);
+    static AudioSystem& Install(loop::FrameHost& engine, bool mute = false);
 
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;

@@ -2,10 +2,9 @@
 
 #include <zip.h>
 
-
+#include "platform/core/PathName.h"
 #include "platform/core/Text.h"
 #include "platform/formats/Zlib.h"
-#include "platform/storage/SafePath.h"
 
 namespace platform::formats {
 
@@ -157,17 +156,7 @@ Result<std::vector<std::uint8_t>> ZipArchive::Read(const ZipEntry& entry, std::s
     return out;
 }
 
-bool ZipArchive::IsSafeEntryName(std::string_view name) {
-    if (name.empty()) return false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = name.find('/', start);
-        const std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
-        if (!storage::SafePath::Component(part)) return false;
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
+bool ZipArchive::IsSafeEntryName(std::string_view name) { return PathName::Relative(name).Ok(); }
 
 Status ZipWriter::Add(std::string_view name, std::span<const std::uint8_t> bytes, bool compress) {
     if (!ZipArchive::IsSafeEntryName(name))

@@ -1,7 +1,7 @@
 // Zip: zip archives over libzip, read from a file or from memory, and written to memory.
 // The authoring tool's archive provider reads entries by name; the pack builder writes the
 // demo bundle. Only entries whose names are safe relative paths (every '/'-separated part
-// passes SafePath::Component) are listed; entry reads are capped like Zlib's output.
+// passes PathName::Component) are listed; entry reads are capped like Zlib's output.
 // Nothing here logs: the caller names the source.
 #pragma once
 
@@ -49,7 +49,7 @@ public:
     Result<std::vector<std::uint8_t>> Read(const ZipEntry& entry);
     Result<std::vector<std::uint8_t>> Read(const ZipEntry& entry, std::size_t maxOutput);
 
-    // True when the name is a '/'-separated relative path of SafePath components.
+    // True when the name is a '/'-separated relative path of PathName components.
     static bool IsSafeEntryName(std::string_view name);
 
 private:

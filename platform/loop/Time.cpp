@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 
 namespace platform::loop {
 
@@ -28,6 +28,8 @@ void Time::Reset() {
     s_tickMs = 0;
 }
 
-double WallClock::UtcNow() { return Engine::HasCurrent() ? Engine::Current().GetClock().UtcNow() : 0.0; }
+double WallClock::UtcNow() {
+    return FrameHost::HasCurrent() ? FrameHost::Current().GetClock().UtcNow() : 0.0;
+}
 
 }  // namespace platform::loop

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 #include "platform/loop/Screen.h"
 
 namespace platform::loop {
@@ -65,11 +65,11 @@ void Window::UpdatePixelSize() {
     if (Screen::Width() != w || Screen::Height() != h) Screen::SetResolution(w, h);
 }
 
-void Window::AttachTo(Engine& engine) {
-    engine.AddPhaseHandler(Engine::Phase::PlatformEvents, [this, &engine] { PumpEvents(engine); });
+void Window::AttachTo(FrameHost& engine) {
+    engine.AddPhaseHandler(FrameHost::Phase::PlatformEvents, [this, &engine] { PumpEvents(engine); });
 }
 
-void Window::PumpEvents(Engine& engine) {
+void Window::PumpEvents(FrameHost& engine) {
     SDL_Event e;
     // Bounded so a flood of events cannot hold the frame; the rest wait for the next one.
     for (int n = 0; n < 4096 && SDL_PollEvent(&e); ++n) {

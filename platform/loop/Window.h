@@ -17,7 +17,7 @@ struct SDL_Window;
 
 namespace platform::loop {
 
-class Engine;
+class FrameHost;
 
 struct WindowOptions {
     std::string Title = "Sorvane";
@@ -43,11 +43,11 @@ public:
 
     // Hooks PumpEvents into the engine's platform-events step. The window must outlive the
     // engine's frames.
-    void AttachTo(Engine& engine);
+    void AttachTo(FrameHost& engine);
     // Drains SDL's queue: SDL_QUIT and the window's close → RequestQuit; focus lost or
     // minimised → SetPaused(true); focus gained or restored → SetPaused(false); size changes
     // → Screen::SetResolution. Then every event goes to the listeners, in the order added.
-    void PumpEvents(Engine& engine);
+    void PumpEvents(FrameHost& engine);
 
     // Returns an id for RemoveEventListener. A listener that throws is logged and skipped.
     int AddEventListener(EventListener listener);

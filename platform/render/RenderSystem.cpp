@@ -6,7 +6,7 @@
 
 #include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
@@ -52,7 +52,7 @@ void WalkScenes(scene::World& world, bool activeOnly, F&& visit) {
 
 }  // namespace
 
-RenderSystem& RenderSystem::Install(loop::Engine& engine, std::unique_ptr<IRenderBackend> backend) {
+RenderSystem& RenderSystem::Install(loop::FrameHost& engine, std::unique_ptr<IRenderBackend> backend) {
     if (g_current) {
         g_current->SetBackend(std::move(backend));
         return *g_current;
@@ -63,8 +63,9 @@ RenderSystem& RenderSystem::Install(loop::Engine& engine, std::unique_ptr<IRende
     RenderSystem* raw = system.get();
     // The engine owns the system and drops it before its world; the handlers die with it.
     engine.Own(std::move(system));
-    engine.AddPhaseHandler(loop::Engine::Phase::Animation, [raw] { raw->AdvanceParticles(loop::Time::DeltaTime()); });
-    engine.AddPhaseHandler(loop::Engine::Phase::Render, [raw] { raw->RenderFrame(); });
+    engine.AddPhaseHandler(loop::FrameHost::Phase::Animation,
+                           [raw] { raw->AdvanceParticles(loop::Time::DeltaTime()); });
+    engine.AddPhaseHandler(loop::FrameHost::Phase::Render, [raw] { raw->RenderFrame(); });
     return *raw;
 }
 

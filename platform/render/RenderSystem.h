@@ -14,7 +14,7 @@
 #include "platform/render/Renderer.h"
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace platform::render {
@@ -40,7 +40,7 @@ public:
     // Creates the engine's render system with this backend, gives it to the engine to own
     // and hooks it into the render and animation steps. When one exists, its backend is
     // replaced instead.
-    static RenderSystem& Install(loop::Engine& engine, std::unique_ptr<IRenderBackend> backend);
+    static RenderSystem& Install(loop::FrameHost& engine, std::unique_ptr<IRenderBackend> backend);
     static bool HasCurrent();
     // Aborts when none is installed.
     static RenderSystem& Current();

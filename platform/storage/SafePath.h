@@ -1,6 +1,6 @@
 // SafePath: the only way an outside name (drama id, manifest or pack entry, zip entry,
-// cache file name, authoring-tool file name) becomes a path. Checks each component and
-// that the result stays under its root.
+// cache file name, authoring-tool file name) becomes a path. Checks each component (the
+// name rules are core's PathName) and that the result stays under its root.
 #pragma once
 
 #include <filesystem>
@@ -13,13 +13,11 @@ namespace platform::storage {
 
 class SafePath {
 public:
-    // One path component: refuses empty names, ".", "..", and names holding '/', '\\',
-    // NUL or another control character (below 0x20, or 0x7f).
+    // One path component, as PathName::Component checks it.
     static Result<std::string> Component(std::string_view name);
 
-    // root / relative, where relative is '/'-separated components that each pass
-    // Component (so no absolute path, no empty or dot component), and the lexically normal
-    // result stays under root.
+    // root / relative, where relative passes PathName::Relative (so no absolute path, no
+    // empty or dot component), and the lexically normal result stays under root.
     static Result<std::filesystem::path> Join(const std::filesystem::path& root, std::string_view relative);
 };
 

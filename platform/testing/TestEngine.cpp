@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/boot/Boot.h"
 #include "platform/core/Random.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/drive/InputDriver.h"
@@ -12,7 +13,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
-#include "platform/ui/CanvasDrawSource.h"
 
 namespace platform::testing {
 
@@ -29,11 +29,12 @@ void TestEngine::SetUp() {
     m_log = std::make_unique<LogCapture>();
     auto clock = std::make_unique<loop::TestClock>(m_options.Step, m_options.WallClockStart);
     m_clock = clock.get();
-    m_engine = std::make_unique<loop::Engine>(std::move(clock));
+    boot::BootOptions options;
+    options.Clock = std::move(clock);
+    auto engine = boot::Boot(std::move(options));
+    ASSERT_TRUE(engine) << engine.Message();
+    m_engine = std::move(*engine);
     m_engine->GetSceneManager().SetLoadFrames(m_options.SceneLoadFrames);
-    render::RenderSystem::Install(*m_engine, std::make_unique<render::NullRenderBackend>());
-    audio::AudioSystem::Install(*m_engine, std::make_unique<audio::SilentAudioBackend>());
-    ui::InstallUi(*m_engine);
 }
 
 void TestEngine::TearDown() {

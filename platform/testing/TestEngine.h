@@ -1,4 +1,5 @@
-// TestEngine: the GoogleTest fixture base of every engine-level test. One engine with a
+// TestEngine: the GoogleTest fixture base of every engine-level test. One engine started by
+// boot::Boot with the null renderer, silent audio and every platform type registered, on a
 // TestClock (1/60 s by default), a 1080 x 1920 screen, fresh static state and a log capture.
 #pragma once
 
@@ -8,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/boot/Engine.h"
 #include "platform/drive/UiQuery.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/testing/LogCapture.h"
@@ -63,7 +64,7 @@ protected:
     // Find, IsActive, TextOf, ScreenRect, DumpTree.
     drive::UiQuery Ui() const { return {}; }
 
-    loop::Engine& Engine() { return *m_engine; }
+    boot::Engine& Engine() { return *m_engine; }
     loop::TestClock& Clock() { return *m_clock; }
     LogCapture& Log() { return *m_log; }
     TempDirs& Dirs() { return *m_dirs; }
@@ -81,7 +82,7 @@ private:
     std::unique_ptr<TempDirs> m_dirs;
     std::unique_ptr<LogCapture> m_log;
     loop::TestClock* m_clock = nullptr;
-    std::unique_ptr<loop::Engine> m_engine;
+    std::unique_ptr<boot::Engine> m_engine;
 };
 
 }  // namespace platform::testing

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -111,7 +111,7 @@ void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, re
     }
 }
 
-void InstallUi(loop::Engine& engine) {
+void InstallUi(loop::FrameHost& engine) {
     EventSystem::Install(engine);
     if (!render::RenderSystem::HasCurrent()) return;
     static std::weak_ptr<CanvasDrawSource> installed;

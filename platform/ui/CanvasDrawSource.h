@@ -12,7 +12,7 @@
 #include "platform/render/RenderSystem.h"
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace platform::ui {
@@ -42,6 +42,6 @@ private:
 
 // Installs the UI into an engine: the event system (step 6) and the canvas draw source
 // (step 13, when a render system is installed). Safe to call twice.
-void InstallUi(loop::Engine& engine);
+void InstallUi(loop::FrameHost& engine);
 
 }  // namespace platform::ui

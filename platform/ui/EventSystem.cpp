@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/FrameHost.h"
 #include "platform/loop/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExecuteEvents.h"
@@ -15,11 +15,11 @@ namespace {
 EventSystem* g_current = nullptr;
 }
 
-EventSystem& EventSystem::Install(loop::Engine& engine) {
+EventSystem& EventSystem::Install(loop::FrameHost& engine) {
     if (g_current) return *g_current;
     std::shared_ptr<EventSystem> system(new EventSystem());
     g_current = system.get();
-    engine.AddPhaseHandler(loop::Engine::Phase::EventSystem, [raw = system.get()] {
+    engine.AddPhaseHandler(loop::FrameHost::Phase::EventSystem, [raw = system.get()] {
         if (g_current == raw) raw->Process();
     });
     engine.Own(system);

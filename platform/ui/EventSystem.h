@@ -15,7 +15,7 @@
 #include "platform/ui/PointerEventData.h"
 
 namespace platform::loop {
-class Engine;
+class FrameHost;
 }
 
 namespace platform::ui {
@@ -24,7 +24,7 @@ class EventSystem {
 public:
     // Creates the engine's event system and hooks it into step 6; returns the existing one
     // when installed already.
-    static EventSystem& Install(loop::Engine& engine);
+    static EventSystem& Install(loop::FrameHost& engine);
     static bool HasCurrent();
     // Null when none is installed.
     static EventSystem* Current();

@@ -8,11 +8,10 @@
 
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/TestPanel.h"
+#include "platform/boot/Engine.h"
 #include "platform/drive/UiQuery.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
 #include "platform/scene/GameObject.h"
-#include "platform/templates/AllTypes.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/Image.h"
 
@@ -31,7 +30,6 @@ protected:
 
     void SetUp() override {
         TestEngine::SetUp();
-        platform::templates::RegisterAllTypes();
         panel = TestPanel::Build(Engine());
         ASSERT_NE(panel, nullptr) << Log().Tail();
         Step();
@@ -140,7 +138,7 @@ TEST_F(TestPanelUi, MouseWheelScrollsTheListARowPerNotch) {
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -3;  // towards the user: later rows come up
-    Engine().AddPhaseHandler(platform::loop::Engine::Phase::PlatformEvents, [&, frame = 0]() mutable {
+    Engine().AddPhaseHandler(platform::boot::Engine::Phase::PlatformEvents, [&, frame = 0]() mutable {
         if (++frame == 1) feed(motion);
         if (frame == 2) feed(wheel);
         if (frame == 4) {

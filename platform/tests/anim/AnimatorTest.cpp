@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/log/Log.h"
@@ -69,7 +68,6 @@ class AnimatorTest : public platform::testing::TestEngine {
 protected:
     void SetUp() override {
         TestEngine::SetUp();
-        platform::anim::RegisterTypes();
         platform::scene::TypeRegistry::Register<AnimProbe>();
     }
 

@@ -6,7 +6,7 @@
 #include "platform/drive/InputDriver.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/log/Log.h"
-#include "platform/tests/UiTestSupport.h"
+#include "platform/tests/ui/UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 

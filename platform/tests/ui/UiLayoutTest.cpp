@@ -6,7 +6,7 @@
 #include "platform/drive/UiQuery.h"
 #include "platform/loop/Screen.h"
 #include "platform/render/Camera.h"
-#include "platform/tests/UiTestSupport.h"
+#include "platform/tests/ui/UiTestSupport.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 

@@ -8,8 +8,10 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/PathName.h"
 #include "platform/core/Secret.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/formats/Zip.h"
 #include "platform/storage/Disk.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
@@ -101,6 +103,9 @@ TEST(SafePath, ComponentsAndJoinsRefuseEverythingThatCouldLeaveTheRoot) {
         } else {
             EXPECT_EQ(joined.Err().Code, ErrorCode::InvalidArgument);
         }
+        // The name rules alone, as zip entry names meet them too.
+        EXPECT_EQ(platform::PathName::Relative(c.relative).Ok(), c.ok) << "\"" << c.relative << "\"";
+        EXPECT_EQ(platform::formats::ZipArchive::IsSafeEntryName(c.relative), c.ok) << "\"" << c.relative << "\"";
         if (c.relative.find('/') == std::string_view::npos) {
             EXPECT_EQ(SafePath::Component(c.relative).Ok(), c.ok) << "\"" << c.relative << "\"";
         }

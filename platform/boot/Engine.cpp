@@ -1,4 +1,4 @@
-#include "platform/loop/Engine.h"
+#include "platform/boot/Engine.h"
 
 #include <thread>
 
@@ -11,21 +11,19 @@
 #include "platform/loop/Time.h"
 #include "platform/templates/SceneFiles.h"
 
-namespace platform::loop {
+namespace platform::boot {
+
+using loop::Application;
+using loop::Input;
+using loop::Time;
 
 namespace {
 Engine* g_engine = nullptr;
-
-// Runs in the first member's initialiser, before the world and the scheduler exist, so a second
-// engine is reported as such rather than as a second world.
-std::unique_ptr<Clock> ClaimProcess(Engine* engine, std::unique_ptr<Clock> clock) {
-    if (g_engine) Fatal("a second Engine in one process");
-    g_engine = engine;
-    return clock;
-}
 }  // namespace
 
-Engine::Engine(std::unique_ptr<Clock> clock) : m_clock(ClaimProcess(this, std::move(clock))) {
+// FrameHost's constructor refuses a second engine in the process.
+Engine::Engine(std::unique_ptr<loop::Clock> clock) : m_clock(std::move(clock)) {
+    g_engine = this;
     Time::Reset();
     MainThreadDispatcher::Instance().AttachToCurrentThread();
     AddPhaseHandler(Phase::PlatformEvents, [] {
@@ -161,4 +159,4 @@ void Engine::DoQuit() {
     m_quit = true;
 }
 
-}  // namespace platform::loop
+}  // namespace platform::boot

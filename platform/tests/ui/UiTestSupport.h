@@ -1,5 +1,6 @@
 // Small UI trees for the ui and input tests: an overlay canvas with a raycaster, plain
-// boxes (a graphic that draws its rect), and a recorder of the events an object receives.
+// boxes (a graphic that draws its rect), and the testing library's Recorder for the pointer
+// events an object receives.
 #pragma once
 
 #include <string>
@@ -8,9 +9,9 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventHandlers.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/ITextContent.h"
@@ -30,36 +31,8 @@ public:
     void SetTextContent(const std::string& t) override { text = t; }
 };
 
-// Records every event kind it gets as "Kind@frame".
-class Recorder : public platform::scene::Behaviour,
-                 public platform::ui::IPointerDownHandler,
-                 public platform::ui::IPointerUpHandler,
-                 public platform::ui::IPointerClickHandler,
-                 public platform::ui::IPointerEnterHandler,
-                 public platform::ui::IPointerExitHandler,
-                 public platform::ui::IInitializePotentialDragHandler,
-                 public platform::ui::IBeginDragHandler,
-                 public platform::ui::IDragHandler,
-                 public platform::ui::IEndDragHandler {
-    PF_COMPONENT(Recorder, platform::scene::Behaviour)
-public:
-    std::vector<std::string> events;
-    void Rec(const char* kind) { events.push_back(std::string(kind)); }
-    int Count(const std::string& kind) const {
-        int n = 0;
-        for (const auto& e : events) n += e == kind;
-        return n;
-    }
-    void OnPointerDown(platform::ui::PointerEventData&) override { Rec("down"); }
-    void OnPointerUp(platform::ui::PointerEventData&) override { Rec("up"); }
-    void OnPointerClick(platform::ui::PointerEventData&) override { Rec("click"); }
-    void OnPointerEnter(platform::ui::PointerEventData&) override { Rec("enter"); }
-    void OnPointerExit(platform::ui::PointerEventData&) override { Rec("exit"); }
-    void OnInitializePotentialDrag(platform::ui::PointerEventData&) override { Rec("init-drag"); }
-    void OnBeginDrag(platform::ui::PointerEventData&) override { Rec("begin-drag"); }
-    void OnDrag(platform::ui::PointerEventData&) override { Rec("drag"); }
-    void OnEndDrag(platform::ui::PointerEventData&) override { Rec("end-drag"); }
-};
+// Records the pointer events an object gets in its `events`.
+using platform::testing::Recorder;
 
 class UiTest : public platform::testing::TestEngine {
 protected:

@@ -7,40 +7,23 @@
 
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Time.h"
 #include "platform/scene/World.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 
 using platform::MainThreadDispatcher;
 using platform::log::Log;
 using platform::log::LogType;
-using platform::loop::Time;
-using platform::scene::Behaviour;
 
 namespace {
 
-std::vector<std::string>* g_events = nullptr;
-
-std::string At(const std::string& what) { return what + "@" + std::to_string(Time::FrameCount()); }
-
-class Recorder : public Behaviour {
-    PF_COMPONENT(Recorder, Behaviour)
-public:
-    void Start() override { g_events->push_back(At("start")); }
-    void Update() override { g_events->push_back(At("update")); }
-};
+using platform::testing::EventLog;
+using platform::testing::Recorder;
 
 class Dispatcher : public platform::testing::TestEngine {
 protected:
-    void SetUp() override {
-        TestEngine::SetUp();
-        g_events = &events;
-    }
-    void TearDown() override {
-        TestEngine::TearDown();
-        g_events = nullptr;
-    }
     std::vector<std::string> events;
+    EventLog log{events};
 };
 
 }  // namespace
@@ -48,15 +31,16 @@ protected:
 TEST_F(Dispatcher, PostFromAnotherThreadRunsOnTheMainThreadInStep2OfTheNextFrame) {
     const auto mainId = std::this_thread::get_id();
     CreateObject("r").AddComponent<Recorder>();
+    events.clear();  // its Awake and OnEnable
     bool workerSawMainThread = true;
     std::thread::id ranOn;
     std::thread worker([&] {
         workerSawMainThread = MainThreadDispatcher::Instance().IsMainThread();
         MainThreadDispatcher::Instance().Post([&] {
             ranOn = std::this_thread::get_id();
-            events.push_back(At("posted"));
+            EventLog::RecordAt("posted");
             // Posted while draining: waits for the next drain.
-            MainThreadDispatcher::Instance().Post([&] { events.push_back(At("reposted")); });
+            MainThreadDispatcher::Instance().Post([] { EventLog::RecordAt("reposted"); });
         });
     });
     worker.join();
@@ -66,13 +50,14 @@ TEST_F(Dispatcher, PostFromAnotherThreadRunsOnTheMainThreadInStep2OfTheNextFrame
     Frames(2);
     EXPECT_EQ(ranOn, mainId);
     // Step 2 comes before the start point (step 4) and Update (step 7).
-    EXPECT_EQ(events, (std::vector<std::string>{"posted@1", "start@1", "update@1", "reposted@2", "update@2"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"posted@1", "r.Start@1", "r.Update@1", "r.LateUpdate@1",
+                                                "reposted@2", "r.Update@2", "r.LateUpdate@2"}));
 }
 
 TEST_F(Dispatcher, ThrowingPostIsLoggedAndTheRestStillRun) {
     std::thread worker([&] {
         MainThreadDispatcher::Instance().Post([] { throw std::runtime_error("bad handover"); });
-        MainThreadDispatcher::Instance().Post([&] { events.push_back(At("after")); });
+        MainThreadDispatcher::Instance().Post([] { EventLog::RecordAt("after"); });
     });
     worker.join();
     Step();

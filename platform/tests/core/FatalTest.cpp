@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
 #include "platform/log/Log.h"
+#include "platform/boot/Engine.h"
 #include "platform/loop/Clock.h"
 #include "platform/scene/World.h"
 #include "platform/testing/TempDirs.h"
@@ -119,7 +120,7 @@ TEST_F(FatalInEngine, DestroyedComponentDereferencedThroughItsRefAborts) {
 
 TEST_F(FatalInEngine, SecondEngineAbortsWithAStackTrace) {
     // The trace lines of backtrace_symbols_fd end in "[0x<address>]".
-    EXPECT_DEATH(platform::loop::Engine second(std::make_unique<platform::loop::TestClock>()),
+    EXPECT_DEATH(platform::boot::Engine second(std::make_unique<platform::loop::TestClock>()),
                  "fatal: a second Engine in one process\n.*\\[0x[0-9a-f]+\\]");
 }
 

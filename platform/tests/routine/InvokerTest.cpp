@@ -9,6 +9,7 @@
 #include "platform/loop/Time.h"
 #include "platform/routine/Invoker.h"
 #include "platform/scene/World.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 
 using platform::Value;
@@ -23,9 +24,7 @@ namespace routine = platform::routine;
 
 namespace {
 
-std::vector<std::string>* g_events = nullptr;
-
-void Rec(const std::string& what) { g_events->push_back(what + "@" + std::to_string(Time::FrameCount())); }
+void Rec(const std::string& what) { platform::testing::EventLog::RecordAt(what); }
 
 class Target : public Behaviour {
     PF_COMPONENT(Target, Behaviour)
@@ -78,22 +77,9 @@ Routine AfterOneFrame() {
 
 class Invoker : public platform::testing::TestEngine {
 protected:
-    void SetUp() override {
-        TestEngine::SetUp();
-        g_events = &events;
-    }
-    void TearDown() override {
-        TestEngine::TearDown();
-        g_events = nullptr;
-    }
     // Events of one frame, in order.
     std::vector<std::string> At(int frame) const {
-        std::vector<std::string> out;
-        std::string suffix = "@" + std::to_string(frame);
-        for (const auto& e : events)
-            if (e.size() > suffix.size() && e.compare(e.size() - suffix.size(), suffix.size(), suffix) == 0)
-                out.push_back(e.substr(0, e.size() - suffix.size()));
-        return out;
+        return platform::testing::EventLog::OfFrame(events, frame);
     }
     int FrameOf(const std::string& what) const {
         for (const auto& e : events)
@@ -101,6 +87,7 @@ protected:
         return -1;
     }
     std::vector<std::string> events;
+    platform::testing::EventLog log{events};
 };
 
 using Strings = std::vector<std::string>;

@@ -6,10 +6,11 @@
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
 #include "platform/templates/TemplateLoader.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 
 using platform::Ref;
-using platform::loop::Engine;
+using platform::boot::Engine;
 using platform::scene::AsyncOperationPtr;
 using platform::scene::Behaviour;
 using platform::scene::GameObject;
@@ -20,8 +21,6 @@ using platform::scene::TypeRegistry;
 using platform::storage::Resources;
 
 namespace scene_test {
-
-std::vector<std::string>* g_events = nullptr;
 
 class SceneProbe : public Behaviour {
     PF_COMPONENT(SceneProbe, Behaviour)
@@ -34,9 +33,7 @@ public:
             .Field("SpawnOnDestroy", &SceneProbe::SpawnOnDestroy)
             .Field("KillPeer", &SceneProbe::KillPeer);
     }
-    void Rec(const std::string& hook) {
-        if (g_events) g_events->push_back(Name() + "." + hook);
-    }
+    void Rec(const std::string& hook) { platform::testing::EventLog::Record(Name() + "." + hook); }
     void Awake() override { Rec("Awake"); }
     void Start() override { Rec("Start"); }
     void OnDestroy() override {
@@ -59,7 +56,6 @@ protected:
     explicit SceneManagerTest(platform::testing::TestOptions o = {}) : TestEngine(o) {}
     void SetUp() override {
         TestEngine::SetUp();
-        g_events = &events;
         TypeRegistry::Register<SceneProbe>();
         Resources::AddVirtual("Scenes/build.json", kBuild);
         Resources::AddVirtual("Scenes/Title.scene.json", R"({"name": "Title", "roots": [
@@ -71,11 +67,8 @@ protected:
         Resources::AddVirtual("Scenes/Broken.scene.json",
                               R"({"name": "Broken", "roots": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
     }
-    void TearDown() override {
-        g_events = nullptr;
-        TestEngine::TearDown();
-    }
     std::vector<std::string> events;
+    platform::testing::EventLog log{events};
 };
 
 TEST_F(SceneManagerTest, AdditiveLoadFinishesAtStepThreeOfTheNextFrame) {

@@ -18,7 +18,7 @@
 #include "platform/templates/AssetResolvers.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/tests/AudioTestWav.h"
+#include "platform/tests/audio/AudioTestWav.h"
 
 using platform::ErrorCode;
 using platform::audio::AudioContainer;
@@ -143,7 +143,6 @@ class AudioClipResources : public platform::testing::TestEngine {};
 }  // namespace
 
 TEST_F(AudioClipResources, TemplatesResolveClipsByResourcePath) {
-    platform::audio::RegisterTypes();
     platform::storage::Resources::AddVirtual("Sounds/beep.wav", Wav(4000, 8000, 1));
     platform::storage::Resources::AddVirtual("Sounds/broken.ogg", std::string_view("OggS-not-really"));
     const std::type_index type = typeid(platform::audio::AudioClip);

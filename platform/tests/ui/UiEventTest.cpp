@@ -9,7 +9,7 @@
 #include "platform/loop/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/tests/UiTestSupport.h"
+#include "platform/tests/ui/UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

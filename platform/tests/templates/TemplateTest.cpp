@@ -15,11 +15,10 @@
 #include "platform/render/TextMesh.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
-#include "platform/templates/AllTypes.h"
 #include "platform/templates/AssetResolvers.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
-#include "platform/templates/TemplateTypes.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/Image.h"
 
@@ -51,8 +50,6 @@ struct Rgba8 {
 struct Icon {
     std::string id;
 };
-
-std::vector<std::string>* g_events = nullptr;
 
 class TplHolder : public Behaviour {
     PF_COMPONENT(TplHolder, Behaviour)
@@ -116,7 +113,7 @@ public:
     static void Describe(Schema<TplRecorder>& s) {
         s.Field("Note", &TplRecorder::Note).Ref("Peer", &TplRecorder::Peer).Template("Spawn", &TplRecorder::Spawn);
     }
-    void Rec(const std::string& hook) { g_events->push_back(Name() + "." + hook); }
+    void Rec(const std::string& hook) { platform::testing::EventLog::Record(Name() + "." + hook); }
     void Awake() override {
         Rec("Awake(" + Note + "," + (Peer ? Peer->Name() : "-") + ")");
         if (Spawn && !Instantiate(*Spawn, &GetTransform()).Ok()) Rec("SpawnFailed");
@@ -148,7 +145,6 @@ class TemplateTest : public platform::testing::TestEngine {
 protected:
     void SetUp() override {
         TestEngine::SetUp();
-        g_events = &events;
         TypeRegistry::Register<TplHolder>();
         TypeRegistry::Register<TplRecorder>();
         TypeRegistry::Register<TplImage>();
@@ -160,7 +156,6 @@ protected:
     }
     void TearDown() override {
         AssetResolvers::Unregister(typeid(Icon));
-        g_events = nullptr;
         TestEngine::TearDown();
     }
 
@@ -183,6 +178,7 @@ protected:
     }
 
     std::vector<std::string> events;
+    platform::testing::EventLog log{events};
 };
 
 TEST_F(TemplateTest, PlainFieldValuesOfEveryKind) {
@@ -362,7 +358,6 @@ TEST_F(TemplateTest, AssetLinksResolveByFieldClass) {
 }
 
 TEST_F(TemplateTest, ImageAssetsLoadThroughTheImageCodec) {
-    platform::templates::RegisterTypes();
     platform::render::RgbaImage image;
     image.Width = 3;
     image.Height = 2;
@@ -399,7 +394,6 @@ TEST_F(TemplateTest, ImageAssetsLoadThroughTheImageCodec) {
 
 // The platform's own components take the fields content authors set, enums by name.
 TEST_F(TemplateTest, PlatformComponentFieldsBindByName) {
-    platform::templates::RegisterAllTypes();
     auto root = Make("UI/Platform", R"({"name": "Root", "rect": {"size": [10, 10]},
         "components": [{"type": "Image", "Color": "#00FF0080", "RaycastTarget": false, "Type": "Sliced"}],
         "children": [

@@ -1,4 +1,4 @@
-#include "platform/templates/AllTypes.h"
+#include "platform/boot/AllTypes.h"
 
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -6,14 +6,14 @@
 #include "platform/templates/TemplateTypes.h"
 #include "platform/ui/UiTypes.h"
 
-namespace platform::templates {
+namespace platform::boot {
 
 void RegisterAllTypes() {
     render::RegisterTypes();
     ui::RegisterTypes();
     audio::RegisterTypes();
     anim::RegisterTypes();
-    RegisterTypes();
+    templates::RegisterTypes();
 }
 
-}  // namespace platform::templates
+}  // namespace platform::boot

@@ -6,6 +6,7 @@
 
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TestEngine.h"
 
 using platform::Ref;
@@ -15,40 +16,16 @@ using platform::scene::GameObject;
 
 namespace {
 
-std::vector<std::string>* g_events = nullptr;
-
-class Recorder : public Behaviour {
-    PF_COMPONENT(Recorder, Behaviour)
-public:
-    std::function<void(Recorder&)> onUpdate;
-    void Rec(const char* hook) { g_events->push_back(Name() + "." + hook + "@" + std::to_string(Time::FrameCount())); }
-    void Awake() override { Rec("Awake"); }
-    void OnEnable() override { Rec("OnEnable"); }
-    void Start() override { Rec("Start"); }
-    void Update() override {
-        Rec("Update");
-        if (onUpdate) onUpdate(*this);
-    }
-    void LateUpdate() override { Rec("LateUpdate"); }
-    void OnDisable() override { Rec("OnDisable"); }
-    void OnDestroy() override { Rec("OnDestroy"); }
-};
+using platform::testing::Recorder;
 
 class FrameLoop : public platform::testing::TestEngine {
 protected:
-    void SetUp() override {
-        TestEngine::SetUp();
-        g_events = &events;
-    }
-    void TearDown() override {
-        TestEngine::TearDown();
-        g_events = nullptr;
-    }
     Recorder& Make(const std::string& tag, platform::scene::Transform* parent = nullptr) {
         auto& go = CreateObject(tag, false, parent);
         return go.AddComponent<Recorder>();
     }
     std::vector<std::string> events;
+    platform::testing::EventLog log{events};
 };
 
 using Events = std::vector<std::string>;
@@ -127,7 +104,7 @@ TEST_F(FrameLoop, DetachChildrenEmptiesAtOnceAndKeepsWorldPlacement) {
 TEST_F(FrameLoop, StepHandlerMayAddHandlersAndTheyRunFromTheirOwnStepOn) {
     // A module installed from inside a step (a posted call, a due call) adds its handlers
     // while the step's handler is still running; that handler must stay intact.
-    using Phase = platform::loop::Engine::Phase;
+    using Phase = platform::boot::Engine::Phase;
     struct Runs {
         int due = 0, tweens = 0;
     } runs;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "platform/anim/AnimTypes.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -20,13 +19,7 @@ using platform::anim::LoadController;
 using platform::log::LogType;
 using platform::storage::Resources;
 
-class AnimLoadTest : public platform::testing::TestEngine {
-protected:
-    void SetUp() override {
-        TestEngine::SetUp();
-        platform::anim::RegisterTypes();
-    }
-};
+class AnimLoadTest : public platform::testing::TestEngine {};
 
 // One layer "Base Layer" with these states (and these parameters).
 std::string Controller(const std::string& states, const std::string& parameters = "[]") {

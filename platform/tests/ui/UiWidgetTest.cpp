@@ -8,7 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/scene/World.h"
-#include "platform/tests/UiTestSupport.h"
+#include "platform/tests/ui/UiTestSupport.h"
 #include "platform/ui/IMeshModifier.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RecyclingListView.h"
