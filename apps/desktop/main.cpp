@@ -195,16 +195,14 @@ static int RunProgram(int argc, char** argv) {
     std::fflush(stdout);
     {
         std::error_code ec;
-        const auto resources = Paths::ResourcesPath();
-        if (!std::filesystem::is_directory(resources, ec)) {
-            std::fprintf(stderr, "the resources folder %s is not a folder%s (use --resources)\n",
-                         resources.string().c_str(), ec ? (": " + ec.message()).c_str() : "");
+        const std::string shown = platform::Text::Printable(Paths::ResourcesPath().string());
+        if (!std::filesystem::is_directory(Paths::ResourcesPath(), ec)) {
+            std::fprintf(stderr, "the resources folder %s is not a folder (use --resources)\n", shown.c_str());
             return 2;
         }
-        std::filesystem::directory_iterator probe(resources, ec);
+        std::filesystem::directory_iterator probe(Paths::ResourcesPath(), ec);
         if (ec) {
-            std::fprintf(stderr, "the resources folder %s cannot be read: %s\n", resources.string().c_str(),
-                         ec.message().c_str());
+            std::fprintf(stderr, "the resources folder %s cannot be read: %s\n", shown.c_str(), ec.message().c_str());
             return 2;
         }
     }
