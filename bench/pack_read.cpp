@@ -1,9 +1,10 @@
 // Read speed of resource packs: 64 MB of resources in 1 MB packs of 64 KiB chunks, written at
 // start into a temporary folder, once with RAW chunks and once with DEFLATE chunks, read back
 // pack by pack (every entry) through PackReader over the file and through the provider path
-// (whole file read, then unpacked); and the same 64 MB as one pack of 1,024 chunks. A plain read of the same bytes as ordinary files is the
-// yardstick (FileIOManager's whole-file read, and one fread per file): raw entries should
-// stay within 2x of it. Reports bytes per second.
+// (whole file read, then unpacked); and the same 64 MB as one pack of 1,024 chunks. The
+// yardstick is one plain fread per file of the same bytes as ordinary files: raw entries should
+// stay within 2x of it, and FileIOManager's whole-file read should be on par with it. Reports
+// bytes per second.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -133,10 +134,12 @@ void ReadThroughReader(benchmark::State& state, const std::vector<fs::path>& fil
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntrySize);
 }
 
+// The 64 MB file read into one buffer kept across iterations, so that the yardstick measures
+// the read and not the page faults of a fresh 64 MB allocation.
 void BM_PlainFreadOneFile(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes(kEntries * kEntrySize);
     for (auto _ : state) {
         std::FILE* f = std::fopen(Packs().plainWhole.c_str(), "rb");
-        std::vector<std::uint8_t> bytes(kEntries * kEntrySize);
         if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read failed");
         if (f) std::fclose(f);
         benchmark::DoNotOptimize(bytes.data());

@@ -1,7 +1,13 @@
 #include "data/FileIOManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -146,18 +152,48 @@ bool FileIOManagerBase::ReadBinary(IBinarySaveRecord& record) {
 }
 
 platform::Result<std::vector<std::uint8_t>> FileIOManagerBase::FileReadAllBytes(const std::string& path) {
-    std::ifstream in(fs::path(path), std::ios::binary);
-    if (!in) {
-        return platform::MakeError(platform::ErrorCode::NotFound, fmt::format("cannot open {}", path));
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return platform::MakeError(platform::ErrorCode::NotFound,
+                                   fmt::format("cannot open {}: {}", path, std::strerror(errno)));
     }
-    std::vector<std::uint8_t> bytes;
-    char buf[65536];
-    while (in) {
-        in.read(buf, sizeof buf);
-        const auto n = in.gcount();
-        if (n > 0) bytes.insert(bytes.end(), buf, buf + n);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return platform::MakeError(platform::ErrorCode::Io,
+                                   fmt::format("cannot stat {}: {}", path, std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return platform::MakeError(platform::ErrorCode::InvalidArgument,
+                                   fmt::format("{} is not a regular file", path));
+    const auto tooLarge = [&path] {
+        return platform::MakeError(platform::ErrorCode::Limit,
+                                   fmt::format("{} is larger than {} bytes", path, MaxReadBytes));
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > MaxReadBytes) return tooLarge();
+
+    // Sized from the stat, read in one go; a file that grows or shrinks meanwhile is read to
+    // its end all the same (one spare byte shows whether it grew).
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > MaxReadBytes) return tooLarge();
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, MaxReadBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return platform::MakeError(platform::ErrorCode::Io,
+                                       fmt::format("cannot read {}: {}", path, std::strerror(errno)));
+        }
+        filled += static_cast<std::size_t>(n);
     }
-    if (in.bad()) return platform::MakeError(platform::ErrorCode::Io, fmt::format("cannot read {}", path));
+    bytes.resize(filled);
     return bytes;
 }
 

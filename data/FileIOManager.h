@@ -58,6 +58,11 @@ public:
     bool ReadBinary(const std::string& path, const std::function<bool(BinaryReader&)>& reader);
     bool ReadBinary(IBinarySaveRecord& record);
 
+    // Whole files bigger than this are refused rather than read.
+    static constexpr std::uint64_t MaxReadBytes = std::uint64_t{1} << 30;
+
+    // The whole of a regular file, read in one go; a folder, device or FIFO is refused
+    // (InvalidArgument), a missing file is NotFound, a file past MaxReadBytes is Limit.
     platform::Result<std::vector<std::uint8_t>> FileReadAllBytes(const std::string& path);
     // Replaces the file in one write; the parent folder must exist.
     platform::Status FileWriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);

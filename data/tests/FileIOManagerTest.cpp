@@ -2,6 +2,8 @@
 // and atomic replacement when any step of the file layer fails or writes short.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -267,6 +269,40 @@ TEST_F(FileIOManagerTest, FilesAndFolders) {
     EXPECT_FALSE(fs::exists(Under("data/bk/1")));
     EXPECT_TRUE(fs::exists(Under("data/bk")));
     EXPECT_FALSE(m_io.FileWriteAllBytes(Under("no/such/folder/x"), Pattern(1, 1)).Ok());  // parent must exist
+}
+
+// The whole-file read sizes its buffer from the file, so it must still read exactly what is
+// there: empty files, sizes around its buffer edges, files whose size the stat does not tell
+// (kernel files report 0), and it must refuse what is not a regular file without blocking.
+TEST_F(FileIOManagerTest, WholeFileReadReadsExactlyWhatIsThereAndOnlyRegularFiles) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65537}, std::size_t{600000}}) {
+        const std::string path = Under("whole/" + std::to_string(size) + ".bin");
+        ASSERT_TRUE(m_io.Write(path, Pattern(size, 7)));
+        auto bytes = m_io.FileReadAllBytes(path);
+        ASSERT_TRUE(bytes) << size << ": " << bytes.Message();
+        EXPECT_EQ(*bytes, Pattern(size, 7)) << size;
+    }
+
+    // Reports size 0 and holds text: read to the end all the same.
+    auto status = m_io.FileReadAllBytes("/proc/self/status");
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(std::string(status->begin(), status->begin() + 5), "Name:");
+
+    const std::string folder = Under("whole");
+    const std::string fifo = Under("whole/pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it to read would wait for a writer
+    struct Refused {
+        std::string path;
+        platform::ErrorCode code;
+    };
+    for (const Refused& r : {Refused{folder, platform::ErrorCode::InvalidArgument},
+                             Refused{fifo, platform::ErrorCode::InvalidArgument},
+                             Refused{Under("whole/missing.bin"), platform::ErrorCode::NotFound}}) {
+        auto bytes = m_io.FileReadAllBytes(r.path);
+        ASSERT_FALSE(bytes) << r.path;
+        EXPECT_EQ(bytes.Err().Code, r.code) << r.path << ": " << bytes.Message();
+        EXPECT_NE(bytes.Message().find(r.path), std::string::npos) << bytes.Message();
+    }
 }
 
 TEST_F(FileIOManagerTest, Md5OfAFile) {

@@ -1,5 +1,8 @@
 #include "platform/scene/Component.h"
 
+#include <exception>
+
+#include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -36,6 +39,16 @@ void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     OnEnabledChanged();
+}
+
+void Component::RunHook(const char* name, void (Component::*hook)()) {
+    try {
+        (this->*hook)();
+    } catch (const std::exception& e) {
+        log::Log::Exception("Exception in {}.{}: {}", GetType().Name, name, e.what());
+    } catch (...) {
+        log::Log::Exception("unknown exception in {}.{}", GetType().Name, name);
+    }
 }
 
 bool Behaviour::IsActiveAndEnabled() const {

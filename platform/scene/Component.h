@@ -41,13 +41,26 @@ public:
 
 protected:
     virtual void OnEnabledChanged() {}
+    // Once, as the component joins its object, before Awake and whether or not the object is
+    // active.
+    virtual void OnAttached() {}
+    // Something above this component that it may have read has changed: its object or an
+    // ancestor moved to another parent (Transform::SetParent), or a component that the
+    // descendants of its object read was added, enabled or disabled at or above it
+    // (Transform::NotifyParentsChanged). Components that keep what they found above them
+    // drop it here. Keep it cheap, and leave the tree as it is.
+    virtual void OnParentsChanged() {}
 
 protected:
     GameObject* m_gameObject = nullptr;
 
 private:
     friend class GameObject;
+    friend class Transform;
     friend class World;
+    // Runs one of the hooks above for the scene; an exception from game code is logged and
+    // ends that call only.
+    void RunHook(const char* name, void (Component::*hook)());
     bool m_enabled = true;
 };
 

@@ -34,6 +34,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_gameObject = this;
     m_components.push_back(std::move(component));
+    c.RunHook("OnAttached", &Component::OnAttached);
     World::Current().OnComponentAttached(c);
 }
 

@@ -74,6 +74,10 @@ private:
     friend class Transform;
     explicit GameObject(std::string name);
     void RemoveComponent(Component& component);
+    template <class T>
+    T* FirstInChildren(bool includeInactive) const;
+    template <class T>
+    void AppendInChildren(bool includeInactive, std::vector<T*>& out) const;
 
     std::string m_name;
     std::string m_tag = "Untagged";
@@ -94,23 +98,36 @@ T* Component::GetComponent() const {
     return m_gameObject ? m_gameObject->GetComponent<T>() : nullptr;
 }
 
+// Below the first object only the children's own flags decide: a child of an active object is
+// active in the hierarchy exactly when it is active itself.
+template <class T>
+T* GameObject::FirstInChildren(bool includeInactive) const {
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : m_transform->m_children)
+        if (includeInactive || child->m_activeSelf)
+            if (T* t = child->FirstInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::AppendInChildren(bool includeInactive, std::vector<T*>& out) const {
+    for (const auto& c : m_components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : m_transform->m_children)
+        if (includeInactive || child->m_activeSelf) child->AppendInChildren<T>(includeInactive, out);
+}
+
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (int i = 0; i < m_transform->ChildCount(); ++i)
-        if (T* t = m_transform->GetChild(i).GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    return FirstInChildren<T>(includeInactive);
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !ActiveInHierarchy()) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (int i = 0; i < m_transform->ChildCount(); ++i)
-        for (T* t : m_transform->GetChild(i).GetGameObject().GetComponentsInChildren<T>(includeInactive))
-            out.push_back(t);
+    AppendInChildren<T>(includeInactive, out);
     return out;
 }
 

@@ -64,7 +64,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                 parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                                 parentScale.z != 0 ? worldScale.z / parentScale.z : 0));
     }
+    // Before activation, so OnEnable handlers below already read the new parents.
+    NotifyParentsChanged();
     if (wasActive != self.ActiveInHierarchy()) World::Current().OnActiveChanged(self, wasActive);
+}
+
+void Transform::NotifyParentsChanged() {
+    const GameObject& self = GetGameObject();
+    // By index: a hook that adds a component or a child does not break the walk.
+    for (std::size_t i = 0; i < self.m_components.size(); ++i)
+        if (Component* c = self.m_components[i].get())
+            c->RunHook("OnParentsChanged", &Component::OnParentsChanged);
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        if (GameObject* child = m_children[i].get()) child->GetTransform().NotifyParentsChanged();
 }
 
 int Transform::GetSiblingIndex() const {
@@ -129,10 +141,27 @@ bool Transform::IsChildOf(const Transform& other) const {
 glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_localRotation)); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { m_localRotation = glm::quat(glm::radians(degrees)); }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition()) * glm::mat4_cast(m_localRotation) *
+glm::mat4 Transform::WorldMatrixAndRect(Rect& rect) const {
+    // Each level's rectangle is worked out once, on the way down, for the level below it:
+    // a RectTransform's local position depends on its parent's rectangle.
+    Rect parentRect;
+    const glm::mat4 parentMatrix = m_parent ? m_parent->WorldMatrixAndRect(parentRect) : glm::mat4(1.0f);
+    glm::vec3 position;
+    if (const RectTransform* r = AsRect()) {
+        position = r->LocalPositionIn(parentRect);
+        rect = r->RectIn(parentRect);
+    } else {
+        position = LocalPosition();
+        rect = Rect{};
+    }
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(m_localRotation) *
                       glm::scale(glm::mat4(1.0f), m_localScale);
-    return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+    return m_parent ? parentMatrix * local : local;
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    Rect rect;
+    return WorldMatrixAndRect(rect);
 }
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
@@ -165,23 +194,25 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { retur
 // RectTransform
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->GetRect();
+    if (const RectTransform* p = m_parent ? m_parent->AsRect() : nullptr) return p->GetRect();
     return Rect{};
 }
 
 glm::vec2 RectTransform::Size() const {
-    if (m_hasRootSize) return m_rootSize;
-    Rect pr = ParentRect();
-    return (m_anchorMax - m_anchorMin) * glm::vec2(pr.width, pr.height) + m_sizeDelta;
+    const Rect r = GetRect();
+    return {r.width, r.height};
 }
 
-Rect RectTransform::GetRect() const {
-    glm::vec2 size = Size();
+Rect RectTransform::RectIn(const Rect& pr) const {
+    const glm::vec2 size = m_hasRootSize
+                               ? m_rootSize
+                               : (m_anchorMax - m_anchorMin) * glm::vec2(pr.width, pr.height) + m_sizeDelta;
     return Rect{-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
-glm::vec2 RectTransform::AnchorReferencePoint() const {
-    Rect pr = ParentRect();
+Rect RectTransform::GetRect() const { return RectIn(m_hasRootSize ? Rect{} : ParentRect()); }
+
+glm::vec2 RectTransform::AnchorReferencePoint(const Rect& pr) const {
     glm::vec2 pmin{pr.x, pr.y};
     glm::vec2 psize{pr.width, pr.height};
     glm::vec2 amin = pmin + m_anchorMin * psize;
@@ -189,15 +220,20 @@ glm::vec2 RectTransform::AnchorReferencePoint() const {
     return amin + (amax - amin) * m_pivot;
 }
 
+glm::vec3 RectTransform::LocalPositionIn(const Rect& pr) const {
+    if (m_hasRootSize) return glm::vec3(m_anchoredPosition, m_z);
+    glm::vec2 p = AnchorReferencePoint(pr) + m_anchoredPosition;
+    return {p.x, p.y, m_z};
+}
+
 glm::vec3 RectTransform::LocalPosition() const {
     if (m_hasRootSize) return glm::vec3(m_anchoredPosition, m_z);
-    glm::vec2 p = AnchorReferencePoint() + m_anchoredPosition;
-    return {p.x, p.y, m_z};
+    return LocalPositionIn(ParentRect());
 }
 
 void RectTransform::SetLocalPosition(const glm::vec3& p) {
     m_z = p.z;
-    m_anchoredPosition = m_hasRootSize ? glm::vec2(p) : glm::vec2(p) - AnchorReferencePoint();
+    m_anchoredPosition = m_hasRootSize ? glm::vec2(p) : glm::vec2(p) - AnchorReferencePoint(ParentRect());
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {

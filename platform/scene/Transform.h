@@ -15,6 +15,8 @@
 
 namespace platform::scene {
 
+class RectTransform;
+
 class Transform : public Component {
     PF_COMPONENT(Transform, Component)
 public:
@@ -35,6 +37,13 @@ public:
     // Detaches every child to the scene root at once (keeps their world placement).
     void DetachChildren();
     bool IsChildOf(const Transform& other) const;
+    // Sends OnParentsChanged to every component of this object and of its descendants.
+    // SetParent does it; so does a component that its object's descendants read, when it is
+    // added, enabled or disabled.
+    void NotifyParentsChanged();
+    // This transform as a RectTransform, or null: a flag check, not a cast.
+    RectTransform* AsRect();
+    const RectTransform* AsRect() const;
 
     virtual glm::vec3 LocalPosition() const { return m_localPosition; }
     virtual void SetLocalPosition(const glm::vec3& p) { m_localPosition = p; }
@@ -61,9 +70,14 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class RectTransform;
     std::unique_ptr<GameObject> TakeChild(GameObject& child);
+    // The local-to-world matrix; also sets `rect` to this transform's rectangle (none for a
+    // plain Transform), which is its children's parent rectangle. One pass up the parents.
+    glm::mat4 WorldMatrixAndRect(Rect& rect) const;
 
     Transform* m_parent = nullptr;
+    bool m_isRect = false;  // set by RectTransform
     std::vector<std::unique_ptr<GameObject>> m_children;
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -76,6 +90,8 @@ private:
 class RectTransform : public Transform {
     PF_COMPONENT(RectTransform, Transform)
 public:
+    RectTransform() { m_isRect = true; }
+
     glm::vec2 AnchorMin() const { return m_anchorMin; }
     void SetAnchorMin(glm::vec2 v) { m_anchorMin = v; }
     glm::vec2 AnchorMax() const { return m_anchorMax; }
@@ -104,9 +120,13 @@ public:
     void SetLocalPosition(const glm::vec3& p) override;
 
 private:
+    friend class Transform;
     // The parent's rectangle in the parent's local space.
     Rect ParentRect() const;
-    glm::vec2 AnchorReferencePoint() const;
+    glm::vec2 AnchorReferencePoint(const Rect& parentRect) const;
+    // GetRect and LocalPosition for a given parent rectangle.
+    Rect RectIn(const Rect& parentRect) const;
+    glm::vec3 LocalPositionIn(const Rect& parentRect) const;
 
     glm::vec2 m_anchorMin{0.5f};
     glm::vec2 m_anchorMax{0.5f};
@@ -117,5 +137,10 @@ private:
     glm::vec2 m_rootSize{0.0f};
     bool m_hasRootSize = false;
 };
+
+inline RectTransform* Transform::AsRect() { return m_isRect ? static_cast<RectTransform*>(this) : nullptr; }
+inline const RectTransform* Transform::AsRect() const {
+    return m_isRect ? static_cast<const RectTransform*>(this) : nullptr;
+}
 
 }  // namespace platform::scene

@@ -45,27 +45,39 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() { Unregister(this); }
 void Canvas::OnDestroy() { Unregister(this); }
 
-namespace {
-Canvas* ParentCanvas(const Canvas& c) {
-    for (const scene::Transform* t = c.GetTransform().Parent(); t; t = t->Parent())
-        for (Canvas* p : t->GetGameObject().GetComponents<Canvas>())
-            if (p->Enabled()) return p;
-    return nullptr;
-}
-}  // namespace
+void Canvas::OnAttached() { GetTransform().NotifyParentsChanged(); }
 
-bool Canvas::IsRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+void Canvas::OnEnabledChanged() {
+    if (m_gameObject) GetTransform().NotifyParentsChanged();
+    Behaviour::OnEnabledChanged();
+}
+
+Canvas* Canvas::ParentCanvas() const {
+    // A kept parent that has been destroyed since is looked up again.
+    if (m_parentKnown && !(m_parentCanvas.TokenPtr() && !m_parentCanvas)) return m_parentCanvas.Get();
+    m_parentCanvas.Reset();
+    for (const scene::Transform* t = GetTransform().Parent(); t && !m_parentCanvas; t = t->Parent())
+        for (Canvas* p : t->GetGameObject().GetComponents<Canvas>())
+            if (p->Enabled()) {
+                m_parentCanvas = Ref<Canvas>(p);
+                break;
+            }
+    m_parentKnown = true;
+    return m_parentCanvas.Get();
+}
+
+bool Canvas::IsRootCanvas() const { return ParentCanvas() == nullptr; }
 
 Canvas& Canvas::RootCanvas() {
     Canvas* c = this;
-    while (Canvas* p = ParentCanvas(*c)) c = p;
+    while (Canvas* p = c->ParentCanvas()) c = p;
     return *c;
 }
 
 int Canvas::EffectiveSortingOrder() const {
     const Canvas* c = this;
     while (!c->m_overrideSorting) {
-        const Canvas* p = ParentCanvas(*c);
+        const Canvas* p = c->ParentCanvas();
         if (!p) break;
         c = p;
     }
@@ -84,7 +96,7 @@ render::Camera* Canvas::EventCamera() const {
 
 void Canvas::UpdateRootLayout() {
     if (!IsRootCanvas()) return;
-    auto* rt = dynamic_cast<scene::RectTransform*>(&GetTransform());
+    scene::RectTransform* rt = GetTransform().AsRect();
     if (!rt) return;
     if (DrawsAsOverlay()) {
         const glm::vec2 screen{static_cast<float>(loop::Screen::Width()), static_cast<float>(loop::Screen::Height())};

@@ -81,14 +81,24 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // The canvas's children read it: they are told when it comes, goes on or goes off; and
+    // its own parent canvas is looked up again after a change above.
+    void OnAttached() override;
+    void OnEnabledChanged() override;
+    void OnParentsChanged() override { m_parentKnown = false; }
 
 private:
+    // The nearest enabled canvas above its object, kept until the parents change.
+    Canvas* ParentCanvas() const;
+
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<render::Camera> m_worldCamera;
     float m_planeDistance = 100.0f;
     bool m_overrideSorting = false;
     int m_sortingOrder = 0;
     float m_scaleFactor = 1.0f;
+    mutable Ref<Canvas> m_parentCanvas;
+    mutable bool m_parentKnown = false;
 };
 
 }  // namespace platform::ui

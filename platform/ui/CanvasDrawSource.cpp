@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasDrawSource.h"
 
 #include <array>
+#include <span>
 
 #include "platform/loop/FrameHost.h"
 #include "platform/render/Camera.h"
@@ -15,6 +16,12 @@
 namespace platform::ui {
 
 namespace {
+// Corners of a local rect through a local-to-world matrix, as RectTransform::GetWorldCorners.
+std::array<glm::vec3, 4> WorldCorners(const scene::Rect& r, const glm::mat4& m) {
+    auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+    return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
+}
+
 bool Overlaps(const scene::Rect& clip, const std::array<glm::vec3, 4>& corners) {
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const auto& c : corners) {
@@ -26,6 +33,22 @@ bool Overlaps(const scene::Rect& clip, const std::array<glm::vec3, 4>& corners) 
     return x1 >= clip.xMin() && x0 <= clip.xMax() && y1 >= clip.yMin() && y0 <= clip.yMax();
 }
 }  // namespace
+
+bool CanvasDrawSource::SameClipMasks(std::span<const RectMask::Link> masks) {
+    std::size_t n = 0;
+    bool same = true;
+    for (const RectMask::Link& link : masks) {
+        if (link.Own) continue;  // a graphic is not clipped by a mask on its own object
+        const RectMask* m = link.Mask.Get();
+        same = same && n < m_clipMasks.size() && m_clipMasks[n] == m;
+        ++n;
+    }
+    if (same && n == m_clipMasks.size()) return true;
+    m_clipMasks.clear();
+    for (const RectMask::Link& link : masks)
+        if (!link.Own) m_clipMasks.push_back(link.Mask.Get());
+    return false;
+}
 
 void CanvasDrawSource::PrepareFrame() {
     Canvas::UpdateAllRootLayouts();
@@ -56,6 +79,11 @@ void CanvasDrawSource::CollectCamera(const render::Camera& camera, render::DrawS
 
 void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, render::DrawSink& sink) {
     Canvas& root = *r.Root;
+    const int rootSortingOrder = root.EffectiveSortingOrder();
+    const float distance = camera ? camera->DistanceAlongView(root.GetTransform().Position()) : 0.0f;
+    // Neighbouring graphics mostly sit under the same masks: their clip is worked out once.
+    m_clipMasks.clear();
+    std::optional<scene::Rect> clip;
     int index = r.HierarchyBase;
     for (const Ref<Graphic>& ref : r.Graphics) {
         ++index;
@@ -65,17 +93,19 @@ void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, re
         if (mesh.CurrentIndexCount() == 0) continue;
         scene::RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
-        std::optional<scene::Rect> clip = RectMask::ClipFor(g->GetTransform());
-        if (clip && !Overlaps(*clip, rt->GetWorldCorners())) continue;
+        ParentLinks& links = g->Parents();
+        if (!SameClipMasks(links.Masks())) clip = RectMask::ClipOf(links.Masks());
+        const glm::mat4 toWorld = rt->LocalToWorldMatrix();
+        if (clip && !Overlaps(*clip, WorldCorners(rt->GetRect(), toWorld))) continue;
 
         render::Color tint = g->StateTint();
-        tint.a *= CanvasGroup::CombinedAlpha(g->GetTransform());
-        mesh.FillDrawVertices(rt->LocalToWorldMatrix(), tint, m_vertices);
+        tint.a *= CanvasGroup::CombinedAlpha(links.Groups());
+        mesh.FillDrawVertices(toWorld, tint, m_vertices);
 
         render::DrawCmd cmd;
-        Canvas* own = g->GetCanvas();
-        cmd.Key.SortingOrder = own ? own->EffectiveSortingOrder() : root.EffectiveSortingOrder();
-        cmd.Key.Distance = camera ? camera->DistanceAlongView(root.GetTransform().Position()) : 0.0f;
+        Canvas* own = links.GetCanvas();
+        cmd.Key.SortingOrder = own ? own->EffectiveSortingOrder() : rootSortingOrder;
+        cmd.Key.Distance = distance;
         cmd.Key.Hierarchy = index;
         cmd.Material = g->GetMaterial()->Snapshot();
         cmd.MainTexture = g->MainTexture();

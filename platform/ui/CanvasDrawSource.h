@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/RectMask.h"
 
 namespace platform::loop {
 class FrameHost;
@@ -35,7 +37,11 @@ private:
         std::vector<Ref<Graphic>> Graphics;
     };
     void Emit(const RootDraws& root, const render::Camera* camera, render::DrawSink& sink);
+    // True when the masks that clip a graphic are the ones the last clip was worked out for;
+    // else remembers these.
+    bool SameClipMasks(std::span<const RectMask::Link> masks);
     std::vector<RootDraws> m_roots;
+    std::vector<const RectMask*> m_clipMasks;  // within one Emit call
     std::vector<render::Vertex> m_vertices;
     std::vector<render::Vertex> m_quadVertices;
 };

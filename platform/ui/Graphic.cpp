@@ -35,16 +35,9 @@ const std::shared_ptr<render::Material>& Graphic::GetMaterial() const {
     return m_material ? m_material : DefaultMaterial();
 }
 
-scene::RectTransform* Graphic::GetRectTransform() const {
-    return dynamic_cast<scene::RectTransform*>(&GetTransform());
-}
+scene::RectTransform* Graphic::GetRectTransform() const { return GetTransform().AsRect(); }
 
-Canvas* Graphic::GetCanvas() const {
-    for (const scene::Transform* t = &GetTransform(); t; t = t->Parent())
-        for (Canvas* c : t->GetGameObject().GetComponents<Canvas>())
-            if (c->Enabled()) return c;
-    return nullptr;
-}
+Canvas* Graphic::GetCanvas() const { return m_parents.GetCanvas(); }
 
 bool Graphic::IsRaycastLocationValid(glm::vec2 /*localPoint*/) const { return true; }
 

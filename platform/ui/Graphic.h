@@ -14,6 +14,7 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Rect.h"
+#include "platform/ui/ParentLinks.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace platform::scene {
@@ -68,6 +69,8 @@ public:
     scene::RectTransform* GetRectTransform() const;
     // The nearest enabled canvas above (or on) this object; null when none.
     Canvas* GetCanvas() const;
+    // Its canvas, raycaster, groups and masks, kept between frames.
+    ParentLinks& Parents() const { return m_parents; }
 
     // The hit test past the rect check, in local coordinates; true unless a subclass narrows it.
     virtual bool IsRaycastLocationValid(glm::vec2 localPoint) const;
@@ -84,6 +87,7 @@ protected:
     // Fills the mesh. The default is one quad over the rect in Color.
     virtual void OnPopulateMesh(VertexHelper& vh);
     void OnEnable() override { SetVerticesDirty(); }
+    void OnParentsChanged() override { m_parents.Invalidate(); }
     // Sets a field the mesh depends on; marks the vertices dirty when the value changed.
     template <class V>
     void Change(V& field, V value) {
@@ -98,6 +102,7 @@ protected:
     std::shared_ptr<render::Material> m_material;
 
 private:
+    mutable ParentLinks m_parents{*this};
     VertexHelper m_mesh;
     bool m_verticesDirty = true;
     bool m_built = false;

@@ -9,43 +9,40 @@
 
 namespace platform::ui {
 
-namespace {
-// The raycaster that owns a graphic: the nearest enabled one on a canvas object above it.
-GraphicRaycaster* OwnerOf(const Graphic& g) {
-    for (const scene::Transform* t = &g.GetTransform(); t; t = t->Parent()) {
-        const scene::GameObject& o = t->GetGameObject();
-        if (!o.GetComponent<Canvas>()) continue;
-        for (GraphicRaycaster* r : o.GetComponents<GraphicRaycaster>())
-            if (r->Enabled()) return r;
-    }
-    return nullptr;
-}
-}  // namespace
-
 Canvas* GraphicRaycaster::GetCanvas() const { return GetComponent<Canvas>(); }
+
+void GraphicRaycaster::OnAttached() { GetTransform().NotifyParentsChanged(); }
+
+void GraphicRaycaster::OnEnabledChanged() {
+    if (m_gameObject) GetTransform().NotifyParentsChanged();
+    Behaviour::OnEnabledChanged();
+}
 
 int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results, int baseDepth) {
     Canvas* canvas = GetCanvas();
     if (!canvas || !canvas->IsActiveAndEnabled()) return 0;
     const bool overlay = canvas->DrawsAsOverlay();
     render::Camera* cam = canvas->EventCamera();
+    Canvas& root = canvas->RootCanvas();
     // One distance for every hit of this canvas tree: the distance its root is drawn at, so
     // hits order as the canvases are drawn and float noise across one plane cannot reorder them.
-    const float distance = cam ? cam->DistanceAlongView(canvas->RootCanvas().GetTransform().Position()) : 0.0f;
+    const float distance = cam ? cam->DistanceAlongView(root.GetTransform().Position()) : 0.0f;
     int depth = baseDepth;
     // Depth counts over the root canvas's whole draw order, so the graphics of a nested
     // canvas with a raycaster of its own rank among their root's as they are drawn.
-    for (Graphic* g : canvas->RootCanvas().CollectGraphics()) {
+    for (Graphic* g : root.CollectGraphics()) {
         ++depth;
-        if (!g->RaycastTarget() || OwnerOf(*g) != this) continue;
+        // The raycaster that owns a graphic: the nearest enabled one on a canvas object above it.
+        ParentLinks& links = g->Parents();
+        if (!g->RaycastTarget() || links.Raycaster() != this) continue;
         scene::RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
         glm::vec3 world;
         if (!canvas->ScreenToWorldOnPlane(eventData.Position, *rt, world)) continue;
         const glm::vec2 local = glm::vec2(rt->InverseTransformPoint(world));
         if (!rt->GetRect().Contains(local)) continue;
-        if (!RectMask::PassesClip(rt->GetTransform(), world)) continue;
-        if (!CanvasGroup::AllowsRaycasts(g->GetTransform())) continue;
+        if (!RectMask::Passes(links.Masks(), world)) continue;
+        if (!CanvasGroup::AllowsRaycasts(links.Groups())) continue;
         if (!g->IsRaycastLocationValid(local)) continue;
         RaycastResult r;
         r.GameObject = Ref<scene::GameObject>(&g->GetGameObject());
@@ -54,7 +51,7 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
         r.Overlay = overlay;
         r.CameraDepth = cam ? cam->Depth() : 0.0f;
         r.Distance = distance;
-        Canvas* own = g->GetCanvas();
+        Canvas* own = links.GetCanvas();
         r.SortingOrder = own ? own->EffectiveSortingOrder() : canvas->EffectiveSortingOrder();
         r.Depth = depth;
         r.ScreenPosition = eventData.Position;

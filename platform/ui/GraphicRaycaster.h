@@ -24,6 +24,12 @@ public:
     // Front-most first: overlays over camera canvases, then the higher camera depth, the
     // higher sorting order, the nearer distance and the later draw.
     static bool InFront(const RaycastResult& a, const RaycastResult& b);
+
+protected:
+    // The graphics below read which raycaster owns them: they are told when it comes, goes on
+    // or goes off.
+    void OnAttached() override;
+    void OnEnabledChanged() override;
 };
 
 }  // namespace platform::ui

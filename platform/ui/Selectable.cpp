@@ -24,7 +24,7 @@ void Selectable::SetInteractable(bool on) {
 }
 
 bool Selectable::IsInteractable() const {
-    return m_interactable && m_gameObject && CanvasGroup::AllowsInteraction(GetTransform());
+    return m_interactable && m_gameObject && CanvasGroup::AllowsInteraction(m_parents.Groups());
 }
 
 void Selectable::SetTargetGraphic(Graphic* g) {

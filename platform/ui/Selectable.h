@@ -9,6 +9,7 @@
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/EventHandlers.h"
+#include "platform/ui/ParentLinks.h"
 
 namespace platform::scene {
 template <class T>
@@ -76,6 +77,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
+    void OnParentsChanged() override { m_parents.Invalidate(); }
     // Applies the state's colour to the target graphic.
     virtual void DoStateTransition(SelectionState state);
     void RefreshState();
@@ -83,6 +85,7 @@ protected:
     Ref<Graphic> m_targetGraphic;
 
 private:
+    mutable ParentLinks m_parents{*this};  // its canvas groups
     bool m_interactable = true;
     ColorBlock m_colors;
     bool m_pressed = false;

@@ -4,6 +4,10 @@
 // the back key.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/drive/InputDriver.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/loop/Input.h"
@@ -14,6 +18,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 
 using platform::drive::InputDriver;
@@ -575,6 +581,141 @@ TEST_F(UiEvents, ThrowingHandlerIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(Log().Contains("boom"));
     ASSERT_TRUE(TapObject("Ok"));
     EXPECT_EQ(clicks, 2);
+}
+
+// A graphic and a button keep what they read from their parents (canvas, raycaster, canvas
+// groups, masks) from frame to frame; each change of the tree above them must reach the
+// next frame's draw and raycast, not just new elements.
+TEST_F(UiEvents, DrawAndRaycastFollowChangesAboveAnElement) {
+    struct Tree {
+        GameObject& a;
+        GameObject& b;
+        GameObject& panel;
+        GameObject& inner;
+        GameObject& item;
+    };
+    struct Seen {
+        int sortingOrder = 0;
+        int alpha = 0;  // a group's 0.5 and, when it stops interaction, the button's disabled tint's 0.5
+        bool clipped = false;
+        std::string hitModule;  // the raycaster's object when the ray hits the item; "" otherwise
+        bool interactable = false;
+    };
+    auto text = [](const Seen& s) {
+        return "order " + std::to_string(s.sortingOrder) + ", alpha " + std::to_string(s.alpha) +
+               (s.clipped ? ", clipped" : "") + ", hit by \"" + s.hitModule + "\"" +
+               (s.interactable ? ", interactable" : "");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> before;  // applied and drawn, so the element has read it
+        std::function<void(Tree&)> change;
+        Seen seen;
+    };
+    auto group = [](GameObject& o) -> CanvasGroup& {
+        auto& g = o.AddComponent<CanvasGroup>();
+        g.SetAlpha(0.5f);
+        g.SetBlocksRaycasts(false);
+        g.SetInteractable(false);
+        return g;
+    };
+    auto nestedCanvas = [](GameObject& o) -> platform::ui::Canvas& {
+        auto& c = o.AddComponent<platform::ui::Canvas>();
+        c.SetOverrideSorting(true);
+        c.SetSortingOrder(9);
+        return c;
+    };
+    auto nothing = [](Tree&) {};
+    const Case cases[] = {
+        {"moved to another canvas",
+         nothing,
+         [](Tree& t) { t.item.GetTransform().SetParent(&t.b.GetTransform()); },
+         {5, 255, false, "B", true}},
+        {"its panel moved to another canvas",
+         nothing,
+         [](Tree& t) { t.panel.GetTransform().SetParent(&t.b.GetTransform()); },
+         {5, 255, false, "B", true}},
+        {"canvas group added between it and its canvas",
+         nothing,
+         [&](Tree& t) { group(t.inner); },
+         {0, 64, false, "", false}},
+        {"that group removed",
+         [&](Tree& t) { group(t.inner); },
+         [](Tree& t) { platform::scene::Destroy(*t.inner.GetComponent<CanvasGroup>()); },
+         {0, 255, false, "A", true}},
+        {"that group disabled",
+         [&](Tree& t) { group(t.inner); },
+         [](Tree& t) { t.inner.GetComponent<CanvasGroup>()->SetEnabled(false); },
+         {0, 255, false, "A", true}},
+        {"that group enabled again",
+         [&](Tree& t) { group(t.inner).SetEnabled(false); },
+         [](Tree& t) { t.inner.GetComponent<CanvasGroup>()->SetEnabled(true); },
+         {0, 64, false, "", false}},
+        {"nested canvas inserted",
+         nothing,
+         [&](Tree& t) { nestedCanvas(t.inner); },
+         {9, 255, false, "A", true}},
+        {"nested canvas with its own raycaster inserted",
+         nothing,
+         [&](Tree& t) {
+             nestedCanvas(t.inner);
+             t.inner.AddComponent<platform::ui::GraphicRaycaster>();
+         },
+         {9, 255, false, "Inner", true}},
+        {"nested canvas disabled",
+         [&](Tree& t) { nestedCanvas(t.inner); },
+         [](Tree& t) { t.inner.GetComponent<platform::ui::Canvas>()->SetEnabled(false); },
+         {0, 255, false, "A", true}},
+        {"raycaster of the nested canvas disabled",
+         [&](Tree& t) {
+             nestedCanvas(t.inner);
+             t.inner.AddComponent<platform::ui::GraphicRaycaster>();
+         },
+         [](Tree& t) { t.inner.GetComponent<platform::ui::GraphicRaycaster>()->SetEnabled(false); },
+         {9, 255, false, "A", true}},
+        {"mask added above it",
+         nothing,
+         [](Tree& t) { t.panel.AddComponent<platform::ui::RectMask>(); },
+         {0, 255, true, "A", true}},
+        {"that mask removed",
+         [](Tree& t) { t.panel.AddComponent<platform::ui::RectMask>(); },
+         [](Tree& t) { platform::scene::Destroy(*t.panel.GetComponent<platform::ui::RectMask>()); },
+         {0, 255, false, "A", true}},
+    };
+    for (const Case& c : cases) {
+        auto& a = MakeCanvas("A", 0);
+        auto& b = MakeCanvas("B", 5);
+        auto& panel = MakeStretch("Panel", a);
+        auto& inner = MakeStretch("Inner", panel);
+        auto& item = MakeBox("Item", inner, {0, 0}, {200, 200});
+        auto& button = item.AddComponent<Button>();
+        Tree tree{a, b, panel, inner, item};
+        auto look = [&] {
+            Seen seen;
+            if (const auto* draw = LastDrawList().FindDraw("Item")) {
+                seen.sortingOrder = draw->Key.SortingOrder;
+                seen.alpha = LastDrawList().VerticesOf(*draw)[0].Color.a;
+                seen.clipped = draw->ClipRect.has_value();
+            }
+            std::vector<platform::ui::RaycastResult> hits;
+            PointerEventData at;
+            at.Position = Centre();
+            EventSystem::Current()->RaycastAll(at, hits);
+            if (!hits.empty() && hits.front().GameObject.Get() == &item)
+                seen.hitModule = hits.front().Module->GetGameObject().Name();
+            seen.interactable = button.IsInteractable();
+            return seen;
+        };
+        c.before(tree);
+        Step();
+        look();
+        c.change(tree);
+        Step();
+        Step();  // components destroyed in the change are gone after the first frame
+        EXPECT_EQ(text(look()), text(c.seen)) << c.name;
+        platform::scene::World::Current().DestroyImmediate(a);
+        platform::scene::World::Current().DestroyImmediate(b);
+    }
 }
 
 }  // namespace
