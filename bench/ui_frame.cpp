@@ -11,7 +11,7 @@
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
+#include "platform/boot/Engine.h"
 #include "platform/loop/Screen.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
@@ -82,13 +82,13 @@ int BuildUi(int graphics) {
 }
 
 struct Stage {
-    std::unique_ptr<platform::loop::Engine> engine;
+    std::unique_ptr<platform::boot::Engine> engine;
     int graphics = 0;
 
     explicit Stage(int count) {
         platform::StaticRegistry::ResetAll();
         platform::loop::Screen::SetResolution(1080, 1920);
-        engine = std::make_unique<platform::loop::Engine>(
+        engine = std::make_unique<platform::boot::Engine>(
             std::make_unique<platform::loop::TestClock>(1.0 / 60.0, 0.0));
         platform::render::RenderSystem::Install(*engine,
                                                 std::make_unique<platform::render::NullRenderBackend>());
