@@ -18,6 +18,7 @@
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
+#include "app/GameTypes.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -107,6 +108,7 @@ int Run(const RunOptions& o) {
     auto booted = boot::Boot(std::move(bootOptions));
     if (!booted) return 1;  // the reason is in the log
     boot::Engine& engine = **booted;
+    game::RegisterAll();
     auto* gl = dynamic_cast<render::gl::GlRenderBackend*>(&render::RenderSystem::Current().Backend());
     // Before the window's pump, which takes the pushed events in the same frame.
     if (!script.Empty()) script.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);

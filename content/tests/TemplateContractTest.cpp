@@ -26,7 +26,7 @@
 #include "platform/storage/Resources.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
-#include "platform/testing/TestEngine.h"
+#include "app/testing/GameTestEngine.h"
 
 namespace contract_test {
 
@@ -102,7 +102,7 @@ std::vector<std::string> SceneNames(const fs::path& resources) {
     return out;
 }
 
-class TemplateContract : public platform::testing::TestEngine {
+class TemplateContract : public game::testing::GameTestEngine {
 protected:
     // One line per fault of the templates below `resources`.
     std::vector<std::string> TemplateFaults(const fs::path& resources) {

@@ -4,12 +4,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/log/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Disk.h"
 #include "platform/storage/Paths.h"
 
 namespace platform::storage {
@@ -20,6 +19,8 @@ using formats::JsonValue;
 using log::Log;
 
 namespace {
+
+constexpr std::uint64_t kMaxFileBytes = 16u << 20;
 
 // Tightens a file or folder to `mode` when group or others have any access.
 void Tighten(const fs::path& p, unsigned mode, const std::string& label) {
@@ -77,14 +78,15 @@ void JsonStore::Load(const fs::path& file) {
         Tighten(file.parent_path(), 0700, m_options.Label);
         Tighten(file, 0600, m_options.Label);
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("{}: cannot read {}; starting empty", m_options.Label, file.string());
+    // Only a regular file of a sane size: a pipe or device in its place must not block the
+    // start-up. What cannot be read is kept like a corrupt file, never written over.
+    auto bytes = Disk::ReadRegularFile(file, kMaxFileBytes);
+    if (!bytes) {
+        Log::Error("{}: cannot read {} ({}); starting empty", m_options.Label, file.string(), bytes.Message());
+        m_corrupt = true;
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = Json::Parse(text.str());
+    auto parsed = Json::Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!parsed || !parsed->is_object()) {
         // The parser's message quotes the text it stopped at; a private store's text is secret.
         std::string why = parsed              ? std::string("not an object")

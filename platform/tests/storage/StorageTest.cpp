@@ -259,6 +259,17 @@ TEST_F(Storage, CorruptPreferencesMoveAsideAtTheNextSetUnderAFreeName) {
     EXPECT_EQ(kept, 1);
 }
 
+TEST_F(Storage, PreferencesInAPipeAreNotWaitedForAndTheNextSetKeepsThePipeAside) {
+    platform::testing::LogCapture logs;
+    fs::create_directories(Persist());
+    ASSERT_EQ(::mkfifo((Persist() / "prefs.json").c_str(), 0644), 0);
+    EXPECT_EQ(Preferences::GetInt("Volume", -1), -1);  // returns: nothing opens the pipe's far end
+    EXPECT_TRUE(logs.Contains("cannot read")) << logs.Tail();
+    Preferences::SetInt("Volume", 4);
+    EXPECT_EQ(Read(Persist() / "prefs.json"), "{\"Volume\":4}");
+    EXPECT_TRUE(fs::is_fifo(Persist() / "prefs.json.corrupt"));
+}
+
 TEST_F(Storage, PreferencesWriteFailureKeepsTheValueAndRetries) {
     platform::testing::LogCapture logs;
     WriteFile(dirs.Data() / "blocker", "a file where the folder should be");
