@@ -8,21 +8,16 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "platform/scene/World.h"
+#include "app/testing/IdleRunner.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
 
-class JumpRecorder : public game::CommandThread {
-    PF_COMPONENT(JumpRecorder, game::CommandThread)
+class JumpRecorder : public game::testing::IdleRunner {
+    PF_COMPONENT(JumpRecorder, game::testing::IdleRunner)
 public:
     std::vector<int> jumps;
     void Jump(int commandId) override { jumps.push_back(commandId); }
-    void Next() override {}
-    void Load(int) override {}
-    void Run() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void Terminate() override {}
 };
 
 class GameManagerHandles : public platform::testing::TestEngine {};

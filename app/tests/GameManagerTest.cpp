@@ -12,6 +12,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "platform/storage/AtomicFile.h"
+#include "app/testing/IdleRunner.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -22,17 +23,7 @@ using platform::storage::IFileOps;
 using platform::storage::PosixFileOps;
 
 // A runner that stands at a command and does nothing else.
-class StandingThread : public game::CommandThread {
-    PF_COMPONENT(StandingThread, game::CommandThread)
-public:
-    void Jump(int) override {}
-    void Next() override {}
-    void Load(int) override {}
-    void Run() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void Terminate() override {}
-};
+using StandingThread = game::testing::IdleRunner;
 
 // The real file layer; while armed, the rename that would replace the file fails, as when the
 // program dies after writing its temporary file.
