@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -50,8 +51,11 @@ using platform::scene::TypeInfo;
 
 const char* const kTemplateFolders[] = {"UI", "Prefabs", "Custom"};
 
-// The game's folders join here through their own registration as they add templates.
-void RegisterEverything() { platform::templates::RegisterAllTypes(); }
+// The platform's types, then the game's (each folder joins RegisterAll as it adds components).
+void RegisterEverything() {
+    platform::templates::RegisterAllTypes();
+    game::RegisterAll();
+}
 
 bool HasDescendant(const Transform& t, const std::string& name) {
     for (int i = 0; i < t.ChildCount(); ++i) {
