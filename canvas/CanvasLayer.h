@@ -17,7 +17,7 @@ class CanvasLayer {
 public:
     // cameraName "background" takes the background camera, "character" the character camera,
     // any other name the foreground camera. Without that camera the layer stays unfitted on
-    // render layer 1.
+    // render layer 1; without a canvas manager in the scene the root stays a scene root.
     CanvasLayer(const std::string& name, const std::string& cameraName);
     CanvasLayer(const CanvasLayer&) = delete;
     CanvasLayer& operator=(const CanvasLayer&) = delete;

@@ -297,4 +297,15 @@ TEST_F(CanvasLayers, RigRegistersOnlyCanvasLayersAndKeepsFactorsAcrossClear) {
     CanvasManager::AddLayer("fg", "foreground", 0.5f);
     PlaceCamera({100, 0}, 1);
     EXPECT_FLOAT_EQ(rig.GetLayerObject("fg")->GetTransform().LocalPosition().x, -50);
+
+    // A layer made again under the same name replaces the old one and its rig object.
+    GameObject* oldRigObject = rig.GetLayerObject("fg");
+    CanvasLayer& again = CanvasManager::AddLayer("fg", "background", 1.0f);
+    EXPECT_EQ(CanvasManager::Layers().size(), 1u);
+    EXPECT_EQ(CanvasManager::FindLayer("fg"), &again);
+    ASSERT_EQ(rig.LayerInfluences.size(), 1u);
+    EXPECT_NE(rig.GetLayerObject("fg"), oldRigObject);
+    EXPECT_FLOAT_EQ(rig.GetLayerObject("fg")->GetTransform().LocalPosition().x, -100);
+    Step();
+    EXPECT_EQ(GameObject::Find("layer<fg>"), &again.Root()->GetGameObject());
 }
