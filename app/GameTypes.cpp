@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "app/GameManager.h"
+#include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
 #include "engine/EngineTypes.h"
 #include "groupplay/GroupPlayTypes.h"
@@ -11,6 +12,7 @@ namespace game {
 void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
     RegisterEngineTypes();
+    RegisterCanvasTypes();
     RegisterDataTypes();
     RegisterGroupPlayTypes();
 }

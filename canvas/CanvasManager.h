@@ -5,13 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "app/ManagerSingleton.h"
+#include "canvas/CanvasCameraRig.h"
+#include "canvas/CanvasLayer.h"
 
 namespace game {
 
@@ -25,6 +29,7 @@ struct CanvasPosScale {
 };
 
 class CanvasManager : public ManagerSingleton<CanvasManager> {
+    PF_COMPONENT(CanvasManager, ManagerSingleton<CanvasManager>)
 public:
     // Position query for an object id ("chara" or "chara.face" for a part of it) or, failing
     // that, a node id of the adopted canvas. `swap` mirrors "left" and "right" positions.
@@ -39,13 +44,25 @@ public:
     // Canvas size in canvas units; 0 while no canvas is adopted.
     static std::int32_t Width();
     static std::int32_t Height();
-    // Records the size of the canvas being adopted (the canvas loader calls it).
+    // Sets the canvas size and fits every layer to it.
     static void SetSize(std::int32_t width, std::int32_t height);
 
-private:
-    // Reset to 0 by the static registry, like the instance.
-    static inline std::int32_t s_width = 0;
-    static inline std::int32_t s_height = 0;
+    // ---- Layers and the camera rig
+
+    // The layer of that name; null when the canvas has none.
+    static CanvasLayer* FindLayer(std::string_view name);
+    // Layers in the order they were made.
+    static const std::vector<std::unique_ptr<CanvasLayer>>& Layers();
+    // Makes the layer on the stage camera that cameraName names ("background", "character",
+    // else the foreground camera) and registers it on the rig with its influence factor, placed
+    // by the rig's current camera position and scale. A layer of the same name is replaced.
+    static CanvasLayer& AddLayer(const std::string& name, const std::string& cameraName, float influence);
+    // Destroys every layer and the rig's engine objects (the rig keeps its factors).
+    static void ClearLayers();
+    // Fits every layer again (after a screen or camera size change).
+    static void FitLayers();
+    // The one rig at the top of every canvas object tree; lives for the process.
+    static CanvasCameraRig& CameraRig();
 };
 
 }  // namespace game

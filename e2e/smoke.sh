@@ -151,6 +151,36 @@ elif ! no_x_server "$log" "test panel (first frame)"; then
     fail "sorvane --test-ui (first-frame click) under xvfb-run exited with an error" "$log"
 fi
 
+# 2c. The built-in test canvas (apps/desktop/TestCanvas.h has its layers, colours and probe
+# points): the game scene's three stage cameras, one layer each, moved by the canvas camera
+# with each layer's influence, the foreground drawn through its grey-scale effect.
+shot="$OUT/smoke-canvas.png"
+log="$OUT/smoke-canvas.log"
+rm -f "$shot"
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas --window 540x960 \
+       --exit-after-frames 10 --screenshot "$shot" >"$log" 2>&1; then
+    if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
+        fail "test canvas screenshot $shot is missing or not 540 x 960" "$log"
+    else
+        expect_pixel "background layer (background camera)" "$shot" 60,480 "30 110 120" 16
+        expect_pixel "backdrop shifted by half the camera move, clear camera's black" "$shot" 534,480 "0 0 0" 16
+        expect_pixel "character layer (character camera)" "$shot" 240,360 "220 40 40" 16
+        # Grey of (230, 200, 40) by the grey-scale shader's luminance.
+        expect_pixel "foreground layer (foreground camera, grey scale)" "$shot" 225,735 "191 191 191" 16
+        expect_pixel "foreground layer shifted by 1.5 times the camera move" "$shot" 155,735 "191 191 191" 16
+    fi
+    if grep -q "Test canvas built" "$log"; then
+        pass "the test canvas was built on the loaded game scene"
+    else
+        fail "the test canvas was not built" "$log"
+    fi
+    if grep -qE "OpenGL error|does not compile|does not link" "$log"; then
+        fail "GL errors while drawing the test canvas" "$log"
+    fi
+elif ! no_x_server "$log" "test canvas"; then
+    fail "sorvane --test-canvas under xvfb-run exited with an error" "$log"
+fi
+
 # 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
 if timeout 300 "$APP" --headless --test-stage --exit-after-frames 30 >"$log" 2>&1; then

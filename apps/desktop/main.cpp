@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "apps/desktop/InputScript.h"
+#include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
 #include "app/GameTypes.h"
@@ -42,6 +43,7 @@ struct RunOptions {
     bool headless = false;
     bool testStage = false;
     bool testUi = false;
+    bool testCanvas = false;
     bool mute = false;
     std::string screenshot;
     bool screenshotGiven = false;
@@ -65,8 +67,8 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "--screenshot needs the window; it cannot be used with --headless\n");
         return 2;
     }
-    if (o.testStage && o.testUi) {
-        std::fprintf(stderr, "--test-stage and --test-ui cannot be shown together\n");
+    if (int(o.testStage) + int(o.testUi) + int(o.testCanvas) > 1) {
+        std::fprintf(stderr, "--test-stage, --test-ui and --test-canvas cannot be shown together\n");
         return 2;
     }
     desktop::InputScript script;
@@ -123,6 +125,7 @@ int Run(const RunOptions& o) {
     });
     if (o.testStage) desktop::TestStage::Build(engine);
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
+    if (o.testCanvas) desktop::TestCanvas::Build(engine);
 
     // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
     // frame-counted runs see the game's real frame time.
@@ -157,6 +160,8 @@ static int RunProgram(int argc, char** argv) {
     app.add_flag("--headless", run.headless, "no window: the null renderer, no display needed");
     app.add_flag("--test-stage", run.testStage, "draw the built-in test stage (two cameras, sprites, a text)");
     app.add_flag("--test-ui", run.testUi, "show the built-in test panel (a button and a scroll list)");
+    app.add_flag("--test-canvas", run.testCanvas,
+                 "show the built-in test canvas (three layers on the three stage cameras of the game scene)");
     app.add_flag("--mute", run.mute, "no sound output");
     app.add_option("--click", run.clicks, "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
@@ -208,11 +213,11 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
-    const bool runLoop =
-        run.headless || run.testStage || run.testUi || run.exitAfterFrames > 0 || windowOption->count() > 0;
+    const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas ||
+                         run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop) {
-        std::printf("This build plays no chapter. --test-stage and --test-ui show the stage and the UI toolkit"
-                    " in a window.\n");
+        std::printf("This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
+                    " toolkit and the canvas layers in a window.\n");
         return 0;
     }
     return Run(run);

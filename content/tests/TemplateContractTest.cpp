@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeInfo.h"

@@ -203,6 +203,8 @@ private:
             if (!c) return Fail(where, fmt::format("component type \"{}\" cannot be created", cs.Type));
             Component& ref = *c;
             obj.AttachComponent(std::move(c));
+            // The tree is still inactive, so no OnEnable/OnDisable runs for it.
+            if (!cs.Enabled) ref.SetEnabled(false);
             for (const FieldSpec& f : cs.Fields)
                 if (auto st = BindField(ref, f, obj, scope, where); !st) return st;
         }

@@ -236,6 +236,11 @@ struct TemplateParser {
         std::string cwhere = fmt::format("{}: {}", where, out.Type);
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "type") continue;
+            if (it.key() == "enabled") {
+                if (!it.value().is_boolean()) return Fail(cwhere, "\"enabled\" takes true or false");
+                out.Enabled = it.value().get<bool>();
+                continue;
+            }
             const scene::FieldEntry* f = out.Info->FindField(it.key());
             if (!f) return Fail(cwhere, fmt::format("unknown field \"{}\"", it.key()));
             FieldSpec spec;

@@ -8,7 +8,7 @@
 //                 "set": { "[path:]Type.Field": value, ... } }
 //   rect      = { "anchorMin", "anchorMax", "pivot", "pos", "size" }   (arrays of 2 numbers)
 //   transform = { "pos", "rot" (Euler degrees), "scale" }               (arrays of 2-3 numbers)
-//   component = { "type": "Name", "<Field>": value, ... }
+//   component = { "type": "Name", ["enabled": false,] "<Field>": value, ... }
 //   value     = a plain value (number, bool, string, array) or a link:
 //               { "ref": "path" [, "component": "Type"] }   "/" the root, "." the object itself,
 //                   "/a/b" from the root, "a/b" from the object, ".." its parent
@@ -57,6 +57,7 @@ struct FieldSpec {
 struct ComponentSpec {
     std::string Type;
     const scene::TypeInfo* Info = nullptr;
+    bool Enabled = true;  // "enabled": false builds the component switched off
     std::vector<FieldSpec> Fields;
 };
 

@@ -708,7 +708,14 @@ void GlRenderBackend::Impl::ExecuteCamera(const CameraPass& pass, const std::vec
             glClear(GL_COLOR_BUFFER_BIT);
             break;
         case CameraClearFlags::Depth:
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Nothing:
+            // The offscreen image is a pooled temporary: without this it would still hold an
+            // earlier frame's pixels, and the effects would composite them over the screen.
+            if (pass.Image) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            break;
     }
     DrawCommands(pass.Draws, ranges, pass.Projection * pass.View, tw, th);
     if (pass.Blits.empty()) return;

@@ -113,6 +113,32 @@ TEST_F(GlBackend, EffectLayerCompositesOverTheEarlierCamera) {
     EXPECT_EQ(m_backend->LastFrameStats().Blits, 2);  // the pass and the layer's composite
 }
 
+// A camera that clears only depth draws its effects' image from transparent each frame: what
+// it drew into the pooled image a frame before must not show again.
+TEST_F(GlBackend, DepthOnlyCameraWithEffectsLeavesNoEarlierFrameBehind) {
+    if (Delegated()) return;
+    auto image = RenderTexture::Create(kSide, kSide, 0, "image");
+    for (float x0 : {0.0f, 32.0f}) {
+        m_list.Clear();
+        m_list.ScreenWidth = kSide;
+        m_list.ScreenHeight = kSide;
+        AddCamera({0, 1, 0, 1});  // green backdrop
+        CameraPass& stage = AddCamera({0, 0, 0, 0}, CameraClearFlags::Depth);
+        stage.Image = image;
+        DrawCmd& red = stage.Draws.emplace_back();
+        red.Camera = 1;
+        red.Material = sprite;
+        AddQuad(m_list, red, x0, 0, x0 + 32, kSide, {255, 0, 0, 255});
+        BlitCmd copy;
+        copy.Source = image;
+        stage.Blits.push_back(copy);
+        const ScreenImage shot = Frame();
+        const Color32 drawn = At(shot, static_cast<int>(x0) + 16, 32), other = At(shot, 48 - static_cast<int>(x0), 32);
+        EXPECT_EQ(Show(drawn), Show({255, 0, 0, 255})) << "red from " << x0;
+        EXPECT_EQ(Show(other), Show({0, 255, 0, 255})) << "red from " << x0;
+    }
+}
+
 TEST_F(GlBackend, RenderTextureTargetFeedsALaterDraw) {
     if (Delegated()) return;
     auto target = RenderTexture::Create(32, 32, 0, "target");

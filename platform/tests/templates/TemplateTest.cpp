@@ -3,6 +3,8 @@
 // the lifecycle order of a fresh instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Blur.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Color.h"
@@ -482,6 +484,8 @@ TEST_F(TemplateTest, ErrorsNameTheTemplateAndCreateNothing) {
          {"template UI/../../UI/Ok"}},
         {"bad json", R"({"name": "R", )", {"UI/Case"}},
         {"layer", R"({"name": "R", "layer": 40})", {"\"layer\""}},
+        {"enabled not a bool", R"({"name": "R", "components": [{"type": "TplRecorder", "enabled": 0}]})",
+         {"TplRecorder", "\"enabled\" takes true or false"}},
     };
     Resources::AddVirtual("UI/Ok.json", R"({"name": "Ok", "components": [{"type": "TplRecorder"}]})");
     const int before = ObjectCount();
@@ -518,6 +522,20 @@ TEST_F(TemplateTest, AwakeAndOnEnableInHierarchyOrderBeforeStart) {
     events.clear();
     root->GetTransform().Find("B")->GetGameObject().SetActive(true);
     EXPECT_EQ(events, (std::vector<std::string>{"B.Awake(,-)", "B.OnEnable", "B1.Awake(,-)", "B1.OnEnable"}));
+}
+
+// "enabled": false builds the component switched off: it gets no OnEnable until enabled.
+TEST_F(TemplateTest, ComponentAuthoredDisabledStaysOffUntilEnabled) {
+    auto root = Make("UI/Off", R"({"name": "Root", "components": [{"type": "TplRecorder", "enabled": false},
+        {"type": "TplHolder", "enabled": true}]})");
+    ASSERT_TRUE(root);
+    auto* recorder = root->GetComponent<TplRecorder>();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_FALSE(recorder->Enabled());
+    EXPECT_TRUE(root->GetComponent<TplHolder>()->Enabled());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Root.OnEnable"), 0);
+    recorder->SetEnabled(true);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Root.OnEnable"), 1);
 }
 
 // The hooks of a fresh instance, case by case: what runs inside Instantiate, what the

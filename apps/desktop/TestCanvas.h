@@ -1,0 +1,34 @@
+// TestCanvas: the desktop app's built-in check of the stage (--test-canvas). It loads the game
+// scene (the camera manager with its three stage cameras) and builds a 720 x 1280 canvas of
+// three layers, each with one coloured sprite: "bg" (a full-canvas teal backdrop) on the
+// background camera with influence 0.5, "chara" (a red square) on the character camera with
+// influence 1, and "fg" (a yellow square, drawn grey by the foreground camera's grey-scale
+// effect) on the foreground camera with influence 1.5. The canvas camera then moves 40 canvas
+// units right, so each layer shifts left by its own share. The end-to-end run probes a
+// screenshot at the points below.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace platform::boot {
+class Engine;
+}
+
+namespace desktop {
+
+struct TestCanvas {
+    // Built for a 540 x 960 window (0.75 screen pixels to a canvas unit); probe points are
+    // screenshot pixels (origin top-left).
+    static constexpr int Width = 540;
+    static constexpr int Height = 960;
+    static constexpr glm::ivec2 BackdropProbe{60, 480};   // the backdrop
+    static constexpr glm::ivec2 ClearProbe{534, 480};     // the strip the backdrop left (15 px wide)
+    static constexpr glm::ivec2 CharaProbe{240, 360};     // centre of the red square
+    static constexpr glm::ivec2 ForeProbe{225, 735};      // centre of the grey square
+    static constexpr glm::ivec2 ForeEdgeProbe{155, 735};  // inside the grey square only at influence 1.5
+
+    // Requests the game scene; the canvas is built in the frame the scene has loaded.
+    static void Build(platform::boot::Engine& engine);
+};
+
+}  // namespace desktop

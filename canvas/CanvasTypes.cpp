@@ -1,0 +1,17 @@
+#include "canvas/CanvasTypes.h"
+
+#include "canvas/CameraManager.h"
+#include "canvas/CanvasManager.h"
+#include "canvas/RuleFader.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace game {
+
+void RegisterCanvasTypes() {
+    using platform::scene::TypeRegistry;
+    TypeRegistry::Register<CameraManager>();
+    TypeRegistry::Register<CanvasManager>();
+    TypeRegistry::Register<RuleFader>();
+}
+
+}  // namespace game
