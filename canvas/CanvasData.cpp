@@ -19,9 +19,6 @@ using platform::formats::XmlDocument;
 using platform::formats::XmlNode;
 using Log = platform::log::Log;
 
-// Nesting of node elements below the document element; deeper files fail their load.
-constexpr int kMaxNodeDepth = 128;
-
 // Outside text in a log line: at most this many bytes of it.
 std::string Clip(std::string_view text) {
     constexpr std::size_t kMax = 120;
@@ -111,7 +108,7 @@ platform::Result<CanvasData::NodePtr> CanvasData::ParseNode(const XmlNode& eleme
 platform::Result<CanvasData::NodePtr> CanvasData::ParseNodeAt(const XmlNode& element, int depth) {
     if (!element.Valid()) return NodePtr{};
     const std::string elementName(element.Name());
-    if (depth > kMaxNodeDepth)
+    if (depth >= kMaxNodeDepth)
         return platform::MakeError(
             platform::ErrorCode::Limit,
             fmt::format("<{}>: nodes nested deeper than {}", Clip(elementName), kMaxNodeDepth));

@@ -79,6 +79,8 @@ public:
     static constexpr std::size_t kMaxIncludeDepth = 16;
     // Canvas files read by one load, every repeated include counted.
     static constexpr std::size_t kMaxFilesPerLoad = 256;
+    // Node elements nested below a document element; deeper nesting fails the load.
+    static constexpr int kMaxNodeDepth = 128;
 
     std::vector<Layer> Layers;
     // Include paths as resolved, in the order their reading finished.
@@ -92,8 +94,8 @@ public:
     // Reads the resource and its includes through the resource provider. False (logged with
     // the file, and for a bad value the attribute and the value) when a file is missing or
     // is not a safe resource name, the XML is malformed, a document element is not "canvas",
-    // an include is already on the include chain or too deep, or an attribute value does not
-    // convert; the root attributes, nodes and layers are then empty.
+    // an include is already on the include chain or too deep, nodes nest too deeply, or an
+    // attribute value does not convert; the root attributes, nodes and layers are then empty.
     bool Load(std::string_view fileName);
 
     std::int32_t Width() const { return AttributeInt("w"); }
@@ -114,6 +116,7 @@ public:
     // The first top-level record with that id, or null. Children are not searched.
     NodePtr GetNode(std::string_view id) const;
     // Top-level records of that type (element name), or all of them for none; in list order.
+    // The canvas must live, and not load again, while the list is walked.
     LazyList<NodePtr> GetNodes(std::optional<std::string> type = std::nullopt) const;
 
     // An element's attribute; none when the node is not an element or lacks it.

@@ -345,11 +345,16 @@ TEST_F(CanvasDataTest, ElementsInsideNodesAreNodesWhateverTheirName) {
 }
 
 TEST_F(CanvasDataTest, NodesNestedTooDeeplyFailTheLoad) {
-    std::string deep;
-    for (int i = 0; i < 200; ++i) deep += "<node>";
-    for (int i = 0; i < 200; ++i) deep += "</node>";
-    Put("canvas/main.xml", "<canvas>" + deep + "</canvas>");
+    auto nested = [](int levels) {
+        std::string text = "<canvas>";
+        for (int i = 0; i < levels; ++i) text += "<node>";
+        for (int i = 0; i < levels; ++i) text += "</node>";
+        return text + "</canvas>";
+    };
     CanvasData canvas;
+    Put("canvas/main.xml", nested(CanvasData::kMaxNodeDepth));
+    EXPECT_TRUE(canvas.Load("canvas/main.xml"));
+    Put("canvas/main.xml", nested(CanvasData::kMaxNodeDepth + 1));
     EXPECT_FALSE(canvas.Load("canvas/main.xml"));
     EXPECT_TRUE(Log().Contains("nested deeper than"));
 }
