@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the demo drama's generated files under content/demo/: two small PNG images and a
+"""Writes the demo drama's generated files under content/demo/: three small PNG images and a
 short WAV chime. The script, canvas and drama.json are written by hand and kept beside them.
 The output is deterministic; run it again after changing it and commit what it writes."""
 
@@ -47,6 +47,14 @@ def figure(x, y):
     return (0, 0, 0, 0)
 
 
+def frame(x, y):
+    # A window frame for the foreground layer, 9 x 16: a teal border one texel wide around a
+    # clear middle.
+    if x in (0, 8) or y in (0, 15):
+        return (40, 180, 170, 255)
+    return (0, 0, 0, 0)
+
+
 def wav(seconds=0.25, rate=22050, freq=880.0):
     """A 16-bit mono chime that fades out."""
     count = int(seconds * rate)
@@ -69,6 +77,7 @@ def write(relative, data):
 def main():
     write("images/bg_room.png", png(16, 16, room))
     write("images/mia.png", png(8, 16, figure))
+    write("images/frame.png", png(9, 16, frame))
     write("sounds/chime.wav", wav())
 
 

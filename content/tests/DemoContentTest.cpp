@@ -10,6 +10,8 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "app/testing/IdleRunner.h"
+#include "canvas/CanvasData.h"
+#include "canvas/CanvasNode.h"
 #include "data/DramaAssetProvider.h"
 #include "data/PackReader.h"
 #include "data/TextureCache.h"
@@ -78,7 +80,7 @@ TEST_F(DemoDrama, ManifestDescribesOneChapterWithItsAssets) {
     EXPECT_EQ(chapter.Canvas, "canvas/chapter1.xml");
     ASSERT_TRUE(m.FindAsset(*chapter.Path));
     EXPECT_EQ(m.FindAsset(*chapter.Path)->Hash, chapter.Hash);
-    EXPECT_EQ(m.GetAllAssets().size(), 5u);
+    EXPECT_EQ(m.GetAllAssets().size(), 7u);
     for (const ManifestAsset& asset : m.GetAllAssets()) {
         // Each stored file is a pack of the named resource.
         const Bytes stored = ReadAll(Dirs().Cache() / "app" / "assets" / kPackage / *asset.Hash);
@@ -91,8 +93,9 @@ TEST_F(DemoDrama, ManifestDescribesOneChapterWithItsAssets) {
 }
 
 TEST_F(DemoDrama, EveryResourceReadsBackAsCommitted) {
-    for (const char* name : {"scripts/chapter1.txt", "canvas/chapter1.xml", "images/bg_room.png", "images/mia.png",
-                             "sounds/chime.wav"}) {
+    for (const char* name :
+         {"scripts/chapter1.txt", "canvas/chapter1.xml", "canvas/chapter1_frame.xml", "images/bg_room.png",
+          "images/mia.png", "images/frame.png", "sounds/chime.wav"}) {
         SCOPED_TRACE(name);
         auto bytes = ResourceProvider::LoadBytes(name);
         ASSERT_TRUE(bytes);
@@ -125,6 +128,27 @@ TEST_F(DemoDrama, ScriptParsesAndCanvasIsACanvas) {
         EXPECT_TRUE(engine->Manifest.FindAsset(node.Attribute("path"))) << node.Attribute("path");
 }
 
+TEST_F(DemoDrama, CanvasHasLayersOnThreeCamerasAnIncludeAndAnchorsForTwoShapes) {
+    CanvasData canvas;
+    ASSERT_TRUE(canvas.Load(*engine->Manifest.Episodes[0].Chapters[0].Canvas));
+    EXPECT_EQ(canvas.Width(), 1080);
+    EXPECT_EQ(canvas.Height(), 1920);
+    EXPECT_EQ(canvas.Includes, std::vector<std::string>{"canvas/chapter1_frame.xml"});
+    std::vector<std::string> cameras;
+    for (const auto& layer : canvas.Layers) cameras.push_back(layer.camera);
+    EXPECT_EQ(cameras, (std::vector<std::string>{"background", "character", "foreground"}));
+    // Every resource a node needs is in the manifest.
+    for (const auto& node : canvas.Nodes())
+        for (const std::string& asset : node->GetAssetsList())
+            EXPECT_TRUE(engine->Manifest.FindAsset(asset)) << node->id << ": " << asset;
+    // "left" moves and shrinks on a tablet.
+    auto left = std::dynamic_pointer_cast<CanvasData::Anchor>(canvas.GetNode("left"));
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->FindAspectData(1080, 1920).aspect, glm::vec2(9, 16));
+    EXPECT_EQ(left->FindAspectData(1536, 2048).aspect, glm::vec2(3, 4));
+    EXPECT_FLOAT_EQ(left->FindAspectData(1536, 2048).scale, 0.85f);
+}
+
 TEST_F(DemoDrama, ImagesDecodeThroughTheTextureCache) {
     TextureCache cache;
     cache.SetMaxCount(-1);
@@ -132,7 +156,8 @@ TEST_F(DemoDrama, ImagesDecodeThroughTheTextureCache) {
         const char* name;
         int width, height;
     };
-    for (const Case& c : {Case{"images/bg_room.png", 16, 16}, Case{"images/mia.png", 8, 16}}) {
+    for (const Case& c : {Case{"images/bg_room.png", 16, 16}, Case{"images/mia.png", 8, 16},
+                          Case{"images/frame.png", 9, 16}}) {
         SCOPED_TRACE(c.name);
         auto texture = cache.Load(c.name);
         ASSERT_TRUE(texture);

@@ -27,6 +27,8 @@ std::string_view XmlNode::Name() const { return m_node ? Node(m_node).name() : "
 
 std::string_view XmlNode::Text() const { return m_node ? Node(m_node).text().get() : ""; }
 
+bool XmlNode::HasContent() const { return m_node && Node(m_node).first_child(); }
+
 XmlNode XmlNode::Child(std::string_view name) const {
     if (!m_node) return {};
     for (pugi::xml_node c = Node(m_node).first_child(); c; c = c.next_sibling())
@@ -109,9 +111,12 @@ Result<XmlDocument> Xml::Parse(std::string_view text) {
     try {
         XmlDocument doc;
         // parse_default leaves out parse_doctype: a DOCTYPE is skipped, never read, and only
-        // the five predefined entities and character references are expanded.
-        pugi::xml_parse_result r =
-            doc.m_doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+        // the five predefined entities and character references are expanded. Comments and
+        // processing instructions are kept so that HasContent sees them; the element and
+        // text reads skip them.
+        pugi::xml_parse_result r = doc.m_doc->load_buffer(
+            text.data(), text.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi,
+            pugi::encoding_auto);
         if (!r)
             return MakeError(
                 ErrorCode::Format,

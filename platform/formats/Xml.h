@@ -31,6 +31,9 @@ public:
     std::string_view Name() const;
     // The text directly inside the element (its first text or CDATA child).
     std::string_view Text() const;
+    // True when the element holds anything: a child element, a comment, a processing
+    // instruction or text other than white space (white-space-only text is not kept).
+    bool HasContent() const;
 
     // First child element with that name, or an empty node.
     XmlNode Child(std::string_view name) const;
