@@ -397,20 +397,21 @@ private:
         return true;
     }
 
-    // A bit per key, from its length and end bytes or its number: a key whose bit is still
+    // A bit per key, from its length and a few of its bytes, or its number: a key whose bit is still
     // clear cannot repeat an earlier key, so most keys skip the search for a repeat.
     static std::uint64_t Mark(const Item& key) {
         std::uint64_t h;
         if (key.kind == ValueKind::String) {
             const std::size_t n = key.bytes.size();
-            h = n * 0x9E3779B97F4A7C15ULL;
-            if (n > 0)
-                h += static_cast<std::uint8_t>(key.bytes[0]) * 0x100000001B3ULL +
-                     static_cast<std::uint8_t>(key.bytes[n - 1]) * 0xC2B2AE3D27D4EB4FULL;
+            const auto byte = [&](std::size_t i) {
+                return static_cast<std::uint64_t>(static_cast<std::uint8_t>(key.bytes[i]));
+            };
+            h = n;
+            if (n > 0) h |= byte(0) << 8 | byte(n / 2) << 16 | byte(n - 1) << 24;
         } else {
-            h = static_cast<std::uint64_t>(key.integer) * 0x9E3779B97F4A7C15ULL;
+            h = static_cast<std::uint64_t>(key.integer) ^ (std::uint64_t{1} << 40);
         }
-        return std::uint64_t{1} << (h >> 58);
+        return std::uint64_t{1} << ((h * 0x9E3779B97F4A7C15ULL) >> 58);
     }
 
     template <class... Args>
