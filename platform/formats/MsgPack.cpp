@@ -86,10 +86,14 @@ public:
 private:
     // Room for n more bytes; the buffer's own size runs ahead of m_size and doubles.
     std::uint8_t* Room(std::size_t n) {
-        if (m_out.size() - m_size < n) m_out.resize(std::max(m_out.size() * 2, m_size + n + 256));
+        if (m_out.size() - m_size < n) [[unlikely]]
+            Grow(n);
         std::uint8_t* p = m_out.data() + m_size;
         m_size += n;
         return p;
+    }
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        m_out.resize(std::max(m_out.size() * 2, m_size + n + 1024));
     }
     void Byte(std::uint8_t b) { *Room(1) = b; }
     void Raw(const void* data, std::size_t n) {
@@ -98,7 +102,10 @@ private:
     void Tagged(std::uint8_t tag, std::uint64_t bits, int bytes) {
         std::uint8_t* p = Room(static_cast<std::size_t>(bytes) + 1);
         p[0] = tag;
-        for (int i = 0; i < bytes; ++i) p[1 + i] = static_cast<std::uint8_t>(bits >> (8 * (bytes - 1 - i)));
+        // Big-endian: the value's low `bytes` bytes, most significant first.
+        std::uint64_t be = bits << (8 * (8 - bytes));
+        if constexpr (std::endian::native == std::endian::little) be = __builtin_bswap64(be);
+        std::memcpy(p + 1, &be, static_cast<std::size_t>(bytes));
     }
 
     std::vector<std::uint8_t> m_out;
@@ -116,8 +123,8 @@ private:
 
     // The header for n bytes or elements: the fix form (when fix != 0) under 32 for strings
     // (under 16 for containers), then the 8-bit (when w8 != 0), 16-bit and 32-bit forms.
-    bool Length(std::size_t n, std::uint8_t fix, std::uint8_t w8, std::uint8_t w16, std::uint8_t w32,
-                std::size_t fixLimit = 16) {
+    [[gnu::always_inline]] bool Length(std::size_t n, std::uint8_t fix, std::uint8_t w8, std::uint8_t w16,
+                                       std::uint8_t w32, std::size_t fixLimit = 16) {
         if (n > std::numeric_limits<std::uint32_t>::max()) return false;
         if (fix != 0 && n < fixLimit)
             Byte(static_cast<std::uint8_t>(fix | n));
@@ -180,9 +187,9 @@ private:
     std::size_t Left() const { return static_cast<std::size_t>(m_end - m_p); }
 
     template <class U>
-    U Load() const {
+    U Load(std::size_t offset = 0) const {
         U v;
-        std::memcpy(&v, m_p, sizeof v);
+        std::memcpy(&v, m_p + offset, sizeof v);
         if constexpr (std::endian::native == std::endian::little) {
             if constexpr (sizeof(U) == 2) v = static_cast<U>(__builtin_bswap16(v));
             if constexpr (sizeof(U) == 4) v = __builtin_bswap32(v);
@@ -353,11 +360,57 @@ private:
                 ++m_p;
                 put(true);
                 return true;
+            // The fixed-width numbers Pack writes.
+            case 0xcc:
+                if (Left() < 2) return Truncated();
+                put(static_cast<std::uint8_t>(m_p[1]));
+                m_p += 2;
+                return true;
+            case 0xd1:
+                if (Left() < 3) return Truncated();
+                put(static_cast<std::int16_t>(Load<std::uint16_t>(1)));
+                m_p += 3;
+                return true;
+            case 0xd2:
+                if (Left() < 5) return Truncated();
+                put(static_cast<std::int32_t>(Load<std::uint32_t>(1)));
+                m_p += 5;
+                return true;
+            case 0xd3:
+                if (Left() < 9) return Truncated();
+                put(static_cast<std::int64_t>(Load<std::uint64_t>(1)));
+                m_p += 9;
+                return true;
+            case 0xca: {
+                if (Left() < 5) return Truncated();
+                const std::uint32_t bits = Load<std::uint32_t>(1);
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                put(f);
+                m_p += 5;
+                return true;
+            }
+            case 0xcb: {
+                if (Left() < 9) return Truncated();
+                const std::uint64_t bits = Load<std::uint64_t>(1);
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                put(d);
+                m_p += 9;
+                return true;
+            }
             default: break;
         }
-        ++m_owed;  // Scan books the value again
         Item item;
-        if (!Scan(item)) return false;
+        if (tag >= 0x80 && tag <= 0x9f) {  // fixmap, fixarray
+            item.at = Offset();
+            ++m_p;
+            item.kind = tag <= 0x8f ? ValueKind::Map : ValueKind::Array;
+            item.count = tag & 0x0f;
+        } else {
+            ++m_owed;  // Scan books the value again
+            if (!Scan(item)) return false;
+        }
         switch (item.kind) {
             case ValueKind::Byte: put(static_cast<std::uint8_t>(item.integer)); return true;
             case ValueKind::Int16: put(static_cast<std::int16_t>(item.integer)); return true;
