@@ -484,8 +484,9 @@ private:
 
     bool FillMap(ValueMap& items, std::size_t n, int depth) {
         items.Reserve(n);
-        // Past the map's scanning size its own table finds repeats.
-        const bool marked = n <= ValueMap::LinearMax;
+        // A few keys are cheaper to scan than to mark; past the map's scanning size its own
+        // table finds repeats.
+        const bool marked = n > 4 && n <= ValueMap::LinearMax;
         std::uint64_t marks = 0;
         Item key;
         for (std::size_t i = 0; i < n; ++i) {
