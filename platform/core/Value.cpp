@@ -33,28 +33,7 @@ std::size_t ValueKeyHash::operator()(const ValueKey& k) const {
     return std::hash<std::int64_t>{}(k.Integer()) ^ 0x9e3779b97f4a7c15ULL;
 }
 
-using value_detail::Box;
-
-Value::Value() = default;
-Value::Value(std::nullptr_t) {}
-Value::Value(bool v) : m_data(v) {}
-Value::Value(std::uint8_t v) : m_data(v) {}
-Value::Value(std::int16_t v) : m_data(v) {}
-Value::Value(std::int32_t v) : m_data(v) {}
-Value::Value(std::int64_t v) : m_data(v) {}
-Value::Value(float v) : m_data(v) {}
-Value::Value(double v) : m_data(v) {}
-Value::Value(std::string v) : m_data(std::move(v)) {}
-Value::Value(std::string_view v) : m_data(std::string(v)) {}
-Value::Value(const char* v) : m_data(std::string(v ? v : "")) {}
-Value::Value(ValueBytes v) : m_data(std::move(v)) {}
-Value::Value(ValueArray v) : m_data(Box<ValueArray>(std::move(v))) {}
-Value::Value(ValueMap v) : m_data(Box<ValueMap>(std::move(v))) {}
-Value::Value(const Value& o) = default;
-Value::Value(Value&& o) noexcept = default;
-Value& Value::operator=(const Value& o) = default;
-Value& Value::operator=(Value&& o) noexcept = default;
-Value::~Value() = default;
+Value::Value(const char* v) : m_data(std::in_place_type<std::string>, v ? v : "") {}
 
 Value Value::Map() { return Value(ValueMap{}); }
 
@@ -64,47 +43,6 @@ bool Value::IsInteger() const {
 }
 
 bool Value::IsNumber() const { return IsInteger() || IsFloat() || IsDouble(); }
-
-std::optional<bool> Value::GetBool() const {
-    if (auto* b = std::get_if<bool>(&m_data)) return *b;
-    return std::nullopt;
-}
-
-std::optional<std::int64_t> Value::GetInteger() const {
-    switch (Kind()) {
-        case ValueKind::Byte: return std::get<std::uint8_t>(m_data);
-        case ValueKind::Int16: return std::get<std::int16_t>(m_data);
-        case ValueKind::Int32: return std::get<std::int32_t>(m_data);
-        case ValueKind::Int64: return std::get<std::int64_t>(m_data);
-        default: return std::nullopt;
-    }
-}
-
-std::optional<double> Value::GetDouble() const {
-    if (auto* f = std::get_if<float>(&m_data)) return static_cast<double>(*f);
-    if (auto* d = std::get_if<double>(&m_data)) return *d;
-    return std::nullopt;
-}
-
-const std::string* Value::GetString() const { return std::get_if<std::string>(&m_data); }
-const ValueBytes* Value::GetBytes() const { return std::get_if<ValueBytes>(&m_data); }
-
-const ValueArray* Value::GetArray() const {
-    auto* b = std::get_if<Box<ValueArray>>(&m_data);
-    return b ? &b->Get() : nullptr;
-}
-ValueArray* Value::GetArray() {
-    auto* b = std::get_if<Box<ValueArray>>(&m_data);
-    return b ? &b->Get() : nullptr;
-}
-const ValueMap* Value::GetMap() const {
-    auto* b = std::get_if<Box<ValueMap>>(&m_data);
-    return b ? &b->Get() : nullptr;
-}
-ValueMap* Value::GetMap() {
-    auto* b = std::get_if<Box<ValueMap>>(&m_data);
-    return b ? &b->Get() : nullptr;
-}
 
 bool Value::AsBool(bool fallback) const { return GetBool().value_or(fallback); }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,9 +44,15 @@ public:
     // The key as text: the string itself, or the decimal number.
     std::string ToString() const;
 
+    // Map lookups compare keys often; a size and first-byte check settles most string pairs
+    // without a call.
     friend bool operator==(const ValueKey& a, const ValueKey& b) {
         if (a.IsString() != b.IsString()) return false;
-        return a.IsString() ? a.m_text == b.m_text : a.m_int == b.m_int;
+        if (!a.IsString()) return a.m_int == b.m_int;
+        const std::size_t n = a.m_text.size();
+        if (n != b.m_text.size()) return false;
+        if (n == 0) return true;
+        return a.m_text[0] == b.m_text[0] && std::memcmp(a.m_text.data(), b.m_text.data(), n) == 0;
     }
 
 private:
@@ -61,58 +68,51 @@ struct ValueKeyHash {
 class Value;
 using ValueArray = std::vector<Value>;
 using ValueBytes = std::vector<std::uint8_t>;
-class ValueMap;
+
+// Defined ahead of Value so a Value holds its array or map in place, with no extra heap slot.
+class ValueMap : public OrderedMap<ValueKey, Value, ValueKeyHash> {
+public:
+    using OrderedMap::OrderedMap;
+};
 
 namespace value_detail {
-// A heap slot with value semantics, so Value can hold the containers that hold Values.
-template <class T>
-class Box {
-public:
-    explicit Box(T v) : m_p(std::make_unique<T>(std::move(v))) {}
-    Box(const Box& o) : m_p(std::make_unique<T>(*o.m_p)) {}
-    Box(Box&&) noexcept = default;
-    Box& operator=(const Box& o) {
-        if (this != &o) m_p = std::make_unique<T>(*o.m_p);
-        return *this;
-    }
-    Box& operator=(Box&&) noexcept = default;
-    ~Box() = default;
-    T& Get() { return *m_p; }
-    const T& Get() const { return *m_p; }
-    friend bool operator==(const Box& a, const Box& b) { return a.Get() == b.Get(); }
-
-private:
-    std::unique_ptr<T> m_p;
+struct NilOrBool {
+    std::int8_t state = 0;  // 0 nil, 1 false, 2 true
+    friend bool operator==(NilOrBool, NilOrBool) = default;
 };
 }  // namespace value_detail
 
 class Value {
 public:
-    Value();
-    Value(std::nullptr_t);
-    Value(bool v);
-    Value(std::uint8_t v);  // byte
-    Value(std::int16_t v);
-    Value(std::int32_t v);
-    Value(std::int64_t v);
-    Value(float v);
-    Value(double v);
-    Value(std::string v);
-    Value(std::string_view v);
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool v) : m_data(NilOrBool{static_cast<std::int8_t>(v ? 2 : 1)}) {}
+    Value(std::uint8_t v) : m_data(v) {}  // byte
+    Value(std::int16_t v) : m_data(v) {}
+    Value(std::int32_t v) : m_data(v) {}
+    Value(std::int64_t v) : m_data(v) {}
+    Value(float v) : m_data(v) {}
+    Value(double v) : m_data(v) {}
+    Value(std::string v) : m_data(std::in_place_type<std::string>, std::move(v)) {}
+    Value(std::string_view v) : m_data(std::in_place_type<std::string>, v) {}
     Value(const char* v);
-    Value(ValueBytes v);
-    Value(ValueArray v);
-    Value(ValueMap v);
-    Value(const Value& o);
-    Value(Value&& o) noexcept;
-    Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
-    ~Value();
+    Value(ValueBytes v) : m_data(std::in_place_type<ValueBytes>, std::move(v)) {}
+    Value(ValueArray v) : m_data(std::in_place_type<ValueArray>, std::move(v)) {}
+    Value(ValueMap v) : m_data(std::in_place_type<ValueMap>, std::move(v)) {}
+    Value(const Value& o) = default;
+    Value(Value&& o) noexcept = default;
+    Value& operator=(const Value& o) = default;
+    Value& operator=(Value&& o) noexcept = default;
+    ~Value() = default;
 
     static Value Array() { return Value(ValueArray{}); }
     static Value Map();
 
-    ValueKind Kind() const { return static_cast<ValueKind>(m_data.index()); }
+    ValueKind Kind() const {
+        const std::size_t i = m_data.index();
+        if (i == 0) return std::get_if<NilOrBool>(&m_data)->state ? ValueKind::Bool : ValueKind::Nil;
+        return static_cast<ValueKind>(i + 1);
+    }
     const char* KindName() const { return ValueKindName(Kind()); }
 
     bool IsNil() const { return Kind() == ValueKind::Nil; }
@@ -134,15 +134,30 @@ public:
 
     // Exact reads: a value only when the kind matches (any width for integers, any of
     // float/double for GetDouble).
-    std::optional<bool> GetBool() const;
-    std::optional<std::int64_t> GetInteger() const;
-    std::optional<double> GetDouble() const;
-    const std::string* GetString() const;
-    const ValueBytes* GetBytes() const;
-    const ValueArray* GetArray() const;
-    ValueArray* GetArray();
-    const ValueMap* GetMap() const;
-    ValueMap* GetMap();
+    std::optional<bool> GetBool() const {
+        if (auto* b = std::get_if<NilOrBool>(&m_data); b && b->state != 0) return b->state == 2;
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> GetInteger() const {
+        switch (m_data.index()) {
+            case 1: return *std::get_if<std::uint8_t>(&m_data);
+            case 2: return *std::get_if<std::int16_t>(&m_data);
+            case 3: return *std::get_if<std::int32_t>(&m_data);
+            case 4: return *std::get_if<std::int64_t>(&m_data);
+            default: return std::nullopt;
+        }
+    }
+    std::optional<double> GetDouble() const {
+        if (auto* f = std::get_if<float>(&m_data)) return static_cast<double>(*f);
+        if (auto* d = std::get_if<double>(&m_data)) return *d;
+        return std::nullopt;
+    }
+    const std::string* GetString() const { return std::get_if<std::string>(&m_data); }
+    const ValueBytes* GetBytes() const { return std::get_if<ValueBytes>(&m_data); }
+    const ValueArray* GetArray() const { return std::get_if<ValueArray>(&m_data); }
+    ValueArray* GetArray() { return std::get_if<ValueArray>(&m_data); }
+    const ValueMap* GetMap() const { return std::get_if<ValueMap>(&m_data); }
+    ValueMap* GetMap() { return std::get_if<ValueMap>(&m_data); }
 
     // Lenient reads with a fallback for another kind. Numbers convert between kinds:
     // floats truncate toward zero, and out-of-range or non-finite values give the fallback.
@@ -181,15 +196,13 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    using Data = std::variant<std::monostate, bool, std::uint8_t, std::int16_t, std::int32_t, std::int64_t,
-                              float, double, std::string, ValueBytes, value_detail::Box<ValueArray>,
-                              value_detail::Box<ValueMap>>;
+    // Nil and the two bools share one alternative. That keeps the variant at eleven, the
+    // most the standard library visits with an inlined switch; past that every copy, move and
+    // destruction of a Value goes through a table of calls.
+    using NilOrBool = value_detail::NilOrBool;
+    using Data = std::variant<NilOrBool, std::uint8_t, std::int16_t, std::int32_t, std::int64_t, float,
+                              double, std::string, ValueBytes, ValueArray, ValueMap>;
     Data m_data;
-};
-
-class ValueMap : public OrderedMap<ValueKey, Value, ValueKeyHash> {
-public:
-    using OrderedMap::OrderedMap;
 };
 
 }  // namespace platform

@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <msgpack.hpp>
-
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <string>
 
@@ -19,394 +17,537 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 // ---- packing ----
-
-void PackValue(msgpack::packer<msgpack::sbuffer>& pk, msgpack::sbuffer& buf, const Value& v);
-
-void PackKey(msgpack::packer<msgpack::sbuffer>& pk, const ValueKey& k) {
-    switch (k.Kind()) {
-        case ValueKind::String:
-            pk.pack_str(static_cast<std::uint32_t>(k.String().size()));
-            pk.pack_str_body(k.String().data(), static_cast<std::uint32_t>(k.String().size()));
-            break;
-        case ValueKind::Byte: pk.pack_fix_uint8(static_cast<std::uint8_t>(k.Integer())); break;
-        case ValueKind::Int16: pk.pack_fix_int16(static_cast<std::int16_t>(k.Integer())); break;
-        case ValueKind::Int32: pk.pack_fix_int32(static_cast<std::int32_t>(k.Integer())); break;
-        default: pk.pack_fix_int64(k.Integer()); break;
-    }
-}
-
-void CheckLength(std::size_t n) {
-    if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("longer than 4 GiB");
-}
-
-// msgpack-cxx packs integral floats as integers; write the float formats by hand so the
-// kind survives.
-void PackFloatBits(msgpack::sbuffer& buf, std::uint8_t tag, std::uint64_t bits, int bytes) {
-    char out[9];
-    out[0] = static_cast<char>(tag);
-    for (int i = 0; i < bytes; ++i) out[1 + i] = static_cast<char>((bits >> (8 * (bytes - 1 - i))) & 0xff);
-    buf.write(out, static_cast<std::size_t>(bytes) + 1);
-}
-
-void PackValue(msgpack::packer<msgpack::sbuffer>& pk, msgpack::sbuffer& buf, const Value& v) {
-    switch (v.Kind()) {
-        case ValueKind::Nil: pk.pack_nil(); break;
-        case ValueKind::Bool:
-            if (v.AsBool())
-                pk.pack_true();
-            else
-                pk.pack_false();
-            break;
-        case ValueKind::Byte: pk.pack_fix_uint8(static_cast<std::uint8_t>(*v.GetInteger())); break;
-        case ValueKind::Int16: pk.pack_fix_int16(static_cast<std::int16_t>(*v.GetInteger())); break;
-        case ValueKind::Int32: pk.pack_fix_int32(static_cast<std::int32_t>(*v.GetInteger())); break;
-        case ValueKind::Int64: pk.pack_fix_int64(*v.GetInteger()); break;
-        case ValueKind::Float: {
-            float f = v.AsFloat();
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            PackFloatBits(buf, 0xca, bits, 4);
-            break;
-        }
-        case ValueKind::Double: {
-            double d = v.AsDouble();
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            PackFloatBits(buf, 0xcb, bits, 8);
-            break;
-        }
-        case ValueKind::String: {
-            const std::string& s = v.AsString();
-            CheckLength(s.size());
-            pk.pack_str(static_cast<std::uint32_t>(s.size()));
-            pk.pack_str_body(s.data(), static_cast<std::uint32_t>(s.size()));
-            break;
-        }
-        case ValueKind::Bytes: {
-            const ValueBytes& b = v.AsBytes();
-            CheckLength(b.size());
-            pk.pack_bin(static_cast<std::uint32_t>(b.size()));
-            pk.pack_bin_body(reinterpret_cast<const char*>(b.data()), static_cast<std::uint32_t>(b.size()));
-            break;
-        }
-        case ValueKind::Array: {
-            const ValueArray& a = v.AsArray();
-            CheckLength(a.size());
-            pk.pack_array(static_cast<std::uint32_t>(a.size()));
-            for (const auto& e : a) PackValue(pk, buf, e);
-            break;
-        }
-        case ValueKind::Map: {
-            const ValueMap& m = v.AsMap();
-            CheckLength(m.Size());
-            pk.pack_map(static_cast<std::uint32_t>(m.Size()));
-            for (const auto& [key, e] : m) {
-                PackKey(pk, key);
-                PackValue(pk, buf, e);
-            }
-            break;
-        }
-    }
-}
-
-// ---- structure walk ----
 //
-// msgpack-cxx's object tree keeps no integer widths, so the bytes are walked once first:
-// the walk records each integer's kind in document order, checks the depth cap, and
-// refuses containers that claim more elements than bytes remain (which would otherwise
-// make the unpacker allocate far more than the input size).
+// Straight into the output vector. Strings, blobs and containers take the shortest form for
+// their length; numbers take the fixed-width form of their kind.
 
-struct Walk {
-    std::vector<ValueKind> intKinds;
-    std::size_t end = 0;
+class Writer {
+public:
+    // The bytes written, with the buffer cut to size.
+    std::vector<std::uint8_t> Take() {
+        m_out.resize(m_size);
+        return std::move(m_out);
+    }
+
+    // False when a string, blob or container passes 4 GiB (what the format can count).
+    bool Write(const Value& v) {
+        switch (v.Kind()) {
+            case ValueKind::Nil: Byte(0xc0); return true;
+            case ValueKind::Bool: Byte(*v.GetBool() ? 0xc3 : 0xc2); return true;
+            case ValueKind::Byte:
+            case ValueKind::Int16:
+            case ValueKind::Int32:
+            case ValueKind::Int64: Integer(v.Kind(), *v.GetInteger()); return true;
+            case ValueKind::Float: {
+                const float f = v.AsFloat();
+                std::uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                Tagged(0xca, bits, 4);
+                return true;
+            }
+            case ValueKind::Double: {
+                const double d = *v.GetDouble();
+                std::uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                Tagged(0xcb, bits, 8);
+                return true;
+            }
+            case ValueKind::String: return String(*v.GetString());
+            case ValueKind::Bytes: {
+                const ValueBytes& b = *v.GetBytes();
+                if (!Length(b.size(), 0, 0xc4, 0xc5, 0xc6)) return false;
+                Raw(b.data(), b.size());
+                return true;
+            }
+            case ValueKind::Array: {
+                const ValueArray& a = *v.GetArray();
+                if (!Length(a.size(), 0x90, 0, 0xdc, 0xdd)) return false;
+                for (const auto& e : a)
+                    if (!Write(e)) return false;
+                return true;
+            }
+            case ValueKind::Map: {
+                const ValueMap& m = *v.GetMap();
+                if (!Length(m.Size(), 0x80, 0, 0xde, 0xdf)) return false;
+                for (const auto& [key, e] : m) {
+                    if (key.IsString()) {
+                        if (!String(key.String())) return false;
+                    } else {
+                        Integer(key.Kind(), key.Integer());
+                    }
+                    if (!Write(e)) return false;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Room for n more bytes; the buffer's own size runs ahead of m_size and doubles.
+    std::uint8_t* Room(std::size_t n) {
+        if (m_out.size() - m_size < n) [[unlikely]]
+            Grow(n);
+        std::uint8_t* p = m_out.data() + m_size;
+        m_size += n;
+        return p;
+    }
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        m_out.resize(std::max(m_out.size() * 2, m_size + n + 1024));
+    }
+    void Byte(std::uint8_t b) { *Room(1) = b; }
+    void Raw(const void* data, std::size_t n) {
+        if (n > 0) std::memcpy(Room(n), data, n);
+    }
+    void Tagged(std::uint8_t tag, std::uint64_t bits, int bytes) {
+        std::uint8_t* p = Room(static_cast<std::size_t>(bytes) + 1);
+        p[0] = tag;
+        // Big-endian: the value's low `bytes` bytes, most significant first.
+        std::uint64_t be = bits << (8 * (8 - bytes));
+        if constexpr (std::endian::native == std::endian::little) be = __builtin_bswap64(be);
+        std::memcpy(p + 1, &be, static_cast<std::size_t>(bytes));
+    }
+
+    std::vector<std::uint8_t> m_out;
+    std::size_t m_size = 0;
+
+    void Integer(ValueKind kind, std::int64_t v) {
+        const auto u = static_cast<std::uint64_t>(v);
+        switch (kind) {
+            case ValueKind::Byte: Tagged(0xcc, u & 0xff, 1); break;
+            case ValueKind::Int16: Tagged(0xd1, u & 0xffff, 2); break;
+            case ValueKind::Int32: Tagged(0xd2, u & 0xffffffff, 4); break;
+            default: Tagged(0xd3, u, 8); break;
+        }
+    }
+
+    // The header for n bytes or elements: the fix form (when fix != 0) under 32 for strings
+    // (under 16 for containers), then the 8-bit (when w8 != 0), 16-bit and 32-bit forms.
+    [[gnu::always_inline]] bool Length(std::size_t n, std::uint8_t fix, std::uint8_t w8, std::uint8_t w16,
+                                       std::uint8_t w32, std::size_t fixLimit = 16) {
+        if (n > std::numeric_limits<std::uint32_t>::max()) return false;
+        if (fix != 0 && n < fixLimit)
+            Byte(static_cast<std::uint8_t>(fix | n));
+        else if (w8 != 0 && n <= 0xff)
+            Tagged(w8, n, 1);
+        else if (n <= 0xffff)
+            Tagged(w16, n, 2);
+        else
+            Tagged(w32, n, 4);
+        return true;
+    }
+
+    bool String(const std::string& s) {
+        if (!Length(s.size(), 0xa0, 0xd9, 0xda, 0xdb, 32)) return false;
+        Raw(s.data(), s.size());
+        return true;
+    }
 };
 
-std::uint64_t ReadBE(Bytes b, std::size_t pos, int n) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | b[pos + static_cast<std::size_t>(i)];
-    return v;
-}
+// ---- reading ----
+//
+// One pass over the bytes straight into the Value tree: each value is built where it ends
+// up (in its array or map entry), so nothing is copied or moved on the way. Every length
+// and count is checked against the bytes left before anything is read or reserved: the
+// values announced by all open containers together may not outnumber the bytes left (each
+// takes at least one), so a short input claiming huge containers fails before it allocates.
 
-Result<Walk> WalkStructure(Bytes b) {
-    Walk w;
-    std::vector<std::uint64_t> stack;  // values still to read at each open level
-    std::uint64_t outstanding = 0;     // values announced by open containers and not yet started
-    std::size_t pos = 0;
-    auto truncated = [&] {
-        return MakeError(ErrorCode::Format, fmt::format("truncated at byte {}", b.size()));
-    };
-    auto need = [&](std::uint64_t n) { return n <= b.size() - pos; };
+// One value's header as read from the wire: a scalar whole, a string or blob as its bytes,
+// a container as its element count.
+struct Item {
+    ValueKind kind = ValueKind::Nil;
+    std::int64_t integer = 0;  // integers and bools
+    double real = 0;           // double
+    float single = 0;          // float, kept apart so its bits come back unchanged
+    std::string_view bytes;    // string and blob bytes
+    std::uint64_t count = 0;   // array elements, map pairs
+    std::size_t at = 0;        // offset of the format byte
+};
 
-    for (;;) {
-        if (pos >= b.size()) return truncated();
-        if (!stack.empty()) --outstanding;  // this value starts now
-        std::size_t at = pos;
-        std::uint8_t tag = b[pos++];
-        bool container = false;
-        bool blob = false;
-        std::uint64_t elements = 0;    // arrays: items, maps: pairs
-        std::uint64_t perElement = 1;  // values read per element
-        std::uint64_t payload = 0;     // bytes after the header
-        auto header = [&](int n, std::uint64_t& into) -> bool {
-            if (!need(static_cast<std::uint64_t>(n))) return false;
-            into = ReadBE(b, pos, n);
-            pos += static_cast<std::size_t>(n);
+class Reader {
+public:
+    explicit Reader(Bytes b) : m_p(b.data()), m_begin(b.data()), m_end(b.data() + b.size()) {}
+
+    bool ReadTop(Value& out) {
+        return Read(0, [&](auto&&... args) -> Value& {
+            out = Value(std::forward<decltype(args)>(args)...);
+            return out;
+        });
+    }
+
+    std::size_t Offset() const { return static_cast<std::size_t>(m_p - m_begin); }
+    Error TakeError() { return std::move(m_error); }
+
+private:
+    bool Fail(ErrorCode code, std::string message) {
+        m_error = MakeError(code, std::move(message));
+        return false;
+    }
+    bool Truncated() { return Fail(ErrorCode::Format, fmt::format("truncated at byte {}", m_end - m_begin)); }
+    std::size_t Left() const { return static_cast<std::size_t>(m_end - m_p); }
+
+    template <class U>
+    U Load(std::size_t offset = 0) const {
+        U v;
+        std::memcpy(&v, m_p + offset, sizeof v);
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (sizeof(U) == 2) v = static_cast<U>(__builtin_bswap16(v));
+            if constexpr (sizeof(U) == 4) v = __builtin_bswap32(v);
+            if constexpr (sizeof(U) == 8) v = __builtin_bswap64(v);
+        }
+        return v;
+    }
+
+    // n (1, 2, 4 or 8) big-endian bytes.
+    bool Fixed(int n, std::uint64_t& into) {
+        if (Left() < static_cast<std::size_t>(n)) return Truncated();
+        std::uint64_t v = 0;
+        switch (n) {
+            case 1: v = m_p[0]; break;
+            case 2: v = Load<std::uint16_t>(); break;
+            case 4: v = Load<std::uint32_t>(); break;
+            default: v = Load<std::uint64_t>(); break;
+        }
+        m_p += n;
+        into = v;
+        return true;
+    }
+
+    bool Body(Item& item, ValueKind kind, std::uint64_t n) {
+        if (n > MsgPack::MaxBlob)
+            return Fail(ErrorCode::Limit, fmt::format("{}-byte string at byte {}", n, item.at));
+        if (n > Left()) return Truncated();
+        item.kind = kind;
+        item.bytes = std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(n));
+        m_p += n;
+        return true;
+    }
+
+    bool Header(Item& item, ValueKind kind, int width) {
+        item.kind = kind;
+        return Fixed(width, item.count);
+    }
+
+    // Integer formats 0xcc-0xd3 with the kind each reads as.
+    bool Integer(Item& item, std::uint8_t tag) {
+        static constexpr int kBytes[] = {1, 2, 4, 8, 1, 2, 4, 8};
+        static constexpr ValueKind kKinds[] = {ValueKind::Byte,  ValueKind::Int32, ValueKind::Int64,
+                                               ValueKind::Int64, ValueKind::Int16, ValueKind::Int16,
+                                               ValueKind::Int32, ValueKind::Int64};
+        std::uint64_t u = 0;
+        if (!Fixed(kBytes[tag - 0xcc], u)) return false;
+        item.kind = kKinds[tag - 0xcc];
+        switch (tag) {
+            case 0xcf:
+                if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                    return Fail(ErrorCode::Format,
+                                fmt::format("unsigned integer {} at byte {} is out of range", u, item.at));
+                item.integer = static_cast<std::int64_t>(u);
+                break;
+            case 0xd0: item.integer = static_cast<std::int8_t>(u); break;
+            case 0xd1: item.integer = static_cast<std::int16_t>(u); break;
+            case 0xd2: item.integer = static_cast<std::int32_t>(u); break;
+            default: item.integer = static_cast<std::int64_t>(u); break;  // unsigned formats and int64
+        }
+        return true;
+    }
+
+    // Reads one value's format byte and everything but a container's elements.
+    bool Scan(Item& item) {
+        if (m_p == m_end) return Truncated();
+        --m_owed;  // this value starts now (the top value was owed from the start)
+        item.at = Offset();
+        const std::uint8_t tag = *m_p++;
+        if (tag <= 0x7f || tag >= 0xe0) {  // positive and negative fixints
+            item.kind = ValueKind::Int32;
+            item.integer = static_cast<std::int8_t>(tag);
             return true;
-        };
+        }
+        if (tag <= 0x8f) {
+            item.kind = ValueKind::Map;
+            item.count = tag & 0x0f;
+            return true;
+        }
+        if (tag <= 0x9f) {
+            item.kind = ValueKind::Array;
+            item.count = tag & 0x0f;
+            return true;
+        }
+        if (tag <= 0xbf) return Body(item, ValueKind::String, tag & 0x1f);
+        std::uint64_t n = 0;
+        switch (tag) {
+            case 0xc0: item.kind = ValueKind::Nil; return true;
+            case 0xc2:
+            case 0xc3:
+                item.kind = ValueKind::Bool;
+                item.integer = tag == 0xc3;
+                return true;
+            case 0xc4:
+            case 0xc5:
+            case 0xc6: return Fixed(1 << (tag - 0xc4), n) && Body(item, ValueKind::Bytes, n);
+            case 0xca: {
+                if (!Fixed(4, n)) return false;
+                const auto bits = static_cast<std::uint32_t>(n);
+                std::memcpy(&item.single, &bits, sizeof item.single);
+                item.kind = ValueKind::Float;
+                return true;
+            }
+            case 0xcb: {
+                if (!Fixed(8, n)) return false;
+                std::memcpy(&item.real, &n, sizeof item.real);
+                item.kind = ValueKind::Double;
+                return true;
+            }
+            case 0xd9:
+            case 0xda:
+            case 0xdb: return Fixed(1 << (tag - 0xd9), n) && Body(item, ValueKind::String, n);
+            case 0xdc: return Header(item, ValueKind::Array, 2);
+            case 0xdd: return Header(item, ValueKind::Array, 4);
+            case 0xde: return Header(item, ValueKind::Map, 2);
+            case 0xdf: return Header(item, ValueKind::Map, 4);
+            case 0xc1:
+                return Fail(ErrorCode::Format, fmt::format("invalid format byte 0xc1 at byte {}", item.at));
+            default: break;
+        }
+        if (tag >= 0xcc && tag <= 0xd3) return Integer(item, tag);
+        // 0xc7-0xc9, 0xd4-0xd8
+        return Fail(ErrorCode::Unsupported,
+                    fmt::format("extension type 0x{:02x} at byte {} is not supported", tag, item.at));
+    }
 
-        bool ok = true;
+    // Checks a container's caps and books its values against the bytes left.
+    bool Open(std::uint64_t values, const Item& item, int depth) {
+        if (depth >= MsgPack::MaxDepth)
+            return Fail(ErrorCode::Limit, fmt::format("nested deeper than {} levels", MsgPack::MaxDepth));
+        if (item.count > MsgPack::MaxElements)
+            return Fail(ErrorCode::Limit,
+                        fmt::format("container of {} elements at byte {}", item.count, item.at));
+        m_owed += values;
+        if (m_owed > Left()) return Truncated();
+        return true;
+    }
+
+    // Reads one value and builds it through put(constructor arguments of Value) -> the
+    // Value made, then fills a container in place. Scalars skip the Item of Scan: values are
+    // most of the bytes, and one dispatch on the format byte is all they need.
+    template <class Put>
+    bool Read(int depth, Put&& put) {
+        if (m_p == m_end) return Truncated();
+        --m_owed;
+        const std::uint8_t tag = *m_p;
         if (tag <= 0x7f || tag >= 0xe0) {
-            w.intKinds.push_back(ValueKind::Int32);
-        } else if (tag <= 0x8f) {
-            container = true;
-            elements = tag & 0x0f;
-            perElement = 2;
-        } else if (tag <= 0x9f) {
-            container = true;
-            elements = tag & 0x0f;
-        } else if (tag <= 0xbf) {
-            blob = true;
-            payload = tag & 0x1f;
+            ++m_p;
+            put(static_cast<std::int32_t>(static_cast<std::int8_t>(tag)));
+            return true;
+        }
+        if (tag >= 0xa0 && tag <= 0xbf) {
+            const std::size_t n = tag & 0x1f;
+            if (n >= Left()) return Truncated();
+            put(std::string_view(reinterpret_cast<const char*>(m_p + 1), n));
+            m_p += n + 1;
+            return true;
+        }
+        switch (tag) {
+            case 0xc0:
+                ++m_p;
+                put();
+                return true;
+            case 0xc2:
+                ++m_p;
+                put(false);
+                return true;
+            case 0xc3:
+                ++m_p;
+                put(true);
+                return true;
+            // The fixed-width numbers Pack writes.
+            case 0xcc:
+                if (Left() < 2) return Truncated();
+                put(static_cast<std::uint8_t>(m_p[1]));
+                m_p += 2;
+                return true;
+            case 0xd1:
+                if (Left() < 3) return Truncated();
+                put(static_cast<std::int16_t>(Load<std::uint16_t>(1)));
+                m_p += 3;
+                return true;
+            case 0xd2:
+                if (Left() < 5) return Truncated();
+                put(static_cast<std::int32_t>(Load<std::uint32_t>(1)));
+                m_p += 5;
+                return true;
+            case 0xd3:
+                if (Left() < 9) return Truncated();
+                put(static_cast<std::int64_t>(Load<std::uint64_t>(1)));
+                m_p += 9;
+                return true;
+            case 0xca: {
+                if (Left() < 5) return Truncated();
+                const std::uint32_t bits = Load<std::uint32_t>(1);
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                put(f);
+                m_p += 5;
+                return true;
+            }
+            case 0xcb: {
+                if (Left() < 9) return Truncated();
+                const std::uint64_t bits = Load<std::uint64_t>(1);
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                put(d);
+                m_p += 9;
+                return true;
+            }
+            default: break;
+        }
+        Item item;
+        if (tag >= 0x80 && tag <= 0x9f) {  // fixmap, fixarray
+            item.at = Offset();
+            ++m_p;
+            item.kind = tag <= 0x8f ? ValueKind::Map : ValueKind::Array;
+            item.count = tag & 0x0f;
         } else {
-            switch (tag) {
-                case 0xc0:
-                case 0xc2:
-                case 0xc3: break;
-                case 0xc4:
-                case 0xd9:
-                    blob = true;
-                    ok = header(1, payload);
-                    break;
-                case 0xc5:
-                case 0xda:
-                    blob = true;
-                    ok = header(2, payload);
-                    break;
-                case 0xc6:
-                case 0xdb:
-                    blob = true;
-                    ok = header(4, payload);
-                    break;
-                case 0xca: payload = 4; break;
-                case 0xcb: payload = 8; break;
-                case 0xcc:
-                    payload = 1;
-                    w.intKinds.push_back(ValueKind::Byte);
-                    break;
-                case 0xcd:
-                    payload = 2;
-                    w.intKinds.push_back(ValueKind::Int32);
-                    break;
-                case 0xce:
-                    payload = 4;
-                    w.intKinds.push_back(ValueKind::Int64);
-                    break;
-                case 0xcf:
-                    payload = 8;
-                    w.intKinds.push_back(ValueKind::Int64);
-                    break;
-                case 0xd0:
-                    payload = 1;
-                    w.intKinds.push_back(ValueKind::Int16);
-                    break;
-                case 0xd1:
-                    payload = 2;
-                    w.intKinds.push_back(ValueKind::Int16);
-                    break;
-                case 0xd2:
-                    payload = 4;
-                    w.intKinds.push_back(ValueKind::Int32);
-                    break;
-                case 0xd3:
-                    payload = 8;
-                    w.intKinds.push_back(ValueKind::Int64);
-                    break;
-                case 0xdc:
-                    container = true;
-                    ok = header(2, elements);
-                    break;
-                case 0xdd:
-                    container = true;
-                    ok = header(4, elements);
-                    break;
-                case 0xde:
-                    container = true;
-                    perElement = 2;
-                    ok = header(2, elements);
-                    break;
-                case 0xdf:
-                    container = true;
-                    perElement = 2;
-                    ok = header(4, elements);
-                    break;
-                case 0xc1:
-                    return MakeError(ErrorCode::Format,
-                                     fmt::format("invalid format byte 0xc1 at byte {}", at));
-                default:  // 0xc7-0xc9, 0xd4-0xd8
-                    return MakeError(
-                        ErrorCode::Unsupported,
-                        fmt::format("extension type 0x{:02x} at byte {} is not supported", tag, at));
-            }
+            ++m_owed;  // Scan books the value again
+            if (!Scan(item)) return false;
         }
-        if (!ok) return truncated();
-
-        if (container) {
-            if (stack.size() >= static_cast<std::size_t>(MsgPack::MaxDepth))
-                return MakeError(ErrorCode::Limit,
-                                 fmt::format("nested deeper than {} levels", MsgPack::MaxDepth));
-            if (elements > MsgPack::MaxElements)
-                return MakeError(ErrorCode::Limit,
-                                 fmt::format("container of {} elements at byte {}", elements, at));
-            std::uint64_t values = elements * perElement;
-            outstanding += values;
-            if (outstanding > b.size() - pos) return truncated();  // every value takes at least a byte
-            if (values > 0) {
-                stack.push_back(values);
-                continue;
+        switch (item.kind) {
+            case ValueKind::Byte: put(static_cast<std::uint8_t>(item.integer)); return true;
+            case ValueKind::Int16: put(static_cast<std::int16_t>(item.integer)); return true;
+            case ValueKind::Int32: put(static_cast<std::int32_t>(item.integer)); return true;
+            case ValueKind::Int64: put(item.integer); return true;
+            case ValueKind::Float: put(item.single); return true;
+            case ValueKind::Double: put(item.real); return true;
+            case ValueKind::String: put(item.bytes); return true;
+            case ValueKind::Bytes: {
+                const auto* p = reinterpret_cast<const std::uint8_t*>(item.bytes.data());
+                put(ValueBytes(p, p + item.bytes.size()));
+                return true;
             }
+            case ValueKind::Array: {
+                if (!Open(item.count, item, depth)) return false;
+                ValueArray& items = *put(ValueArray{}).GetArray();
+                return FillArray(items, static_cast<std::size_t>(item.count), depth + 1);
+            }
+            case ValueKind::Map: {
+                if (!Open(item.count * 2, item, depth)) return false;
+                ValueMap& items = *put(ValueMap{}).GetMap();
+                return FillMap(items, static_cast<std::size_t>(item.count), depth + 1);
+            }
+            default: break;  // nil and bools are read above
+        }
+        return Fail(ErrorCode::Format, "unknown value kind");
+    }
+
+    bool FillArray(ValueArray& items, std::size_t n, int depth) {
+        items.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bool ok = Read(depth, [&](auto&&... args) -> Value& {
+                return items.emplace_back(std::forward<decltype(args)>(args)...);
+            });
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    // A bit per key, from its length and a few of its bytes, or its number: a key whose bit is still
+    // clear cannot repeat an earlier key, so most keys skip the search for a repeat.
+    static std::uint64_t Mark(const Item& key) {
+        std::uint64_t h;
+        if (key.kind == ValueKind::String) {
+            const std::size_t n = key.bytes.size();
+            const auto byte = [&](std::size_t i) {
+                return static_cast<std::uint64_t>(static_cast<std::uint8_t>(key.bytes[i]));
+            };
+            h = n;
+            if (n > 0) h |= byte(0) << 8 | byte(n / 2) << 16 | byte(n - 1) << 24;
         } else {
-            if (blob && payload > MsgPack::MaxBlob)
-                return MakeError(ErrorCode::Limit, fmt::format("{}-byte string at byte {}", payload, at));
-            if (!need(payload)) return truncated();
-            pos += static_cast<std::size_t>(payload);
+            h = static_cast<std::uint64_t>(key.integer) ^ (std::uint64_t{1} << 40);
         }
-
-        // One element is complete; close every container it completes.
-        for (;;) {
-            if (stack.empty()) {
-                w.end = pos;
-                return w;
-            }
-            if (--stack.back() > 0) break;
-            stack.pop_back();
-        }
-    }
-}
-
-// ---- conversion ----
-
-struct Converter {
-    const std::vector<ValueKind>& kinds;
-    std::size_t next = 0;
-
-    Result<ValueKind> NextKind() {
-        if (next >= kinds.size()) return MakeError(ErrorCode::Format, "integer widths out of step");
-        return kinds[next++];
+        return std::uint64_t{1} << ((h * 0x9E3779B97F4A7C15ULL) >> 58);
     }
 
-    Result<Value> Integer(const msgpack::object& o) {
-        auto kind = NextKind();
-        if (!kind) return kind.Err();
-        std::int64_t v = 0;
-        if (o.type == msgpack::type::POSITIVE_INTEGER) {
-            if (o.via.u64 > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return MakeError(ErrorCode::Format,
-                                 fmt::format("unsigned integer {} is out of range", o.via.u64));
-            v = static_cast<std::int64_t>(o.via.u64);
-        } else {
-            v = o.via.i64;
-        }
-        switch (*kind) {
-            case ValueKind::Byte: return Value(static_cast<std::uint8_t>(v));
-            case ValueKind::Int16: return Value(static_cast<std::int16_t>(v));
-            case ValueKind::Int32: return Value(static_cast<std::int32_t>(v));
-            default: return Value(v);
+    template <class... Args>
+    static Value& Put(ValueMap& items, const Item& key, bool absent, Args&&... args) {
+        auto put = [&](auto&& k) -> Value& {
+            if (absent) return items.AppendAbsent(std::forward<decltype(k)>(k), std::forward<Args>(args)...);
+            return items.Emplace(std::forward<decltype(k)>(k), std::forward<Args>(args)...);
+        };
+        switch (key.kind) {
+            case ValueKind::String: return put(key.bytes);
+            case ValueKind::Byte: return put(static_cast<std::uint8_t>(key.integer));
+            case ValueKind::Int16: return put(static_cast<std::int16_t>(key.integer));
+            case ValueKind::Int32: return put(static_cast<std::int32_t>(key.integer));
+            default: return put(key.integer);
         }
     }
 
-    Result<ValueKey> Key(const msgpack::object& o) {
-        if (o.type == msgpack::type::STR) return ValueKey(std::string(o.via.str.ptr, o.via.str.size));
-        if (o.type == msgpack::type::POSITIVE_INTEGER || o.type == msgpack::type::NEGATIVE_INTEGER) {
-            auto v = Integer(o);
-            if (!v) return v.Err();
-            switch (v->Kind()) {
-                case ValueKind::Byte: return ValueKey(static_cast<std::uint8_t>(v->AsInt64()));
-                case ValueKind::Int16: return ValueKey(static_cast<std::int16_t>(v->AsInt64()));
-                case ValueKind::Int32: return ValueKey(static_cast<std::int32_t>(v->AsInt64()));
-                default: return ValueKey(v->AsInt64());
+    bool FillMap(ValueMap& items, std::size_t n, int depth) {
+        items.Reserve(n);
+        // A few keys are cheaper to scan than to mark; past the map's scanning size its own
+        // table finds repeats.
+        const bool marked = n > 4 && n <= ValueMap::LinearMax;
+        std::uint64_t marks = 0;
+        Item key;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_p != m_end && *m_p >= 0xa0 && *m_p <= 0xbf) {  // the usual short string key
+                const std::size_t len = *m_p & 0x1f;
+                if (len >= Left()) return Truncated();
+                --m_owed;
+                key.kind = ValueKind::String;
+                key.bytes = std::string_view(reinterpret_cast<const char*>(m_p + 1), len);
+                m_p += len + 1;
+            } else if (!Scan(key)) {
+                return false;
             }
+            const ValueKind k = key.kind;
+            if (k != ValueKind::String && k != ValueKind::Byte && k != ValueKind::Int16 &&
+                k != ValueKind::Int32 && k != ValueKind::Int64)
+                return Fail(ErrorCode::Format,
+                            fmt::format("map key at byte {} is neither a string nor an integer", key.at));
+            bool absent = false;
+            if (marked) {
+                const std::uint64_t mark = Mark(key);
+                absent = (marks & mark) == 0;
+                marks |= mark;
+            }
+            // A repeated key keeps its first place and takes the later value.
+            bool ok = Read(depth, [&](auto&&... args) -> Value& {
+                return Put(items, key, absent, std::forward<decltype(args)>(args)...);
+            });
+            if (!ok) return false;
         }
-        return MakeError(ErrorCode::Format, "map key is neither a string nor an integer");
+        return true;
     }
 
-    Result<Value> Convert(const msgpack::object& o) {
-        switch (o.type) {
-            case msgpack::type::NIL: return Value();
-            case msgpack::type::BOOLEAN: return Value(o.via.boolean);
-            case msgpack::type::POSITIVE_INTEGER:
-            case msgpack::type::NEGATIVE_INTEGER: return Integer(o);
-            case msgpack::type::FLOAT32: return Value(static_cast<float>(o.via.f64));
-            case msgpack::type::FLOAT64: return Value(o.via.f64);
-            case msgpack::type::STR: return Value(std::string(o.via.str.ptr, o.via.str.size));
-            case msgpack::type::BIN: {
-                const auto* p = reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr);
-                return Value(ValueBytes(p, p + o.via.bin.size));
-            }
-            case msgpack::type::ARRAY: {
-                ValueArray items;
-                items.reserve(o.via.array.size);
-                for (std::uint32_t i = 0; i < o.via.array.size; ++i) {
-                    auto e = Convert(o.via.array.ptr[i]);
-                    if (!e) return e.Err();
-                    items.push_back(std::move(*e));
-                }
-                return Value(std::move(items));
-            }
-            case msgpack::type::MAP: {
-                ValueMap items;
-                items.Reserve(o.via.map.size);
-                for (std::uint32_t i = 0; i < o.via.map.size; ++i) {
-                    auto k = Key(o.via.map.ptr[i].key);
-                    if (!k) return k.Err();
-                    auto e = Convert(o.via.map.ptr[i].val);
-                    if (!e) return e.Err();
-                    items.Set(std::move(*k), std::move(*e));
-                }
-                return Value(std::move(items));
-            }
-            default: return MakeError(ErrorCode::Unsupported, "extension types are not supported");
-        }
-    }
+    const std::uint8_t* m_p;
+    const std::uint8_t* m_begin;
+    const std::uint8_t* m_end;
+    std::uint64_t m_owed = 1;  // values announced and not yet started
+    Error m_error;
 };
 
 }  // namespace
 
 std::vector<std::uint8_t> MsgPack::Pack(const Value& v) {
-    try {
-        msgpack::sbuffer buf;
-        msgpack::packer<msgpack::sbuffer> pk(buf);
-        PackValue(pk, buf, v);
-        const auto* p = reinterpret_cast<const std::uint8_t*>(buf.data());
-        return std::vector<std::uint8_t>(p, p + buf.size());
-    } catch (const std::exception& ex) {
-        log::Log::Error("MessagePack: could not pack a {}: {}", v.KindName(), ex.what());
+    Writer w;
+    if (!w.Write(v)) {
+        log::Log::Error("MessagePack: could not pack a {}: a string, blob or container passes 4 GiB",
+                        v.KindName());
         return {};
     }
+    return w.Take();
 }
 
 Result<Value> MsgPack::Unpack(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return MakeError(ErrorCode::Format, "no bytes");
-    auto walk = WalkStructure(bytes);
-    if (!walk) return walk.Err();
-    if (walk->end != bytes.size())
+    Reader reader(bytes);
+    Value v;
+    if (!reader.ReadTop(v)) return reader.TakeError();
+    if (reader.Offset() != bytes.size())
         return MakeError(ErrorCode::Format,
-                         fmt::format("{} trailing bytes after the value", bytes.size() - walk->end));
-    try {
-        // The walk has already enforced tighter caps; these keep msgpack-cxx bounded on its own.
-        msgpack::unpack_limit limit(MaxElements, MaxElements, MaxBlob, MaxBlob, 0, MaxDepth + 1);
-        std::size_t off = 0;
-        msgpack::object_handle oh = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), walk->end,
-                                                    off, nullptr, nullptr, limit);
-        if (off != walk->end) return MakeError(ErrorCode::Format, "value length out of step");
-        Converter conv{walk->intKinds};
-        auto v = conv.Convert(oh.get());
-        if (!v) return v.Err();
-        return std::move(*v);
-    } catch (const msgpack::size_overflow& ex) {
-        return MakeError(ErrorCode::Limit, std::string("size cap passed: ") + ex.what());
-    } catch (const std::exception& ex) {
-        return MakeError(ErrorCode::Format, std::string("malformed MessagePack: ") + ex.what());
-    }
+                         fmt::format("{} trailing bytes after the value", bytes.size() - reader.Offset()));
+    return v;
 }
 
 }  // namespace platform::formats

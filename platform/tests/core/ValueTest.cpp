@@ -80,3 +80,51 @@ TEST(Value, ToStringShowsWidths) {
     m.Set("q", Value("a\"b"));
     EXPECT_EQ(Value(m).ToString(), R"({"n":[1b,2s,3,4L,0.5f,0.25],9b:<ab01>,"q":"a\"b"})");
 }
+
+TEST(Value, LargeMapsFindEveryKeyThroughChangesAndCopies) {
+    // Past ValueMap::LinearMax keys a table finds them; it must follow every change.
+    const int n = 3 * static_cast<int>(ValueMap::LinearMax);
+    ValueMap m;
+    for (int i = 0; i < n; ++i) m.Set(std::int64_t{i} << 32, Value(i));  // keys that differ only in high bits
+    m.Set("name", Value("x"));
+    ASSERT_EQ(m.Size(), static_cast<std::size_t>(n + 1));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_NE(m.Find(std::int64_t{i} << 32), nullptr) << i;
+        EXPECT_EQ(m.Find(std::int64_t{i} << 32)->AsInt(), i);
+    }
+    EXPECT_EQ(m.Find(std::int64_t{1}), nullptr);
+
+    ValueMap copy = m;
+    m.Set(std::int64_t{0}, Value("zero"));  // replaced in place: keeps its first position
+    EXPECT_EQ(m.IndexOf(std::int64_t{0}), 0u);
+    ASSERT_TRUE(m.Erase(std::int64_t{5} << 32));
+    EXPECT_FALSE(m.Contains(std::int64_t{5} << 32));
+    EXPECT_EQ(m.IndexOf(std::int64_t{6} << 32), 5u);  // later keys move up one place
+    EXPECT_EQ(m.Find("name")->AsString(), "x");
+    EXPECT_EQ(copy.Find(std::int64_t{0})->AsInt(), 0);  // the copy is its own
+    EXPECT_TRUE(copy.Contains(std::int64_t{5} << 32));
+
+    // Erased down to a scanning-size map, the rest are still found.
+    while (m.Size() > ValueMap::LinearMax / 2) ASSERT_TRUE(m.Erase(m.At(0).first));
+    for (const auto& [key, value] : m) EXPECT_EQ(m.Find(key), &value);
+
+    // Integer keys of other widths find the same entry in a large map too.
+    ValueMap bytes;
+    for (int i = 0; i < 100; ++i) bytes.Set(static_cast<std::uint8_t>(i), Value(i));
+    EXPECT_EQ(bytes.Find(std::int32_t{77})->AsInt(), 77);
+    EXPECT_EQ(bytes.Find(std::int64_t{99})->AsInt(), 99);
+    EXPECT_EQ(bytes.Find(std::int16_t{100}), nullptr);
+}
+
+TEST(Value, EmplaceAddsOrReplacesLikeSet) {
+    for (int size : {3, 40}) {  // scanning and table sizes
+        ValueMap m;
+        for (int i = 0; i < size; ++i) m.Emplace("k" + std::to_string(i), i);
+        Value& again = m.Emplace(std::string_view("k1"), "again");
+        EXPECT_EQ(&again, m.Find("k1"));
+        EXPECT_EQ(m.Size(), static_cast<std::size_t>(size)) << size;
+        EXPECT_EQ(m.IndexOf("k1"), 1u);
+        EXPECT_EQ(m.Find("k1")->AsString(), "again");
+        EXPECT_EQ(m.At(static_cast<std::size_t>(size - 1)).second.AsInt(), size - 1);
+    }
+}
