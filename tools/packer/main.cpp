@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <string>
 
+// GCC 12 at -O2 loses track of the moved strings when the flag library's split() grows its
+// vector and reports a null dereference inside the standard library; the pointers are never null.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 
 #include "tools/packer/DramaPacker.h"
 #include "tools/packer/PackWriter.h"
