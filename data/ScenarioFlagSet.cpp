@@ -39,13 +39,16 @@ std::string_view Trim(std::string_view s) {
     return TrimEnd(s);
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
     std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
+    for (std::size_t hit; (hit = text.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+        out.append(text, pos, hit - pos);
+        out.append(to);
     }
-    return text;
+    out.append(text, pos);
+    return out;
 }
 
 // A name that is not UTF-8 text would come back from the save file under another name.
@@ -127,9 +130,9 @@ bool ScenarioFlagSet::EvalCondition(std::string_view condition) const {
         return false;
     }
     std::string text(condition);
-    text = ReplaceAll(std::move(text), "||", "+");
-    text = ReplaceAll(std::move(text), "&&", "*");
-    text = ReplaceAll(std::move(text), "==", "=");
+    text = ReplaceAll(text, "||", "+");
+    text = ReplaceAll(text, "&&", "*");
+    text = ReplaceAll(text, "==", "=");
     return Eval(text) > 0.0f;
 }
 

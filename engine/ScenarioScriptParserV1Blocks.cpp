@@ -161,9 +161,10 @@ bool ScenarioScriptParserV1::ParseCondition(ParseCursor& cursor, const std::vect
         const auto split = SplitKeywordAndArgs(line);
         const ScriptArgs elseArgs(cursor, next, split.Args);
         branch = &cursor.Append<ConditionCommand>();
-        branch->Exp = std::string(elseArgs.Text("exp:"));
+        const std::string_view exp = elseArgs.Text("exp:");
         branch->Character = std::string(elseArgs.Text("character:"));
-        if (branch->Exp.empty() && branch->Character.empty()) branch->Exp = "1";
+        // A bare "else" always holds.
+        branch->Exp = exp.empty() && branch->Character.empty() ? std::string_view("1") : exp;
         branch->CheckSelf = checkSelf;
         start.Conditions.push_back(branch);
     }

@@ -1,7 +1,7 @@
 #include "app/testing/GameTestEngine.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "app/GameTypes.h"
 #include "data/ResourceProvider.h"
@@ -48,7 +48,9 @@ bool GameTestEngine::LoadManifestFile(const std::filesystem::path& path) {
         ADD_FAILURE() << "cannot read the manifest " << path;
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = std::move(bytes).str();
     return LoadManifest(text);
 }
 

@@ -2,7 +2,12 @@
 // the frame loop at 60 frames a second in a window (OpenGL) or headless (null
 // renderer), optionally on the built-in test stage or test panel, with mouse input given on
 // the command line and a screenshot of the last frame.
+// GCC 12 at -O2 loses track of the moved strings when the flag library's split() grows its
+// vector and reports a null dereference inside the standard library; the pointers are never null.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 
 #include <SDL.h>
 

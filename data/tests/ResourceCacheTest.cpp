@@ -149,7 +149,9 @@ namespace {
 Bytes Wav(std::uint32_t frames, std::uint32_t rate = 8000, std::uint16_t channels = 1) {
     const std::uint32_t data = frames * channels * 2;
     Bytes b;
-    auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto text = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };

@@ -186,7 +186,9 @@ TEST(ScenarioFlagSet, OverlongExpressionIsSyntaxError) {
     EXPECT_TRUE(set.EvalCondition(condition.substr(0, 4096)));
 
     // Deep nesting within the bound neither overflows nor fails.
-    std::string nested = std::string(2000, '(') + "1" + std::string(2000, ')');
+    std::string nested(2000, '(');
+    nested += '1';
+    nested.append(2000, ')');
     EXPECT_EQ(ScenarioFlagSet::Compute(nested), 1.0f);
     std::string negs(4000, '-');
     EXPECT_EQ(ScenarioFlagSet::Compute(negs + "1"), 1.0f);

@@ -141,8 +141,12 @@ TEST(ReconcileKeyedList, StoresClonesOfAddedValues) {
     ReconcileKeyedList(
         next, applied, [](const std::string&, const auto&) {}, [](const std::string&, const auto&, auto&) {},
         [](const std::string&, const std::string&) {}, [](const std::string&) {});
-    next.Get("a")->push_back(3);
-    EXPECT_EQ(*applied.Get("a"), (std::vector<int>{1, 2}));
+    std::vector<int>* added = next.Get("a");
+    const std::vector<int>* stored = applied.Get("a");
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(stored, nullptr);
+    added->push_back(3);
+    EXPECT_EQ(*stored, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

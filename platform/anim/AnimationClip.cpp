@@ -54,9 +54,10 @@ Result<const Json*> ReadArray(const Json& obj, const char* key, const std::strin
 
 Result<std::string> RequireString(const Json& obj, const char* key, const std::string& where) {
     auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+    const std::string* text = it == obj.end() ? nullptr : it->get_ptr<const std::string*>();
+    if (!text || text->empty())
         return FormatError(where, fmt::format("\"{}\" must be a non-empty string", key));
-    return it->get<std::string>();
+    return *text;
 }
 
 namespace {

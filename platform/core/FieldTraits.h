@@ -68,7 +68,10 @@ concept ColorLike = !IsGlmVec<T> && requires(T c) {
 
 inline Error Mismatch(const char* want, const Value& v) {
     std::string shown = v.ToString();
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    if (shown.size() > 60) {
+        shown.resize(57);
+        shown += "...";
+    }
     return MakeError(ErrorCode::InvalidArgument, fmt::format("expected {}, got {} {}", want, v.KindName(), shown));
 }
 

@@ -43,7 +43,7 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* obj) : m_ptr(obj), m_token(obj ? obj->Token() : nullptr) {}
-    Ref(T& obj) : Ref(&obj) {}
+    Ref(T& obj) : m_ptr(&obj), m_token(obj.Token()) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : m_ptr(other.Get()), m_token(other.TokenPtr()) {}
 

@@ -47,7 +47,10 @@ bool Live(const Touch& t) { return t.Phase != TouchPhase::Ended && t.Phase != To
 
 // The mouse is the first touch of the list.
 const Touch* MouseTouch() { return S().touches.empty() ? nullptr : &S().touches.front(); }
-bool IsMouseTouch(int finger) { return MouseTouch() && MouseTouch()->FingerId == finger; }
+bool IsMouseTouch(int finger) {
+    const Touch* mouse = MouseTouch();
+    return mouse && mouse->FingerId == finger;
+}
 
 std::size_t KeyIndex(Key k) { return static_cast<std::size_t>(k); }
 

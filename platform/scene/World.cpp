@@ -98,7 +98,7 @@ void World::OnComponentAttached(Component& component) {
 void World::Activate(GameObject& object) {
     if (!object.ActiveInHierarchy()) return;
     for (auto* b : object.GetComponents<Behaviour>()) {
-        Ref<Behaviour> ref(b);
+        Ref<Behaviour> ref(*b);  // GetComponents lists no nulls
         if (!b->m_awoken) {
             b->m_awoken = true;
             Guard(*b, "Awake", [&] { b->Awake(); });

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "platform/formats/Json.h"
 #include "platform/log/Log.h"
@@ -116,7 +116,9 @@ Value DesktopJavaBridge::RecordNotification(std::string_view method, const ArgLi
     {
         std::ifstream in(path, std::ios::binary);
         if (in) {
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            const std::string text = std::move(bytes).str();
             auto parsed = formats::Json::Parse(text);
             if (parsed && parsed->is_array()) {
                 calls = std::move(parsed).Value();

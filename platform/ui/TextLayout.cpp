@@ -6,7 +6,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "platform/core/Text.h"
 #include "platform/render/FontFace.h"
@@ -192,7 +191,7 @@ private:
         }
         std::size_t lineStart = start;
         float width = 0;
-        std::optional<std::size_t> breakAt;  // a line may end before this item
+        std::size_t breakAt = 0;  // a line may end before this item; none while not past lineStart
         for (std::size_t i = start; i < end; ++i) {
             char32_t c = items[i].Cp;
             if (i > lineStart) {
@@ -205,12 +204,12 @@ private:
                 continue;
             }
             // Too wide: end the line at the last break, else before this character.
-            std::size_t cut = breakAt && *breakAt > lineStart ? *breakAt : i;
+            std::size_t cut = breakAt > lineStart ? breakAt : i;
             std::size_t lineEnd = cut;
             while (lineEnd > lineStart && IsSpace(items[lineEnd - 1].Cp)) --lineEnd;
             out.emplace_back(lineStart, lineEnd);
             lineStart = cut;
-            breakAt.reset();
+            breakAt = 0;
             width = Width(lineStart, i + 1);
             // A word carried over that is itself too wide breaks between its characters.
             while (width > limit + kEpsilon && i > lineStart) {

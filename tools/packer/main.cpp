@@ -9,7 +9,12 @@
 #include <new>
 #include <string>
 
+// GCC 12 at -O2 loses track of the moved strings when the flag library's split() grows its
+// vector and reports a null dereference inside the standard library; the pointers are never null.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 
 #include "platform/core/Text.h"
 #include "tools/packer/DramaPacker.h"

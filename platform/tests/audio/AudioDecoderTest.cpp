@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 Bytes Fixture(const std::string& name) {
-    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/platform/tests/data/audio/" + name,
+    std::ifstream in(std::filesystem::path(SORVANE_SOURCE_DIR) / "platform/tests/data/audio" / name,
                      std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

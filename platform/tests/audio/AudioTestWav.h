@@ -9,7 +9,9 @@ namespace audio_test {
 inline std::vector<std::uint8_t> Wav(std::uint32_t frames, std::uint32_t rate, std::uint16_t channels) {
     const std::uint32_t data = frames * channels * 2;
     std::vector<std::uint8_t> b;
-    auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto text = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };

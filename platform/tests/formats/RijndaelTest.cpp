@@ -112,13 +112,13 @@ TEST(RijndaelCbc, WrongIvGarblesOnlyFirstBlockWrongKeyGarblesAll) {
     auto enc = RijndaelCbc::Encrypt(key, iv, plain, 32);
     ASSERT_TRUE(enc);
     Bytes otherIv = iv;
-    otherIv[3] ^= 1;
+    otherIv.at(3) ^= 1;
     auto badIv = RijndaelCbc::Decrypt(key, otherIv, *enc, 32);
     ASSERT_TRUE(badIv);
     EXPECT_NE(Bytes(badIv->begin(), badIv->begin() + 32), Bytes(plain.begin(), plain.begin() + 32));
     EXPECT_EQ(Bytes(badIv->begin() + 32, badIv->end()), Bytes(plain.begin() + 32, plain.end()));
     Bytes otherKey = key;
-    otherKey[0] ^= 1;
+    otherKey.at(0) ^= 1;
     auto badKey = RijndaelCbc::Decrypt(otherKey, iv, *enc, 32);
     ASSERT_TRUE(badKey);
     for (std::size_t b = 0; b < 3; ++b) {

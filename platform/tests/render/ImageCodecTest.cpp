@@ -52,8 +52,8 @@ struct Bmp {
         const std::size_t maskBytes = headerSize == 40 ? masks.size() * 4 : 0;
         const std::size_t entry = headerSize == 12 ? 3 : 4;
         const std::size_t offset = 14 + headerSize + maskBytes + palette.size() * entry;
-        Bytes b(offset + pixels.size(), 0);
-        b[0] = 'B', b[1] = 'M';
+        Bytes b = {'B', 'M'};
+        b.resize(offset + pixels.size(), 0);
         Put32(b, 2, static_cast<std::uint32_t>(b.size()));
         Put32(b, 10, static_cast<std::uint32_t>(offset));
         Put32(b, 14, headerSize);

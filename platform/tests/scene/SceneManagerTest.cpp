@@ -94,8 +94,14 @@ TEST_F(SceneManagerTest, AdditiveLoadFinishesAtStepThreeOfTheNextFrame) {
     ASSERT_EQ(title->RootCount(), 2);
     // Scene references: "/" is the object's own root, "/Camera/Lens" starts at a scene root.
     GameObject& canvas = title->GetRoot(0);
-    EXPECT_EQ(canvas.GetComponent<SceneProbe>()->Peer->Name(), "Lens");
-    EXPECT_EQ(canvas.GetTransform().Find("Logo")->GetGameObject().GetComponent<SceneProbe>()->Peer.Get(), &canvas);
+    auto* canvasProbe = canvas.GetComponent<SceneProbe>();
+    ASSERT_NE(canvasProbe, nullptr);
+    EXPECT_EQ(canvasProbe->Peer->Name(), "Lens");
+    auto* logo = canvas.GetTransform().Find("Logo");
+    ASSERT_NE(logo, nullptr);
+    auto* logoProbe = logo->GetGameObject().GetComponent<SceneProbe>();
+    ASSERT_NE(logoProbe, nullptr);
+    EXPECT_EQ(logoProbe->Peer.Get(), &canvas);
 }
 
 TEST_F(SceneManagerTest, ReplacingLoadUnloadsTheOthersAndBecomesActive) {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Json.h"
@@ -31,7 +31,9 @@ protected:
 
     formats::JsonValue Recorded() {
         std::ifstream in(m_dirs.Cache() / DesktopJavaBridge::NotificationsFile);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string text = std::move(bytes).str();
         auto parsed = formats::Json::Parse(text);
         return parsed ? *parsed : formats::JsonValue();
     }

@@ -353,6 +353,7 @@ TEST_F(TemplateTest, AssetLinksResolveByFieldClass) {
         "Pictures": [{"asset": "Icons/a"}, {"asset": "Icons/b"}])"));
     ASSERT_TRUE(root);
     auto* h = root->GetComponent<TplHolder>();
+    ASSERT_NE(h, nullptr);
     ASSERT_TRUE(h->Picture);
     EXPECT_EQ(h->Picture->id, "Icons/star#big");
     ASSERT_EQ(h->Pictures.size(), 2u);
@@ -371,6 +372,7 @@ TEST_F(TemplateTest, ImageAssetsLoadThroughTheImageCodec) {
         "Sprite": {"asset": "UI/Art/frame"}, "Texture": {"asset": "UI/Art/frame"}}]})");
     ASSERT_TRUE(root);
     auto* img = root->GetComponent<TplImage>();
+    ASSERT_NE(img, nullptr);
     ASSERT_TRUE(img->Sprite);
     EXPECT_EQ(img->Sprite->GetTexture(), img->Texture);  // one decode while in use
     EXPECT_EQ(img->Texture->Width(), 3);
@@ -422,8 +424,10 @@ TEST_F(TemplateTest, PlatformComponentFieldsBindByName) {
     EXPECT_EQ(camera->ClearFlags(), render::CameraClearFlags::SolidColor);
     EXPECT_FLOAT_EQ(camera->OrthographicSize(), 7.5f);
     EXPECT_EQ(camera->CullingMask(), 32);
-    EXPECT_EQ(cam.GetComponent<render::ScreenOverlay>()->BlendMode, render::ScreenOverlay::OverlayBlendMode::Multiply);
-    EXPECT_FLOAT_EQ(cam.GetComponent<render::ScreenOverlay>()->Intensity, 0.25f);
+    auto* overlay = cam.GetComponent<render::ScreenOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->BlendMode, render::ScreenOverlay::OverlayBlendMode::Multiply);
+    EXPECT_FLOAT_EQ(overlay->Intensity, 0.25f);
     EXPECT_EQ(cam.GetComponent<render::Blur>()->BlurIterations, 4);
     GameObject& world = root->GetTransform().Find("World")->GetGameObject();
     auto* sprite = world.GetComponent<render::SpriteRenderer>();

@@ -183,7 +183,9 @@ TEST_F(UiEvents, DisabledSelectableSwallowsThePressWithoutAClick) {
     EXPECT_EQ(rowClicks, 0);
     EXPECT_EQ(behindClicks, 0);
     // The disabled colour tints its graphic.
-    EXPECT_EQ(disabled.GetComponent<uitest::Box>()->StateTint(), disabled.DisabledColor());
+    auto* disabledBox = disabled.GetComponent<uitest::Box>();
+    ASSERT_NE(disabledBox, nullptr);
+    EXPECT_EQ(disabledBox->StateTint(), disabled.DisabledColor());
 
     disabled.SetInteractable(true);
     ASSERT_TRUE(TapObject("Disabled"));
@@ -225,7 +227,9 @@ TEST_F(UiEvents, ReleaseOutsideThePressedObjectGivesUpWithoutClick) {
     // A cancelled touch ends the press over the button without a click.
     Touches({{InputEvent::Down(0, Centre({0, -500}))}, {InputEvent::Cancel(0, Centre({0, -500}))}});
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(plain.GetComponent<Button>()->IsPressed());
+    auto* plainButton = plain.GetComponent<Button>();
+    ASSERT_NE(plainButton, nullptr);
+    EXPECT_FALSE(plainButton->IsPressed());
 }
 
 TEST_F(UiEvents, DragStartsAtTheTenPixelThreshold) {
@@ -423,7 +427,9 @@ TEST_F(UiEvents, HigherSortingOrderCanvasIsInFront) {
     const auto& overlays = LastDrawList().Overlays;
     ASSERT_EQ(overlays.size(), 2u);
     EXPECT_EQ(overlays.back().Name, "HighButton");
-    high.GetComponent<platform::ui::Canvas>()->SetSortingOrder(-1);
+    auto* highCanvas = high.GetComponent<platform::ui::Canvas>();
+    ASSERT_NE(highCanvas, nullptr);
+    highCanvas->SetSortingOrder(-1);
     TapScreen(Centre());
     EXPECT_EQ(lowClicks, 1);
 }
@@ -434,10 +440,14 @@ TEST_F(UiEvents, CameraCanvasesOrderByTheirPlaneWhateverTheDepthOfSingleGraphics
     cam.SetOrthographicSize(9.6f);
     auto cameraCanvas = [&](const std::string& name, float plane) -> GameObject& {
         GameObject& obj = MakeCanvas(name);
-        auto& canvas = *obj.GetComponent<platform::ui::Canvas>();
-        canvas.SetRenderMode(platform::ui::RenderMode::ScreenSpaceCamera);
-        canvas.SetWorldCamera(&cam);
-        canvas.SetPlaneDistance(plane);
+        auto* canvas = obj.GetComponent<platform::ui::Canvas>();
+        if (canvas == nullptr) {
+            ADD_FAILURE() << name << " has no canvas";
+            return obj;
+        }
+        canvas->SetRenderMode(platform::ui::RenderMode::ScreenSpaceCamera);
+        canvas->SetWorldCamera(&cam);
+        canvas->SetPlaneDistance(plane);
         return obj;
     };
     int backClicks = 0, frontClicks = 0, farClicks = 0;

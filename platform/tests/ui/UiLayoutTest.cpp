@@ -102,7 +102,9 @@ TEST_F(UiLayout, ScalerFactorMatchesWidthOrHeightOnLogScale) {
         Screen::SetResolution(c.w, c.h);
         scaler.SetMatchWidthOrHeight(c.match);
         Step();
-        const float f = canvas.GetComponent<Canvas>()->ScaleFactor();
+        auto* root = canvas.GetComponent<Canvas>();
+        ASSERT_NE(root, nullptr);
+        const float f = root->ScaleFactor();
         EXPECT_NEAR(f, c.factor, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
         // The root takes the screen divided by the factor, and covers the screen exactly.
         EXPECT_NEAR(Rect(canvas).Size().x, c.w / c.factor, 1e-2f);
@@ -118,12 +120,13 @@ TEST_F(UiLayout, CameraCanvasCoversTheCameraViewAndTakesTaps) {
     cam.SetOrthographicSize(9.6f);
     camObj.GetTransform().SetPosition({3, 4, -50});
     auto& canvasObj = MakeCanvas();
-    auto& canvas = *canvasObj.GetComponent<Canvas>();
-    canvas.SetRenderMode(platform::ui::RenderMode::ScreenSpaceCamera);
-    canvas.SetWorldCamera(&cam);
-    canvas.SetPlaneDistance(10);
+    auto* canvas = canvasObj.GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->SetRenderMode(platform::ui::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(&cam);
+    canvas->SetPlaneDistance(10);
     auto& button = MakeBox("Button", canvasObj, {270, -480}, {200, 100});
-    button.AddComponent<uitest::Recorder>();
+    auto& recorder = button.AddComponent<uitest::Recorder>();
     Step();
 
     auto full = UiQuery::ScreenRect(canvasObj);
@@ -136,7 +139,7 @@ TEST_F(UiLayout, CameraCanvasCoversTheCameraViewAndTakesTaps) {
     EXPECT_NEAR(cam.DistanceAlongView(canvasObj.GetTransform().Position()), 10, 1e-3f);
 
     ASSERT_TRUE(TapObject("Button"));
-    EXPECT_EQ(button.GetComponent<uitest::Recorder>()->Count("click"), 1);
+    EXPECT_EQ(recorder.Count("click"), 1);
     // The canvas's draws go to its camera, not to the overlays.
     EXPECT_TRUE(LastDrawList().Overlays.empty());
     const auto* pass = LastDrawList().FindCamera("UICamera");

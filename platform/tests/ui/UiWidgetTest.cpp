@@ -78,8 +78,12 @@ TEST_F(UiWidgets, ToggleGroupKeepsOneOn) {
     EXPECT_FALSE(toggles[0]->IsOn());
     EXPECT_TRUE(toggles[1]->IsOn());
     EXPECT_EQ(changes, (std::vector<std::string>{"Tab0-", "Tab1+"}));
-    EXPECT_TRUE(toggles[1]->CheckGraphic()->Enabled());
-    EXPECT_FALSE(toggles[0]->CheckGraphic()->Enabled());
+    const auto* onCheck = toggles[1]->CheckGraphic();
+    const auto* offCheck = toggles[0]->CheckGraphic();
+    ASSERT_NE(onCheck, nullptr);
+    ASSERT_NE(offCheck, nullptr);
+    EXPECT_TRUE(onCheck->Enabled());
+    EXPECT_FALSE(offCheck->Enabled());
 
     // The only one on stays on.
     ASSERT_TRUE(TapObject("Tab1"));
@@ -116,13 +120,15 @@ TEST_F(UiWidgets, InputFieldAppliesLimitAndContentType) {
     };
     auto& canvas = MakeCanvas();
     auto& go = MakeBox("Name", canvas, {0, 0}, {400, 80});
-    auto& label = MakeBox("Label", go, {0, 0}, {400, 80});
-    label.GetComponent<Box>()->SetRaycastTarget(false);
-    auto& placeholder = MakeBox("Hint", go, {0, 0}, {400, 80});
-    placeholder.GetComponent<Box>()->SetRaycastTarget(false);
+    auto* label = MakeBox("Label", go, {0, 0}, {400, 80}).GetComponent<Box>();
+    auto* placeholder = MakeBox("Hint", go, {0, 0}, {400, 80}).GetComponent<Box>();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(placeholder, nullptr);
+    label->SetRaycastTarget(false);
+    placeholder->SetRaycastTarget(false);
     auto& field = go.AddComponent<InputField>();
-    field.SetTextComponent(label.GetComponent<Box>());
-    field.SetPlaceholder(placeholder.GetComponent<Box>());
+    field.SetTextComponent(label);
+    field.SetPlaceholder(placeholder);
     std::vector<std::string> ended;
     field.OnEndEdit.Add([&](const std::string& t) { ended.push_back(t); });
     Step();
@@ -130,13 +136,13 @@ TEST_F(UiWidgets, InputFieldAppliesLimitAndContentType) {
         field.SetText("");
         field.SetCharacterLimit(c.limit);
         field.SetContentType(c.type);
-        EXPECT_TRUE(placeholder.GetComponent<Box>()->Enabled());
+        EXPECT_TRUE(placeholder->Enabled());
         ended.clear();
         ASSERT_TRUE(TypeText("Name", c.typed));
         EXPECT_EQ(field.Text(), c.expected) << c.typed;
-        EXPECT_EQ(label.GetComponent<Box>()->text, c.expected);
+        EXPECT_EQ(label->text, c.expected);
         EXPECT_EQ(UiQuery::TextOf("Name"), std::optional<std::string>(c.expected));
-        EXPECT_FALSE(placeholder.GetComponent<Box>()->Enabled());
+        EXPECT_FALSE(placeholder->Enabled());
         EXPECT_EQ(ended, std::vector<std::string>{c.expected});
         EXPECT_FALSE(field.IsFocused());
     }
@@ -363,7 +369,9 @@ public:
     void OnUpdateItem(int i, RecyclingListView&) override {
         index = i;
         ++updates;
-        GetGameObject().GetComponent<Box>()->text = "Row " + std::to_string(i);
+        auto* box = GetGameObject().GetComponent<Box>();
+        ASSERT_NE(box, nullptr);
+        box->text = "Row " + std::to_string(i);
     }
 };
 
@@ -572,7 +580,9 @@ TEST_F(UiWidgets, GraphicRebuildsOnlyWhenDirtyAndRunsModifiers) {
     auto& canvas = MakeCanvas();
     auto& go = MakeBox("Box", canvas, {0, 0}, {100, 100});
     auto& mod = go.AddComponent<Doubler>();
-    auto& box = *go.GetComponent<Box>();
+    auto* boxPtr = go.GetComponent<Box>();
+    ASSERT_NE(boxPtr, nullptr);
+    auto& box = *boxPtr;
     Step();
     EXPECT_EQ(box.RebuildCount(), 1);
     EXPECT_EQ(mod.calls, 1);
