@@ -22,7 +22,9 @@ using Log = platform::log::Log;
 // Outside text in a log line: at most this many bytes of it.
 std::string Clip(std::string_view text) {
     constexpr std::size_t kMax = 120;
-    return text.size() <= kMax ? std::string(text) : std::string(text.substr(0, kMax)) + "...";
+    std::string shown(text.substr(0, kMax));
+    if (text.size() > kMax) shown.append("...");
+    return shown;
 }
 
 std::string DirectoryPart(std::string_view path) {

@@ -32,6 +32,8 @@ using Axis = CameraManager::QuakeAxis;
 
 namespace {
 
+using canvas_test::Present;
+
 const char* const kCameraNames[] = {"BackgroundCamera", "CharacterCamera", "ForegroundCamera"};
 
 class CameraManagerStage : public canvas_test::StageFixture {
@@ -42,14 +44,15 @@ protected:
     };
     Effects Read(Kind kind) {
         auto& o = Cam(kind).GetGameObject();
-        return {o.GetComponent<GreyScale>()->Enabled(), o.GetComponent<Sepia>()->Enabled(),
-                o.GetComponent<RuleFader>()->Enabled()};
+        return {Present(o.GetComponent<GreyScale>(), "grey scale").Enabled(),
+                Present(o.GetComponent<Sepia>(), "sepia").Enabled(),
+                Present(o.GetComponent<RuleFader>(), "rule fader").Enabled()};
     }
     void Write(Kind kind, Effects e) {
         auto& o = Cam(kind).GetGameObject();
-        o.GetComponent<GreyScale>()->SetEnabled(e.grey);
-        o.GetComponent<Sepia>()->SetEnabled(e.sepia);
-        o.GetComponent<RuleFader>()->SetEnabled(e.fader);
+        Present(o.GetComponent<GreyScale>(), "grey scale").SetEnabled(e.grey);
+        Present(o.GetComponent<Sepia>(), "sepia").SetEnabled(e.sepia);
+        Present(o.GetComponent<RuleFader>(), "rule fader").SetEnabled(e.fader);
     }
     // The effect passes a camera with these effects on draws.
     static std::vector<std::string> Passes(Effects e) {
@@ -192,7 +195,9 @@ TEST_F(CameraManagerStage, RuleFadeWritesRateFrameByFrameThenTurnsTheFaderOff) {
         ASSERT_NE(pass, nullptr);
         if (k == 62) {
             EXPECT_TRUE(pass->Blits.empty());
-            EXPECT_FALSE(Cam(Kind::BACKGROUND).GetGameObject().GetComponent<RuleFader>()->Enabled());
+            EXPECT_FALSE(
+                Present(Cam(Kind::BACKGROUND).GetGameObject().GetComponent<RuleFader>(), "rule fader")
+                    .Enabled());
             break;
         }
         ASSERT_EQ(pass->Blits.size(), 2u);

@@ -32,6 +32,8 @@ using platform::scene::GameObject;
 
 namespace {
 
+using canvas_test::Present;
+
 constexpr float kOrtho = 5.0f;  // the stage cameras' orthographic size in the game scene
 
 class CanvasLayers : public canvas_test::StageFixture {
@@ -116,8 +118,10 @@ TEST_F(CanvasLayers, EachLayerIsDrawnByItsCameraAndMovesWithTheRigByItsFactor) {
     for (const auto& l : layers) {
         CanvasLayer& layer = CanvasManager::AddLayer(l.layer, l.cameraName, l.factor);
         ASSERT_NE(layer.Root(), nullptr);
-        EXPECT_EQ(layer.Root()->GetGameObject().Name(), std::string("layer<") + l.layer + ">");
-        EXPECT_EQ(&layer.Root()->Parent()->GetGameObject(), &CanvasManager::Instance()->GetGameObject());
+        EXPECT_EQ(Present(layer.Root(), "layer root").GetGameObject().Name(),
+                  std::string("layer<") + l.layer + ">");
+        const auto& parent = Present(Present(layer.Root(), "layer root").Parent(), "layer parent");
+        EXPECT_EQ(&parent.GetGameObject(), &Present(CanvasManager::Instance(), "canvas manager").GetGameObject());
         AddNode(l.layer, point);
     }
 
@@ -173,25 +177,25 @@ TEST_F(CanvasLayers, RootsFitTheCanvasHeightToTheCamerasView) {
     // Depth moves only z, and a later fit keeps it.
     bg.SetDepth(3);
     CanvasManager::FitLayers();
-    EXPECT_FLOAT_EQ(bg.Root()->LocalPosition().z, 3);
-    EXPECT_FLOAT_EQ(bg.Root()->LocalPosition().y, -kOrtho);
+    EXPECT_FLOAT_EQ(Present(bg.Root(), "layer root").LocalPosition().z, 3);
+    EXPECT_FLOAT_EQ(Present(bg.Root(), "layer root").LocalPosition().y, -kOrtho);
 }
 
 TEST_F(CanvasLayers, ALayerWithoutCameraOrCanvasHeightStaysUnfitted) {
     manager->ForegroundCamera = nullptr;
     CanvasLayer& orphan = CanvasManager::AddLayer("fg", "foreground", 1);
     EXPECT_EQ(orphan.Camera(), nullptr);
-    EXPECT_EQ(orphan.Root()->GetGameObject().Layer(), 1);
-    EXPECT_EQ(orphan.Root()->LocalScale(), glm::vec3(1));
-    EXPECT_EQ(orphan.Root()->LocalPosition(), glm::vec3(0));
+    EXPECT_EQ(Present(orphan.Root(), "layer root").GetGameObject().Layer(), 1);
+    EXPECT_EQ(Present(orphan.Root(), "layer root").LocalScale(), glm::vec3(1));
+    EXPECT_EQ(Present(orphan.Root(), "layer root").LocalPosition(), glm::vec3(0));
     AddNode("fg", {10, 10});
     Step();
     EXPECT_EQ(Find("sprite-fg").cameras, 0);  // layer 1 is no stage camera's
 
     CanvasManager::SetSize(0, 0);
     CanvasLayer& flat = CanvasManager::AddLayer("bg", "background", 1);
-    EXPECT_EQ(flat.Root()->GetGameObject().Layer(), 8);
-    EXPECT_EQ(flat.Root()->LocalScale(), glm::vec3(1));
+    EXPECT_EQ(Present(flat.Root(), "layer root").GetGameObject().Layer(), 8);
+    EXPECT_EQ(Present(flat.Root(), "layer root").LocalScale(), glm::vec3(1));
 }
 
 TEST_F(CanvasLayers, TransformsMirrorTheirValuesOntoEveryLayerObject) {

@@ -5,14 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "canvas/CameraManager.h"
 #include "platform/render/DrawList.h"
 #include "platform/scene/SceneManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "platform/core/Fatal.h"
 
 namespace canvas_test {
+
+// What the stage always has (a camera's effects, a layer's root): a missing one stops the test
+// program naming it, so the reads below it need no null checks.
+template <class T>
+T& Present(T* object, std::string_view what) {
+    if (!object) platform::Fatal(what);
+    return *object;
+}
 
 class StageFixture : public game::testing::GameTestEngine {
 protected:

@@ -52,7 +52,8 @@ Value NumberedMapValue(int n) {
 // Longer forms than Sample: str8/16, bin16, array16, a map past the scanning size.
 Value LongSample() {
     ValueArray items;
-    for (int i = 0; i < 20; ++i) items.push_back(Value(std::int64_t{i} << 33));
+    items.reserve(20);
+    for (int i = 0; i < 20; ++i) items.emplace_back(std::int64_t{i} << 33);
     ValueMap m;
     m.Set("s8", Value(std::string(40, 'x')));
     m.Set("s16", Value(std::string(300, 'y')));
