@@ -68,7 +68,7 @@ std::shared_ptr<render::Sprite> SolidSprite(const char* name, Color32 fill, glm:
 struct CanvasPlan {
     struct Placed {
         std::string layer;
-        std::string name;  // of the sprite object
+        std::string name;    // of the sprite object
         glm::vec2 at{0.0f};  // canvas units
         std::shared_ptr<render::Sprite> sprite;
         glm::vec2 scale{1.0f};  // the sprite object's local scale
@@ -157,8 +157,8 @@ Result<std::vector<std::uint8_t>> ReadFile(const fs::path& path, std::uintmax_t 
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) return MakeError(ErrorCode::Io, path.string() + " cannot be read: " + ec.message());
     if (size > limit)
-        return MakeError(ErrorCode::Limit,
-                         path.string() + " is " + std::to_string(size) + " bytes, over " + std::to_string(limit));
+        return MakeError(ErrorCode::Limit, path.string() + " is " + std::to_string(size) + " bytes, over " +
+                                               std::to_string(limit));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad() || bytes.size() != size) return MakeError(ErrorCode::Io, path.string() + " cannot be read");
@@ -185,14 +185,15 @@ Status InstallAssets(game::DramaManifest& manifest, const fs::path& folder) {
         auto bytes = ReadFile(folder / "assets" / hash, kMaxStoredBytes);
         if (!bytes) return MakeError(bytes.Err().Code, "the stored file of " + path + ": " + bytes.Message());
         if (formats::Md5::Hex(*bytes) != hash)
-            return MakeError(ErrorCode::Format, "the stored file assets/" + hash + " of " + path +
-                                                    " does not match its hash");
+            return MakeError(ErrorCode::Format,
+                             "the stored file assets/" + hash + " of " + path + " does not match its hash");
         fs::create_directories(target->parent_path(), ec);
         if (ec)
             return MakeError(ErrorCode::Io, "the asset folder " + target->parent_path().string() +
                                                 " cannot be made: " + ec.message());
         if (auto written = storage::AtomicFile::Write(*target, *bytes); !written)
-            return MakeError(ErrorCode::Io, "the stored file of " + path + " cannot be installed: " + written.Message());
+            return MakeError(ErrorCode::Io,
+                             "the stored file of " + path + " cannot be installed: " + written.Message());
     }
     return {};
 }
@@ -201,18 +202,22 @@ Status InstallAssets(game::DramaManifest& manifest, const fs::path& folder) {
 Result<game::DramaManifest*> OpenDrama(const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return MakeError(ErrorCode::NotFound, "the drama pack folder " + folder.string() + " is not a folder");
+        return MakeError(ErrorCode::NotFound,
+                         "the drama pack folder " + folder.string() + " is not a folder");
     auto text = ReadFile(folder / "manifest.xml", kMaxManifestBytes);
     if (!text) return MakeError(text.Err().Code, "no drama manifest: " + text.Message());
-    auto manifest = game::DramaManifest::FromXml(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    if (!manifest) return MakeError(ErrorCode::Format, (folder / "manifest.xml").string() + " is not a drama manifest");
+    auto manifest = game::DramaManifest::FromXml(
+        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (!manifest)
+        return MakeError(ErrorCode::Format, (folder / "manifest.xml").string() + " is not a drama manifest");
     if (!manifest->Package || !game::FileUtil::SafeComponent(*manifest->Package))
         return MakeError(ErrorCode::Format, (folder / "manifest.xml").string() + " names no usable package");
     if (auto installed = InstallAssets(*manifest, folder); !installed) return installed.Err();
 
     game::GameManager* game = game::GameManager::Instance();
     if (!game) game = &scene::GameObject::Create("GameManager").AddComponent<game::GameManager>();
-    if (!game->engine) game->engine = &scene::GameObject::Create("Engine").AddComponent<game::CommandEngine>();
+    if (!game->engine)
+        game->engine = &scene::GameObject::Create("Engine").AddComponent<game::CommandEngine>();
     game->engine->Manifest = std::move(*manifest);
     game->PackageName = *game->engine->Manifest.Package;
     game::ResourceProvider::SetProvider(std::make_unique<game::DramaAssetProvider>());
@@ -221,14 +226,16 @@ Result<game::DramaManifest*> OpenDrama(const fs::path& folder) {
 
 // The sprite of an image node: its texture through the cache, clamped, with the node's pivot
 // at one pixel to a unit.
-Result<std::shared_ptr<render::Sprite>> ImageSprite(game::TextureCache& cache, const CanvasData::Image& image) {
+Result<std::shared_ptr<render::Sprite>> ImageSprite(game::TextureCache& cache,
+                                                    const CanvasData::Image& image) {
     std::shared_ptr<render::Texture> texture;
     if (image.path.empty()) {
         texture = render::Texture::White();
     } else {
         texture = cache.Load(image.path);
         if (!texture)
-            return MakeError(ErrorCode::NotFound, "the image " + image.path + " of node " + image.id + " does not load");
+            return MakeError(ErrorCode::NotFound,
+                             "the image " + image.path + " of node " + image.id + " does not load");
     }
     texture->SetWrapMode(render::WrapMode::Clamp);
     return render::Sprite::Create(std::move(texture), image.GetPivot(), 1.0f, image.id);
@@ -241,10 +248,13 @@ void TestCanvas::Build(boot::Engine& /*engine*/) {
     plan.width = 720;
     plan.height = 1280;
     plan.layers = {{"bg", "background", 0.5f}, {"chara", "character", 1.0f}, {"fg", "foreground", 1.5f}};
-    plan.sprites = {
-        {"bg", "bg-sprite", {360, 640}, SolidSprite("backdrop", {30, 110, 120, 255}, {720, 720}), {1, 1280.0f / 720.0f}},
-        {"chara", "chara-sprite", {360, 800}, SolidSprite("red", {220, 40, 40, 255}, {240, 240})},
-        {"fg", "fg-sprite", {360, 300}, SolidSprite("yellow", {230, 200, 40, 255}, {200, 200})}};
+    plan.sprites = {{"bg",
+                     "bg-sprite",
+                     {360, 640},
+                     SolidSprite("backdrop", {30, 110, 120, 255}, {720, 720}),
+                     {1, 1280.0f / 720.0f}},
+                    {"chara", "chara-sprite", {360, 800}, SolidSprite("red", {220, 40, 40, 255}, {240, 240})},
+                    {"fg", "fg-sprite", {360, 300}, SolidSprite("yellow", {230, 200, 40, 255}, {200, 200})}};
     plan.finish = [](CameraManager& cameras) {
         // The canvas camera 40 units right: each layer shifts by influence x 40.
         game::CanvasCameraRig& rig = CanvasManager::CameraRig();
@@ -264,13 +274,17 @@ Status TestCanvas::BuildFromPack(boot::Engine& /*engine*/, const fs::path& folde
     for (const game::ManifestChapter& episode : (*manifest)->Episodes)
         for (const game::ManifestScene& scene : episode.Chapters)
             if (!chapter && scene.Canvas && !scene.Canvas->empty()) chapter = &scene;
-    if (!chapter) return MakeError(ErrorCode::NotFound, "the drama " + *(*manifest)->Package + " has no chapter canvas");
+    if (!chapter)
+        return MakeError(ErrorCode::NotFound,
+                         "the drama " + *(*manifest)->Package + " has no chapter canvas");
 
     CanvasData canvas;
     if (!canvas.Load(*chapter->Canvas))
-        return MakeError(ErrorCode::Format, "the canvas " + *chapter->Canvas + " does not load (the log says why)");
+        return MakeError(ErrorCode::Format,
+                         "the canvas " + *chapter->Canvas + " does not load (the log says why)");
     if (canvas.Width() < 1 || canvas.Height() < 1)
-        return MakeError(ErrorCode::Format, "the canvas " + *chapter->Canvas + " has no size (w and h from 1)");
+        return MakeError(ErrorCode::Format,
+                         "the canvas " + *chapter->Canvas + " has no size (w and h from 1)");
 
     auto cache = std::make_shared<game::TextureCache>();
     cache->SetMaxCount(-1);
@@ -286,7 +300,8 @@ Status TestCanvas::BuildFromPack(boot::Engine& /*engine*/, const fs::path& folde
                 const auto* image = dynamic_cast<const CanvasData::Image*>(&node);
                 if (!failed || !image) return;
                 if (!image->layer || image->layer->empty()) {
-                    log::Log::Warning("Test canvas: the image node {} names no layer; it is left out", image->id);
+                    log::Log::Warning("Test canvas: the image node {} names no layer; it is left out",
+                                      image->id);
                     return;
                 }
                 auto sprite = ImageSprite(*cache, *image);
@@ -296,15 +311,16 @@ Status TestCanvas::BuildFromPack(boot::Engine& /*engine*/, const fs::path& folde
                 }
                 const glm::vec2 texels((*sprite)->GetRect().width, (*sprite)->GetRect().height);
                 const float s = scale * image->scale;
-                plan.sprites.push_back({*image->layer, image->id, origin + image->GetPos() * scale, std::move(*sprite),
-                                        glm::vec2(image->w, image->h) * s / texels, render::Color(image->GetColor()),
-                                        image->visible});
+                plan.sprites.push_back({*image->layer, image->id, origin + image->GetPos() * scale,
+                                        std::move(*sprite), glm::vec2(image->w, image->h) * s / texels,
+                                        render::Color(image->GetColor()), image->visible});
             },
             centre, 1.0f);
         if (!failed) return failed;
     }
-    plan.builtMessage = "Test canvas built from " + *(*manifest)->Package + ": " + std::to_string(plan.layers.size()) +
-                        " layers, " + std::to_string(plan.sprites.size()) + " images of " + *chapter->Canvas;
+    plan.builtMessage = "Test canvas built from " + *(*manifest)->Package + ": " +
+                        std::to_string(plan.layers.size()) + " layers, " +
+                        std::to_string(plan.sprites.size()) + " images of " + *chapter->Canvas;
     plan.keep = std::move(cache);
     Show(std::move(plan));
     return {};

@@ -52,7 +52,8 @@ struct TestCanvas {
     // its canvas and loads every image, then requests the game scene as Build does. An error
     // names what is missing or bad (folder, manifest, stored file, canvas, image); nothing is
     // shown then.
-    static platform::Status BuildFromPack(platform::boot::Engine& engine, const std::filesystem::path& folder);
+    static platform::Status BuildFromPack(platform::boot::Engine& engine,
+                                          const std::filesystem::path& folder);
 };
 
 }  // namespace desktop

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/GameTestEngine.h"
 #include "apps/desktop/TestCanvas.h"
 #include "canvas/CanvasManager.h"
 #include "platform/formats/Md5.h"
@@ -21,7 +22,6 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
-#include "app/testing/GameTestEngine.h"
 
 using desktop::TestCanvas;
 namespace fs = std::filesystem;
@@ -62,7 +62,9 @@ std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // A copy of the packed demo drama that a case may spoil.
 struct PackCopy {
@@ -82,7 +84,8 @@ struct PackCopy {
         const std::string hash = platform::formats::Md5::Hex(bytes);
         fs::remove(folder / "assets" / old);
         WriteText(folder / "assets" / hash, bytes);
-        for (std::size_t at; (at = manifest.find(old)) != std::string::npos;) manifest.replace(at, old.size(), hash);
+        for (std::size_t at; (at = manifest.find(old)) != std::string::npos;)
+            manifest.replace(at, old.size(), hash);
         WriteText(folder / "manifest.xml", manifest);
     }
 };
@@ -95,7 +98,6 @@ protected:
         return {copy, ReadText(copy / "manifest.xml")};
     }
 };
-
 
 }  // namespace
 
@@ -132,7 +134,8 @@ TEST_F(TestCanvasPack, DemoLayersDrawTheirImagesOnTheirCameras) {
     auto shown = TestCanvas::BuildFromPack(Engine(), kDemoPack);
     ASSERT_TRUE(shown) << shown.Message();
     ASSERT_TRUE(RunUntil([&] { return Log().Contains("Test canvas built"); }, 10));
-    EXPECT_TRUE(Log().Contains("Test canvas built from net.sorvane.demo: 3 layers, 3 images of canvas/chapter1.xml"));
+    EXPECT_TRUE(
+        Log().Contains("Test canvas built from net.sorvane.demo: 3 layers, 3 images of canvas/chapter1.xml"));
     Step();
     // 1080 x 1920 canvas units in 540 x 960 pixels; node positions from the canvas centre.
     struct Layer {
@@ -143,10 +146,27 @@ TEST_F(TestCanvasPack, DemoLayersDrawTheirImagesOnTheirCameras) {
         glm::ivec2 probe;  // a pixel the e2e run probes, inside the image
         float influence;
     };
-    const Layer layers[] = {
-        {"bg_room", "BackgroundCamera", "images/bg_room.png", {270, 480}, {540, 960}, TestCanvas::DemoBackgroundProbe, 0.5f},
-        {"mia", "CharacterCamera", "images/mia.png", {270, 600}, {270, 540}, TestCanvas::DemoCharaProbe, 1.0f},
-        {"frame", "ForegroundCamera", "images/frame.png", {270, 480}, {540, 960}, TestCanvas::DemoFrameProbe, 1.0f}};
+    const Layer layers[] = {{"bg_room",
+                             "BackgroundCamera",
+                             "images/bg_room.png",
+                             {270, 480},
+                             {540, 960},
+                             TestCanvas::DemoBackgroundProbe,
+                             0.5f},
+                            {"mia",
+                             "CharacterCamera",
+                             "images/mia.png",
+                             {270, 600},
+                             {270, 540},
+                             TestCanvas::DemoCharaProbe,
+                             1.0f},
+                            {"frame",
+                             "ForegroundCamera",
+                             "images/frame.png",
+                             {270, 480},
+                             {540, 960},
+                             TestCanvas::DemoFrameProbe,
+                             1.0f}};
     auto check = [&](int shift) {
         for (const Layer& l : layers) {
             SCOPED_TRACE(l.node);
