@@ -181,6 +181,38 @@ elif ! no_x_server "$log" "test canvas"; then
     fail "sorvane --test-canvas under xvfb-run exited with an error" "$log"
 fi
 
+# 2d. The demo drama's canvas from the build's packed content (apps/desktop/TestCanvas.h has
+# the probe points; content/generate_demo.py the images): the room on the background camera,
+# the figure on the character camera, the frame's teal border on the foreground camera. The
+# drama is installed into a cache folder of its own under out/.
+pack="$BUILD/content-packs/net.sorvane.demo"
+shot="$OUT/smoke-canvas-pack.png"
+log="$OUT/smoke-canvas-pack.log"
+rm -f "$shot"
+if [[ ! -f "$pack/manifest.xml" ]]; then
+    fail "the packed demo drama $pack is not built (the content_packs target)"
+elif timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas-pack "$pack" --window 540x960 \
+         --cache-dir "$OUT/cache" --exit-after-frames 10 --screenshot "$shot" >"$log" 2>&1; then
+    if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
+        fail "demo canvas screenshot $shot is missing or not 540 x 960" "$log"
+    else
+        # Wall texel row 5 of bg_room.png: (40 + 60 t, 50 + 40 t, 110 - 30 t) at t = 0.5.
+        expect_pixel "demo background layer, the room's wall (background camera)" "$shot" 100,330 "70 70 95" 16
+        expect_pixel "demo character layer, the figure's body (character camera)" "$shot" 270,684 "200 60 80" 16
+        expect_pixel "demo frame layer, its teal border (foreground camera)" "$shot" 30,480 "40 180 170" 16
+    fi
+    if grep -q "Test canvas built from net.sorvane.demo: 3 layers, 3 images" "$log"; then
+        pass "the demo canvas was built from the packed drama"
+    else
+        fail "the demo canvas was not built" "$log"
+    fi
+    if grep -qE "OpenGL error|does not compile|does not link" "$log"; then
+        fail "GL errors while drawing the demo canvas" "$log"
+    fi
+elif ! no_x_server "$log" "demo canvas"; then
+    fail "sorvane --test-canvas-pack under xvfb-run exited with an error" "$log"
+fi
+
 # 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
 if timeout 300 "$APP" --headless --test-stage --exit-after-frames 30 >"$log" 2>&1; then

@@ -49,6 +49,7 @@ struct RunOptions {
     bool testStage = false;
     bool testUi = false;
     bool testCanvas = false;
+    std::string testCanvasPack;
     bool mute = false;
     std::string screenshot;
     bool screenshotGiven = false;
@@ -72,8 +73,9 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "--screenshot needs the window; it cannot be used with --headless\n");
         return 2;
     }
-    if (int(o.testStage) + int(o.testUi) + int(o.testCanvas) > 1) {
-        std::fprintf(stderr, "--test-stage, --test-ui and --test-canvas cannot be shown together\n");
+    if (int(o.testStage) + int(o.testUi) + int(o.testCanvas) + int(!o.testCanvasPack.empty()) > 1) {
+        std::fprintf(stderr,
+                     "--test-stage, --test-ui, --test-canvas and --test-canvas-pack cannot be shown together\n");
         return 2;
     }
     desktop::InputScript script;
@@ -131,6 +133,12 @@ int Run(const RunOptions& o) {
     if (o.testStage) desktop::TestStage::Build(engine);
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
     if (o.testCanvas) desktop::TestCanvas::Build(engine);
+    if (!o.testCanvasPack.empty()) {
+        if (auto shown = desktop::TestCanvas::BuildFromPack(engine, o.testCanvasPack); !shown) {
+            std::fprintf(stderr, "--test-canvas-pack: %s\n", platform::Text::Printable(shown.Message()).c_str());
+            return 1;
+        }
+    }
 
     // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
     // frame-counted runs see the game's real frame time.
@@ -167,6 +175,10 @@ static int RunProgram(int argc, char** argv) {
     app.add_flag("--test-ui", run.testUi, "show the built-in test panel (a button and a scroll list)");
     app.add_flag("--test-canvas", run.testCanvas,
                  "show the built-in test canvas (three layers on the three stage cameras of the game scene)");
+    auto* packOption = app.add_option("--test-canvas-pack", run.testCanvasPack,
+                                      "show the first chapter's canvas of the packed drama in FOLDER (as"
+                                      " <build>/content-packs/net.sorvane.demo) on the stage cameras");
+    packOption->type_name("FOLDER");
     app.add_flag("--mute", run.mute, "no sound output");
     app.add_option("--click", run.clicks, "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
@@ -189,6 +201,10 @@ static int RunProgram(int argc, char** argv) {
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
+    if (packOption->count() > 0 && run.testCanvasPack.empty()) {
+        std::fprintf(stderr, "--test-canvas-pack needs a drama pack folder\n");
+        return 2;
+    }
 
     platform::log::Level level;
     if (!platform::log::Log::ParseLevel(logLevel, level)) {
@@ -218,7 +234,7 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
-    const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas ||
+    const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas || !run.testCanvasPack.empty() ||
                          run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop) {
         std::printf("This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
