@@ -72,7 +72,8 @@ void I18nMaster::Write(BinaryWriter& writer) const {
     writer.WriteString(Version);
     writer.WriteInt32(LanguageId);
     writer.WriteInt32(static_cast<std::int32_t>(m_dict.Size()));
-    for (const auto& [key, entry] : m_dict) {
+    for (const auto& item : m_dict) {
+        const I18nMasterData& entry = item.second;
         BinaryBlock::WriteBlock(writer, [&entry](BinaryWriter& w) { entry.Write(w); });
     }
 }
