@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "app/GameManager.h"
+#include "app/NotificationManager.h"
 #include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
 #include "engine/EngineTypes.h"
@@ -11,6 +12,7 @@ namespace game {
 
 void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
+    platform::scene::TypeRegistry::Register<NotificationManager>();
     RegisterEngineTypes();
     RegisterCanvasTypes();
     RegisterDataTypes();
