@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/formats/Json.h"
 #include "platform/render/Camera.h"
@@ -460,4 +463,83 @@ TEST_F(SkeletonArmature, BuildPlaysTheDefaultAnimationAndRefusesMissingPieces) {
         EXPECT_EQ(m_factory.BuildArmatureComponent(c.armature, c.data, {}, c.atlas), nullptr);
         EXPECT_TRUE(Log().Contains(c.reason)) << Log().Tail();
     }
+}
+
+TEST_F(SkeletonArmature, DemoCharacterHasItsAnimationsExpressionsAndOutfits) {
+    const std::filesystem::path dir = std::filesystem::path(SORVANE_SOURCE_DIR) / "content/demo/chara";
+    auto read = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto json = formats::Json::Parse(text.str());
+        EXPECT_TRUE(json.Ok()) << name;
+        return json ? *json : formats::JsonValue();
+    };
+    auto data = Factory::ParseSkeletonData(read("mia_ske.json"), "chara/mia_ske.json");
+    ASSERT_TRUE(data.Ok()) << data.Message();
+    auto atlas = Factory::ParseTextureAtlasData(read("mia_tex.json"), "chara/mia_ske.json");
+    ASSERT_TRUE(atlas.Ok()) << atlas.Message();
+    EXPECT_EQ((*atlas)->ImagePath, "mia_tex.png");
+    auto texture = render::Texture::Create(128, 256, render::TextureFormat::RGBA32, false, "mia_tex");
+    ASSERT_TRUE(texture.Ok());
+    (*atlas)->Material = std::make_shared<render::Material>("UI/Default", "mia_tex_UI_Mat");
+    (*atlas)->Material->SetMainTexture(*texture);
+    m_factory.AddSkeletonData(*data, "chara/mia_ske.json");
+    m_factory.AddTextureAtlasData(*atlas, "chara/mia_ske.json");
+    Armature* mia = m_factory.BuildArmatureComponent("mia", "chara/mia_ske.json");
+    ASSERT_NE(mia, nullptr);
+
+    struct Anim {
+        const char* name;
+        int playTimes;
+    } anims[] = {{"idle", 0}, {"speak_min", 0}, {"speak_max", 0}, {"speak_stop", 1}, {"wave", 1}};
+    for (const Anim& a : anims) {
+        const AnimationData* d = mia->Data().FindAnimation(a.name);
+        ASSERT_NE(d, nullptr) << a.name;
+        EXPECT_EQ(d->PlayTimes, a.playTimes) << a.name;
+    }
+    // Every display has its region, and the tags the canvas picks by are there.
+    const SkinData& skin = mia->Data().Skins.at(0);
+    auto displayNames = [&](const char* slot) {
+        std::string names;
+        for (const DisplayData& d : skin.DisplaysOf(slot)) {
+            EXPECT_NE((*atlas)->Regions.Find(d.Path), nullptr) << d.Path;
+            names += d.Name + " ";
+        }
+        return names;
+    };
+    for (const char* slot : {"body", "head", "face", "mouth", "arm"})
+        ASSERT_NE(mia->FindSlot(slot), nullptr) << slot;
+    for (auto [slot, tag] : {std::pair{"face", "smile"},
+                             {"face", "angry"},
+                             {"body", "casual"},
+                             {"body", "formal"},
+                             {"arm", "casual"},
+                             {"arm", "formal"}})
+        EXPECT_NE(displayNames(slot).find(tag), std::string::npos) << slot << " " << tag;
+    EXPECT_EQ(QuadCount(*mia), 5);
+
+    // She stands on her origin, tall enough for the stage; idle sways her head and arm.
+    ASSERT_FALSE(mia->States().empty());
+    EXPECT_EQ(mia->States()[0]->Name(), "idle");
+    const render::Bounds b = mia->Bounds();
+    EXPECT_NEAR(b.min().y, 0, 1);
+    EXPECT_GT(b.size().y, 600);
+    const float head0 = mia->FindBone("head")->WorldRotationDegrees();
+    const float arm0 = mia->FindBone("arm")->WorldRotationDegrees();
+    mia->AdvanceTime(1);
+    EXPECT_GT(std::abs(mia->FindBone("head")->WorldRotationDegrees() - head0), 3);
+    EXPECT_GT(std::abs(mia->FindBone("arm")->WorldRotationDegrees() - arm0), 3);
+    // The two speaking states show different mouths.
+    int mouths[2];
+    for (int i = 0; i < 2; ++i) {
+        AnimationConfig c;
+        c.Animation = i ? "speak_max" : "speak_min";
+        c.Layer = 1;
+        c.Group = c.Animation;
+        mia->Play(c);
+        mia->AdvanceTime(0.1f);
+        mouths[i] = mia->FindSlot("mouth")->DisplayIndex();
+    }
+    EXPECT_NE(mouths[0], mouths[1]);
 }
