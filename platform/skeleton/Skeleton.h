@@ -46,7 +46,7 @@ struct BoneData {
 
 struct SlotData {
     std::string Name;
-    int Bone = -1;  // index into ArmatureData::Bones
+    int Bone = -1;         // index into ArmatureData::Bones
     int DisplayIndex = 0;  // -1: nothing shown
     render::Color Color = render::Color::White();
 };
@@ -58,6 +58,9 @@ struct DisplayData {
     std::string Path;  // the atlas region; the name when the file gives no path
     TransformData Transform;
     glm::vec2 Pivot{0.5f, 0.5f};
+    // False for the display kinds this reader does not draw (meshes, nested armatures, ...):
+    // they keep their place so that display indexes still count them.
+    bool Drawable = true;
 };
 
 struct SkinData {
@@ -73,12 +76,26 @@ struct SkinData {
 struct TweenFrame {
     int Duration = 1;
     std::optional<float> TweenEasing;
+    int Start = 0;  // the frame position where it begins, set by the reader
 };
-struct TranslateFrame : TweenFrame { float X = 0, Y = 0; };
-struct RotateFrame : TweenFrame { float Rotate = 0; int Clockwise = 0; };
-struct ScaleFrame : TweenFrame { float X = 1, Y = 1; };
-struct DisplayFrame { int Duration = 1; int Value = 0; };
-struct ColorFrame : TweenFrame { render::Color Value = render::Color::White(); };
+struct TranslateFrame : TweenFrame {
+    float X = 0, Y = 0;
+};
+struct RotateFrame : TweenFrame {
+    float Rotate = 0;
+    int Clockwise = 0;
+};
+struct ScaleFrame : TweenFrame {
+    float X = 1, Y = 1;
+};
+struct DisplayFrame {
+    int Duration = 1;
+    int Value = 0;
+    int Start = 0;
+};
+struct ColorFrame : TweenFrame {
+    render::Color Value = render::Color::White();
+};
 
 struct BoneTimeline {
     int Bone = -1;
@@ -94,8 +111,9 @@ struct SlotTimeline {
 
 struct AnimationData {
     std::string Name;
-    int Duration = 0;   // in frames
-    int PlayTimes = 1;  // 0: repeat without end
+    int Duration = 0;    // in frames
+    int PlayTimes = 1;   // 0: repeat without end
+    int FrameRate = 24;  // the armature's, copied by the reader
     float DurationSeconds() const;
     std::vector<BoneTimeline> Bones;
     std::vector<SlotTimeline> Slots;
@@ -125,11 +143,15 @@ struct SkeletonData {
 struct TextureRegion {
     std::string Name;
     float X = 0, Y = 0, Width = 0, Height = 0;
+    // A trimmed region: the image it was cut from was FrameWidth x FrameHeight, and the region's
+    // top-left corner sat at (-FrameX, -FrameY) in it.
+    bool Trimmed = false;
+    float FrameX = 0, FrameY = 0, FrameWidth = 0, FrameHeight = 0;
 };
 
 struct TextureAtlasData {
     std::string Name;
-    std::string ImagePath;  // the atlas's "imagePath" member as written
+    std::string ImagePath;        // the atlas's "imagePath" member as written
     float Width = 0, Height = 0;  // as written; 0 when missing
     float Scale = 1;
     OrderedMap<std::string, TextureRegion> Regions;
@@ -167,10 +189,10 @@ public:
     const AnimationData& Data() const;
     int Layer() const;
     const std::string& Group() const;
-    int PlayTimes() const;       // 0: without end
+    int PlayTimes() const;         // 0: without end
     int CurrentPlayTimes() const;  // completed plays
-    float TotalTime() const;     // one play, in seconds
-    float CurrentTime() const;   // seconds into the current play
+    float TotalTime() const;       // one play, in seconds
+    float CurrentTime() const;     // seconds into the current play
     float Weight() const;
     void SetWeight(float weight);
     bool IsPlaying() const;
@@ -178,6 +200,22 @@ public:
     void Stop();               // keeps the pose it shows, stops advancing
     // Puts the state at that fraction of one play (1: its end) and stops it there.
     void GotoAndStopByProgress(float progress);
+
+private:
+    friend class Armature;
+    const AnimationData* m_data = nullptr;
+    std::string m_name, m_group;
+    int m_layer = 0;
+    int m_playTimes = 1;
+    int m_currentPlayTimes = 0;
+    float m_total = 0;  // seconds of one play
+    float m_time = 0;   // seconds into the current play
+    float m_weight = 1;
+    float m_fade = 1;       // fade-in / fade-out factor, 0..1
+    float m_fadeSpeed = 0;  // change of m_fade per second; negative while fading out
+    bool m_stopped = false;
+    bool m_completed = false;
+    bool m_retiring = false;  // fading out; dropped when m_fade reaches 0
 };
 
 // What the "complete" and "loopComplete" events carry.
@@ -194,6 +232,16 @@ public:
     // -1 hides the slot; an index past the skin's displays also shows nothing.
     void SetDisplayIndex(int index);
     render::Color Color() const;
+
+private:
+    friend class Armature;
+    const SlotData* m_data = nullptr;
+    int m_bone = -1;
+    int m_displayIndex = 0;
+    int m_baseDisplayIndex = 0;  // what a reset to the pose returns to: the data's or the last set
+    render::Color m_color = render::Color::White();
+    const std::vector<DisplayData>* m_displays = nullptr;  // the skin's displays of the slot
+    std::vector<const TextureRegion*> m_regions;           // per display; null: none in the atlas
 };
 
 class Bone {
@@ -203,6 +251,15 @@ public:
     glm::vec2 WorldPosition() const;
     float WorldRotationDegrees() const;
     glm::vec2 WorldScale() const;
+
+private:
+    friend class Armature;
+    const BoneData* m_data = nullptr;
+    float m_scale = 1;  // the data's scale, to local units
+    // World matrix in file space (y-down): x' = a x + c y + tx, y' = b x + d y + ty.
+    float m_a = 1, m_b = 0, m_c = 0, m_d = 1, m_tx = 0, m_ty = 0;
+    // The animation's offset from the bind pose; kept while no state animates the bone.
+    float m_offX = 0, m_offY = 0, m_offRotate = 0, m_offScaleX = 1, m_offScaleY = 1;
 };
 
 class Armature : public render::Renderer {
@@ -219,6 +276,7 @@ public:
 
     bool HasAnimation(std::string_view name) const;
     // Starts a state from the config; null when the armature has no animation of that name.
+    // A state that fades out stays readable (stopped, without effect) until 256 more have.
     AnimationState* Play(const AnimationConfig& config);
     // The live states, oldest first.
     std::vector<AnimationState*> States() const;
@@ -228,8 +286,10 @@ public:
     // "complete" once per state when its last play ends; "loopComplete" after each play.
     Signal<const AnimationEvent&> Events;
 
-    // Advances by the frame's delta time (loop::Time::DeltaTime).
-    void Update() override;
+    // Advances by the frame's delta time (loop::Time::DeltaTime). The frame loop calls it for
+    // every armature that is enabled and active (UpdateAll, in the animation step).
+    void Update();
+    static void UpdateAll();
     render::Bounds Bounds() const override;
     void Collect(render::RendererOutput& out) override;
     const char* DefaultShader() const override { return "UI/Default"; }
@@ -237,6 +297,14 @@ public:
 private:
     friend class Factory;
     struct Impl;
+    // Binds the armature to its data (kept alive by it), skin (may be null) and atlas.
+    void Build(std::shared_ptr<const SkeletonData> skeleton, const ArmatureData& data, const SkinData* skin,
+               std::shared_ptr<const TextureAtlasData> atlas);
+    void ApplyPose();
+    void ResetPose();
+    void Retire(std::size_t index, float fadeTime);
+    template <class F>
+    void ForEachQuad(F&& quad) const;
     std::unique_ptr<Impl> m_impl;
 };
 
