@@ -1,8 +1,6 @@
 // The skeletal side of canvas objects: building armatures from DragonBones skeleton and atlas
 // resources, slot tags, skeletal animations with their completion callbacks, lip-sync from
 // level files, and running finite animations to their end when the player skips.
-#ifndef SORVANE_NO_SKELETON
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -291,42 +289,3 @@ void CanvasObject::Finish(bool flag) {
 }
 
 }  // namespace game
-
-#else  // SORVANE_NO_SKELETON: no armature is ever built, so every object takes its no-armature path.
-
-#include "canvas/CanvasObject.h"
-
-namespace game {
-
-void CanvasObject::BuildArmature() {}
-
-void CanvasObject::ApplySlotTags(std::string_view) {}
-
-void CanvasObject::SetAnim(const std::string& name, std::int32_t, std::int32_t layer, Callback onFinish) {
-    if (layer != 0) return;
-    OnAnimComplete = nullptr;
-    SetAnim(name, std::move(onFinish));
-}
-
-platform::skeleton::AnimationState* CanvasObject::PlayAnimation(const std::string&, std::int32_t,
-                                                                std::int32_t, const std::string&) {
-    return nullptr;
-}
-
-void CanvasObject::SetSpeak(const std::optional<std::string>& path, float gain) {
-    CallChildren([&](CanvasObject& child) { child.SetSpeak(path, gain); });
-}
-
-void CanvasObject::TickSpeak(std::int32_t) {}
-
-void CanvasObject::Finish(bool flag) {
-    if (flag && FrameAction) {
-        const auto action = FrameAction;
-        (*action)(FinishPushMs);
-    }
-    CallChildren([](CanvasObject& child) { child.Finish(false); });
-}
-
-}  // namespace game
-
-#endif
