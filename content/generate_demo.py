@@ -264,12 +264,33 @@ def mia_character():
     write("chara/mia_ske.json", (json.dumps(skeleton, indent=1) + "\n").encode())
 
 
+def canvas_stage():
+    """The stage canvas's generated files: the breathing height map, three spark frames and
+    Mia's lip-sync level file (version 1, 30 levels a second, 3 seconds)."""
+    def height(x, y):
+        # Red and green rise towards the middle, so the middle of the image sways most.
+        d = 1.0 - min(1.0, math.hypot(x - 7.5, y - 7.5) / 8)
+        v = int(255 * d)
+        return (v, v // 2, 0, 255)
+    write("images/stage_height.png", png(16, 16, height))
+    for k in range(3):
+        def spark(x, y, k=k):
+            r = math.hypot(x - 3.5, y - 3.5)
+            return (255, 230 - 60 * k, 120, 255) if r <= 1.5 + k else (0, 0, 0, 0)
+        write("images/stage_spark_%d.png" % k, png(8, 8, spark))
+    rate, count = 30, 90
+    levels = [abs(math.sin(i * 0.45)) * (0.4 + 0.6 * ((i // 10) % 2)) for i in range(count)]
+    data = struct.pack("<IIhh", 0, 1, rate, count) + b"".join(struct.pack("<f", v) for v in levels)
+    write("voice/mia_hello.lvl", data)
+
+
 def main():
     write("images/bg_room.png", png(16, 16, room))
     write("images/mia.png", png(8, 16, figure))
     write("images/frame.png", png(9, 16, frame))
     write("sounds/chime.wav", wav())
     mia_character()
+    canvas_stage()
 
 
 if __name__ == "__main__":
