@@ -18,6 +18,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/formats/Json.h"
+#include "platform/formats/MsgPack.h"
 #include "platform/loop/Application.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -159,10 +160,12 @@ TEST_F(MasterDataManagerTest, TextsComeOnlyFromTheUserLanguageTable) {
 
 TEST_F(MasterDataManagerTest, TextAnswerTrimsEntriesAndTheLaterOfTwoKeysWins) {
     User(4);
-    ASSERT_TRUE(
-        Master()
-            .ResponseI18NList(I18nReply(4, "7", {{" GREETING ", "Hi\n"}, {"TWICE", "old"}, {"TWICE", "new"}}))
-            .Ok());
+    // As it comes off the wire, the language id in its one-byte form.
+    Value reply = I18nReply(4, "7", {{" GREETING ", "Hi\n"}, {"TWICE", "old"}, {"TWICE", "new"}});
+    reply.Set("language_id", Value(std::uint8_t{4}));
+    auto unpacked = platform::formats::MsgPack::Unpack(platform::formats::MsgPack::Pack(reply));
+    ASSERT_TRUE(unpacked.Ok());
+    ASSERT_TRUE(Master().ResponseI18NList(*unpacked).Ok());
     EXPECT_EQ(Master().I18N("GREETING"), "Hi");
     EXPECT_EQ(Master().I18N("TWICE"), "new");
 
