@@ -21,6 +21,7 @@
 #include "platform/formats/MsgPack.h"
 #include "platform/loop/Application.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/testing/FailingRename.h"
 
 namespace {
 
@@ -66,23 +67,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-// Fails every rename, so no write can replace a file.
-class NoRenameOps final : public platform::storage::IFileOps {
-public:
-    platform::Result<int> Create(const fs::path& p, unsigned mode) override { return Real().Create(p, mode); }
-    platform::Status Write(int fd, std::span<const std::uint8_t> b) override { return Real().Write(fd, b); }
-    platform::Status Sync(int fd) override { return Real().Sync(fd); }
-    platform::Status Close(int fd) override { return Real().Close(fd); }
-    platform::Status Rename(const fs::path&, const fs::path&) override {
-        return platform::MakeError(platform::ErrorCode::Io, "injected failure");
-    }
-    platform::Status SyncDirectory(const fs::path& d) override { return Real().SyncDirectory(d); }
-    platform::Status Remove(const fs::path& p) override { return Real().Remove(p); }
-
-private:
-    static platform::storage::PosixFileOps& Real() { return platform::storage::PosixFileOps::Instance(); }
-};
 
 class MasterDataManagerTest : public game::testing::GameTestEngine {
 protected:
@@ -363,7 +347,7 @@ TEST_F(MasterDataManagerTest, BrokenConstantsFileIsIgnoredAndAFailedWriteKeepsTh
     ASSERT_TRUE(
         Master().ResponseConstantList(Map({{"constants_version", "v1"}, {"max_name_size", "12"}})).Ok());
     const std::string good = ReadFile(path);
-    NoRenameOps ops;
+    platform::testing::FailingRename ops;
     FileIOManagerBase::SetFileOps(&ops);
     EXPECT_FALSE(
         Master().ResponseConstantList(Map({{"constants_version", "v2"}, {"max_name_size", "13"}})).Ok());
