@@ -74,11 +74,223 @@ def write(relative, data):
         f.write(data)
 
 
+def mia_character():
+    """Mia as a skeletal character: content/demo/chara/mia_ske.json (armature "mia": bones,
+    slots, one skin and the animations idle, speak_min, speak_max, speak_stop and wave) and its
+    atlas mia_tex.json with the 128 x 256 image mia_tex.png, drawn here. Her outfits are the
+    "casual" and "formal" displays of the body and arm slots, her expressions the "smile" and
+    "angry" displays of the face slot. The root bone scales the
+    pixel art six times, so she stands about 800 units tall on the 1080 x 1920 stage, her origin
+    at her feet."""
+    import json
+
+    width, height = 128, 256
+    image = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    regions = {}
+
+    skin = (245, 205, 170, 255)
+    hair = (110, 62, 40, 255)
+    dark = (40, 30, 40, 255)
+
+    def region(name, x, y, w, h, paint):
+        # paint(u, v) gives the pixel at (u, v) of a w x h region, or None for clear.
+        regions[name] = (x, y, w, h)
+        for v in range(h):
+            for u in range(w):
+                c = paint(u, v)
+                if c:
+                    image[y + v][x + u] = c
+
+    def ellipse(u, v, cx, cy, rx, ry):
+        return ((u + 0.5 - cx) / rx) ** 2 + ((v + 0.5 - cy) / ry) ** 2 <= 1.0
+
+    def body(top, bottom, trim):
+        def paint(u, v):
+            if v < 6:  # neck
+                return skin if 20 <= u < 28 else None
+            if v < 58:  # torso, widening to the shoulders
+                half = 14 + min(v - 6, 4)
+                if abs(u + 0.5 - 24) > half:
+                    return None
+                if trim and v < 40 and abs(u + 0.5 - 24) < 3:
+                    return trim(v)
+                return top
+            if v < 66:  # waist
+                return bottom if abs(u + 0.5 - 24) <= 15 else None
+            # legs with a gap between them, shoes at the end
+            if v >= 90:
+                return dark if 9 <= u < 22 or 26 <= u < 39 else None
+            return bottom if 10 <= u < 22 or 26 <= u < 38 else None
+        return paint
+
+    def formal_trim(v):
+        # A white shirt front and a red tie.
+        return (200, 30, 40, 255) if v > 9 else (245, 245, 245, 255)
+
+    region("body_casual", 0, 0, 48, 96, body((70, 140, 220, 255), (60, 70, 110, 255), None))
+    region("body_formal", 48, 0, 48, 96, body((45, 45, 60, 255), (35, 35, 50, 255), formal_trim))
+
+    def arm(sleeve, cuff):
+        def paint(u, v):
+            if v < 44:
+                if not 2 <= u < 14:
+                    return None
+                return cuff if v >= 41 else sleeve
+            return skin if ellipse(u, v, 8, 49, 6, 6) else None
+        return paint
+
+    region("arm_casual", 96, 0, 16, 56, arm((70, 140, 220, 255), (70, 140, 220, 255)))
+    region("arm_formal", 112, 0, 16, 56, arm((45, 45, 60, 255), (245, 245, 245, 255)))
+
+    def head(u, v):
+        if not ellipse(u, v, 20, 21, 18, 19):
+            return None
+        if v < 13 or (v < 30 and (u < 6 or u >= 34)):
+            return hair
+        return skin
+
+    region("head", 0, 96, 40, 40, head)
+
+    def face(angry):
+        def paint(u, v):
+            for cx in (6, 18):
+                if angry and v < 4:
+                    # brows slanting down towards the nose
+                    slope = (u - cx) if cx == 6 else (cx - u)
+                    if abs(v - (1.5 + slope * 0.4)) < 0.8 and abs(u + 0.5 - cx) < 4:
+                        return dark
+                if ellipse(u, v, cx, 7, 2.5, 3 if not angry else 2):
+                    return dark
+            if not angry and v >= 9 and (u < 3 or u >= 21):
+                return (240, 150, 150, 255)  # blush
+            return None
+        return paint
+
+    region("face_smile", 40, 96, 24, 12, face(False))
+    region("face_angry", 64, 96, 24, 12, face(True))
+    region("mouth_closed", 88, 96, 12, 6,
+           lambda u, v: (150, 50, 60, 255) if v in (2, 3) and 2 <= u < 10 else None)
+    region("mouth_open", 100, 96, 12, 10,
+           lambda u, v: ((230, 100, 110, 255) if v >= 6 else (120, 30, 40, 255)) if ellipse(u, v, 6, 5, 5, 4.5)
+           else None)
+
+    write("chara/mia_tex.png", png(width, height, lambda x, y: image[y][x]))
+    atlas = {"name": "mia", "imagePath": "mia_tex.png", "width": width, "height": height,
+             "SubTexture": [{"name": n, "x": x, "y": y, "width": w, "height": h}
+                            for n, (x, y, w, h) in regions.items()]}
+    write("chara/mia_tex.json", (json.dumps(atlas, indent=1) + "\n").encode())
+
+    def display(name, x=0, y=0):
+        d = {"name": name, "type": "image"}
+        if x or y:
+            d["transform"] = {"x": x, "y": y}
+        return d
+
+    def frames(kind, keys, tween=True):
+        # keys: (duration, values) pairs, tweened to the next one.
+        out = []
+        for duration, values in keys:
+            f = {"duration": duration}
+            if tween:
+                f["tweenEasing"] = 0
+            f.update(values)
+            out.append(f)
+        return {kind: out}
+
+    def bone_timeline(name, *parts):
+        t = {"name": name}
+        for p in parts:
+            t.update(p)
+        return t
+
+    def mouth(display_index, scale_y, duration, play_times):
+        return {"duration": duration, "playTimes": play_times,
+                "bone": [bone_timeline("mouth", frames("scaleFrame", [(duration, {"x": 1, "y": scale_y})], False))],
+                "slot": [{"name": "mouth", "displayFrame": [{"duration": duration, "value": display_index}]}]}
+
+    animations = [
+        dict(name="idle", duration=48, playTimes=0, bone=[
+            bone_timeline("body", frames("scaleFrame", [(24, {"x": 1, "y": 1}), (24, {"x": 1.01, "y": 1.03}),
+                                                        (0, {"x": 1, "y": 1})])),
+            bone_timeline("head", frames("rotateFrame", [(24, {"rotate": -3}), (24, {"rotate": 3}),
+                                                         (0, {"rotate": -3})]),
+                          frames("translateFrame", [(24, {"x": 0, "y": 0}), (24, {"x": 0, "y": -1}),
+                                                    (0, {"x": 0, "y": 0})])),
+            bone_timeline("arm", frames("rotateFrame", [(24, {"rotate": 4}), (24, {"rotate": -3}),
+                                                        (0, {"rotate": 4})])),
+        ]),
+        dict(name="speak_min", **mouth(0, 1.0, 12, 0)),
+        dict(name="speak_max", **mouth(1, 1.3, 12, 0)),
+        dict(name="speak_stop", duration=6, playTimes=1, bone=[
+            bone_timeline("mouth", frames("scaleFrame", [(6, {"x": 1, "y": 1.3}), (0, {"x": 1, "y": 1})]))],
+            slot=[{"name": "mouth", "displayFrame": [{"duration": 6, "value": 0}]}]),
+        dict(name="wave", duration=36, playTimes=1, bone=[
+            bone_timeline("arm", frames("rotateFrame", [(6, {"rotate": 0}), (6, {"rotate": -150}),
+                                                        (6, {"rotate": -120}), (6, {"rotate": -150}),
+                                                        (6, {"rotate": -120}), (6, {"rotate": -150}),
+                                                        (0, {"rotate": 0})])),
+            bone_timeline("head", frames("rotateFrame", [(18, {"rotate": 0}), (18, {"rotate": 5}),
+                                                         (0, {"rotate": 0})]))]),
+    ]
+    skeleton = {
+        "frameRate": 24, "name": "mia", "version": "5.5", "compatibleVersion": "5.5",
+        "armature": [{
+            "type": "Armature", "frameRate": 24, "name": "mia",
+            "bone": [
+                {"name": "root", "transform": {"scX": 6, "scY": 6}},
+                {"name": "body", "parent": "root", "transform": {"y": -30}, "length": 60},
+                {"name": "head", "parent": "body", "transform": {"y": -58}, "length": 36},
+                {"name": "mouth", "parent": "head", "transform": {"y": -9}},
+                {"name": "arm", "parent": "body", "transform": {"x": 15, "y": -50}, "length": 50},
+            ],
+            "slot": [
+                {"name": "body", "parent": "body"},
+                {"name": "head", "parent": "head"},
+                {"name": "face", "parent": "head"},
+                {"name": "mouth", "parent": "mouth"},
+                {"name": "arm", "parent": "arm"},
+            ],
+            "skin": [{"name": "", "slot": [
+                {"name": "body", "display": [display("body_casual", 0, -18), display("body_formal", 0, -18)]},
+                {"name": "head", "display": [display("head", 0, -18)]},
+                {"name": "face", "display": [display("face_smile", 0, -16), display("face_angry", 0, -16)]},
+                {"name": "mouth", "display": [display("mouth_closed"), display("mouth_open")]},
+                {"name": "arm", "display": [display("arm_casual", 0, 24), display("arm_formal", 0, 24)]},
+            ]}],
+            "animation": animations,
+            "defaultActions": [{"gotoAndPlay": "idle"}],
+        }],
+    }
+    write("chara/mia_ske.json", (json.dumps(skeleton, indent=1) + "\n").encode())
+
+
+def canvas_stage():
+    """The stage canvas's generated files: the breathing height map, three spark frames and
+    Mia's lip-sync level file (version 1, 30 levels a second, 3 seconds)."""
+    def height(x, y):
+        # Red and green rise towards the middle, so the middle of the image sways most.
+        d = 1.0 - min(1.0, math.hypot(x - 7.5, y - 7.5) / 8)
+        v = int(255 * d)
+        return (v, v // 2, 0, 255)
+    write("images/stage_height.png", png(16, 16, height))
+    for k in range(3):
+        def spark(x, y, k=k):
+            r = math.hypot(x - 3.5, y - 3.5)
+            return (255, 230 - 60 * k, 120, 255) if r <= 1.5 + k else (0, 0, 0, 0)
+        write("images/stage_spark_%d.png" % k, png(8, 8, spark))
+    rate, count = 30, 90
+    levels = [abs(math.sin(i * 0.45)) * (0.4 + 0.6 * ((i // 10) % 2)) for i in range(count)]
+    data = struct.pack("<IIhh", 0, 1, rate, count) + b"".join(struct.pack("<f", v) for v in levels)
+    write("voice/mia_hello.lvl", data)
+
+
 def main():
     write("images/bg_room.png", png(16, 16, room))
     write("images/mia.png", png(8, 16, figure))
     write("images/frame.png", png(9, 16, frame))
     write("sounds/chime.wav", wav())
+    mia_character()
+    canvas_stage()
 
 
 if __name__ == "__main__":

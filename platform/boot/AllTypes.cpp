@@ -3,6 +3,7 @@
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/skeleton/SkeletonTypes.h"
 #include "platform/templates/TemplateTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -13,6 +14,7 @@ void RegisterAllTypes() {
     ui::RegisterTypes();
     audio::RegisterTypes();
     anim::RegisterTypes();
+    skeleton::RegisterTypes();
     templates::RegisterTypes();
 }
 

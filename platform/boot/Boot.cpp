@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextMetrics.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/skeleton/SkeletonTypes.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/CanvasDrawSource.h"
 
@@ -48,6 +49,7 @@ Result<std::unique_ptr<Engine>> Boot(BootOptions options) {
     auto engine = std::make_unique<Engine>(options.Clock ? std::move(options.Clock)
                                                          : std::make_unique<loop::RealClock>());
     render::RenderSystem::Install(*engine, std::move(renderer));
+    skeleton::Install(*engine);
     if (options.Audio == "sdl")
         audio::SdlMixerBackend::Install(*engine);
     else
