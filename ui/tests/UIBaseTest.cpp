@@ -231,8 +231,9 @@ TEST_P(ModalEffectTest, HideReportsAfterTheEffectWithTheScaleRestored) {
     modal->effectType = GetParam().effect;
     platform::Ref<TRUIModal> ref(modal);
     Events seen;
-    TRUIManager::InitialiseUI(*modal, std::make_shared<UIDataMap>(), [&seen, ref](const UIData& d) {
-        seen.push_back(d ? "complete" : "complete without data");
+    const UIData data = std::make_shared<UIDataMap>();
+    TRUIManager::InitialiseUI(*modal, data, [&seen, ref, data](const UIData& d) {
+        seen.push_back(d == data ? "complete" : "complete without the opener's data");
         if (ref && ref->GetTransform().LocalScale() != glm::vec3(1, 1, 1))
             seen.push_back("scale not restored");
     });
