@@ -7,6 +7,7 @@
 #include "engine/EngineTypes.h"
 #include "groupplay/GroupPlayTypes.h"
 #include "platform/scene/TypeInfo.h"
+#include "ui/UITypes.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterAll() {
     RegisterCanvasTypes();
     RegisterDataTypes();
     RegisterGroupPlayTypes();
+    RegisterUITypes();
 }
 
 }  // namespace game

@@ -7,44 +7,22 @@
 #include <string>
 
 #include "app/GameManager.h"
+#include "app/testing/IdleRunner.h"
 #include "data/FileIOManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "platform/storage/AtomicFile.h"
-#include "app/testing/IdleRunner.h"
+#include "platform/testing/FailingRename.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using game::GameManager;
-using platform::storage::IFileOps;
-using platform::storage::PosixFileOps;
 
 // A runner that stands at a command and does nothing else.
 using StandingThread = game::testing::IdleRunner;
-
-// The real file layer; while armed, the rename that would replace the file fails, as when the
-// program dies after writing its temporary file.
-class FailingRename final : public IFileOps {
-public:
-    bool Armed = false;
-
-    platform::Result<int> Create(const fs::path& path, unsigned mode) override { return Real().Create(path, mode); }
-    platform::Status Write(int fd, std::span<const std::uint8_t> bytes) override { return Real().Write(fd, bytes); }
-    platform::Status Sync(int fd) override { return Real().Sync(fd); }
-    platform::Status Close(int fd) override { return Real().Close(fd); }
-    platform::Status Rename(const fs::path& from, const fs::path& to) override {
-        if (Armed) return platform::MakeError(platform::ErrorCode::Io, "injected rename failure");
-        return Real().Rename(from, to);
-    }
-    platform::Status SyncDirectory(const fs::path& dir) override { return Real().SyncDirectory(dir); }
-    platform::Status Remove(const fs::path& path) override { return Real().Remove(path); }
-
-private:
-    static PosixFileOps& Real() { return PosixFileOps::Instance(); }
-};
 
 class GameManagerTest : public platform::testing::TestEngine {
 protected:
@@ -117,8 +95,7 @@ TEST_F(GameManagerTest, SaveGameWritesTheProgressAndAFailedWriteKeepsTheOldSave)
     EXPECT_EQ(second.SyncCommandId, 60);
     EXPECT_NE(second.LastPlayedAt, first.LastPlayedAt);
 
-    FailingRename ops;
-    ops.Armed = true;
+    platform::testing::FailingRename ops;
     game::FileIOManagerBase::SetFileOps(&ops);
     manager.activeThread->SetCommandId(99);
     manager.SaveGame(true);
@@ -128,7 +105,8 @@ TEST_F(GameManagerTest, SaveGameWritesTheProgressAndAFailedWriteKeepsTheOldSave)
     EXPECT_EQ(kept.SyncCommandId, 60);
     EXPECT_EQ(kept.LastPlayedAt, second.LastPlayedAt);
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(fs::path(SavePath()).parent_path())) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(fs::path(SavePath()).parent_path()))
+        ++entries;
     EXPECT_EQ(entries, 1u) << "no temporary file is left beside the save";
 
     // The next wait, with the disk back, writes the progress made meanwhile.

@@ -236,4 +236,29 @@ TEST_F(CanvasManagerTest, FrameStepBuildsPendingObjectsAndDropsRemovedOnes) {
     EXPECT_FLOAT_EQ(Manager::FindObject("b")->Transform.Position.z, 0.0f);
 }
 
+// The depths of a crowded stage (whole steps per object, a layer behind the one after it) stay
+// inside what the stage cameras see: every object of both layers is drawn by its camera.
+TEST_F(CanvasManagerTest, EveryObjectOfACrowdedStageIsDrawnByItsLayersCamera) {
+    ASSERT_TRUE(LoadCanvas(R"(<image name="back" layer="bg" w="20" h="20"/>
+                              <image name="front" layer="ch" w="20" h="20"/>)"));
+    constexpr int kEach = 60;
+    for (int i = 0; i < kEach; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(Manager::AddObject("b" + n, "back"));
+        ASSERT_TRUE(Manager::AddObject("f" + n, "front"));
+        Manager::SetPos("b" + n, {20.0f + 10.0f * static_cast<float>(i), 300.0f}, 1.0f);
+        Manager::SetPos("f" + n, {20.0f + 10.0f * static_cast<float>(i), 900.0f}, 1.0f);
+    }
+    Step();
+    Step();
+    for (const auto& [camera, name] :
+         {std::pair{"BackgroundCamera", "back"}, std::pair{"CharacterCamera", "front"}}) {
+        const platform::render::CameraPass* pass = LastDrawList().FindCamera(camera);
+        ASSERT_NE(pass, nullptr) << camera;
+        int drawn = 0;
+        for (const auto& cmd : pass->Draws) drawn += cmd.Name == name;
+        EXPECT_EQ(drawn, kEach) << camera;
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
+#include "platform/testing/FailingRename.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TempDirs.h"
 
@@ -181,23 +182,6 @@ TEST(I18nMaster, CachePathTakesOnlyPlainNames) {
         EXPECT_FALSE(I18nMaster::CachePath("/cache/app", package, 2).Ok()) << package;
 }
 
-// Fails every rename, so no write can replace a file.
-class NoRenameOps final : public platform::storage::IFileOps {
-public:
-    platform::Result<int> Create(const fs::path& p, unsigned mode) override { return Real().Create(p, mode); }
-    platform::Status Write(int fd, std::span<const std::uint8_t> b) override { return Real().Write(fd, b); }
-    platform::Status Sync(int fd) override { return Real().Sync(fd); }
-    platform::Status Close(int fd) override { return Real().Close(fd); }
-    platform::Status Rename(const fs::path&, const fs::path&) override {
-        return platform::MakeError(platform::ErrorCode::Io, "injected failure");
-    }
-    platform::Status SyncDirectory(const fs::path& d) override { return Real().SyncDirectory(d); }
-    platform::Status Remove(const fs::path& p) override { return Real().Remove(p); }
-
-private:
-    static platform::storage::PosixFileOps& Real() { return platform::storage::PosixFileOps::Instance(); }
-};
-
 class I18nMasterFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -260,7 +244,7 @@ TEST_F(I18nMasterFileTest, UnreadableFilesInstallNothing) {
 TEST_F(I18nMasterFileTest, FailedWriteKeepsThePreviousFile) {
     const I18nMaster first = Table("1", 2, {{"A", "first"}});
     ASSERT_TRUE(first.Save(m_io, m_path));
-    NoRenameOps ops;
+    platform::testing::FailingRename ops;
     FileIOManagerBase::SetFileOps(&ops);
     EXPECT_FALSE(Table("2", 2, {{"A", "second"}}).Save(m_io, m_path));
     FileIOManagerBase::SetFileOps(nullptr);

@@ -1,0 +1,63 @@
+#include "ui/TRUIManager.h"
+
+#include "platform/routine/Scheduler.h"
+#include "platform/templates/Instantiate.h"
+
+namespace game {
+
+using platform::log::Log;
+using platform::routine::Wait;
+
+TRUIBase* TRUIManager::TakeUI(platform::scene::GameObject* object, const std::string& source, UIData data,
+                              bool initialise) {
+    if (!object) return nullptr;
+    TRUIBase* ui = object->GetComponent<TRUIBase>();
+    if (!ui) {
+        Log::Error("TRUIManager: {} has no UI component", source);
+        return nullptr;
+    }
+    if (initialise) InitialiseUI(*ui, std::move(data), nullptr);
+    return ui;
+}
+
+TRUIBase* TRUIManager::LoadUIBase(const std::string& path, platform::scene::Transform* parent, UIData data,
+                                  bool initialise) {
+    auto object = PrefabManager::LoadPrefab(path, parent);
+    return TakeUI(object.Get(), path, std::move(data), initialise);
+}
+
+TRUIBase* TRUIManager::LoadUIBase(const platform::templates::TemplateAsset& asset,
+                                  platform::scene::Transform* parent, UIData data, bool initialise) {
+    auto object = platform::templates::Instantiate(asset, parent, false);
+    if (!object) return nullptr;  // Instantiate logged the template and the fault
+    return TakeUI(object->Get(), asset.Root().Name, std::move(data), initialise);
+}
+
+TRUIBase* TRUIManager::LoadUIBase(TRUIBase& ui, platform::scene::Transform* parent, UIData data,
+                                  bool initialise) {
+    ui.GetTransform().SetParent(parent, true);
+    if (initialise) InitialiseUI(ui, std::move(data), nullptr);
+    return &ui;
+}
+
+void TRUIManager::InitialiseUI(TRUIBase& ui, UIData data, UICompleteCallback callback) {
+    ui.Initialize(std::move(data), std::move(callback));
+    ui.Open();
+    ui.Init();
+    TRUIManager* host = Instance();
+    if (!host) {
+        Log::Error("TRUIManager: no live instance; {} misses its step after one frame",
+                   ui.GetGameObject().Name());
+        return;
+    }
+    host->StartRoutine(InitTRUIBase(platform::Ref<TRUIBase>(&ui)));
+}
+
+void TRUIManager::InitializeUILoading(TRUIBase& /*ui*/, LoadingStyle /*style*/) {}
+
+platform::routine::Routine TRUIManager::InitTRUIBase(platform::Ref<TRUIBase> ui) {
+    co_yield Wait::NextFrame();
+    if (ui) ui->ExecuteAfterOneFrame();
+}
+
+}  // namespace game

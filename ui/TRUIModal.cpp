@@ -1,0 +1,82 @@
+#include "ui/TRUIModal.h"
+
+#include "platform/boot/Engine.h"
+#include "platform/scene/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "ui/GameUIManager.h"
+#include "ui/UIManager.h"
+
+namespace game {
+
+void TRUIModal::Describe(platform::scene::Schema<TRUIModal>& s) {
+    s.Field("HideOtherModals", &TRUIModal::HideOtherModals);
+    s.Field("effectType", &TRUIModal::effectType);
+}
+
+void TRUIModal::Initialize(UIData d, UICompleteCallback callback) {
+    TRUIBase::Initialize(std::move(d), std::move(callback));
+    baseScale = GetTransform().LocalScale();
+}
+
+void TRUIModal::Open() {
+    GetGameObject().SetActive(true);
+    if (effectType == ModalEffectType::NONE) {
+        OnOpen();
+        return;
+    }
+    platform::Ref<TRUIModal> self(this);
+    EffectApply(true, [self] {
+        if (self) self->OnOpen();
+    });
+}
+
+void TRUIModal::Hide() {
+    if (effectType == ModalEffectType::NONE) {
+        OnFinal();
+        return;
+    }
+    platform::Ref<TRUIModal> self(this);
+    EffectApply(false, [self] {
+        if (!self) return;
+        self->GetGameObject().SetActive(false);
+        self->OnFinal();
+    });
+}
+
+void TRUIModal::OnFinal() {
+    GetTransform().SetLocalScale(baseScale);
+    if (PushedBy<GameUIManager>())
+        GameUIManager::HideModal(Order());
+    else if (PushedBy<UIManager>())
+        UIManager::HideModal(Order());
+    TRUIBase::OnFinal();
+    platform::scene::Destroy(GetGameObject());
+}
+
+void TRUIModal::EffectApply(bool open, std::function<void()> onDone) {
+    auto* group = GetComponent<platform::ui::CanvasGroup>();
+    if (!group) group = &GetGameObject().AddComponent<platform::ui::CanvasGroup>();
+    group->SetInteractable(true);
+    group->SetBlocksRaycasts(true);
+    group->SetIgnoreParentGroups(false);
+    platform::tween::Tweens& tweens = platform::boot::Engine::Current().GetTweens();
+    if (effectType == ModalEffectType::FADE) {
+        platform::Ref<platform::ui::CanvasGroup> fading(group);
+        tweens.Value(GetGameObject(), open ? 0.0f : 1.0f, open ? 1.0f : 0.0f, FadeSeconds)
+            .SetName("")
+            .OnUpdate([fading](float alpha) {
+                if (fading) fading->SetAlpha(alpha);
+            })
+            .OnComplete(std::move(onDone));
+        return;
+    }
+    group->SetAlpha(1);
+    auto& tween = open ? tweens.ScaleFrom(GetGameObject(), effectScale, BounceSeconds)
+                       : tweens.ScaleTo(GetGameObject(), effectScale, BounceSeconds);
+    tween.SetEase(platform::tween::Ease::FromName("easeOutBack"))
+        .SetName(open ? "modalEffectOpen" : "modalEffectHide");
+    if (onDone) tween.OnComplete(std::move(onDone));
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "ui/UITypes.h"
+
+#include "platform/scene/TypeInfo.h"
+#include "ui/GameUIManager.h"
+#include "ui/PrefabManager.h"
+#include "ui/TRUIAnnounce.h"
+#include "ui/TRUIManager.h"
+#include "ui/TRUIModal.h"
+#include "ui/TRUIRoles.h"
+#include "ui/TRUIWindow.h"
+#include "ui/UIManager.h"
+
+namespace game {
+
+void RegisterUITypes() {
+    using platform::scene::TypeRegistry;
+    TypeRegistry::Register<TRUIBase>();
+    TypeRegistry::Register<TRUIWindow>();
+    TypeRegistry::Register<TRUIModal>();
+    TypeRegistry::Register<TRUIAnnounce>();
+    TypeRegistry::Register<TRUIHeader>();
+    TypeRegistry::Register<TRUIFooter>();
+    TypeRegistry::Register<TRUIComponent>();
+    TypeRegistry::Register<TRUIGameWindow>();
+    TypeRegistry::Register<TRUIGameComponent>();
+    TypeRegistry::Register<TRUIManager>();
+    TypeRegistry::Register<PrefabManager>();
+    TypeRegistry::Register<UIManager>();
+    TypeRegistry::Register<GameUIManager>();
+}
+
+}  // namespace game
