@@ -2,7 +2,8 @@
 // a canvas of two layers, and N skeletal characters (20 bones and 20 slots each, every bone
 // turning in a looping animation), 50 sprites and 10 texts placed through CanvasManager. One
 // iteration is one engine frame: the canvas manager's step (deletions, pending builds, every
-// object's motion), every armature's advance and pose, and the draw-list build of all cameras.
+// object's motion), every armature's advance and pose, and the draw-list build of all cameras;
+// the empty stage's frame is the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -104,7 +105,7 @@ constexpr std::string_view kCanvas = R"(<canvas w="720" h="1280">
 struct Stage {
     std::unique_ptr<platform::boot::Engine> engine;
 
-    explicit Stage(int armatures) {
+    Stage(int armatures, int sprites, int texts) {
         platform::StaticRegistry::ResetAll();
         platform::log::Log::SetLevel(platform::log::Level::Warning);
         platform::loop::Screen::SetResolution(1080, 1920);
@@ -135,13 +136,13 @@ struct Stage {
             CanvasManager::SetPos(
                 id, {20 + static_cast<float>(i % 20) * 34, 100 + static_cast<float>(i / 20) * 20}, 0.5f);
         }
-        for (int i = 0; i < kSprites; ++i) {
+        for (int i = 0; i < sprites; ++i) {
             const std::string id = "s" + std::to_string(i);
             CanvasManager::AddObject(id, "pic");
             CanvasManager::SetPos(
                 id, {40 + static_cast<float>(i % 10) * 70, 100 + static_cast<float>(i / 10) * 200}, 1.0f);
         }
-        for (int i = 0; i < kTexts; ++i) {
+        for (int i = 0; i < texts; ++i) {
             const std::string id = "t" + std::to_string(i);
             CanvasManager::AddObject(id, "label");
             CanvasManager::SetObjectVar(id, "label", "Line " + std::to_string(i));
@@ -149,20 +150,27 @@ struct Stage {
         }
         CanvasManager::ApplyLoad();
         engine->RunFrame();  // first fit, meshes built
-        if (CanvasManager::Objects().size() != static_cast<std::size_t>(armatures + kSprites + kTexts))
+        if (CanvasManager::Objects().size() != static_cast<std::size_t>(armatures + sprites + texts))
             platform::Fatal("bench cast incomplete");
     }
 };
 
 void BM_CanvasFrame(benchmark::State& state) {
     const int armatures = static_cast<int>(state.range(0));
-    Stage stage(armatures);
+    Stage stage(armatures, kSprites, kTexts);
     for (auto _ : state) stage.engine->RunFrame();
     state.counters["armatures"] = armatures;
     state.counters["draws"] =
         static_cast<double>(platform::render::RenderSystem::Current().LastDrawList().DrawCount());
 }
 BENCHMARK(BM_CanvasFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same engine frame on the same stage with an empty canvas.
+void BM_EmptyStageFrame(benchmark::State& state) {
+    Stage stage(0, 0, 0);
+    for (auto _ : state) stage.engine->RunFrame();
+}
+BENCHMARK(BM_EmptyStageFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
