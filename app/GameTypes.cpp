@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "api/ApiTypes.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
 #include "canvas/CanvasTypes.h"
@@ -17,6 +18,7 @@ void RegisterAll() {
     RegisterCanvasTypes();
     RegisterDataTypes();
     RegisterGroupPlayTypes();
+    RegisterApiTypes();
 }
 
 }  // namespace game
