@@ -252,23 +252,15 @@ void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const platform::Value
     if (!exchange.Error.empty()) return commonEnding(kDefaultError, kTitleError);
     if (!onSuccess) return;
 
-    const auto statusHeader = exchange.Header("X-Status");
-    if (!statusHeader)
-        return FailAfterTransfer("Response status header not found", request, *headers, onFailure);
-    const auto status = ParseInt32(*statusHeader);
-    if (!status)
-        return FailAfterTransfer("Response status header is no integer", request, *headers, onFailure);
+    BatchAnswer decoded = DecodeBatchAnswer(exchange.Header("X-Status"), exchange.Body);
+    if (!decoded.Failure.empty()) return FailAfterTransfer(decoded.Failure, request, *headers, onFailure);
 
-    switch (*status) {
+    switch (decoded.Status) {
         case 1: {
             if (exchange.Header("X-analytics") == std::optional<std::string>("0")) AnalyticsStore::Disable();
-            auto answer = platform::formats::MsgPack::Unpack(exchange.Body);
-            if (!answer)
-                return FailAfterTransfer("Undecodable answer: " + answer.Message(), request, *headers,
-                                         onFailure);
             platform::Status handled;
             try {
-                handled = onSuccess(*answer);
+                handled = onSuccess(decoded.Answer);
             } catch (const std::exception& e) {
                 handled = platform::MakeError(platform::ErrorCode::Unknown,
                                               std::string("The success handler threw: ") + e.what());
@@ -310,6 +302,30 @@ void NetworkManager::FailAfterTransfer(const std::string& message, const platfor
     }
     if (HeaderIs(headers, "X-ignoreError", "1")) return Call(onFailure);
     Dialog(kDefaultError, kTitleError, onFailure);
+}
+
+NetworkManager::BatchAnswer NetworkManager::DecodeBatchAnswer(const std::optional<std::string>& xStatus,
+                                                              std::span<const std::uint8_t> body) {
+    BatchAnswer out;
+    if (!xStatus) {
+        out.Failure = "Response status header not found";
+        return out;
+    }
+    const auto status = ParseInt32(*xStatus);
+    if (!status) {
+        out.Failure = "Response status header is no integer";
+        return out;
+    }
+    out.Status = *status;
+    if (out.Status != 1) return out;
+    auto answer = platform::formats::MsgPack::Unpack(body);
+    if (!answer) {
+        out.Status = 0;
+        out.Failure = "Undecodable answer: " + answer.Message();
+        return out;
+    }
+    out.Answer = std::move(answer.Value());
+    return out;
 }
 
 std::string NetworkManager::LocalIPAddress() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,17 @@ public:
     // Read only once a token exists.
     bool IsInitializedUser() const { return m_token && m_token->is_init > 0; }
     const std::optional<OauthResponse>& TokenAnswer() const { return m_token; }
+
+    // The outcome of a batch answer's status header and body: the X-Status code (0 with a
+    // failure text when it is missing or no integer, or when a status-1 body does not decode)
+    // and, for status 1, the decoded answer.
+    struct BatchAnswer {
+        std::int32_t Status = 0;
+        std::string Failure;
+        platform::Value Answer;
+    };
+    static BatchAnswer DecodeBatchAnswer(const std::optional<std::string>& xStatus,
+                                         std::span<const std::uint8_t> body);
 
     // The first IPv4 address of this host's name; "0.0.0.0" when there is none.
     static std::string LocalIPAddress();
