@@ -155,12 +155,20 @@ TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
         std::vector<std::string> Dialogs;
         int ErrorReports;
         int StackReports;
+        std::optional<ScriptedReply> TokenReply = std::nullopt;  // the renewal's first answer
     };
     const std::vector<Case> cases = {
         {"1", ScriptedReply(), true, {}, 0, 0},
         {"2", Reply("2", "server says no"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 0},
         {"3", Reply("3"), false, {"FORCE_UPDATE_MESSAGE|"}, 0, 0},
         {"4", Reply("4"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"4, first renewal fails",
+         Reply("4"),
+         false,
+         {"NETWORK_DEFAULT_ERROR|TITLE_ERROR", "NETWORK_DEFAULT_ERROR|TITLE_ERROR"},
+         0,
+         0,
+         Reply("2")},
         {"100", Reply("100"), false, {"MAINTENANCE_MESSAGE|"}, 0, 0},
         {"other", Reply("7"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
         {"missing", NoStatus(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
@@ -175,6 +183,7 @@ TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
         const std::size_t errorBefore = Calls("011004").size(), stackBefore = Calls("011005").size();
         Log().Clear();
         Server.Script("/api", c.Reply);
+        if (c.TokenReply) Server.Script("/oauth/token", *c.TokenReply);
         int successes = 0, failures = 0;
         Api->RequestUserStatus([&] { ++successes; }, [&] { ++failures; });
         ASSERT_TRUE(Pump([&] { return successes + failures > 0; }));
@@ -196,10 +205,27 @@ TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
                     0u);
             }
         }
-        if (std::string(c.Name) == "4") {
+        if (std::string(c.Name).rfind("4", 0) == 0) {
             EXPECT_NE(Network->TokenAnswer()->access_token.Reveal(), tokenBefore);
         }
     }
+}
+
+TEST_F(NetworkManagerTest, AdvertisingIdRidesUntilTheFirstSuccessfulBatch) {
+    ASSERT_TRUE(Authorize());
+    Api->AdvertisingId = "ad-1";
+    Server.Script("/api", Reply("7"));
+    for (int i = 0; i < 3; ++i) {
+        int done = 0;
+        Api->RequestUserStatus([&] { ++done; }, [&] { ++done; });
+        ASSERT_TRUE(Pump([&] { return done == 1; }));
+    }
+    const auto api = Server.Requests("/api");
+    ASSERT_EQ(api.size(), 3u);
+    EXPECT_EQ(api[0].Header("X-adid"), "ad-1");  // failed: the id stays
+    EXPECT_EQ(api[1].Header("X-adid"), "ad-1");  // succeeded: the id is spent
+    EXPECT_FALSE(api[2].HasHeader("X-adid"));
+    EXPECT_TRUE(Api->AdvertisingId.empty());
 }
 
 TEST_F(NetworkManagerTest, SilentAndReportBatchesFailWithoutDialogOrFurtherReport) {
