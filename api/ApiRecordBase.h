@@ -40,9 +40,10 @@ struct GroupScenarioIdentity {
     }
 };
 
-// {"id": apiId}, the start of every call's map.
-inline platform::Value ApiCallMap(const char* apiId) {
+// {"id": apiId}, the start of every call's map; room is made for `keys` entries in all.
+inline platform::Value ApiCallMap(const char* apiId, std::size_t keys = 1) {
     platform::ValueMap map;
+    map.Reserve(keys);
     map.Set("id", platform::Value(apiId));
     return platform::Value(std::move(map));
 }

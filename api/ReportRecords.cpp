@@ -41,14 +41,14 @@ platform::Value Redacted(const platform::Value& v, int depth) {
 }  // namespace
 
 platform::ValueArray ErrorReportRequest::packed() const {
-    platform::Value map = ApiCallMap(ApiId);
+    platform::Value map = ApiCallMap(ApiId, 3);
     map.Set("request", TextOrNil(ApiRequest));
     map.Set("response", TextOrNil(ApiResponse));
     return {std::move(map)};
 }
 
 platform::ValueArray StackTraceReportRequest::packed() const {
-    platform::Value map = ApiCallMap(ApiId);
+    platform::Value map = ApiCallMap(ApiId, 4);
     map.Set("condition", TextOrNil(Condition));
     map.Set("type", TextOrNil(Type));
     map.Set("trace", TextOrNil(StackTrace));

@@ -1,7 +1,8 @@
-// The API layer's batch speed: packs a typical batch (a dozen call maps of integers, texts and
-// arrays, about 2 KB) the way a request is posted, and decodes an answer of the same size the
-// way a status-1 answer is read, beside the same work through plain msgpack-cxx in the same
-// run. The API benchmarks report "vs_msgpack_cxx": their speed as a share of msgpack-cxx's.
+// The API layer's batch speed: a typical batch (a dozen call maps of integers, texts and arrays,
+// about 2.7 KB) built as call maps and packed the way a request is posted (BM_ApiPackBatch), the
+// packing of the built maps alone (BM_ApiPackBuiltMaps), and an answer of the same size decoded
+// the way a status-1 answer is read (BM_ApiUnpackAnswer); beside them, in the same run, plain
+// msgpack-cxx packing the same fields straight from the inputs and unpacking the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <msgpack.hpp>
@@ -27,7 +28,7 @@ std::string ApiId(int i) { return std::to_string(50001 + i * 3).insert(0, "0"); 
 
 // One call map: the id, a few integers, a text and an array, as operations send them.
 Value Call(int i) {
-    Value map = game::ApiCallMap(ApiId(i).c_str());
+    Value map = game::ApiCallMap(ApiId(i).c_str(), 9);
     map.Set("drama_id", Value(std::int32_t{1000 + i}));
     map.Set("episode_id", Value(std::int32_t{i % 7}));
     map.Set("chapter_id", Value(std::int32_t{i * 11}));
@@ -129,6 +130,17 @@ void BM_ApiPackBatch(benchmark::State& state) {
     state.counters["plain_ops_per_s"] = 1.0 / plain;
 }
 
+// The transport's part alone: the maps already built, packed to the body.
+void BM_ApiPackBuiltMaps(benchmark::State& state) {
+    const Value batch(Requests());
+    for (auto _ : state) {
+        const Bytes body = platform::formats::MsgPack::Pack(batch);
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_ApiUnpackAnswer(benchmark::State& state) {
     const auto& bytes = AnswerBytes();
     const std::optional<std::string> status("1");
@@ -165,6 +177,7 @@ void BM_PlainUnpackAnswer(benchmark::State& state) {
 
 BENCHMARK(BM_ApiPackBatch);
 BENCHMARK(BM_PlainPackBatch);
+BENCHMARK(BM_ApiPackBuiltMaps);
 BENCHMARK(BM_ApiUnpackAnswer);
 BENCHMARK(BM_PlainUnpackAnswer);
 

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <thread>
-
-#include <CLI/CLI.hpp>
 
 #include "tools/standin/StandinServer.h"
 
@@ -18,17 +18,46 @@ void OnSignal(int) { g_stop = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Stand-in API server on loopback"};
     std::string listen = "127.0.0.1:0";
     std::string portFile;
     std::string seed = SORVANE_STANDIN_SEED;
     double idleSeconds = 0;
-    app.add_option("--listen", listen, "HOST:PORT to bind (loopback only; port 0 picks a free one)");
-    app.add_option("--port-file", portFile, "file the bound port is written to");
-    app.add_option("--seed", seed, "folder of user_status.json and languages.json");
-    app.add_option("--exit-when-idle", idleSeconds,
-                   "stop after this many seconds without a request (0: never)");
-    CLI11_PARSE(app, argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
+                "[--exit-when-idle S]\n"
+                "  --listen          loopback HOST:PORT to bind (port 0 picks a free one; default "
+                "127.0.0.1:0)\n"
+                "  --port-file       file the bound port is written to\n"
+                "  --seed            folder of user_status.json and languages.json\n"
+                "  --exit-when-idle  stop after this many seconds without a request (0: never)\n");
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value (see --help)\n", argv[i]);
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--listen") {
+            listen = value;
+        } else if (arg == "--port-file") {
+            portFile = value;
+        } else if (arg == "--seed") {
+            seed = value;
+        } else if (arg == "--exit-when-idle") {
+            try {
+                idleSeconds = std::stod(value);
+            } catch (const std::exception&) {
+                std::fprintf(stderr, "--exit-when-idle needs a number of seconds\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s (see --help)\n", argv[i - 1]);
+            return 2;
+        }
+    }
 
     const auto colon = listen.rfind(':');
     if (colon == std::string::npos) {
