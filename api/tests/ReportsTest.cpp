@@ -1,6 +1,8 @@
 // Error and crash reports: engine error-log entries become one "011005" each (errors and
 // exceptions only, within the rate limit, never about a report), and report texts carry the
 // batch with its secrets redacted.
+#include <algorithm>
+
 #include "api/ReportRecords.h"
 #include "api/tests/ApiTestServer.h"
 #include "platform/log/Log.h"
@@ -21,12 +23,17 @@ TEST_F(ReportsTest, ErrorAndExceptionLogEntriesBecomeOneStackTraceReportEach) {
     Log::Error("disk {} failed", "A");
     Log::Exception("bad state");
     Settle();
-    const auto reports = Calls("011005");
+    // Each report is its own batch, so they may arrive in either order.
+    auto reports = Calls("011005");
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0]["condition"].AsString(), "disk A failed");
-    EXPECT_EQ(reports[0]["type"].AsString(), "error");
-    EXPECT_FALSE(reports[0]["trace"].AsString().empty());
-    EXPECT_EQ(reports[1]["type"].AsString(), "exception");
+    std::sort(reports.begin(), reports.end(), [](const platform::Value& a, const platform::Value& b) {
+        return a["condition"].AsString() < b["condition"].AsString();
+    });
+    EXPECT_EQ(reports[0]["condition"].AsString(), "bad state");
+    EXPECT_EQ(reports[0]["type"].AsString(), "exception");
+    EXPECT_EQ(reports[1]["condition"].AsString(), "disk A failed");
+    EXPECT_EQ(reports[1]["type"].AsString(), "error");
+    EXPECT_FALSE(reports[1]["trace"].AsString().empty());
     for (const auto& r : Server.Requests("/api")) EXPECT_EQ(r.Header("X-report"), "1");
     EXPECT_TRUE(Dialogs().empty());
 }
