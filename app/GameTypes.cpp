@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "api/ApiTypes.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
 #include "canvas/CanvasTypes.h"
@@ -19,6 +20,7 @@ void RegisterAll() {
     RegisterDataTypes();
     RegisterGroupPlayTypes();
     RegisterUITypes();
+    RegisterApiTypes();
 }
 
 }  // namespace game

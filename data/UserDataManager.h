@@ -22,6 +22,9 @@ public:
     // The user status from the server; created empty on first read.
     UserProfileRecord& UserStatus();
     void UserStatus(UserProfileRecord status) { m_userStatus = std::move(status); }
+    // The server's "050001" entry replaces the user status (its file path is kept); an entry
+    // that does not unpack is an error and changes nothing.
+    platform::Status ResponseUserStatusRequest(const platform::Value& entry);
 
     // Product id -> count owned, as the local-product answer gives them.
     std::unordered_map<std::int32_t, std::int32_t>& LocalProducts() { return m_localProducts; }

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiManager.h"
+#include "api/HttpTransport.h"
+#include "api/NetworkManager.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestPanel.h"
@@ -169,6 +172,11 @@ static int RunProgram(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "folder for saves and settings (default: $XDG_DATA_HOME/sorvane)");
     app.add_option("--cache-dir", cacheDir, "folder for downloads and other caches (default: $XDG_CACHE_HOME/sorvane)");
     app.add_option("--resources", resourcesDir, "folder of the built-in resources");
+    std::string apiBase;
+    bool allowInsecureLoopback = false;
+    app.add_option("--api-base", apiBase, "the API server's base address (https://host[:port])");
+    app.add_flag("--allow-insecure-loopback", allowInsecureLoopback,
+                 "allow plain http to a loopback API server (the stand-in server)");
     auto* windowOption = app.add_option("--window", run.window, "window size WxH in pixels")->capture_default_str();
     app.add_flag("--headless", run.headless, "no window: the null renderer, no display needed");
     app.add_flag("--test-stage", run.testStage, "draw the built-in test stage (two cameras, sprites, a text)");
@@ -215,6 +223,16 @@ static int RunProgram(int argc, char** argv) {
     if (!dataDir.empty()) Paths::SetPersistentDataPath(dataDir);
     if (!cacheDir.empty()) Paths::SetTemporaryCachePath(cacheDir);
     if (!resourcesDir.empty()) Paths::SetResourcesPath(resourcesDir);
+    game::HttpTransport::AllowInsecureLoopback = allowInsecureLoopback;
+    while (!apiBase.empty() && apiBase.back() == '/') apiBase.pop_back();
+    if (!apiBase.empty()) {
+        if (std::string refused = game::HttpTransport::CheckAddress(apiBase); !refused.empty()) {
+            std::fprintf(stderr, "--api-base %s: %s\n", platform::Text::Printable(apiBase).c_str(), refused.c_str());
+            return 2;
+        }
+        game::ApiManager::BaseAddress = apiBase;
+    }
+    game::NetworkManager::LoadClientSecret();
 
     std::printf("sorvane %s\n", SORVANE_VERSION);
     std::printf("data folder:      %s\n", platform::Text::Printable(Paths::PersistentDataPath().string()).c_str());

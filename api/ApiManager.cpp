@@ -1,0 +1,134 @@
+#include "api/ApiManager.h"
+
+#include "api/AnalyticsStore.h"
+#include "api/ReportRecords.h"
+#include "api/UserStatusRecords.h"
+
+namespace game {
+
+using platform::log::Log;
+using platform::log::LogType;
+
+namespace {
+
+ApiHeadersPtr ReportHeaders() {
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-ignoreError", "1");
+    headers->Set("X-report", "1");
+    return headers;
+}
+
+}  // namespace
+
+void ApiManager::Awake() {
+    if (DestroyIfNotInstance()) return;
+    Init();
+    m_logListener = Log::MessageReceived().Add([this](const std::string& message, const std::string& trace,
+                                                      LogType type) { OnLogMessage(message, trace, type); });
+    m_listening = true;
+}
+
+void ApiManager::OnDestroy() {
+    if (m_listening) Log::MessageReceived().Remove(m_logListener);
+    m_listening = false;
+}
+
+void ApiManager::OnLogMessage(const std::string& message, const std::string& trace, LogType type) {
+    if (type != LogType::Error && type != LogType::Exception) return;
+    // What goes wrong while a report is being sent is not reported again.
+    if (m_sendingLogReport) return;
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_reportTimes.empty() && now - m_reportTimes.front() >= ReportWindow) m_reportTimes.pop_front();
+    if (m_reportTimes.size() >= static_cast<std::size_t>(ReportsPerWindow)) return;
+    m_reportTimes.push_back(now);
+    // Sent from Update: a log listener must not start work that logs.
+    m_logEntries.push_back({message, type == LogType::Exception ? "exception" : "error", trace});
+}
+
+void ApiManager::Update() {
+    if (!m_deferredFailures.empty()) {
+        auto failures = std::move(m_deferredFailures);
+        m_deferredFailures.clear();
+        for (auto& f : failures) f();
+    }
+    m_sendingLogReport = true;
+    while (!m_logEntries.empty()) {
+        LogEntry entry = std::move(m_logEntries.front());
+        m_logEntries.pop_front();
+        RequestStackTraceReport(entry.Condition, entry.Type, entry.Trace);
+    }
+    m_sendingLogReport = false;
+}
+
+void ApiManager::SendRequest(platform::ValueArray requests, ApiSuccessHandler onSuccess,
+                             std::function<void()> onFailure, ApiHeadersPtr headers) {
+    NetworkManager* network = NetworkManager::Instance();
+    if (!network || !network->IsAuthed()) {
+        // A later frame: a caller that sends again from its failure callback must not recurse.
+        if (onFailure) m_deferredFailures.push_back(std::move(onFailure));
+        return;
+    }
+    if (!headers) headers = std::make_shared<ApiHeaders>();
+    if (!AdvertisingId.empty()) headers->Set("X-adid", AdvertisingId);
+    if (AnalyticsStore::HasPendingToSend()) {
+        headers->Set("X-analytics", "1");
+        AnalyticsStore::MarkSending();
+        platform::Value map = ApiCallMap(AnalyticsStore::ApiId);
+        map.Set("json", platform::Value(AnalyticsStore::BuildPendingJson()));
+        requests.push_back(std::move(map));
+    }
+    auto success = [this, headers,
+                    onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+        if (headers->Contains("X-analytics")) {
+            AnalyticsStore::Unpack(answer);
+            AnalyticsStore::ReleaseSending();
+        }
+        if (!AdvertisingId.empty()) AdvertisingId.clear();
+        return onSuccess ? onSuccess(answer) : platform::Status();
+    };
+    auto failure = [headers, onFailure = std::move(onFailure)] {
+        if (headers->Contains("X-analytics")) AnalyticsStore::ReleaseSending();
+        if (onFailure) onFailure();
+    };
+    network->RequestMsgPack(BaseAddress + BatchPath, platform::Value(std::move(requests)), headers,
+                            std::move(success), std::move(failure));
+}
+
+void ApiManager::RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    ApiIdListRequest request;
+    request.ApiIdList = {UserStatusResponse::ApiId};
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+            if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
+            if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        [onFailure = std::move(onFailure)] {
+            if (onFailure) onFailure();
+        });
+}
+
+void ApiManager::RequestErrorReport(const std::string& request, const std::string& response,
+                                    std::function<void()> /*onSuccess*/,
+                                    std::function<void(const std::string&)> /*onFailure*/) {
+    ErrorReportRequest record;
+    record.ApiRequest = request;
+    record.ApiResponse = response;
+    SendRequest(
+        record.packed(), [](const platform::Value&) { return platform::Status(); }, [] {}, ReportHeaders());
+}
+
+void ApiManager::RequestStackTraceReport(const std::string& condition, const std::string& type,
+                                         const std::string& trace, std::function<void()> /*onSuccess*/,
+                                         std::function<void(const std::string&)> /*onFailure*/) {
+    StackTraceReportRequest record;
+    record.Condition = condition;
+    record.Type = type;
+    record.StackTrace = trace;
+    SendRequest(
+        record.packed(), [](const platform::Value&) { return platform::Status(); }, [] {}, ReportHeaders());
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "api/ApiTypes.h"
+
+#include "api/ApiManager.h"
+#include "api/NetworkManager.h"
+#include "app/GlobalSceneManager.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace game {
+
+void RegisterApiTypes() {
+    platform::scene::TypeRegistry::Register<NetworkManager>();
+    platform::scene::TypeRegistry::Register<ApiManager>();
+    platform::scene::TypeRegistry::Register<GlobalSceneManager>();
+}
+
+}  // namespace game

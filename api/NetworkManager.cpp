@@ -1,0 +1,344 @@
+#include "api/NetworkManager.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <limits>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "api/AnalyticsStore.h"
+#include "api/ApiManager.h"
+#include "api/HttpTransport.h"
+#include "api/ReportRecords.h"
+#include "app/DeviceInfoUtil.h"
+#include "app/GlobalSceneManager.h"
+#include "data/FileIOManager.h"
+#include "data/MasterDataManager.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/formats/MsgPack.h"
+#include "platform/log/Log.h"
+
+namespace game {
+
+using platform::log::Log;
+
+namespace {
+
+const bool kResetRegistered =
+    (platform::StaticRegistry::Add([] { NetworkManager::ClientSecret = platform::Secret(); }), true);
+
+constexpr const char* kDefaultError = "NETWORK_DEFAULT_ERROR";
+constexpr const char* kTitleError = "TITLE_ERROR";
+constexpr const char* kForceUpdate = "FORCE_UPDATE_MESSAGE";
+constexpr const char* kMaintenance = "MAINTENANCE_MESSAGE";
+
+std::string Text(const char* key) {
+    if (!key || !*key) return {};
+    const MasterDataManager* master = MasterDataManager::Instance();
+    return master ? master->I18N(key) : std::string(key);
+}
+
+// The dialog with the localised texts; `then` runs on confirmation.
+void Dialog(const char* messageKey, const char* titleKey, std::function<void()> then) {
+    GlobalSceneManager::Show(Text(messageKey), Text(titleKey), std::move(then));
+}
+
+void Call(const std::function<void()>& f) {
+    if (f) f();
+}
+
+bool HeaderIs(const ApiHeaders& headers, const char* name, const char* value) {
+    const std::string* v = headers.Find(name);
+    return v && *v == value;
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// The integer value of a JSON number or of its decimal text.
+std::optional<std::int32_t> JsonInt(const nlohmann::ordered_json& v) {
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        return static_cast<std::int32_t>(n);
+    }
+    if (v.is_string()) return ParseInt32(v.get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::optional<std::string> JsonText(const nlohmann::ordered_json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string PercentEncode(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+// Reads the token answer into a new record; nothing is stored unless every key reads.
+platform::Result<NetworkManager::OauthResponse> ParseTokenAnswer(const nlohmann::ordered_json& body) {
+    using platform::ErrorCode;
+    using platform::MakeError;
+    if (!body.is_object()) return MakeError(ErrorCode::Format, "the token answer is no JSON object");
+    NetworkManager::OauthResponse token;
+    if (auto it = body.find("is_init"); it != body.end()) {
+        auto v = JsonInt(*it);
+        if (!v) return MakeError(ErrorCode::Format, "the token answer's is_init is no integer");
+        token.is_init = *v;
+    }
+    auto type = JsonText(body, "token_type");
+    auto access = JsonText(body, "access_token");
+    auto refresh = JsonText(body, "refresh_token");
+    auto expires = body.contains("expires_in") ? JsonInt(body["expires_in"]) : std::nullopt;
+    if (!type || !access || !refresh || !expires)
+        return MakeError(ErrorCode::Format,
+                         "the token answer lacks token_type, expires_in, access_token or "
+                         "refresh_token, or one of them has the wrong kind");
+    if (access->empty()) return MakeError(ErrorCode::Format, "the token answer's access token is empty");
+    token.token_type = std::move(*type);
+    token.expires_in = *expires;
+    token.access_token = platform::Secret(std::move(*access));
+    token.refresh_token = platform::Secret(std::move(*refresh));
+    return token;
+}
+
+}  // namespace
+
+void NetworkManager::LoadClientSecret() {
+    if (const char* env = std::getenv(ClientSecretEnv); env && *env) {
+        ClientSecret = platform::Secret(env);
+        return;
+    }
+    std::ifstream file(FileIOManagerBase::PersistentDataPath() + "/" + ClientSecretFile);
+    std::string line;
+    if (file && std::getline(file, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        ClientSecret = platform::Secret(std::move(line));
+    }
+}
+
+void NetworkManager::Awake() {
+    if (DestroyIfNotInstance()) return;
+}
+
+void NetworkManager::Update() {
+    HttpTransport::Instance().Poll();
+    // Callbacks may start new requests; they join the list and are looked at next frame.
+    std::vector<Pending> done;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->Exchange->Done) {
+            done.push_back(std::move(*it));
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Pending& p : done) p.OnDone(*p.Exchange);
+}
+
+void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    const std::pair<const char*, std::string> fields[] = {
+        {"grant_type", "password"},
+        {"client_id", ClientId},
+        {"client_secret", ClientSecret.Reveal()},
+        {"username", DeviceInfoUtil::GetUuid()},
+        {"password", DeviceInfoUtil::GetGuid().Reveal()},
+        {"package_name", DeviceInfoUtil::GetPackageName()},
+        {"app_type_id", DeviceInfoUtil::GetAppType()},
+        {"scope", "*"},
+    };
+    std::string form;
+    for (const auto& [name, value] : fields) {
+        if (!form.empty()) form.push_back('&');
+        form += PercentEncode(name) + "=" + PercentEncode(value);
+    }
+    HttpRequest request;
+    request.Url = ApiManager::BaseAddress + TokenPath;
+    request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.Body.assign(form.begin(), form.end());
+    auto exchange = HttpTransport::Instance().Start(std::move(request));
+    m_pending.push_back(
+        {std::move(exchange), [this, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](
+                                  HttpExchange& answer) { OnTokenAnswer(answer, onSuccess, onFailure); }});
+}
+
+void NetworkManager::OAuthConnect(std::function<void()> onSuccess) {
+    OauthRequest(onSuccess, [this, onSuccess] { OAuthConnect(onSuccess); });
+}
+
+void NetworkManager::OnTokenAnswer(HttpExchange& exchange, const std::function<void()>& onSuccess,
+                                   const std::function<void()>& onFailure) {
+    auto fail = [&](const std::string& why) {
+        Log::Warning("Token request failed: {}", why);
+        Dialog(kDefaultError, kTitleError, onFailure);
+    };
+    if (!exchange.Error.empty()) return Dialog(kDefaultError, kTitleError, onFailure);
+    if (auto status = exchange.Header("X-Status")) {
+        auto code = ParseInt32(*status);
+        if (!code) return fail("the X-Status header is no integer");
+        if (*code != 1) return Dialog(kDefaultError, kTitleError, onFailure);
+    }
+    const auto body =
+        nlohmann::ordered_json::parse(exchange.Body.begin(), exchange.Body.end(), nullptr, false);
+    auto token = ParseTokenAnswer(body);
+    if (!token) return fail(token.Message());
+    m_token = std::move(token.Value());
+    if (auto lang = body.find("lang"); lang != body.end()) {
+        MasterDataManager* master = MasterDataManager::Instance();
+        if (!master) return fail("no master data manager takes the language list");
+        if (auto status = master->ResponseLanguageList(*lang); !status)
+            return fail("the language list: " + status.Message());
+    }
+    try {
+        Call(onSuccess);
+    } catch (const std::exception& e) {
+        fail(std::string("the token success callback threw: ") + e.what());
+    }
+}
+
+void NetworkManager::RequestMsgPack(const std::string& url, const platform::Value& request,
+                                    ApiHeadersPtr headers, ApiSuccessHandler onSuccess,
+                                    std::function<void()> onFailure) {
+    if (!headers) headers = std::make_shared<ApiHeaders>();
+    headers->Set("Content-Type", "application/x-msgpack");
+    headers->Set("Accept", "application/json");
+    HttpRequest http;
+    http.Url = url;
+    for (const auto& [name, value] : *headers) http.Headers.emplace_back(name, value);
+    // The token goes on the wire only, never into the caller's map.
+    http.Headers.emplace_back("Authorization",
+                              "Bearer " + (m_token ? m_token->access_token.Reveal() : std::string()));
+    http.Body = platform::formats::MsgPack::Pack(request);
+    auto exchange = HttpTransport::Instance().Start(std::move(http));
+    m_pending.push_back({std::move(exchange), [this, request, headers, onSuccess = std::move(onSuccess),
+                                               onFailure = std::move(onFailure)](HttpExchange& answer) {
+                             OnBatchAnswer(answer, request, headers, onSuccess, onFailure);
+                         }});
+}
+
+void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const platform::Value& request,
+                                   const ApiHeadersPtr& headers, const ApiSuccessHandler& onSuccess,
+                                   const std::function<void()>& onFailure) {
+    const bool silent = HeaderIs(*headers, "X-ignoreError", "1");
+    const bool isReport = HeaderIs(*headers, "X-report", "1");
+    auto commonEnding = [&](const char* message, const char* title) {
+        if (silent) return Call(onFailure);
+        Dialog(message, title, onFailure);
+    };
+    if (!exchange.Error.empty()) return commonEnding(kDefaultError, kTitleError);
+    if (!onSuccess) return;
+
+    BatchAnswer decoded = DecodeBatchAnswer(exchange.Header("X-Status"), exchange.Body);
+    if (!decoded.Failure.empty()) return FailAfterTransfer(decoded.Failure, request, *headers, onFailure);
+
+    switch (decoded.Status) {
+        case 1: {
+            if (exchange.Header("X-analytics") == std::optional<std::string>("0")) AnalyticsStore::Disable();
+            platform::Status handled;
+            try {
+                handled = onSuccess(decoded.Answer);
+            } catch (const std::exception& e) {
+                handled = platform::MakeError(platform::ErrorCode::Unknown,
+                                              std::string("The success handler threw: ") + e.what());
+            }
+            if (!handled) return FailAfterTransfer(handled.Message(), request, *headers, onFailure);
+            return;
+        }
+        case 2: {
+            if (!isReport) {
+                if (ApiManager* api = ApiManager::Instance()) {
+                    auto body = platform::formats::MsgPack::Unpack(exchange.Body);
+                    api->RequestErrorReport(ReportText(request),
+                                            body ? ReportText(*body) : exchange.BodyText());
+                }
+            }
+            return commonEnding(kDefaultError, kTitleError);
+        }
+        case 3:
+            return Dialog(kForceUpdate, "", [onFailure] {
+                DeviceInfoUtil::OpenStorePage();
+                Call(onFailure);
+            });
+        case 4: return OAuthConnect([onFailure] { Dialog(kDefaultError, kTitleError, onFailure); });
+        case 100: return commonEnding(kMaintenance, "");
+        default: return commonEnding(kDefaultError, kTitleError);
+    }
+}
+
+void NetworkManager::FailAfterTransfer(const std::string& message, const platform::Value& request,
+                                       const ApiHeaders& headers, const std::function<void()>& onFailure) {
+    const bool isReport = HeaderIs(headers, "X-report", "1");
+    const std::string text = message + " Stack: " + Log::StackTrace();
+    // A failing report is only a warning: as an error it would become another report.
+    if (isReport) {
+        Log::Warning("API report failed: {}", message);
+    } else {
+        Log::Error("API request failed: {}", message);
+        if (ApiManager* api = ApiManager::Instance()) api->RequestErrorReport(ReportText(request), text);
+    }
+    if (HeaderIs(headers, "X-ignoreError", "1")) return Call(onFailure);
+    Dialog(kDefaultError, kTitleError, onFailure);
+}
+
+NetworkManager::BatchAnswer NetworkManager::DecodeBatchAnswer(const std::optional<std::string>& xStatus,
+                                                              std::span<const std::uint8_t> body) {
+    BatchAnswer out;
+    if (!xStatus) {
+        out.Failure = "Response status header not found";
+        return out;
+    }
+    const auto status = ParseInt32(*xStatus);
+    if (!status) {
+        out.Failure = "Response status header is no integer";
+        return out;
+    }
+    out.Status = *status;
+    if (out.Status != 1) return out;
+    auto answer = platform::formats::MsgPack::Unpack(body);
+    if (!answer) {
+        out.Status = 0;
+        out.Failure = "Undecodable answer: " + answer.Message();
+        return out;
+    }
+    out.Answer = std::move(answer.Value());
+    return out;
+}
+
+std::string NetworkManager::LocalIPAddress() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return "0.0.0.0";
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &list) != 0 || !list) return "0.0.0.0";
+    char text[INET_ADDRSTRLEN] = "0.0.0.0";
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(list);
+    return text;
+}
+
+}  // namespace game

@@ -1,0 +1,104 @@
+// NetworkManager: the one component that talks HTTP to the API server. It obtains the OAuth
+// token with the password grant and posts MessagePack batches with it, turning the answer's
+// "X-Status" header into success, an error dialog, a forced update, a token renewal or the
+// maintenance notice. Transfers move on in Update, once per frame, without blocking it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/ManagerSingleton.h"
+#include "platform/core/OrderedMap.h"
+#include "platform/core/Result.h"
+#include "platform/core/Secret.h"
+#include "platform/core/Value.h"
+
+namespace game {
+
+class HttpExchange;
+
+// Request header name -> value; the caller owns it and reads it again after the request.
+using ApiHeaders = platform::OrderedMap<std::string, std::string>;
+using ApiHeadersPtr = std::shared_ptr<ApiHeaders>;
+// Decodes and applies an answer; an error turns the request into a failure (logged, reported
+// and the failure callback), so a handler checks the whole answer before it applies any of it.
+using ApiSuccessHandler = std::function<platform::Status(const platform::Value& answer)>;
+
+class NetworkManager : public ManagerSingleton<NetworkManager> {
+    PF_COMPONENT(NetworkManager, ManagerSingleton<NetworkManager>)
+
+public:
+    struct OauthResponse {
+        std::int32_t is_init = 0;
+        std::string token_type;
+        std::int32_t expires_in = 0;
+        platform::Secret access_token;
+        platform::Secret refresh_token;
+    };
+
+    static constexpr const char* ClientId = "2";
+    static constexpr const char* TokenPath = "/oauth/token";
+    static constexpr const char* ClientSecretEnv = "SORVANE_OAUTH_CLIENT_SECRET";
+    static constexpr const char* ClientSecretFile = "client_secret";  // in the data folder
+    // The OAuth client secret, a setting; empty until LoadClientSecret or a caller sets it.
+    static inline platform::Secret ClientSecret;
+    // The environment variable when set, else the first line of the data folder's file.
+    static void LoadClientSecret();
+
+    void Awake() override;
+    void Update() override;
+
+    // Starts a token request; returns at once. onSuccess runs once a usable token is stored,
+    // onFailure after the error dialog is confirmed.
+    void OauthRequest(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // A token request that starts again after each failure, until a token is stored.
+    void OAuthConnect(std::function<void()> onSuccess);
+    // Posts one MessagePack object; returns at once. Adds the content headers to `headers`
+    // (created when null) and sends the bearer token with them.
+    void RequestMsgPack(const std::string& url, const platform::Value& request, ApiHeadersPtr headers,
+                        ApiSuccessHandler onSuccess, std::function<void()> onFailure);
+
+    bool IsAuthed() const { return m_token.has_value(); }
+    // Read only once a token exists.
+    bool IsInitializedUser() const { return m_token && m_token->is_init > 0; }
+    const std::optional<OauthResponse>& TokenAnswer() const { return m_token; }
+
+    // The outcome of a batch answer's status header and body: the X-Status code (0 with a
+    // failure text when it is missing or no integer, or when a status-1 body does not decode)
+    // and, for status 1, the decoded answer.
+    struct BatchAnswer {
+        std::int32_t Status = 0;
+        std::string Failure;
+        platform::Value Answer;
+    };
+    static BatchAnswer DecodeBatchAnswer(const std::optional<std::string>& xStatus,
+                                         std::span<const std::uint8_t> body);
+
+    // The first IPv4 address of this host's name; "0.0.0.0" when there is none.
+    static std::string LocalIPAddress();
+
+private:
+    struct Pending {
+        std::shared_ptr<HttpExchange> Exchange;
+        std::function<void(HttpExchange&)> OnDone;
+    };
+
+    void OnTokenAnswer(HttpExchange& exchange, const std::function<void()>& onSuccess,
+                       const std::function<void()>& onFailure);
+    void OnBatchAnswer(HttpExchange& exchange, const platform::Value& request, const ApiHeadersPtr& headers,
+                       const ApiSuccessHandler& onSuccess, const std::function<void()>& onFailure);
+    // Anything failing after the transfer: logged, reported unless the batch is a report, then
+    // the failure callback (after the dialog unless the batch is silent).
+    void FailAfterTransfer(const std::string& message, const platform::Value& request,
+                           const ApiHeaders& headers, const std::function<void()>& onFailure);
+
+    std::vector<Pending> m_pending;
+    std::optional<OauthResponse> m_token;
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "api/UserStatusRecords.h"
+
+#include "data/UserDataManager.h"
+#include "data/UserProfileRecord.h"
+
+namespace game {
+
+platform::ValueArray ApiIdListRequest::packed() const {
+    platform::ValueArray list;
+    list.reserve(ApiIdList.size());
+    for (const std::string& id : ApiIdList) list.push_back(ApiCallMap(id.c_str()));
+    return list;
+}
+
+platform::Status UserStatusResponse::Check(const platform::Value& answer) {
+    const platform::Value* entry = answer.Find(ApiId);
+    if (!entry) return {};
+    auto record = UserProfileRecord::Unpack(*entry);
+    if (!record) return platform::MakeError(record.Err().Code, "user status answer: " + record.Message());
+    return {};
+}
+
+platform::Status UserStatusResponse::Unpack(const platform::Value& answer) {
+    const platform::Value* entry = answer.Find(ApiId);
+    if (!entry) return {};
+    UserDataManager* users = UserDataManager::Instance();
+    if (!users)
+        return platform::MakeError(platform::ErrorCode::State, "no user data manager for the user status");
+    return users->ResponseUserStatusRequest(*entry);
+}
+
+}  // namespace game

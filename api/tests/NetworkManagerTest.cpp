@@ -1,0 +1,316 @@
+// The HTTP transport and the token against the stand-in server over loopback: the password
+// grant and what a bad token answer leaves, the batch headers of the user-status call, every
+// X-Status outcome with its dialog, callback and report, transport failures, and the address
+// policy for plain http.
+#include <algorithm>
+
+#include "api/ApiRecordBase.h"
+#include "api/tests/ApiTestServer.h"
+#include "tools/standin/StandinHandlers.h"
+
+namespace {
+
+using namespace game;
+using game::testing::ApiTestServer;
+using standin::ScriptedReply;
+
+ScriptedReply Reply(std::optional<std::string> xStatus, std::optional<std::string> body = {}) {
+    ScriptedReply r;
+    r.XStatus = std::move(xStatus);
+    r.Body = std::move(body);
+    return r;
+}
+ScriptedReply NoStatus(std::optional<std::string> body = {}) {
+    ScriptedReply r;
+    r.OmitXStatus = true;
+    r.Body = std::move(body);
+    return r;
+}
+ScriptedReply Http(int status) {
+    ScriptedReply r;
+    r.HttpStatus = status;
+    return r;
+}
+ScriptedReply Dropped() {
+    ScriptedReply r;
+    r.Drop = true;
+    return r;
+}
+
+class NetworkManagerTest : public ApiTestServer {};
+
+TEST_F(NetworkManagerTest, TokenGrantPostsTheFormInOrderStoresTheTokenAndHandsOverTheLanguages) {
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        bool ok = false;
+        h.State().Languages = standin::StandinHandlers::FromJson(
+            R"([{"id": 3, "title": "Deutsch", "version": "2", "iso": "de"}])", ok);
+        h.State().IsInit = 0;
+    });
+    NetworkManager::ClientSecret = platform::Secret("s3cret");
+    std::size_t languagesAtSuccess = 0;
+    bool ok = false;
+    Network->OauthRequest(
+        [&] {
+            ok = true;
+            languagesAtSuccess = Master->LanguageList().size();
+        },
+        [] {});
+    ASSERT_TRUE(Pump([&] { return ok; }));
+
+    ASSERT_TRUE(Network->IsAuthed());
+    EXPECT_FALSE(Network->IsInitializedUser());
+    EXPECT_EQ(Network->TokenAnswer()->access_token.Reveal(), "standin-token-1");
+    EXPECT_EQ(languagesAtSuccess, 1u);
+    ASSERT_NE(Master->GetLanguage(3), nullptr);
+
+    const auto token = Server.Requests("/oauth/token");
+    ASSERT_EQ(token.size(), 1u);
+    EXPECT_EQ(token[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    std::vector<std::string> names;
+    for (const auto& [k, v] : standin::ParseForm(token[0].Body)) names.push_back(k);
+    EXPECT_EQ(names, (std::vector<std::string>{"grant_type", "client_id", "client_secret", "username",
+                                               "password", "package_name", "app_type_id", "scope"}));
+    const auto form = standin::ParseForm(token[0].Body);
+    EXPECT_EQ(form[0].second, "password");
+    EXPECT_EQ(form[1].second, "2");
+    EXPECT_EQ(form[2].second, "s3cret");
+    EXPECT_EQ(form[7].second, "*");
+    // Neither the secret nor the password reaches a log line.
+    for (const auto& m : Log().Messages()) {
+        EXPECT_EQ(m.Text.find("s3cret"), std::string::npos) << m.Text;
+        EXPECT_EQ(m.Text.find(form[4].second), std::string::npos) << m.Text;
+    }
+}
+
+// A token answer that cannot be used keeps the good token in place.
+TEST_F(NetworkManagerTest, UnusableTokenAnswersKeepThePreviousToken) {
+    struct Case {
+        const char* Name;
+        ScriptedReply Reply;
+        bool Succeeds;
+        const char* TokenAfter;
+    };
+    const std::vector<Case> cases = {
+        {"status 2", Reply("2"), false, "standin-token-1"},
+        {"status not a number", Reply("x"), false, "standin-token-1"},
+        {"body no JSON", Reply({}, "<html>"), false, "standin-token-1"},
+        {"access token missing",
+         Reply({}, R"({"token_type":"Bearer","expires_in":"60","refresh_token":"r"})"), false,
+         "standin-token-1"},
+        {"expires_in no number",
+         Reply({}, R"({"token_type":"B","expires_in":"soon","access_token":"a","refresh_token":"r"})"), false,
+         "standin-token-1"},
+        {"no status, good body, text numbers",
+         NoStatus(
+             R"({"is_init":"2","token_type":"B","expires_in":"60","access_token":"fresh","refresh_token":"r"})"),
+         true, "fresh"},
+        {"HTTP 500", Http(500), false, "standin-token-1"},
+        {"dropped", Dropped(), false, "standin-token-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Server.WithHandlers([](standin::StandinHandlers& h) { h.State().TokensIssued = 0; });
+        ASSERT_TRUE(Authorize());
+        Log().Clear();
+        Server.Script("/oauth/token", c.Reply);
+        int successes = 0, failures = 0;
+        Network->OauthRequest([&] { ++successes; }, [&] { ++failures; });
+        ASSERT_TRUE(Pump([&] { return successes + failures > 0; }));
+        Settle();
+        EXPECT_EQ(successes, c.Succeeds ? 1 : 0);
+        EXPECT_EQ(failures, c.Succeeds ? 0 : 1);
+        EXPECT_EQ(Network->TokenAnswer()->access_token.Reveal(), c.TokenAfter);
+        EXPECT_EQ(Dialogs(), c.Succeeds ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"NETWORK_DEFAULT_ERROR|TITLE_ERROR"});
+    }
+    EXPECT_TRUE(Network->IsInitializedUser());
+}
+
+TEST_F(NetworkManagerTest, UserStatusPostsOneCallWithTheBatchHeadersAndAppliesTheAnswer) {
+    ASSERT_TRUE(Authorize());
+    bool ok = false;
+    Api->RequestUserStatus([&] { ok = true; }, [] {});
+    ASSERT_TRUE(Pump([&] { return ok; }));
+
+    const auto api = Server.Requests("/api");
+    ASSERT_EQ(api.size(), 1u);
+    EXPECT_EQ(api[0].Header("Content-Type"), "application/x-msgpack");
+    EXPECT_EQ(api[0].Header("Accept"), "application/json");
+    EXPECT_EQ(api[0].Header("Authorization"), "Bearer standin-token-1");
+    EXPECT_FALSE(api[0].HasHeader("X-analytics"));
+    EXPECT_FALSE(api[0].HasHeader("X-adid"));
+    EXPECT_EQ(Batches()[0].ToString(), R"([{"id":"050001"}])");
+    EXPECT_EQ(Users->UserStatus().Ruby, 100);
+    EXPECT_EQ(Users->UserStatus().Ticket, 5);
+    for (const auto& m : Log().Messages())
+        EXPECT_EQ(m.Text.find("standin-token-1"), std::string::npos) << m.Text;
+}
+
+// Each X-Status of a batch answer: the dialogs shown, the callback that runs, the reports sent.
+TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
+    struct Case {
+        const char* Name;
+        ScriptedReply Reply;
+        bool Succeeds;
+        std::vector<std::string> Dialogs;
+        int ErrorReports;
+        int StackReports;
+        std::optional<ScriptedReply> TokenReply = std::nullopt;  // the renewal's first answer
+    };
+    const std::vector<Case> cases = {
+        {"1", ScriptedReply(), true, {}, 0, 0},
+        {"2", Reply("2", "server says no"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 0},
+        {"3", Reply("3"), false, {"FORCE_UPDATE_MESSAGE|"}, 0, 0},
+        {"4", Reply("4"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"4, first renewal fails",
+         Reply("4"),
+         false,
+         {"NETWORK_DEFAULT_ERROR|TITLE_ERROR", "NETWORK_DEFAULT_ERROR|TITLE_ERROR"},
+         0,
+         0,
+         Reply("2")},
+        {"100", Reply("100"), false, {"MAINTENANCE_MESSAGE|"}, 0, 0},
+        {"other", Reply("7"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"missing", NoStatus(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
+        {"undecodable", Reply({}, "\xc1"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
+        {"HTTP 503", Http(503), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"dropped", Dropped(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Authorize());
+        const std::string tokenBefore = Network->TokenAnswer()->access_token.Reveal();
+        const std::size_t errorBefore = Calls("011004").size(), stackBefore = Calls("011005").size();
+        Log().Clear();
+        Server.Script("/api", c.Reply);
+        if (c.TokenReply) Server.Script("/oauth/token", *c.TokenReply);
+        int successes = 0, failures = 0;
+        Api->RequestUserStatus([&] { ++successes; }, [&] { ++failures; });
+        ASSERT_TRUE(Pump([&] { return successes + failures > 0; }));
+        Settle();
+        EXPECT_EQ(successes, c.Succeeds ? 1 : 0);
+        EXPECT_EQ(failures, c.Succeeds ? 0 : 1);
+        EXPECT_EQ(Dialogs(), c.Dialogs);
+        const auto errors = Calls("011004");
+        EXPECT_EQ(errors.size() - errorBefore, static_cast<std::size_t>(c.ErrorReports));
+        EXPECT_EQ(Calls("011005").size() - stackBefore, static_cast<std::size_t>(c.StackReports));
+        if (c.ErrorReports > 0 && errors.size() > errorBefore) {
+            EXPECT_NE(errors.back()["request"].AsString().find("050001"), std::string::npos);
+            if (std::string(c.Name) == "2") {
+                EXPECT_EQ(errors.back()["response"].AsString(), "server says no");
+            }
+            if (std::string(c.Name) == "missing") {
+                EXPECT_EQ(
+                    errors.back()["response"].AsString().rfind("Response status header not found Stack: ", 0),
+                    0u);
+            }
+        }
+        if (std::string(c.Name).rfind("4", 0) == 0) {
+            EXPECT_NE(Network->TokenAnswer()->access_token.Reveal(), tokenBefore);
+        }
+    }
+}
+
+TEST_F(NetworkManagerTest, AdvertisingIdRidesUntilTheFirstSuccessfulBatch) {
+    ASSERT_TRUE(Authorize());
+    Api->AdvertisingId = "ad-1";
+    Server.Script("/api", Reply("7"));
+    for (int i = 0; i < 3; ++i) {
+        int done = 0;
+        Api->RequestUserStatus([&] { ++done; }, [&] { ++done; });
+        ASSERT_TRUE(Pump([&] { return done == 1; }));
+    }
+    const auto api = Server.Requests("/api");
+    ASSERT_EQ(api.size(), 3u);
+    EXPECT_EQ(api[0].Header("X-adid"), "ad-1");  // failed: the id stays
+    EXPECT_EQ(api[1].Header("X-adid"), "ad-1");  // succeeded: the id is spent
+    EXPECT_FALSE(api[2].HasHeader("X-adid"));
+    EXPECT_TRUE(Api->AdvertisingId.empty());
+}
+
+TEST_F(NetworkManagerTest, SilentAndReportBatchesFailWithoutDialogOrFurtherReport) {
+    ASSERT_TRUE(Authorize());
+    Server.Script("/api", Reply("2"));
+    Api->RequestErrorReport("req", "resp");
+    Settle();
+    Server.Script("/api", NoStatus());
+    Api->RequestStackTraceReport("cond", "error", "trace");
+    Settle();
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(Calls("011004").size(), 1u);
+    EXPECT_EQ(Calls("011005").size(), 1u);
+
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-ignoreError", "1");
+    Server.Script("/api", Reply("2"));
+    int failures = 0;
+    Api->SendRequest(
+        {ApiCallMap("050001")}, [](const platform::Value&) { return platform::Status(); },
+        [&] { ++failures; }, headers);
+    ASSERT_TRUE(Pump([&] { return failures > 0; }));
+    Settle();
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(Calls("011004").size(), 2u);  // the silent batch is still reported
+}
+
+// An answer the handler cannot read fails before anything of it is applied.
+TEST_F(NetworkManagerTest, BadAnswerFailsWithoutApplyingAnyOfIt) {
+    ASSERT_TRUE(Authorize());
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        bool ok = false;
+        h.State().UserStatus = standin::StandinHandlers::FromJson(R"({"ruby": 7, "ticket": "many"})", ok);
+    });
+    const int rubyBefore = Users->UserStatus().Ruby;
+    int successes = 0, failures = 0;
+    Api->RequestUserStatus([&] { ++successes; }, [&] { ++failures; });
+    ASSERT_TRUE(Pump([&] { return failures > 0; }));
+    Settle();
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(Users->UserStatus().Ruby, rubyBefore);
+    EXPECT_EQ(Calls("011004").size(), 1u);
+}
+
+TEST_F(NetworkManagerTest, WithoutTokenNothingIsSentAndFailureComesOnALaterFrame) {
+    int failures = 0;
+    Api->RequestUserStatus([] {}, [&] { ++failures; });
+    EXPECT_EQ(failures, 0);
+    Step();
+    EXPECT_EQ(failures, 1);
+    Settle();
+    EXPECT_TRUE(Server.Requests().empty());
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(NetworkManagerTest, PlainHttpNeedsLoopbackAndTheSetting) {
+    struct Case {
+        const char* Url;
+        bool Allowed;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"https://api.example.com/api", false, false},
+        {"https://api.example.com/api", true, false},
+        {"http://api.example.com/api", true, true},
+        {"http://127.0.0.1:9/api", true, false},
+        {"http://127.0.0.1:9/api", false, true},
+        {"http://[::1]:9/api", true, false},
+        {"http://localhost/api", true, false},
+        {"http://128.0.0.1/api", true, true},
+        {"ftp://127.0.0.1/api", true, true},
+        {"http://user@127.0.0.1/api", true, true},
+        {"127.0.0.1/api", true, true},
+    };
+    for (const Case& c : cases) {
+        HttpTransport::AllowInsecureLoopback = c.Allowed;
+        EXPECT_EQ(!HttpTransport::CheckAddress(c.Url).empty(), c.Refused)
+            << c.Url << " allowed=" << c.Allowed;
+    }
+
+    HttpTransport::AllowInsecureLoopback = false;
+    int failures = 0;
+    Network->OauthRequest([] {}, [&] { ++failures; });
+    ASSERT_TRUE(Pump([&] { return failures > 0; }));
+    EXPECT_TRUE(Server.Requests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The API layer's batch speed: a typical batch (a dozen call maps of integers, texts and arrays,
+// about 2.7 KB) built as call maps and packed the way a request is posted (BM_ApiPackBatch), the
+// packing of the built maps alone (BM_ApiPackBuiltMaps), and an answer of the same size decoded
+// the way a status-1 answer is read (BM_ApiUnpackAnswer); beside them, in the same run, plain
+// msgpack-cxx packing the same fields straight from the inputs and unpacking the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <msgpack.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "api/ApiRecordBase.h"
+#include "api/NetworkManager.h"
+#include "platform/formats/MsgPack.h"
+
+namespace {
+
+using platform::Value;
+using platform::ValueArray;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kCalls = 12;
+
+std::string ApiId(int i) { return std::to_string(50001 + i * 3).insert(0, "0"); }
+
+// One call map: the id, a few integers, a text and an array, as operations send them.
+Value Call(int i) {
+    Value map = game::ApiCallMap(ApiId(i).c_str(), 9);
+    map.Set("drama_id", Value(std::int32_t{1000 + i}));
+    map.Set("episode_id", Value(std::int32_t{i % 7}));
+    map.Set("chapter_id", Value(std::int32_t{i * 11}));
+    map.Set("player_id", Value(std::int64_t{9000000000LL + i}));
+    map.Set("nickname", Value("Aoi Mizuki the " + std::to_string(i) + "th"));
+    map.Set("choice", Value("rain at the old station, platform " + std::to_string(i)));
+    map.Set("partner_matching_identifiers", Value(ValueArray{Value("m-0a1b2c3d4e"), Value("m-5f6a7b8c9d")}));
+    map.Set("flags",
+            Value(ValueArray{Value(std::int32_t{1}), Value(std::int32_t{0}), Value(std::int32_t{i})}));
+    return map;
+}
+
+ValueArray Requests() {
+    ValueArray list;
+    for (int i = 0; i < kCalls; ++i) list.push_back(Call(i));
+    return list;
+}
+
+Value Answer() {
+    platform::ValueMap answer;
+    for (int i = 0; i < kCalls; ++i) {
+        Value entry = Call(i);
+        answer.Set(ApiId(i), std::move(entry));
+    }
+    return Value(std::move(answer));
+}
+
+const Bytes& AnswerBytes() {
+    static const Bytes bytes = platform::formats::MsgPack::Pack(Answer());
+    return bytes;
+}
+
+// The same batch through msgpack-cxx's packer.
+void PackPlain(msgpack::sbuffer& buffer) {
+    msgpack::packer<msgpack::sbuffer> pk(buffer);
+    pk.pack_array(kCalls);
+    for (int i = 0; i < kCalls; ++i) {
+        pk.pack_map(9);
+        pk.pack(std::string("id"));
+        pk.pack(ApiId(i));
+        pk.pack(std::string("drama_id"));
+        pk.pack_int32(1000 + i);
+        pk.pack(std::string("episode_id"));
+        pk.pack_int32(i % 7);
+        pk.pack(std::string("chapter_id"));
+        pk.pack_int32(i * 11);
+        pk.pack(std::string("player_id"));
+        pk.pack_int64(9000000000LL + i);
+        pk.pack(std::string("nickname"));
+        pk.pack("Aoi Mizuki the " + std::to_string(i) + "th");
+        pk.pack(std::string("choice"));
+        pk.pack("rain at the old station, platform " + std::to_string(i));
+        pk.pack(std::string("partner_matching_identifiers"));
+        pk.pack_array(2);
+        pk.pack(std::string("m-0a1b2c3d4e"));
+        pk.pack(std::string("m-5f6a7b8c9d"));
+        pk.pack(std::string("flags"));
+        pk.pack_array(3);
+        pk.pack_int32(1);
+        pk.pack_int32(0);
+        pk.pack_int32(i);
+    }
+}
+
+double PlainPackSeconds() {
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int n = 2000;
+    for (int i = 0; i < n; ++i) {
+        msgpack::sbuffer buffer(4096);
+        PackPlain(buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
+double PlainUnpackSeconds() {
+    const auto& bytes = AnswerBytes();
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int n = 2000;
+    for (int i = 0; i < n; ++i) {
+        auto handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        benchmark::DoNotOptimize(handle.get().type);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
+void BM_ApiPackBatch(benchmark::State& state) {
+    std::size_t size = 0;
+    for (auto _ : state) {
+        // As a request is posted: the operation builds its maps, the transport packs them.
+        const Bytes body = platform::formats::MsgPack::Pack(Value(Requests()));
+        size = body.size();
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double plain = PlainPackSeconds();
+    state.counters["plain_ops_per_s"] = 1.0 / plain;
+}
+
+// The transport's part alone: the maps already built, packed to the body.
+void BM_ApiPackBuiltMaps(benchmark::State& state) {
+    const Value batch(Requests());
+    for (auto _ : state) {
+        const Bytes body = platform::formats::MsgPack::Pack(batch);
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ApiUnpackAnswer(benchmark::State& state) {
+    const auto& bytes = AnswerBytes();
+    const std::optional<std::string> status("1");
+    for (auto _ : state) {
+        auto decoded = game::NetworkManager::DecodeBatchAnswer(status, bytes);
+        benchmark::DoNotOptimize(decoded.Answer.Size());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double plain = PlainUnpackSeconds();
+    state.counters["plain_ops_per_s"] = 1.0 / plain;
+}
+
+void BM_PlainPackBatch(benchmark::State& state) {
+    for (auto _ : state) {
+        msgpack::sbuffer buffer(4096);
+        PackPlain(buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PlainUnpackAnswer(benchmark::State& state) {
+    const auto& bytes = AnswerBytes();
+    for (auto _ : state) {
+        auto handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        benchmark::DoNotOptimize(handle.get().type);
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ApiPackBatch);
+BENCHMARK(BM_PlainPackBatch);
+BENCHMARK(BM_ApiPackBuiltMaps);
+BENCHMARK(BM_ApiUnpackAnswer);
+BENCHMARK(BM_PlainUnpackAnswer);
+
+}  // namespace
+
+BENCHMARK_MAIN();

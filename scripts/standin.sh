@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Starts the stand-in API server on 127.0.0.1 (a free port, read from its port file).
+#   scripts/standin.sh [BUILD_DIR]                 serve until Ctrl-C, printing the address
+#   scripts/standin.sh [BUILD_DIR] -- PROGRAM ARGS  run PROGRAM ARGS --api-base URL
+#                                                  --allow-insecure-loopback, then stop the server
+# BUILD_DIR defaults to build/release. The server is stopped by its process id on every exit.
+set -euo pipefail
+
+build="build/release"
+if [[ $# -gt 0 && "$1" != "--" ]]; then
+  build="$1"
+  shift
+fi
+server="$build/tools/standin/sorvane-standin-server"
+if [[ ! -x "$server" ]]; then
+  echo "standin: $server is missing; build it first (make build-release or make build-test)" >&2
+  exit 1
+fi
+
+workdir="$(mktemp -d)"
+port_file="$workdir/port"
+"$server" --listen 127.0.0.1:0 --port-file "$port_file" --exit-when-idle 3600 >"$workdir/log" 2>&1 &
+pid=$!
+cleanup() {
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$workdir"
+}
+trap cleanup EXIT INT TERM
+
+for _ in $(seq 1 100); do
+  [[ -s "$port_file" ]] && break
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "standin: the server stopped at start:" >&2
+    cat "$workdir/log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ ! -s "$port_file" ]]; then
+  echo "standin: no port file after 5 s" >&2
+  exit 1
+fi
+url="http://127.0.0.1:$(cat "$port_file")"
+
+if [[ $# -gt 0 && "$1" == "--" ]]; then
+  shift
+  status=0
+  "$@" --api-base "$url" --allow-insecure-loopback || status=$?
+  exit "$status"
+fi
+
+echo "stand-in API server: $url (pid $pid); Ctrl-C stops it"
+wait "$pid"

@@ -1,0 +1,209 @@
+#include "tools/standin/StandinHandlers.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/formats/MsgPack.h"
+
+namespace standin {
+
+using platform::Value;
+using platform::ValueArray;
+using platform::ValueMap;
+
+namespace {
+
+Reply StatusReply(int xStatus, std::string body = {}) {
+    Reply reply;
+    reply.Headers = {{"X-Status", std::to_string(xStatus)}};
+    reply.Body = std::move(body);
+    return reply;
+}
+
+Value ToValue(const nlohmann::ordered_json& j) {
+    if (j.is_null()) return Value();
+    if (j.is_boolean()) return Value(j.get<bool>());
+    if (j.is_number_integer()) {
+        const auto n = j.get<std::int64_t>();
+        if (n >= INT32_MIN && n <= INT32_MAX) return Value(static_cast<std::int32_t>(n));
+        return Value(n);
+    }
+    if (j.is_number()) return Value(j.get<double>());
+    if (j.is_string()) return Value(j.get<std::string>());
+    if (j.is_array()) {
+        ValueArray out;
+        for (const auto& e : j) out.push_back(ToValue(e));
+        return Value(std::move(out));
+    }
+    ValueMap out;
+    for (const auto& [k, v] : j.items()) out.Set(k, ToValue(v));
+    return Value(std::move(out));
+}
+
+nlohmann::ordered_json ToJson(const Value& v) {
+    if (auto i = v.GetInteger()) return *i;
+    if (auto d = v.GetDouble()) return *d;
+    if (auto b = v.GetBool()) return *b;
+    if (const auto* s = v.GetString()) return *s;
+    if (const auto* a = v.GetArray()) {
+        auto out = nlohmann::ordered_json::array();
+        for (const auto& e : *a) out.push_back(ToJson(e));
+        return out;
+    }
+    if (const auto* m = v.GetMap()) {
+        auto out = nlohmann::ordered_json::object();
+        for (const auto& [k, e] : *m) out[k.ToString()] = ToJson(e);
+        return out;
+    }
+    return nullptr;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Decode(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out.push_back(' ');
+        } else if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+platform::Result<Value> UserStatus(const Value&, StandinState& state) { return state.UserStatus; }
+
+platform::Result<Value> Analytics(const Value& call, StandinState& state) {
+    const std::string* json = call["json"].GetString();
+    if (!json) return platform::MakeError(platform::ErrorCode::Format, "011002 without a json text");
+    const auto doc = nlohmann::ordered_json::parse(*json, nullptr, false);
+    ValueArray stored;
+    if (doc.is_object() && doc.contains("list") && doc["list"].is_array()) {
+        for (const auto& record : doc["list"]) {
+            if (!record.is_object() || !record.contains("id") || !record["id"].is_string()) continue;
+            const std::string id = record["id"].get<std::string>();
+            state.AnalyticsIds.push_back(id);
+            stored.push_back(Value(id));
+        }
+    }
+    return Value(std::move(stored));
+}
+
+platform::Result<Value> Report(const Value& call, StandinState& state) {
+    state.Reports.push_back(call);
+    return Value(true);
+}
+
+}  // namespace
+
+HeaderList ParseForm(const std::string& body) {
+    HeaderList fields;
+    std::stringstream in(body);
+    std::string pair;
+    while (std::getline(in, pair, '&')) {
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos) {
+            fields.emplace_back(Decode(pair), "");
+        } else {
+            fields.emplace_back(Decode(pair.substr(0, eq)), Decode(pair.substr(eq + 1)));
+        }
+    }
+    return fields;
+}
+
+Value StandinHandlers::FromJson(const std::string& text, bool& ok) {
+    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+    ok = !doc.is_discarded();
+    return ok ? ToValue(doc) : Value();
+}
+
+StandinHandlers::StandinHandlers() {
+    ValueMap status;
+    status.Set("user_id", Value(std::int32_t{1}));
+    status.Set("point", Value(std::int32_t{0}));
+    status.Set("ticket", Value(std::int32_t{5}));
+    status.Set("ruby", Value(std::int32_t{100}));
+    status.Set("lang", Value(std::int32_t{1}));
+    m_state.UserStatus = Value(std::move(status));
+    m_table["050001"] = UserStatus;
+    m_table["011002"] = Analytics;
+    m_table["011004"] = Report;
+    m_table["011005"] = Report;
+}
+
+platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
+    auto read = [&](const char* name, Value& into) -> platform::Status {
+        std::ifstream file(folder / name);
+        if (!file) return {};
+        std::stringstream text;
+        text << file.rdbuf();
+        bool ok = false;
+        Value v = FromJson(text.str(), ok);
+        if (!ok) return platform::MakeError(platform::ErrorCode::Format, std::string(name) + " is no JSON");
+        into = std::move(v);
+        return {};
+    };
+    if (auto st = read("user_status.json", m_state.UserStatus); !st) return st;
+    return read("languages.json", m_state.Languages);
+}
+
+Reply StandinHandlers::Token(const std::string& formBody) {
+    std::map<std::string, std::string> form;
+    for (auto& [k, v] : ParseForm(formBody)) form.emplace(k, v);
+    if (form["grant_type"] != "password" || form["client_id"] != "2" || form["username"].empty() ||
+        form["password"].empty())
+        return StatusReply(2, R"({"error":"invalid_request"})");
+    if (!m_state.ClientSecret.empty() && form["client_secret"] != m_state.ClientSecret)
+        return StatusReply(2, R"({"error":"invalid_client"})");
+    const std::string token = "standin-token-" + std::to_string(++m_state.TokensIssued);
+    m_state.IssuedTokens.insert(token);
+    nlohmann::ordered_json answer = {
+        {"is_init", m_state.IsInit},
+        {"token_type", "Bearer"},
+        {"expires_in", 86400},
+        {"access_token", token},
+        {"refresh_token", "standin-refresh-" + std::to_string(m_state.TokensIssued)}};
+    if (m_state.Languages.IsArray()) answer["lang"] = ToJson(m_state.Languages);
+    Reply reply;
+    reply.Headers = {{"X-Status", "1"}, {"Content-Type", "application/json"}};
+    reply.Body = answer.dump();
+    return reply;
+}
+
+Reply StandinHandlers::Batch(const std::string& authorization, const std::string& body) {
+    const std::string prefix = "Bearer ";
+    if (authorization.rfind(prefix, 0) != 0 ||
+        !m_state.IssuedTokens.count(authorization.substr(prefix.size())))
+        return StatusReply(4);
+    auto batch =
+        platform::formats::MsgPack::Unpack({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+    if (!batch || !batch->IsArray()) return StatusReply(2, "the batch is no MessagePack array");
+    ValueMap answer;
+    for (const Value& call : batch->AsArray()) {
+        const std::string* id = call["id"].GetString();
+        if (!id) return StatusReply(2, "a call without an id");
+        auto it = m_table.find(*id);
+        if (it == m_table.end()) return StatusReply(2, "unknown API id " + *id);
+        auto result = it->second(call, m_state);
+        if (!result) return StatusReply(2, *id + ": " + result.Message());
+        answer.Set(*id, std::move(*result));
+    }
+    const auto bytes = platform::formats::MsgPack::Pack(Value(std::move(answer)));
+    Reply reply;
+    reply.Headers = {{"X-Status", "1"}, {"Content-Type", "application/x-msgpack"}};
+    reply.Body.assign(bytes.begin(), bytes.end());
+    return reply;
+}
+
+}  // namespace standin

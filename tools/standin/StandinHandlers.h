@@ -1,0 +1,71 @@
+// The stand-in API server's behaviour, free of HTTP: the token grant and the batch endpoint,
+// with one handler per API id kept in one table, answering from state held in memory (seeded
+// from JSON files). The HTTP server and in-process tests run the same handlers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
+
+namespace standin {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct Reply {
+    int HttpStatus = 200;
+    HeaderList Headers;
+    std::string Body;
+};
+
+// What the server keeps between requests.
+struct StandinState {
+    std::string ClientSecret;            // empty: any secret is accepted
+    std::set<std::string> IssuedTokens;  // bearer tokens the batch endpoint accepts
+    int TokensIssued = 0;
+    int IsInit = 1;                         // the token answer's "is_init"
+    platform::Value Languages;              // the token answer's "lang" (an array), nil for none
+    platform::Value UserStatus;             // the "050001" answer
+    std::vector<std::string> AnalyticsIds;  // ids of the analytics records stored
+    std::vector<platform::Value> Reports;   // the "011004" and "011005" maps received
+};
+
+class StandinHandlers {
+public:
+    // Answers one call map of a batch; an error makes the whole batch status 2.
+    using CallHandler =
+        std::function<platform::Result<platform::Value>(const platform::Value& call, StandinState&)>;
+
+    StandinHandlers();
+
+    // Reads "user_status.json" and "languages.json" of the folder when present.
+    platform::Status Seed(const std::filesystem::path& folder);
+    void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
+    bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }
+
+    // POST "/oauth/token": the form body of a password grant.
+    Reply Token(const std::string& formBody);
+    // POST "/api": the MessagePack batch with its bearer token.
+    Reply Batch(const std::string& authorization, const std::string& body);
+
+    StandinState& State() { return m_state; }
+
+    // JSON to Value: integers as int32 when they fit, else int64; other numbers as doubles.
+    static platform::Value FromJson(const std::string& text, bool& ok);
+
+private:
+    std::map<std::string, CallHandler> m_table;
+    StandinState m_state;
+};
+
+// The fields of a URL-encoded form, decoded, in order.
+HeaderList ParseForm(const std::string& body);
+
+}  // namespace standin

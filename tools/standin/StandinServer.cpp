@@ -1,0 +1,158 @@
+#include "tools/standin/StandinServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include <arpa/inet.h>
+
+namespace standin {
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost" || host == "::1") return true;
+    in_addr v4{};
+    return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+}  // namespace
+
+struct StandinServer::Impl {
+    httplib::Server Server;
+};
+
+std::string RecordedRequest::Header(const std::string& name) const {
+    const std::string key = Lower(name);
+    for (const auto& [k, v] : Headers)
+        if (Lower(k) == key) return v;
+    return {};
+}
+
+bool RecordedRequest::HasHeader(const std::string& name) const {
+    const std::string key = Lower(name);
+    return std::any_of(Headers.begin(), Headers.end(), [&](const auto& h) { return Lower(h.first) == key; });
+}
+
+StandinServer::StandinServer()
+    : m_impl(std::make_unique<Impl>()), m_lastActivity(std::chrono::steady_clock::now()) {}
+
+StandinServer::~StandinServer() { Stop(); }
+
+std::string StandinServer::BaseUrl() const {
+    const std::string host = m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
+    return "http://" + host + ":" + std::to_string(m_port);
+}
+
+platform::Status StandinServer::Start(const std::string& host, int port) {
+    if (!IsLoopback(host))
+        return platform::MakeError(platform::ErrorCode::InvalidArgument,
+                                   "the stand-in server binds loopback only");
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest record{req.method, req.path, {}, req.body};
+        for (const auto& [k, v] : req.headers) record.Headers.emplace_back(k, v);
+        std::optional<ScriptedReply> script;
+        Reply reply;
+        {
+            std::lock_guard lock(m_mutex);
+            m_lastActivity = std::chrono::steady_clock::now();
+            m_requests.push_back(record);
+            if (auto it = m_scripts.find(req.path); it != m_scripts.end() && !it->second.empty()) {
+                script = std::move(it->second.front());
+                it->second.pop_front();
+            }
+            if (req.path == "/oauth/token") {
+                reply = m_handlers.Token(req.body);
+            } else {
+                reply = m_handlers.Batch(req.get_header_value("Authorization"), req.body);
+            }
+        }
+        if (script) {
+            if (script->DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
+            if (script->HttpStatus) reply.HttpStatus = *script->HttpStatus;
+            if (script->XStatus || script->OmitXStatus) {
+                std::erase_if(reply.Headers, [](const auto& h) { return h.first == "X-Status"; });
+                if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
+            }
+            for (auto& h : script->Headers) reply.Headers.push_back(h);
+            if (script->Body) reply.Body = *script->Body;
+        }
+        res.status = reply.HttpStatus;
+        std::string type = "application/octet-stream";
+        for (const auto& [k, v] : reply.Headers) {
+            if (Lower(k) == "content-type") {
+                type = v;
+            } else {
+                res.set_header(k, v);
+            }
+        }
+        if (script && script->Drop) {
+            // Announces a body and closes the connection before sending it.
+            res.set_content_provider(reply.Body.size() + 16, type,
+                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        res.set_content(reply.Body, type);
+    };
+    // One request per connection, so Stop never waits for an idle keep-alive connection.
+    m_impl->Server.set_keep_alive_max_count(1);
+    m_impl->Server.Post("/oauth/token", handle);
+    m_impl->Server.Post("/api", handle);
+    if (port == 0) {
+        m_port = m_impl->Server.bind_to_any_port(host);
+        if (m_port <= 0) return platform::MakeError(platform::ErrorCode::Io, "no free port on " + host);
+    } else {
+        if (!m_impl->Server.bind_to_port(host, port))
+            return platform::MakeError(platform::ErrorCode::Io,
+                                       "cannot bind " + host + ":" + std::to_string(port));
+        m_port = port;
+    }
+    m_host = host;
+    m_thread = std::thread([this] { m_impl->Server.listen_after_bind(); });
+    // Stop() before the loop runs would be lost, so Start returns once it is running.
+    for (int i = 0; i < 2000 && !m_impl->Server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return {};
+}
+
+void StandinServer::Stop() {
+    if (!m_thread.joinable()) return;
+    m_impl->Server.stop();
+    m_thread.join();
+}
+
+void StandinServer::Script(const std::string& path, ScriptedReply reply) {
+    std::lock_guard lock(m_mutex);
+    m_scripts[path].push_back(std::move(reply));
+}
+
+std::vector<RecordedRequest> StandinServer::Requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<RecordedRequest> StandinServer::Requests(const std::string& path) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<RecordedRequest> out;
+    for (const auto& r : m_requests)
+        if (r.Path == path) out.push_back(r);
+    return out;
+}
+
+void StandinServer::WithHandlers(const std::function<void(StandinHandlers&)>& f) {
+    std::lock_guard lock(m_mutex);
+    f(m_handlers);
+}
+
+std::chrono::steady_clock::duration StandinServer::IdleFor() const {
+    std::lock_guard lock(m_mutex);
+    return std::chrono::steady_clock::now() - m_lastActivity;
+}
+
+}  // namespace standin

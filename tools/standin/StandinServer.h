@@ -1,0 +1,77 @@
+// StandinServer: the stand-in API server over HTTP on a loopback address (cpp-httplib), running
+// the StandinHandlers on its own threads. Tests script the next replies of a path (status,
+// headers, body, delay, a dropped connection) and read every request it recorded.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/standin/StandinHandlers.h"
+
+namespace standin {
+
+struct ScriptedReply {
+    std::optional<int> HttpStatus;
+    std::optional<std::string> XStatus;  // replaces the handler's "X-Status"
+    bool OmitXStatus = false;            // sends none
+    HeaderList Headers;                  // added to the reply
+    std::optional<std::string> Body;     // replaces the handler's body
+    int DelayMs = 0;
+    bool Drop = false;  // the connection closes before the body is sent
+};
+
+struct RecordedRequest {
+    std::string Method;
+    std::string Path;
+    HeaderList Headers;
+    std::string Body;
+    // Case-insensitive; empty when absent.
+    std::string Header(const std::string& name) const;
+    bool HasHeader(const std::string& name) const;
+};
+
+class StandinServer {
+public:
+    StandinServer();
+    ~StandinServer();
+    StandinServer(const StandinServer&) = delete;
+    StandinServer& operator=(const StandinServer&) = delete;
+
+    // Binds a loopback host (127.0.0.0/8, ::1, localhost) only; port 0 takes a free port.
+    platform::Status Start(const std::string& host = "127.0.0.1", int port = 0);
+    // Stops listening and waits for the server thread; safe to call twice.
+    void Stop();
+    int Port() const { return m_port; }
+    std::string BaseUrl() const;
+
+    // The next request to the path gets this reply (queued, first in first out).
+    void Script(const std::string& path, ScriptedReply reply);
+    std::vector<RecordedRequest> Requests() const;
+    std::vector<RecordedRequest> Requests(const std::string& path) const;
+    // Runs f on the handlers under the server's lock.
+    void WithHandlers(const std::function<void(StandinHandlers&)>& f);
+    // Time since the last request (or the start).
+    std::chrono::steady_clock::duration IdleFor() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    StandinHandlers m_handlers;
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::deque<ScriptedReply>> m_scripts;
+    std::vector<RecordedRequest> m_requests;
+    std::chrono::steady_clock::time_point m_lastActivity;
+    std::thread m_thread;
+    int m_port = 0;
+    std::string m_host;
+};
+
+}  // namespace standin

@@ -1,0 +1,108 @@
+// sorvane-standin-server: the stand-in API server on a loopback address. It answers the token
+// grant and the batch endpoint from state kept in memory (seeded from the JSON files of
+// --seed), writes its port to --port-file, and stops on SIGINT/SIGTERM or after --exit-when-idle
+// seconds without a request.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "tools/standin/StandinServer.h"
+
+namespace {
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string listen = "127.0.0.1:0";
+    std::string portFile;
+    std::string seed = SORVANE_STANDIN_SEED;
+    double idleSeconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
+                "[--exit-when-idle S]\n"
+                "  --listen          loopback HOST:PORT to bind (port 0 picks a free one; default "
+                "127.0.0.1:0)\n"
+                "  --port-file       file the bound port is written to\n"
+                "  --seed            folder of user_status.json and languages.json\n"
+                "  --exit-when-idle  stop after this many seconds without a request (0: never)\n");
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value (see --help)\n", argv[i]);
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--listen") {
+            listen = value;
+        } else if (arg == "--port-file") {
+            portFile = value;
+        } else if (arg == "--seed") {
+            seed = value;
+        } else if (arg == "--exit-when-idle") {
+            try {
+                idleSeconds = std::stod(value);
+            } catch (const std::exception&) {
+                std::fprintf(stderr, "--exit-when-idle needs a number of seconds\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s (see --help)\n", argv[i - 1]);
+            return 2;
+        }
+    }
+
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos) {
+        std::fprintf(stderr, "--listen needs HOST:PORT\n");
+        return 2;
+    }
+    std::string host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    int port = 0;
+    try {
+        port = std::stoi(listen.substr(colon + 1));
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "--listen: bad port\n");
+        return 2;
+    }
+
+    standin::StandinServer server;
+    platform::Status seeded;
+    server.WithHandlers([&](standin::StandinHandlers& h) { seeded = h.Seed(seed); });
+    if (!seeded) {
+        std::fprintf(stderr, "seed: %s\n", seeded.Message().c_str());
+        return 1;
+    }
+    if (auto started = server.Start(host, port); !started) {
+        std::fprintf(stderr, "%s\n", started.Message().c_str());
+        return 1;
+    }
+    if (!portFile.empty()) {
+        const std::string temp = portFile + ".tmp";
+        std::ofstream(temp) << server.Port() << "\n";
+        std::rename(temp.c_str(), portFile.c_str());
+    }
+    std::printf("sorvane-standin-server listening on %s\n", server.BaseUrl().c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const auto idleLimit = std::chrono::duration<double>(idleSeconds);
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (idleSeconds > 0 && server.IdleFor() > idleLimit) {
+            std::printf("idle for %.0f s, stopping\n", idleSeconds);
+            break;
+        }
+    }
+    server.Stop();
+    return 0;
+}
