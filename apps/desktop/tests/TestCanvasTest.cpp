@@ -174,6 +174,31 @@ TEST_F(TestCanvasHeadless, DemoFolderStageDrawsOnTheStageCamerasAndMiaIdles) {
     EXPECT_TRUE(Log().Contains("Test canvas built: canvas/stage.xml, 3 layers, 9 objects")) << Log().Tail();
     Frames(2);
     ExpectStage();
+
+    // The canvas camera 40 units (20 pixels) right: each layer follows by its influence.
+    auto left = [&](const char* camera, const char* name) {
+        const CameraPass& pass = Pass(camera);
+        int x = 1 << 20;
+        for (const DrawCmd& cmd : pass.Draws)
+            if (cmd.Name == name)
+                for (glm::ivec2 q : ScreenPoints(pass, cmd)) x = std::min(x, q.x);
+        return x;
+    };
+    const struct {
+        const char* camera;
+        const char* name;
+        int shift;  // pixels
+        int slack;  // the armature sways
+    } layers[] = {{"BackgroundCamera", "room", 10, 0},
+                  {"CharacterCamera", "mia_plain", 20, 2},
+                  {"ForegroundCamera", "lamp_glow", 24, 0}};
+    std::vector<int> before;
+    for (const auto& l : layers) before.push_back(left(l.camera, l.name));
+    game::CanvasManager::SetCameraPos({40, 0});
+    Step();
+    for (std::size_t i = 0; i < std::size(layers); ++i)
+        EXPECT_NEAR(before[i] - left(layers[i].camera, layers[i].name), layers[i].shift, layers[i].slack)
+            << layers[i].name;
 }
 
 TEST_F(TestCanvasPack, PackedStageDrawsTheSameThroughTheDramaProvider) {
