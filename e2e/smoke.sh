@@ -153,7 +153,8 @@ fi
 
 # The demo stage (apps/desktop/TestCanvas.h has the probe points and Mia's region): the room
 # on the background camera, Mia idling on the character camera, the lamp on the foreground
-# camera, in the screenshot of frame 20 and the last one (frame 50).
+# camera, in the screenshot of frame 19 and the last one (frame 50): 31 frames apart, never a whole
+# number of idle loops (2 s) even at the longest frame time (1/3 s).
 STAGE_BACKGROUND=100,330
 STAGE_CHARA=250,420
 STAGE_FORE=426,210
@@ -184,9 +185,9 @@ check_stage() {
     still_a="$(pixel "$first" "$STAGE_BACKGROUND")"
     still_b="$(pixel "$last" "$STAGE_BACKGROUND")"
     if [[ -n "$still_a" && "$still_a" == "$still_b" ]]; then
-        pass "$what background stays still between frames 20 and 50 ($still_a)"
+        pass "$what background stays still between frames 19 and 50 ($still_a)"
     else
-        fail "$what background probe changed between frames 20 and 50: ($still_a) then ($still_b)"
+        fail "$what background probe changed between frames 19 and 50: ($still_a) then ($still_b)"
     fi
     local points changed total
     points=($(mia_points))
@@ -200,12 +201,12 @@ check_stage() {
 }
 
 # 2c. The built-in test canvas: the demo stage read from the source tree's demo folder.
-first="$OUT/smoke-canvas-20.png"
+first="$OUT/smoke-canvas-19.png"
 shot="$OUT/smoke-canvas.png"
 log="$OUT/smoke-canvas.log"
 rm -f "$first" "$shot"
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas --window 540x960 \
-       --exit-after-frames 50 --screenshot-at "$first@20" --screenshot "$shot" >"$log" 2>&1; then
+       --exit-after-frames 50 --screenshot-at "$first@19" --screenshot "$shot" >"$log" 2>&1; then
     check_stage "stage:" "$first" "$shot"
     if grep -q "Test canvas built: canvas/stage.xml, 3 layers" "$log"; then
         pass "the demo stage was built on the loaded game scene"
@@ -222,14 +223,14 @@ fi
 # 2d. The same stage from the build's packed demo drama, through the drama asset provider.
 # The drama is installed into a cache folder of its own under out/.
 pack="$BUILD/content-packs/net.sorvane.demo"
-first="$OUT/smoke-canvas-pack-20.png"
+first="$OUT/smoke-canvas-pack-19.png"
 shot="$OUT/smoke-canvas-pack.png"
 log="$OUT/smoke-canvas-pack.log"
 rm -f "$first" "$shot"
 if [[ ! -f "$pack/manifest.xml" ]]; then
     fail "the packed demo drama $pack is not built (the content_packs target)"
 elif timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas-pack "$pack" --window 540x960 \
-         --cache-dir "$OUT/cache" --exit-after-frames 50 --screenshot-at "$first@20" --screenshot "$shot" \
+         --cache-dir "$OUT/cache" --exit-after-frames 50 --screenshot-at "$first@19" --screenshot "$shot" \
          >"$log" 2>&1; then
     check_stage "packed stage:" "$first" "$shot"
     if grep -q "Test canvas built from net.sorvane.demo: canvas/stage.xml, 3 layers" "$log"; then
