@@ -149,7 +149,9 @@ def mia_character():
             return hair
         return skin
 
-    region("head", 0, 96, 40, 40, head)
+    # The second row of regions starts two texels below the first, so filtering at a region's
+    # edge never picks up the shoes above it.
+    region("head", 0, 98, 40, 40, head)
 
     def face(angry):
         def paint(u, v):
@@ -166,11 +168,11 @@ def mia_character():
             return None
         return paint
 
-    region("face_smile", 40, 96, 24, 12, face(False))
-    region("face_angry", 64, 96, 24, 12, face(True))
-    region("mouth_closed", 88, 96, 12, 6,
+    region("face_smile", 40, 98, 24, 12, face(False))
+    region("face_angry", 64, 98, 24, 12, face(True))
+    region("mouth_closed", 88, 98, 12, 6,
            lambda u, v: (150, 50, 60, 255) if v in (2, 3) and 2 <= u < 10 else None)
-    region("mouth_open", 100, 96, 12, 10,
+    region("mouth_open", 100, 98, 12, 10,
            lambda u, v: ((230, 100, 110, 255) if v >= 6 else (120, 30, 40, 255)) if ellipse(u, v, 6, 5, 5, 4.5)
            else None)
 

@@ -151,63 +151,95 @@ elif ! no_x_server "$log" "test panel (first frame)"; then
     fail "sorvane --test-ui (first-frame click) under xvfb-run exited with an error" "$log"
 fi
 
-# 2c. The built-in test canvas (apps/desktop/TestCanvas.h has its layers, colours and probe
-# points): the game scene's three stage cameras, one layer each, moved by the canvas camera
-# with each layer's influence, the foreground drawn through its grey-scale effect.
+# The demo stage (apps/desktop/TestCanvas.h has the probe points and Mia's region): the room
+# on the background camera, Mia idling on the character camera, the lamp on the foreground
+# camera, in the screenshot of frame 19 and the last one (frame 50): 31 frames apart, never a whole
+# number of idle loops (2 s) even at the longest frame time (1/3 s).
+STAGE_BACKGROUND=100,330
+STAGE_CHARA=250,420
+STAGE_FORE=426,210
+MIA_REGION=(200 220 140 140)  # x y width height
+# Points every 7 pixels across Mia's region.
+mia_points() {
+    local x y
+    for ((y = MIA_REGION[1]; y < MIA_REGION[1] + MIA_REGION[3]; y += 7)); do
+        for ((x = MIA_REGION[0]; x < MIA_REGION[0] + MIA_REGION[2]; x += 7)); do printf '%d,%d ' "$x" "$y"; done
+    done
+}
+# check_stage <what> <first png> <last png>
+check_stage() {
+    local what="$1" first="$2" last="$3" shot
+    for shot in "$first" "$last"; do
+        if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
+            fail "$what screenshot $shot is missing or not 540 x 960"
+            return
+        fi
+    done
+    # Room wall texel row 5 of bg_room.png: (40 + 60 t, 50 + 40 t, 110 - 30 t) at t = 0.5.
+    expect_pixel "$what background layer, the room's wall (background camera)" "$last" "$STAGE_BACKGROUND" "70 70 95" 16
+    expect_pixel "$what character layer, Mia's blue shirt (character camera)" "$last" "$STAGE_CHARA" "70 140 220" 16
+    # The lamp's warm glow (255, 230, 128) over the wall at an alpha that breathes between
+    # 0.48 and 0.8: about (188, 172, 116) give or take 32.
+    expect_pixel "$what foreground layer, the lamp's glow (foreground camera)" "$last" "$STAGE_FORE" "188 172 116" 32
+    local still_a still_b
+    still_a="$(pixel "$first" "$STAGE_BACKGROUND")"
+    still_b="$(pixel "$last" "$STAGE_BACKGROUND")"
+    if [[ -n "$still_a" && "$still_a" == "$still_b" ]]; then
+        pass "$what background stays still between frames 19 and 50 ($still_a)"
+    else
+        fail "$what background probe changed between frames 19 and 50: ($still_a) then ($still_b)"
+    fi
+    local points changed total
+    points=($(mia_points))
+    total=${#points[@]}
+    changed=$(diff <("$PIXEL" "$first" "${points[@]}") <("$PIXEL" "$last" "${points[@]}") | grep -c '^<')
+    if ((changed >= 3)); then
+        pass "$what Mia's armature moved: $changed of $total points in her region changed"
+    else
+        fail "$what Mia's armature did not move: $changed of $total points in her region changed"
+    fi
+}
+
+# 2c. The built-in test canvas: the demo stage read from the source tree's demo folder.
+first="$OUT/smoke-canvas-19.png"
 shot="$OUT/smoke-canvas.png"
 log="$OUT/smoke-canvas.log"
-rm -f "$shot"
+rm -f "$first" "$shot"
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas --window 540x960 \
-       --exit-after-frames 10 --screenshot "$shot" >"$log" 2>&1; then
-    if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
-        fail "test canvas screenshot $shot is missing or not 540 x 960" "$log"
+       --exit-after-frames 50 --screenshot-at "$first@19" --screenshot "$shot" >"$log" 2>&1; then
+    check_stage "stage:" "$first" "$shot"
+    if grep -q "Test canvas built: canvas/stage.xml, 3 layers" "$log"; then
+        pass "the demo stage was built on the loaded game scene"
     else
-        expect_pixel "background layer (background camera)" "$shot" 60,480 "30 110 120" 16
-        expect_pixel "backdrop shifted by half the camera move, clear camera's black" "$shot" 534,480 "0 0 0" 16
-        expect_pixel "character layer (character camera)" "$shot" 240,360 "220 40 40" 16
-        # Grey of (230, 200, 40) by the grey-scale shader's luminance.
-        expect_pixel "foreground layer (foreground camera, grey scale)" "$shot" 225,735 "191 191 191" 16
-        expect_pixel "foreground layer shifted by 1.5 times the camera move" "$shot" 155,735 "191 191 191" 16
+        fail "the demo stage was not built" "$log"
     fi
-    if grep -q "Test canvas built" "$log"; then
-        pass "the test canvas was built on the loaded game scene"
-    else
-        fail "the test canvas was not built" "$log"
-    fi
-    if grep -qE "OpenGL error|does not compile|does not link" "$log"; then
-        fail "GL errors while drawing the test canvas" "$log"
+    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
+        fail "errors while drawing the demo stage" "$log"
     fi
 elif ! no_x_server "$log" "test canvas"; then
     fail "sorvane --test-canvas under xvfb-run exited with an error" "$log"
 fi
 
-# 2d. The demo drama's canvas from the build's packed content (apps/desktop/TestCanvas.h has
-# the probe points; content/generate_demo.py the images): the room on the background camera,
-# the figure on the character camera, the frame's teal border on the foreground camera. The
-# drama is installed into a cache folder of its own under out/.
+# 2d. The same stage from the build's packed demo drama, through the drama asset provider.
+# The drama is installed into a cache folder of its own under out/.
 pack="$BUILD/content-packs/net.sorvane.demo"
+first="$OUT/smoke-canvas-pack-19.png"
 shot="$OUT/smoke-canvas-pack.png"
 log="$OUT/smoke-canvas-pack.log"
-rm -f "$shot"
+rm -f "$first" "$shot"
 if [[ ! -f "$pack/manifest.xml" ]]; then
     fail "the packed demo drama $pack is not built (the content_packs target)"
 elif timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas-pack "$pack" --window 540x960 \
-         --cache-dir "$OUT/cache" --exit-after-frames 10 --screenshot "$shot" >"$log" 2>&1; then
-    if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
-        fail "demo canvas screenshot $shot is missing or not 540 x 960" "$log"
+         --cache-dir "$OUT/cache" --exit-after-frames 50 --screenshot-at "$first@19" --screenshot "$shot" \
+         >"$log" 2>&1; then
+    check_stage "packed stage:" "$first" "$shot"
+    if grep -q "Test canvas built from net.sorvane.demo: canvas/stage.xml, 3 layers" "$log"; then
+        pass "the demo stage was built from the packed drama"
     else
-        # Wall texel row 5 of bg_room.png: (40 + 60 t, 50 + 40 t, 110 - 30 t) at t = 0.5.
-        expect_pixel "demo background layer, the room's wall (background camera)" "$shot" 100,330 "70 70 95" 16
-        expect_pixel "demo character layer, the figure's body (character camera)" "$shot" 270,684 "200 60 80" 16
-        expect_pixel "demo frame layer, its teal border (foreground camera)" "$shot" 30,480 "40 180 170" 16
+        fail "the demo stage was not built from the packed drama" "$log"
     fi
-    if grep -q "Test canvas built from net.sorvane.demo: 3 layers, 3 images" "$log"; then
-        pass "the demo canvas was built from the packed drama"
-    else
-        fail "the demo canvas was not built" "$log"
-    fi
-    if grep -qE "OpenGL error|does not compile|does not link" "$log"; then
-        fail "GL errors while drawing the demo canvas" "$log"
+    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
+        fail "errors while drawing the packed demo stage" "$log"
     fi
 elif ! no_x_server "$log" "demo canvas"; then
     fail "sorvane --test-canvas-pack under xvfb-run exited with an error" "$log"

@@ -1,19 +1,20 @@
-// TestCanvas: the desktop app's built-in check of the stage (--test-canvas). It loads the game
-// scene (the camera manager with its three stage cameras) and builds a 720 x 1280 canvas of
-// three layers, each with one coloured sprite: "bg" (a full-canvas teal backdrop) on the
-// background camera with influence 0.5, "chara" (a red square) on the character camera with
-// influence 1, and "fg" (a yellow square, drawn grey by the foreground camera's grey-scale
-// effect) on the foreground camera with influence 1.5. The canvas camera then moves 40 canvas
-// units right, so each layer shifts left by its own share. The end-to-end run probes a
-// screenshot at the points below.
+// TestCanvas: the desktop app's built-in check of the live canvas (--test-canvas and
+// --test-canvas-pack). It shows the demo drama's stage, "canvas/stage.xml": the canvas is read
+// through the current resource provider and adopted by CanvasManager::Load once the game scene
+// (the camera manager with its three stage cameras) has loaded; every node but the stage
+// positions becomes an object of the same id (AddObject), Mia gets her outfit and expression
+// (SetObjectVar) and stands at the "stage_center" position (SetPos), and the canvas manager's
+// frame step builds and animates them: the room on the background camera, Mia idling on the
+// character camera, the lamp, sparks and caption on the foreground camera. The canvas camera
+// stays at rest.
 //
-// With a packed drama folder (--test-canvas-pack) it shows that drama's canvas instead: the
-// folder's manifest is loaded into a command engine under a game manager, its stored files
-// are installed into the cache's asset folder as a download would leave them (each checked
-// against its hash), and the first chapter's canvas is read through the drama asset provider.
-// Each canvas layer is made on its stage camera with its influence, and each image node is
-// drawn from its texture (through a texture cache) at its x, y, w and h, taken from the
-// canvas centre, at the canvas size of the canvas root. The canvas camera stays at rest.
+// Build reads the demo drama's folder (content/demo of the source tree unless another is
+// given) through a folder provider. BuildFromPack opens a packed drama folder instead: its
+// manifest is loaded into a command engine under a game manager, its stored files are
+// installed into the cache's asset folder as a download would leave them (each checked
+// against its hash), and the stage is read through the drama asset provider. Both check,
+// before the scene is requested, that the stage loads and every resource its nodes name
+// reads, and every image decodes.
 #pragma once
 
 #include <filesystem>
@@ -29,29 +30,30 @@ class Engine;
 namespace desktop {
 
 struct TestCanvas {
-    // Built for a 540 x 960 window (0.75 screen pixels to a canvas unit); probe points are
+    static constexpr const char* StagePath = "canvas/stage.xml";
+    // The canvas position Mia is placed at.
+    static constexpr const char* MiaPosition = "stage_center";
+
+    // Built for a 540 x 960 window (0.5 screen pixels to a canvas unit); probe points are
     // screenshot pixels (origin top-left).
     static constexpr int Width = 540;
     static constexpr int Height = 960;
-    static constexpr glm::ivec2 BackdropProbe{60, 480};   // the backdrop
-    static constexpr glm::ivec2 ClearProbe{534, 480};     // the strip the backdrop left (15 px wide)
-    static constexpr glm::ivec2 CharaProbe{240, 360};     // centre of the red square
-    static constexpr glm::ivec2 ForeProbe{225, 735};      // centre of the grey square
-    static constexpr glm::ivec2 ForeEdgeProbe{155, 735};  // inside the grey square only at influence 1.5
+    // A wall texel of the room, clear of every other node.
+    static constexpr glm::ivec2 BackgroundProbe{100, 330};
+    // Mia's shirt (her casual outfit), beside her swaying arm.
+    static constexpr glm::ivec2 CharaProbe{250, 420};
+    // The lamp's glow beside the sparks, inside it however it bobs.
+    static constexpr glm::ivec2 ForeProbe{426, 210};
+    // Mia's head, shoulders and arm (x, y, width, height): her idle animation moves pixels here.
+    static constexpr glm::ivec4 MiaRegion{200, 220, 140, 140};
 
-    // The demo drama (content/demo) shown by BuildFromPack in the same window (0.5 screen
-    // pixels to a canvas unit): a wall texel row of the room, the figure's red body, the
-    // teal left border of the frame.
-    static constexpr glm::ivec2 DemoBackgroundProbe{100, 330};
-    static constexpr glm::ivec2 DemoCharaProbe{270, 684};
-    static constexpr glm::ivec2 DemoFrameProbe{30, 480};
-
-    // Requests the game scene; the canvas is built in the frame the scene has loaded.
-    static void Build(platform::boot::Engine& engine);
-    // Opens the packed drama in `folder` (its manifest.xml and assets/), installs it, reads
-    // its canvas and loads every image, then requests the game scene as Build does. An error
-    // names what is missing or bad (folder, manifest, stored file, canvas, image); nothing is
-    // shown then.
+    // Shows the stage of the demo folder. An error names what is missing or bad (folder,
+    // canvas, resource, image); nothing is shown then.
+    static platform::Status Build(platform::boot::Engine& engine, const std::filesystem::path& demoFolder);
+    static platform::Status Build(platform::boot::Engine& engine);
+    // Opens the packed drama in `folder` (its manifest.xml and assets/), installs it, and
+    // shows its stage as Build does. An error names what is missing or bad (folder, manifest,
+    // stored file, canvas, resource, image); nothing is shown then.
     static platform::Status BuildFromPack(platform::boot::Engine& engine,
                                           const std::filesystem::path& folder);
 };

@@ -1,7 +1,7 @@
 // The desktop program `sorvane`: reads its flags, sets up the folders and the log, and runs
 // the frame loop at 60 frames a second in a window (OpenGL) or headless (null
 // renderer), optionally on the built-in test stage or test panel, with mouse input given on
-// the command line and a screenshot of the last frame.
+// the command line and screenshots (of the last frame, or of given frames).
 // GCC 12 at -O2 loses track of the moved strings when the flag library's split() grows its
 // vector and reports a null dereference inside the standard library; the pointers are never null.
 #pragma GCC diagnostic push
@@ -18,16 +18,17 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/ApiManager.h"
 #include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
+#include "app/GameTypes.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
-#include "app/GameTypes.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -56,6 +57,7 @@ struct RunOptions {
     bool mute = false;
     std::string screenshot;
     bool screenshotGiven = false;
+    std::vector<std::string> screenshotsAt;
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -77,8 +79,35 @@ int Run(const RunOptions& o) {
         return 2;
     }
     if (int(o.testStage) + int(o.testUi) + int(o.testCanvas) + int(!o.testCanvasPack.empty()) > 1) {
-        std::fprintf(stderr,
-                     "--test-stage, --test-ui, --test-canvas and --test-canvas-pack cannot be shown together\n");
+        std::fprintf(
+            stderr,
+            "--test-stage, --test-ui, --test-canvas and --test-canvas-pack cannot be shown together\n");
+        return 2;
+    }
+    // FILE@N: a PNG of frame N.
+    std::vector<std::pair<int, std::string>> shots;
+    for (const std::string& text : o.screenshotsAt) {
+        const std::size_t at = text.rfind('@');
+        int frame = 0;
+        const char* end = text.data() + text.size();
+        const auto parsed = at == std::string::npos
+                                ? std::from_chars_result{nullptr, std::errc::invalid_argument}
+                                : std::from_chars(text.data() + at + 1, end, frame);
+        if (at == std::string::npos || at == 0 || parsed.ec != std::errc() || parsed.ptr != end ||
+            frame < 1) {
+            std::fprintf(stderr, "--screenshot-at takes FILE@N with a frame N from 1, not '%s'\n",
+                         platform::Text::Printable(text).c_str());
+            return 2;
+        }
+        if (o.exitAfterFrames > 0 && frame > o.exitAfterFrames) {
+            std::fprintf(stderr, "--screenshot-at frame %d comes after --exit-after-frames %d\n", frame,
+                         o.exitAfterFrames);
+            return 2;
+        }
+        shots.emplace_back(frame, text.substr(0, at));
+    }
+    if (o.headless && !shots.empty()) {
+        std::fprintf(stderr, "--screenshot-at needs the window; it cannot be used with --headless\n");
         return 2;
     }
     desktop::InputScript script;
@@ -96,8 +125,8 @@ int Run(const RunOptions& o) {
             }
         }
     if (o.exitAfterFrames > 0 && script.LastFrame() > o.exitAfterFrames) {
-        std::fprintf(stderr, "the injected input runs to frame %d, after --exit-after-frames %d\n", script.LastFrame(),
-                     o.exitAfterFrames);
+        std::fprintf(stderr, "the injected input runs to frame %d, after --exit-after-frames %d\n",
+                     script.LastFrame(), o.exitAfterFrames);
         return 2;
     }
     // The window outlives the engine, whose render system holds the GL context on it.
@@ -135,10 +164,16 @@ int Run(const RunOptions& o) {
     });
     if (o.testStage) desktop::TestStage::Build(engine);
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
-    if (o.testCanvas) desktop::TestCanvas::Build(engine);
+    if (o.testCanvas) {
+        if (auto shown = desktop::TestCanvas::Build(engine); !shown) {
+            std::fprintf(stderr, "--test-canvas: %s\n", platform::Text::Printable(shown.Message()).c_str());
+            return 1;
+        }
+    }
     if (!o.testCanvasPack.empty()) {
         if (auto shown = desktop::TestCanvas::BuildFromPack(engine, o.testCanvasPack); !shown) {
-            std::fprintf(stderr, "--test-canvas-pack: %s\n", platform::Text::Printable(shown.Message()).c_str());
+            std::fprintf(stderr, "--test-canvas-pack: %s\n",
+                         platform::Text::Printable(shown.Message()).c_str());
             return 1;
         }
     }
@@ -150,6 +185,8 @@ int Run(const RunOptions& o) {
     while (!engine.HasQuit()) {
         engine.RunFrame();
         ++frames;
+        for (const auto& [frame, file] : shots)
+            if (gl && frame == frames && !gl->Screenshot(file)) return 1;
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
@@ -170,25 +207,29 @@ static int RunProgram(int argc, char** argv) {
     RunOptions run;
     app.add_option("--log-level", logLevel, "debug, info, warning, error or off")->capture_default_str();
     app.add_option("--data-dir", dataDir, "folder for saves and settings (default: $XDG_DATA_HOME/sorvane)");
-    app.add_option("--cache-dir", cacheDir, "folder for downloads and other caches (default: $XDG_CACHE_HOME/sorvane)");
+    app.add_option("--cache-dir", cacheDir,
+                   "folder for downloads and other caches (default: $XDG_CACHE_HOME/sorvane)");
     app.add_option("--resources", resourcesDir, "folder of the built-in resources");
     std::string apiBase;
     bool allowInsecureLoopback = false;
     app.add_option("--api-base", apiBase, "the API server's base address (https://host[:port])");
     app.add_flag("--allow-insecure-loopback", allowInsecureLoopback,
                  "allow plain http to a loopback API server (the stand-in server)");
-    auto* windowOption = app.add_option("--window", run.window, "window size WxH in pixels")->capture_default_str();
+    auto* windowOption =
+        app.add_option("--window", run.window, "window size WxH in pixels")->capture_default_str();
     app.add_flag("--headless", run.headless, "no window: the null renderer, no display needed");
-    app.add_flag("--test-stage", run.testStage, "draw the built-in test stage (two cameras, sprites, a text)");
+    app.add_flag("--test-stage", run.testStage,
+                 "draw the built-in test stage (two cameras, sprites, a text)");
     app.add_flag("--test-ui", run.testUi, "show the built-in test panel (a button and a scroll list)");
     app.add_flag("--test-canvas", run.testCanvas,
-                 "show the built-in test canvas (three layers on the three stage cameras of the game scene)");
+                 "show the demo drama's stage on the three stage cameras of the game scene (Mia idling)");
     auto* packOption = app.add_option("--test-canvas-pack", run.testCanvasPack,
-                                      "show the first chapter's canvas of the packed drama in FOLDER (as"
+                                      "show the stage of the packed drama in FOLDER (as"
                                       " <build>/content-packs/net.sorvane.demo) on the stage cameras");
     packOption->type_name("FOLDER");
     app.add_flag("--mute", run.mute, "no sound output");
-    app.add_option("--click", run.clicks, "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
+    app.add_option("--click", run.clicks,
+                   "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
                    "inject a drag from X1,Y1 to X2,Y2 starting in frame N: X1,Y1:X2,Y2@N (repeatable)");
     auto* exitOption =
@@ -206,6 +247,8 @@ static int RunProgram(int argc, char** argv) {
     auto* screenshotOption =
         app.add_option("--screenshot", run.screenshot, "write a PNG of the last frame before stopping")
             ->needs(exitOption);
+    app.add_option("--screenshot-at", run.screenshotsAt, "write a PNG of frame N: FILE@N (repeatable)")
+        ->needs(exitOption);
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
@@ -216,7 +259,8 @@ static int RunProgram(int argc, char** argv) {
 
     platform::log::Level level;
     if (!platform::log::Log::ParseLevel(logLevel, level)) {
-        std::fprintf(stderr, "unknown log level: %s (use debug, info, warning, error or off)\n", logLevel.c_str());
+        std::fprintf(stderr, "unknown log level: %s (use debug, info, warning, error or off)\n",
+                     logLevel.c_str());
         return 2;
     }
     platform::log::Log::SetLevel(level);
@@ -227,7 +271,8 @@ static int RunProgram(int argc, char** argv) {
     while (!apiBase.empty() && apiBase.back() == '/') apiBase.pop_back();
     if (!apiBase.empty()) {
         if (std::string refused = game::HttpTransport::CheckAddress(apiBase); !refused.empty()) {
-            std::fprintf(stderr, "--api-base %s: %s\n", platform::Text::Printable(apiBase).c_str(), refused.c_str());
+            std::fprintf(stderr, "--api-base %s: %s\n", platform::Text::Printable(apiBase).c_str(),
+                         refused.c_str());
             return 2;
         }
         game::ApiManager::BaseAddress = apiBase;
@@ -235,28 +280,33 @@ static int RunProgram(int argc, char** argv) {
     game::NetworkManager::LoadClientSecret();
 
     std::printf("sorvane %s\n", SORVANE_VERSION);
-    std::printf("data folder:      %s\n", platform::Text::Printable(Paths::PersistentDataPath().string()).c_str());
-    std::printf("cache folder:     %s\n", platform::Text::Printable(Paths::TemporaryCachePath().string()).c_str());
+    std::printf("data folder:      %s\n",
+                platform::Text::Printable(Paths::PersistentDataPath().string()).c_str());
+    std::printf("cache folder:     %s\n",
+                platform::Text::Printable(Paths::TemporaryCachePath().string()).c_str());
     std::printf("resources folder: %s\n", platform::Text::Printable(Paths::ResourcesPath().string()).c_str());
     std::fflush(stdout);
     {
         std::error_code ec;
         const std::string shown = platform::Text::Printable(Paths::ResourcesPath().string());
         if (!std::filesystem::is_directory(Paths::ResourcesPath(), ec)) {
-            std::fprintf(stderr, "the resources folder %s is not a folder (use --resources)\n", shown.c_str());
+            std::fprintf(stderr, "the resources folder %s is not a folder (use --resources)\n",
+                         shown.c_str());
             return 2;
         }
         std::filesystem::directory_iterator probe(Paths::ResourcesPath(), ec);
         if (ec) {
-            std::fprintf(stderr, "the resources folder %s cannot be read: %s\n", shown.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "the resources folder %s cannot be read: %s\n", shown.c_str(),
+                         ec.message().c_str());
             return 2;
         }
     }
-    const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas || !run.testCanvasPack.empty() ||
-                         run.exitAfterFrames > 0 || windowOption->count() > 0;
+    const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas ||
+                         !run.testCanvasPack.empty() || run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop) {
-        std::printf("This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
-                    " toolkit and the canvas layers in a window.\n");
+        std::printf(
+            "This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
+            " toolkit and the demo stage in a window.\n");
         return 0;
     }
     return Run(run);

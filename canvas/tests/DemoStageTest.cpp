@@ -67,6 +67,19 @@ TEST_F(DemoStageTest, EveryNodeKindIsUsedAndBuilds) {
     EXPECT_EQ(Log().Count(platform::log::LogType::Error), 0) << Log().Tail();
 }
 
+// With every node an object the stage is many depth steps deep; each layer still lies within
+// its camera's view range and is drawn.
+TEST_F(DemoStageTest, EveryLayerIsDrawnByItsCamera) {
+    Frames(2);
+    const struct {
+        const char* camera;
+        std::vector<std::string> draws;
+    } cameras[] = {{"BackgroundCamera", {"room", "sky_band", "plant_leaves"}},
+                   {"CharacterCamera", {"casual", "mia_plain"}},
+                   {"ForegroundCamera", {"lamp_glow", "spark_0", "haze_fill", "caption"}}};
+    for (const auto& c : cameras) EXPECT_EQ(LastDrawList().DrawNames(c.camera), c.draws) << c.camera;
+}
+
 TEST_F(DemoStageTest, MiaChangesOutfitAndExpressionAndSpeaks) {
     Entity& mia = Present(Manager::FindObject("mia"), "mia");
     EXPECT_EQ(ArmatureOf(mia).FindSlot("body")->DisplayIndex(), 0);

@@ -80,7 +80,7 @@ TEST_F(DemoDrama, ManifestDescribesOneChapterWithItsAssets) {
     EXPECT_EQ(chapter.Canvas, "canvas/chapter1.xml");
     ASSERT_TRUE(m.FindAsset(*chapter.Path));
     EXPECT_EQ(m.FindAsset(*chapter.Path)->Hash, chapter.Hash);
-    EXPECT_EQ(m.GetAllAssets().size(), 7u);
+    EXPECT_EQ(m.GetAllAssets().size(), 17u);
     for (const ManifestAsset& asset : m.GetAllAssets()) {
         // Each stored file is a pack of the named resource.
         const Bytes stored = ReadAll(Dirs().Cache() / "app" / "assets" / kPackage / *asset.Hash);
@@ -93,9 +93,10 @@ TEST_F(DemoDrama, ManifestDescribesOneChapterWithItsAssets) {
 }
 
 TEST_F(DemoDrama, EveryResourceReadsBackAsCommitted) {
-    for (const char* name :
-         {"scripts/chapter1.txt", "canvas/chapter1.xml", "canvas/chapter1_frame.xml", "images/bg_room.png",
-          "images/mia.png", "images/frame.png", "sounds/chime.wav"}) {
+    for (const char* name : {"scripts/chapter1.txt", "canvas/chapter1.xml", "canvas/chapter1_frame.xml",
+                             "images/bg_room.png", "images/mia.png", "images/frame.png", "sounds/chime.wav",
+                             "canvas/stage.xml", "canvas/stage_bob_anim.xml", "chara/mia_ske.json",
+                             "chara/mia_tex.json", "chara/mia_tex.png", "voice/mia_hello.lvl"}) {
         SCOPED_TRACE(name);
         auto bytes = ResourceProvider::LoadBytes(name);
         ASSERT_TRUE(bytes);
@@ -147,6 +148,22 @@ TEST_F(DemoDrama, CanvasHasLayersOnThreeCamerasAnIncludeAndAnchorsForTwoShapes) 
     EXPECT_EQ(left->FindAspectData(1080, 1920).aspect, glm::vec2(9, 16));
     EXPECT_EQ(left->FindAspectData(1536, 2048).aspect, glm::vec2(3, 4));
     EXPECT_FLOAT_EQ(left->FindAspectData(1536, 2048).scale, 0.85f);
+}
+
+TEST_F(DemoDrama, TheStageAndEveryResourceItNamesArePacked) {
+    CanvasData stage;
+    ASSERT_TRUE(stage.Load("canvas/stage.xml"));
+    int resources = 0;
+    for (const auto& node : stage.Nodes())
+        for (const std::string& asset : node->GetAssetsList()) {
+            if (asset.empty()) continue;
+            ++resources;
+            EXPECT_TRUE(engine->Manifest.FindAsset(asset)) << node->id << ": " << asset;
+            EXPECT_TRUE(ResourceProvider::LoadBytes(asset)) << node->id << ": " << asset;
+        }
+    // Room, sky, plant (height map and leaves), Mia's two outfits and the plain figure
+    // (skeleton, atlas, image each), the lamp's curve file, three spark frames.
+    EXPECT_EQ(resources, 17);
 }
 
 TEST_F(DemoDrama, ImagesDecodeThroughTheTextureCache) {

@@ -1,8 +1,8 @@
-// The desktop test canvases headless: the game scene loads through the scene loader, and the
-// null backend's draw list shows each layer's sprite drawn by its own stage camera, where the
-// e2e run's probe points (TestCanvas.h) expect it: the coloured canvas (the foreground through
-// its grey-scale effect), and the packed demo drama's canvas with its images, read through the
-// drama asset provider; a bad pack folder is refused with the reason.
+// The desktop test canvas headless: the demo stage, read from the demo folder or from the
+// packed demo drama through the drama asset provider, is built by the canvas manager on the game
+// scene; the null backend's draw list shows each layer drawn by its own stage camera where the
+// e2e run's probe points (TestCanvas.h) expect it, and Mia's armature moving between frames
+// while the room stays put. A bad folder or pack is refused with the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,35 +29,100 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using platform::render::CameraPass;
+using platform::render::DrawCmd;
+
 class TestCanvasHeadless : public game::testing::GameTestEngine {
 protected:
     TestCanvasHeadless() : GameTestEngine({TestCanvas::Width, TestCanvas::Height}) {}
-    // Where the camera puts the centre of what the object drew, in screenshot pixels.
-    glm::ivec2 ScreenCentre(const platform::render::CameraPass& pass, const platform::render::DrawCmd& cmd) {
-        glm::vec3 sum(0.0f);
-        auto vertices = LastDrawList().VerticesOf(cmd);
-        for (const auto& v : vertices) sum += v.Position;
-        return ToScreen(pass, sum / static_cast<float>(vertices.size()));
-    }
-    // The screen pixels the quad covers, width and height.
-    glm::ivec2 ScreenSize(const platform::render::CameraPass& pass, const platform::render::DrawCmd& cmd) {
-        glm::vec3 low(1e9f), high(-1e9f);
-        for (const auto& v : LastDrawList().VerticesOf(cmd)) {
-            low = glm::min(low, v.Position);
-            high = glm::max(high, v.Position);
-        }
-        const glm::ivec2 a = ToScreen(pass, low), b = ToScreen(pass, high);
-        return {std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    }
-    glm::ivec2 ToScreen(const platform::render::CameraPass& pass, glm::vec3 world) {
+
+    glm::ivec2 ToScreen(const CameraPass& pass, glm::vec3 world) {
         auto* camera = platform::scene::GameObject::Find(pass.Name)->GetComponent<platform::render::Camera>();
         const glm::vec3 screen = camera->WorldToScreenPoint(world);
         return {static_cast<int>(std::lround(screen.x)),
                 TestCanvas::Height - static_cast<int>(std::lround(screen.y))};
     }
+    // The screen points of the draw's vertices (screenshot pixels).
+    std::vector<glm::ivec2> ScreenPoints(const CameraPass& pass, const DrawCmd& cmd) {
+        std::vector<glm::ivec2> out;
+        for (const auto& v : LastDrawList().VerticesOf(cmd)) out.push_back(ToScreen(pass, v.Position));
+        return out;
+    }
+    // True when the point lies inside the screen box of the draw's vertices.
+    bool Covers(const CameraPass& pass, const DrawCmd& cmd, glm::ivec2 p) {
+        glm::ivec2 low(1 << 20), high(-(1 << 20));
+        for (glm::ivec2 q : ScreenPoints(pass, cmd)) {
+            low = glm::min(low, q);
+            high = glm::max(high, q);
+        }
+        return p.x > low.x && p.x < high.x && p.y > low.y && p.y < high.y;
+    }
+    // False for a draw whose every vertex is clear (the haze at rest).
+    bool Visible(const DrawCmd& cmd) {
+        for (const auto& v : LastDrawList().VerticesOf(cmd))
+            if (v.Color.a > 0) return true;
+        return false;
+    }
+    const CameraPass& Pass(const char* camera) {
+        const CameraPass* pass = LastDrawList().FindCamera(camera);
+        if (!pass) throw std::runtime_error(std::string("camera ") + camera + " drew nothing");
+        return *pass;
+    }
+    // Every vertex the camera drew, in screen pixels, draw by draw.
+    std::vector<std::vector<glm::ivec2>> CameraPoints(const char* camera) {
+        std::vector<std::vector<glm::ivec2>> out;
+        const CameraPass& pass = Pass(camera);
+        for (const DrawCmd& cmd : pass.Draws) out.push_back(ScreenPoints(pass, cmd));
+        return out;
+    }
+
+    // The stage as the e2e run sees it: each probe on a draw of its node by its camera, and
+    // the armature moving in Mia's region while the background stays.
+    void ExpectStage() {
+        const struct {
+            const char* camera;
+            glm::ivec2 probe;
+            const char* node;  // the front-most visible draw at the probe
+            const char* texture;
+        } probes[] = {{"BackgroundCamera", TestCanvas::BackgroundProbe, "room", "images/bg_room.png"},
+                      {"CharacterCamera", TestCanvas::CharaProbe, "casual", "chara/mia_tex.png"},
+                      {"ForegroundCamera", TestCanvas::ForeProbe, "lamp_glow", ""}};
+        for (const auto& p : probes) {
+            SCOPED_TRACE(p.camera);
+            const CameraPass& pass = Pass(p.camera);
+            const DrawCmd* covering = nullptr;
+            for (const DrawCmd& cmd : pass.Draws)
+                if (Visible(cmd) && Covers(pass, cmd, p.probe)) covering = &cmd;  // the last one is in front
+            ASSERT_NE(covering, nullptr) << "nothing drawn at the probe";
+            EXPECT_EQ(covering->Name, p.node);
+            if (*p.texture) {
+                ASSERT_TRUE(covering->MainTexture);
+                EXPECT_EQ(covering->MainTexture->Name(), p.texture);
+            }
+        }
+
+        const auto background = CameraPoints("BackgroundCamera");
+        const auto before = CameraPoints("CharacterCamera");
+        Frames(15);
+        EXPECT_EQ(CameraPoints("BackgroundCamera"), background);
+        const auto after = CameraPoints("CharacterCamera");
+        ASSERT_EQ(after.size(), before.size());
+        int movedInRegion = 0;
+        const glm::ivec4 r = TestCanvas::MiaRegion;
+        for (std::size_t d = 0; d < after.size(); ++d)
+            for (std::size_t v = 0; v < after[d].size() && v < before[d].size(); ++v) {
+                const glm::ivec2 q = after[d][v];
+                if (q != before[d][v] && q.x >= r.x && q.x < r.x + r.z && q.y >= r.y && q.y < r.y + r.w)
+                    ++movedInRegion;
+            }
+        EXPECT_GT(movedInRegion, 0) << "no armature vertex moved inside Mia's region";
+        EXPECT_FALSE(Log().Contains("Test canvas: "));
+        EXPECT_EQ(Log().Count(platform::log::LogType::Error), 0) << Log().Tail();
+    }
 };
 
 const fs::path kDemoPack = fs::path(SORVANE_CONTENT_PACKS_DIR) / "net.sorvane.demo";
+const fs::path kDemoFolder = fs::path(SORVANE_SOURCE_DIR) / "content" / "demo";
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,100 +167,79 @@ protected:
 
 }  // namespace
 
-TEST_F(TestCanvasHeadless, LayersDrawOnTheirCamerasAtTheProbePoints) {
-    TestCanvas::Build(Engine());
+TEST_F(TestCanvasHeadless, DemoFolderStageDrawsOnTheStageCamerasAndMiaIdles) {
+    auto shown = TestCanvas::Build(Engine(), kDemoFolder);
+    ASSERT_TRUE(shown) << shown.Message();
     ASSERT_TRUE(RunUntil([&] { return Log().Contains("Test canvas built"); }, 10));
-    Step();
+    EXPECT_TRUE(Log().Contains("Test canvas built: canvas/stage.xml, 3 layers, 9 objects")) << Log().Tail();
+    Frames(2);
+    ExpectStage();
+
+    // The canvas camera 40 units (20 pixels) right: each layer follows by its influence.
+    auto left = [&](const char* camera, const char* name) {
+        const CameraPass& pass = Pass(camera);
+        int x = 1 << 20;
+        for (const DrawCmd& cmd : pass.Draws)
+            if (cmd.Name == name)
+                for (glm::ivec2 q : ScreenPoints(pass, cmd)) x = std::min(x, q.x);
+        return x;
+    };
     const struct {
-        const char* object;
         const char* camera;
-        glm::ivec2 centre;
-        const char* effect;  // empty: none
-    } layers[] = {{"bg-sprite", "BackgroundCamera", {270 - 15, 480}, ""},
-                  {"chara-sprite", "CharacterCamera", TestCanvas::CharaProbe, ""},
-                  {"fg-sprite", "ForegroundCamera", TestCanvas::ForeProbe, "GreyScale"}};
-    for (const auto& l : layers) {
-        SCOPED_TRACE(l.object);
-        const platform::render::CameraPass* pass = LastDrawList().FindCamera(l.camera);
-        ASSERT_NE(pass, nullptr);
-        ASSERT_EQ(LastDrawList().DrawNames(l.camera), std::vector<std::string>{l.object});
-        EXPECT_EQ(ScreenCentre(*pass, pass->Draws[0]), l.centre);
-        if (*l.effect) {
-            ASSERT_EQ(pass->Blits.size(), 1u);
-            EXPECT_EQ(pass->Blits[0].Effect, l.effect);
-        } else {
-            EXPECT_TRUE(pass->Blits.empty());
-        }
-    }
-    EXPECT_FALSE(Log().Contains("Test canvas: "));
+        const char* name;
+        int shift;  // pixels
+        int slack;  // the armature sways
+    } layers[] = {{"BackgroundCamera", "room", 10, 0},
+                  {"CharacterCamera", "mia_plain", 20, 2},
+                  {"ForegroundCamera", "lamp_glow", 24, 0}};
+    std::vector<int> before;
+    for (const auto& l : layers) before.push_back(left(l.camera, l.name));
+    game::CanvasManager::SetCameraPos({40, 0});
+    Step();
+    for (std::size_t i = 0; i < std::size(layers); ++i)
+        EXPECT_NEAR(before[i] - left(layers[i].camera, layers[i].name), layers[i].shift, layers[i].slack)
+            << layers[i].name;
 }
 
-TEST_F(TestCanvasPack, DemoLayersDrawTheirImagesOnTheirCameras) {
+TEST_F(TestCanvasPack, PackedStageDrawsTheSameThroughTheDramaProvider) {
     ASSERT_TRUE(fs::is_regular_file(kDemoPack / "manifest.xml")) << "content_packs has not run";
     auto shown = TestCanvas::BuildFromPack(Engine(), kDemoPack);
     ASSERT_TRUE(shown) << shown.Message();
     ASSERT_TRUE(RunUntil([&] { return Log().Contains("Test canvas built"); }, 10));
     EXPECT_TRUE(
-        Log().Contains("Test canvas built from net.sorvane.demo: 3 layers, 3 images of canvas/chapter1.xml"));
-    Step();
-    // 1080 x 1920 canvas units in 540 x 960 pixels; node positions from the canvas centre.
-    struct Layer {
-        const char* node;
-        const char* camera;
-        const char* texture;
-        glm::ivec2 centre, size;
-        glm::ivec2 probe;  // a pixel the e2e run probes, inside the image
-        float influence;
+        Log().Contains("Test canvas built from net.sorvane.demo: canvas/stage.xml, 3 layers, 9 objects"))
+        << Log().Tail();
+    Frames(2);
+    ExpectStage();
+}
+
+TEST_F(TestCanvasHeadless, ABadDemoFolderIsRefusedWithTheReason) {
+    const fs::path copy = Dirs().Root() / "demo";
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        const char* error;
+    } cases[] = {
+        {"no folder", [&] { fs::remove_all(copy); }, "is not a folder"},
+        {"no stage", [&] { fs::remove(copy / "canvas" / "stage.xml"); },
+         "the canvas canvas/stage.xml does not load"},
+        {"atlas image missing", [&] { fs::remove(copy / "chara" / "mia_tex.png"); },
+         "the resource chara/mia_tex.png of node mia does not read"},
+        {"curve file missing", [&] { fs::remove(copy / "canvas" / "stage_bob_anim.xml"); },
+         "the resource canvas/stage_bob_anim.xml of node lamp does not read"},
     };
-    const Layer layers[] = {{"bg_room",
-                             "BackgroundCamera",
-                             "images/bg_room.png",
-                             {270, 480},
-                             {540, 960},
-                             TestCanvas::DemoBackgroundProbe,
-                             0.5f},
-                            {"mia",
-                             "CharacterCamera",
-                             "images/mia.png",
-                             {270, 600},
-                             {270, 540},
-                             TestCanvas::DemoCharaProbe,
-                             1.0f},
-                            {"frame",
-                             "ForegroundCamera",
-                             "images/frame.png",
-                             {270, 480},
-                             {540, 960},
-                             TestCanvas::DemoFrameProbe,
-                             1.0f}};
-    auto check = [&](int shift) {
-        for (const Layer& l : layers) {
-            SCOPED_TRACE(l.node);
-            const platform::render::CameraPass* pass = LastDrawList().FindCamera(l.camera);
-            ASSERT_NE(pass, nullptr);
-            ASSERT_EQ(LastDrawList().DrawNames(l.camera), std::vector<std::string>{l.node});
-            const platform::render::DrawCmd& draw = pass->Draws[0];
-            ASSERT_TRUE(draw.MainTexture);
-            EXPECT_EQ(draw.MainTexture->Name(), l.texture);
-            EXPECT_EQ(draw.MainTexture->GetWrapMode(), platform::render::WrapMode::Clamp);
-            const glm::ivec2 centre = ScreenCentre(*pass, draw);
-            EXPECT_EQ(centre, l.centre - glm::ivec2(static_cast<int>(std::lround(shift * l.influence)), 0));
-            EXPECT_EQ(ScreenSize(*pass, draw), l.size);
-            if (shift == 0) {
-                EXPECT_LT(std::abs(l.probe.x - centre.x), l.size.x / 2);
-                EXPECT_LT(std::abs(l.probe.y - centre.y), l.size.y / 2);
-            }
-            EXPECT_TRUE(pass->Blits.empty());
-        }
-    };
-    check(0);
-    // The canvas camera 40 units (20 pixels) right: each layer follows by its influence.
-    game::CanvasCameraRig& rig = game::CanvasManager::CameraRig();
-    rig.Position = {-40, 0, 0};
-    rig.ApplyPosition();
-    Step();
-    check(20);
-    EXPECT_FALSE(Log().Contains("Test canvas: "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(copy);
+        fs::copy(kDemoFolder, copy, fs::copy_options::recursive);
+        c.spoil();
+        auto shown = TestCanvas::Build(Engine(), copy);
+        ASSERT_FALSE(shown);
+        EXPECT_NE(shown.Message().find(c.error), std::string::npos) << shown.Message();
+    }
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_FALSE(Log().Contains("Test canvas built"));
+    EXPECT_EQ(platform::scene::GameObject::Find("TestCanvas"), nullptr);
 }
 
 TEST_F(TestCanvasPack, ABadPackFolderIsRefusedWithTheReason) {
@@ -212,10 +257,17 @@ TEST_F(TestCanvasPack, ABadPackFolderIsRefusedWithTheReason) {
          "the stored file of images/mia.png"},
         {"stored file altered", [](PackCopy& p) { WriteText(p.Stored("images/mia.png"), "altered"); },
          "of images/mia.png does not match its hash"},
-        {"canvas malformed", [](PackCopy& p) { p.Replace("canvas/chapter1_frame.xml", "<canvas><layer"); },
-         "the canvas canvas/chapter1.xml does not load"},
+        {"stage malformed", [](PackCopy& p) { p.Replace("canvas/stage.xml", "<canvas><layer"); },
+         "the canvas canvas/stage.xml does not load"},
         {"image not an image", [](PackCopy& p) { p.Replace("images/mia.png", "not an image"); },
-         "the image images/mia.png of node mia does not load"},
+         "the image images/mia.png of node plant_leaves does not load"},
+        {"skeleton not packed",
+         [](PackCopy& p) {
+             const std::string packed = "path=\"chara/mia_ske.json\"";
+             p.manifest.replace(p.manifest.find(packed), packed.size(), "path=\"chara/gone_ske.json\"");
+             WriteText(p.folder / "manifest.xml", p.manifest);
+         },
+         "the resource chara/mia_ske.json of node mia does not read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
