@@ -2,6 +2,7 @@
 
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
+#include "engine/SoundModule.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void RegisterEngineTypes() {
     using platform::scene::TypeRegistry;
     TypeRegistry::Register<CommandEngine>();
     TypeRegistry::Register<SceneStateManager>();
+    TypeRegistry::Register<SoundModule>();
 }
 
 }  // namespace game
