@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/BackgroundModule.h"
+#include "engine/CameraModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CommandEngine>();
     TypeRegistry::Register<SceneStateManager>();
     TypeRegistry::Register<BackgroundModule>();
+    TypeRegistry::Register<CameraModule>();
 }
 
 }  // namespace game
