@@ -2,6 +2,7 @@
 
 #include "engine/BackgroundModule.h"
 #include "engine/CameraModule.h"
+#include "engine/CanvasModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -14,6 +15,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<SceneStateManager>();
     TypeRegistry::Register<BackgroundModule>();
     TypeRegistry::Register<CameraModule>();
+    TypeRegistry::Register<CanvasModule>();
 }
 
 }  // namespace game
