@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/CharacterModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -10,6 +11,7 @@ void RegisterEngineTypes() {
     using platform::scene::TypeRegistry;
     TypeRegistry::Register<CommandEngine>();
     TypeRegistry::Register<SceneStateManager>();
+    TypeRegistry::Register<CharacterModule>();
 }
 
 }  // namespace game
