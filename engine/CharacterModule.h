@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/ModuleBase.h"
@@ -139,7 +141,6 @@ public:
 
     void AddBusy(const std::string& name);
     void RemoveBusy(const std::string& name);
-    const std::vector<std::string>& Busy() const { return busy; }
 
     // The avatar style of the group player who plays a character, or empty text; group play
     // installs it. With none installed no style is overridden.

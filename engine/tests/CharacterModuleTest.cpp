@@ -9,8 +9,6 @@
 #include "canvas/CanvasManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CharacterModule.h"
-#include "engine/CommandV1.h"
-#include "engine/ScenarioScriptParserV1.h"
 #include "engine/tests/CharacterScript.h"
 
 namespace {
