@@ -3,6 +3,7 @@
 #include "engine/BackgroundModule.h"
 #include "engine/CameraModule.h"
 #include "engine/CanvasModule.h"
+#include "engine/CharacterModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
 #include "engine/SoundModule.h"
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CameraModule>();
     TypeRegistry::Register<CanvasModule>();
     TypeRegistry::Register<SoundModule>();
+    TypeRegistry::Register<CharacterModule>();
 }
 
 }  // namespace game
