@@ -234,23 +234,17 @@ void CanvasManager::Reorder(std::string_view firstId, std::string_view secondId)
     const int a = IndexOfObject(firstId);
     const int b = IndexOfObject(secondId);
     if (a < 0 && b < 0) return;
+    const auto at = [&objects](int i) { return objects.begin() + i; };
     if (a < 0) {
         if (b == static_cast<int>(objects.size()) - 1) return;
-        auto moved = objects[static_cast<std::size_t>(b)];
-        objects.erase(objects.begin() + b);
-        objects.push_back(std::move(moved));
+        std::rotate(at(b), at(b + 1), objects.end());  // the second to the end (front-most)
     } else if (b < 0) {
         if (a == 0) return;
-        auto moved = objects[static_cast<std::size_t>(a)];
-        objects.erase(objects.begin() + a);
-        objects.insert(objects.begin(), std::move(moved));
+        std::rotate(objects.begin(), at(a), at(a + 1));  // the first to index 0 (back-most)
     } else {
         if (b >= a) return;
-        auto moved = objects[static_cast<std::size_t>(b)];
-        objects.erase(objects.begin() + b);
-        // The first object moved down by one; inserting at its old index puts the second
-        // directly in front of it.
-        objects.insert(objects.begin() + a, std::move(moved));
+        // The second leaves its place and lands directly in front of the first.
+        std::rotate(at(b), at(b + 1), at(a + 1));
     }
     UpdateDepth();
 }
