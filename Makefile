@@ -25,7 +25,7 @@ build-test: setup build/test/CMakeCache.txt
 	cmake --build build/test -j $(JOBS)
 
 build-release: setup build/release/CMakeCache.txt
-	cmake --build build/release -j $(JOBS) --target sorvane content_packs
+	cmake --build build/release -j $(JOBS) --target sorvane content_packs sorvane-standin-server
 
 test: build-test
 	ctest --test-dir build/test -j $(JOBS) --output-on-failure
