@@ -286,6 +286,46 @@ def canvas_stage():
     write("voice/mia_hello.lvl", data)
 
 
+def localised_texts():
+    """The built-in localised-text table of the demo language (id 1, "en") that the UI
+    templates' keys are looked up in: resources/I18n/lang_1.bytes, in the localised-text cache
+    format (format 1, version, language id, entry count, then one length-prefixed block per
+    entry holding format 1, the key and the value; texts as a 7-bit length and UTF-8)."""
+    def text(value):
+        data = value.encode("utf-8")
+        n, head = len(data), bytearray()
+        while True:
+            byte = n & 0x7F
+            n >>= 7
+            head.append(byte | (0x80 if n else 0))
+            if not n:
+                return bytes(head) + data
+    entries = [
+        ("BUTTON_OK", "OK"),
+        ("BUTTON_CLOSE", "Close"),
+        ("BUTTON_BACK", "Back"),
+        ("BUTTON_CANCEL", "Cancel"),
+        ("HOME_TITLE", "Home"),
+        ("HOME_OPEN_CHARACTER", "Characters"),
+        ("HOME_OPEN_MESSAGE", "Message"),
+        ("CHARACTER_PAGE_TITLE", "Character"),
+        ("HEADER_TITLE", "Sorvane"),
+        ("FOOTER_HOME", "Home"),
+        ("MESSAGE_TITLE", "Notice"),
+        ("LOADING_TEXT", "Loading..."),
+        ("HEART_PRIZE_TEXT", "You got a heart!"),
+        ("ANNOUNCE_PRESENT_TEXT", "A present has arrived"),
+    ]
+    body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
+    for key, value in entries:
+        entry = struct.pack("<i", 1) + text(key) + text(value)
+        body += struct.pack("<i", len(entry)) + entry
+    path = os.path.join(HERE, "..", "resources", "I18n", "lang_1.bytes")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(body)
+
+
 def main():
     write("images/bg_room.png", png(16, 16, room))
     write("images/mia.png", png(8, 16, figure))
@@ -293,6 +333,7 @@ def main():
     write("sounds/chime.wav", wav())
     mia_character()
     canvas_stage()
+    localised_texts()
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include "platform/routine/Scheduler.h"
 #include "platform/templates/Instantiate.h"
+#include "ui/I18nComponent.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ TRUIBase* TRUIManager::LoadUIBase(TRUIBase& ui, platform::scene::Transform* pare
 }
 
 void TRUIManager::InitialiseUI(TRUIBase& ui, UIData data, UICompleteCallback callback) {
+    if (!ui.GetComponent<I18nComponent>()) ui.GetGameObject().AddComponent<I18nComponent>();
     ui.Initialize(std::move(data), std::move(callback));
     ui.Open();
     ui.Init();

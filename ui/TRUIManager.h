@@ -48,7 +48,8 @@ public:
     static TRUIBase* LoadUIBase(TRUIBase& ui, platform::scene::Transform* parent, UIData data,
                                 bool initialise);
 
-    // Initialize, Open and Init now, ExecuteAfterOneFrame on the next frame.
+    // Adds an I18nComponent when the UI has none, then Initialize, Open and Init now,
+    // ExecuteAfterOneFrame on the next frame.
     static void InitialiseUI(TRUIBase& ui, UIData data, UICompleteCallback callback);
     // The loading modals take their look from their template; the style changes nothing.
     static void InitializeUILoading(TRUIBase& ui, LoadingStyle style);

@@ -1,18 +1,197 @@
 #include "ui/UIManager.h"
 
-#include "ui/TRUIManager.h"
+#include "app/DeviceInfoUtil.h"
+#include "app/GameManager.h"
+#include "canvas/SceneHelpers.h"
+#include "platform/boot/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Input.h"
+#include "platform/render/Blur.h"
+#include "platform/render/ScreenOverlay.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "ui/PrefabTables.h"
+#include "ui/TRUIAnnounce.h"
+#include "ui/TRUIModal.h"
 
 namespace game {
 
+using platform::log::Log;
+using platform::scene::Transform;
+
+namespace {
+
+// A snapshot of the parts: hiding runs callbacks that may change them.
+std::vector<std::pair<std::string, platform::Ref<TRUIBase>>> Snapshot(
+    const platform::OrderedMap<std::string, platform::Ref<TRUIBase>>& parts) {
+    return {parts.begin(), parts.end()};
+}
+
+bool IsActive(const platform::Ref<TRUIBase>& ui) { return ui && ui->GetGameObject().ActiveSelf(); }
+
+}  // namespace
+
 void UIManager::Describe(platform::scene::Schema<UIManager>& s) {
+    s.Ref("m_ScreenObj", &UIManager::m_ScreenObj);
+    s.Ref("m_windowObj", &UIManager::m_windowObj);
     s.Ref("m_HeaderObj", &UIManager::m_HeaderObj);
     s.Ref("m_FooterObj", &UIManager::m_FooterObj);
     s.Ref("m_ModalObj", &UIManager::m_ModalObj);
     s.Ref("m_AnnounceObj", &UIManager::m_AnnounceObj);
+    s.Ref("m_CanvasObj", &UIManager::m_CanvasObj);
+    s.Ref("UICamera", &UIManager::UICamera);
+    s.Field("m_startScreenName", &UIManager::m_startScreenName);
+    s.Field("fadeCanvasInterval", &UIManager::fadeCanvasInterval);
+    s.Field("clearInterfaces", &UIManager::clearInterfaces);
 }
 
-void UIManager::ChangePart(Parts& parts, platform::scene::Transform* layer,
-                           const platform::templates::TemplateAsset& part) {
+void UIManager::Awake() {
+    if (DestroyIfNotInstance()) return;
+    if (!GameManager::Instance()) platform::scene::SceneManager::LoadSceneAsync("GlobalScene", false);
+    m_announceController.AnnounceObj = m_AnnounceObj;
+    m_announceController.Owner = platform::Ref<platform::scene::Component>(this);
+    if (clearInterfaces) ClearAllItem();
+}
+
+void UIManager::Start() {
+    if (m_startScreenName.empty())
+        Log::Error("UIManager.Start m_startScreenName empty");
+    else
+        ChangeScreen("Screens/" + m_startScreenName, nullptr, nullptr);
+    const glm::vec2 resolution = ConfiguredResolution();
+    const float match = DeviceInfoUtil::GetCanvasMatchRatio();
+    for (auto* scaler : GetGameObject().GetComponentsInChildren<platform::ui::CanvasScaler>(true)) {
+        scaler->SetReferenceResolution(resolution);
+        scaler->SetMatchWidthOrHeight(match);
+    }
+}
+
+void UIManager::Update() {
+    if (!platform::loop::Input::GetKeyDown(platform::loop::Key::Back)) return;
+    if (UIStackEntry* top = m_modals.Highest(); top && top->ui) {
+        top->ui->Hide();
+        return;
+    }
+    OnBackWindow();
+}
+
+// Screens
+
+void UIManager::ChangeScreen(const std::string& path, UIData data, UICompleteCallback callback) {
+    UIManager* m = Instance();
+    if (!m) return;
+    EnableScreen(true);
+    CloseAllWindows();
+    const platform::Ref<TRUIBase>* stored = m->m_screens.Find(path);
+    if (!stored || !*stored) {
+        TRUIBase* made = TRUIManager::LoadUIBase(path, m->m_ScreenObj.Get(), nullptr, false);
+        if (!made) return;
+        m->m_screens.Set(path, platform::Ref<TRUIBase>(made));
+    }
+    for (const auto& [key, screen] : Snapshot(m->m_screens)) {
+        if (!screen) continue;
+        if (key == path)
+            TRUIManager::InitialiseUI(*screen, data, callback);
+        else if (IsActive(screen))
+            screen->Hide();
+    }
+    m->m_lastScreenPath = path;
+}
+
+TRUIBase* UIManager::FindScreen(const std::string& path) {
+    UIManager* m = Instance();
+    const platform::Ref<TRUIBase>* stored = m ? m->m_screens.Find(path) : nullptr;
+    return stored ? stored->Get() : nullptr;
+}
+
+TRUIBase* UIManager::GetActiveScreen() {
+    UIManager* m = Instance();
+    return m ? FirstActive(m->m_screens) : nullptr;
+}
+
+// Page windows
+
+void UIManager::ChangeWindow(const std::string& path, UIData data, UICompleteCallback callback) {
+    UIManager* m = Instance();
+    if (!m) return;
+    const platform::Ref<TRUIBase>* stored = m->m_windows.Find(path);
+    if (!stored || !*stored) {
+        // Loaded before the screen layer is touched: a missing window leaves the current view.
+        TRUIBase* made = TRUIManager::LoadUIBase(path, m->m_windowObj.Get(), nullptr, false);
+        if (!made) {
+            Log::Error("UIManager.ChangeWindow: the window {} is missing; the current window stays", path);
+            return;
+        }
+        m->m_windows.Set(path, platform::Ref<TRUIBase>(made));
+    }
+    EnableScreen(false);
+    for (const auto& [key, window] : Snapshot(m->m_windows)) {
+        if (!window) continue;
+        if (key == path) {
+            if (m->m_history.empty() || m->m_history.back().Path != path)
+                m->m_history.push_back(WindowHistoryEntry{path, data});
+            TRUIManager::InitialiseUI(*window, data, callback);
+        } else if (IsActive(window)) {
+            window->Hide();
+        }
+    }
+}
+
+void UIManager::OnBackWindow() {
+    UIManager* m = Instance();
+    if (!m || m->m_history.empty()) return;
+    m->m_history.pop_back();
+    if (m->m_history.empty()) {
+        CloseAllWindows();
+        if (m->m_lastScreenPath) ChangeScreen(*m->m_lastScreenPath, nullptr, nullptr);
+        return;
+    }
+    const WindowHistoryEntry previous = m->m_history.back();
+    m->m_history.pop_back();
+    ChangeWindow(previous.Path, previous.Data, nullptr);
+}
+
+void UIManager::RemoveHistory() {
+    UIManager* m = Instance();
+    if (m && !m->m_history.empty()) m->m_history.pop_back();
+}
+
+void UIManager::CloseAllWindows() {
+    UIManager* m = Instance();
+    if (!m) return;
+    EnableScreen(true);
+    m->m_history.clear();
+    for (const auto& [key, window] : Snapshot(m->m_windows))
+        if (IsActive(window)) window->Hide();
+}
+
+TRUIBase* UIManager::FindWindow(const std::string& path) {
+    UIManager* m = Instance();
+    const platform::Ref<TRUIBase>* stored = m ? m->m_windows.Find(path) : nullptr;
+    return stored ? stored->Get() : nullptr;
+}
+
+TRUIBase* UIManager::GetActiveWindow() {
+    UIManager* m = Instance();
+    return m ? FirstActive(m->m_windows) : nullptr;
+}
+
+void UIManager::ResumeActiveWindow() {
+    for (const auto& [key, window] : Snapshot(m_windows))
+        if (IsActive(window)) window->Resume();
+}
+
+void UIManager::OpenCharacterPage(std::int32_t characterId) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["character_id"] = characterId;
+    ChangeWindow(PagePrefabTable::CHARACTER_PAGE(), data, nullptr);
+}
+
+// Headers and footers
+
+void UIManager::ChangePart(Parts& parts, Transform* layer, const platform::templates::TemplateAsset& part) {
     const std::string key = part.Root().Name;
     const platform::Ref<TRUIBase>* stored = parts.Find(key);
     if (!stored || !*stored) {
@@ -20,21 +199,24 @@ void UIManager::ChangePart(Parts& parts, platform::scene::Transform* layer,
         if (!made) return;
         parts.Set(key, platform::Ref<TRUIBase>(made));
     }
-    // A snapshot: hiding runs callbacks that may change the parts.
-    const std::vector<std::pair<std::string, platform::Ref<TRUIBase>>> snapshot(parts.begin(), parts.end());
-    for (const auto& [name, ui] : snapshot) {
+    for (const auto& [name, ui] : Snapshot(parts)) {
         if (!ui) continue;
         if (name == key)
             TRUIManager::InitialiseUI(*ui, nullptr, nullptr);
-        else if (ui->GetGameObject().ActiveSelf())
+        else if (IsActive(ui))
             ui->Hide();
     }
 }
 
 void UIManager::HideParts(Parts& parts) {
-    const std::vector<std::pair<std::string, platform::Ref<TRUIBase>>> snapshot(parts.begin(), parts.end());
-    for (const auto& [name, ui] : snapshot)
-        if (ui && ui->GetGameObject().ActiveSelf()) ui->Hide();
+    for (const auto& [name, ui] : Snapshot(parts))
+        if (IsActive(ui)) ui->Hide();
+}
+
+TRUIBase* UIManager::FirstActive(const Parts& parts) {
+    for (const auto& [name, ui] : parts)
+        if (IsActive(ui)) return ui.Get();
+    return nullptr;
 }
 
 void UIManager::ChangeHeader(const platform::templates::TemplateAsset& header) {
@@ -49,20 +231,235 @@ void UIManager::HideHeaders() {
 void UIManager::HideFooters() {
     if (UIManager* m = Instance()) HideParts(m->m_footers);
 }
-
-TRUIBase* UIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
+TRUIBase* UIManager::GetActiveFooter() {
     UIManager* m = Instance();
-    return m ? &m->m_modals.ShowModal(*m, modal, std::move(data), std::move(callback)) : nullptr;
+    return m ? FirstActive(m->m_footers) : nullptr;
 }
-void UIManager::HideModal(int order) {
-    if (UIManager* m = Instance()) m->m_modals.HideModal(order);
+
+// Announces
+
+TRUIBase* UIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback) {
+    UIManager* m = Instance();
+    return m ? m->m_announceController.ShowAnnounce(path, std::move(data), std::move(callback)) : nullptr;
 }
 TRUIBase* UIManager::ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
     UIManager* m = Instance();
-    return m ? &m->m_announces.ShowAnnounce(*m, announce, std::move(data), std::move(callback)) : nullptr;
+    return m ? &m->m_announceController.ShowAnnounce(announce, std::move(data), std::move(callback))
+             : nullptr;
 }
 void UIManager::HideAnnounce(int order) {
-    if (UIManager* m = Instance()) m->m_announces.HideAnnounce(order);
+    if (UIManager* m = Instance()) m->m_announceController.HideAnnounce(order);
+}
+void UIManager::CloseAllAnnounces() {
+    if (UIManager* m = Instance()) m->m_announceController.CloseAll();
+}
+void UIManager::EnableAnnounce(bool visible) {
+    if (UIManager* m = Instance()) m->m_announceController.SetVisible(visible);
+}
+
+// Layers and the canvas
+
+platform::ui::CanvasGroup* UIManager::CanvasGroupOf(Transform* layer) const {
+    return layer ? layer->GetGameObject().GetComponent<platform::ui::CanvasGroup>() : nullptr;
+}
+
+void UIManager::SetGroup(Transform* layer, bool on) {
+    UIManager* m = Instance();
+    platform::ui::CanvasGroup* group = m ? m->CanvasGroupOf(layer) : nullptr;
+    if (!group) return;
+    group->SetAlpha(on ? 1.0f : 0.0f);
+    group->SetInteractable(on);
+}
+
+void UIManager::EnableScreen(bool on) {
+    if (UIManager* m = Instance()) SetGroup(m->m_ScreenObj.Get(), on);
+}
+void UIManager::EnableModal(bool on) {
+    if (UIManager* m = Instance()) SetGroup(m->m_ModalObj.Get(), on);
+}
+
+void UIManager::SetCanvasBlocksRaycasts(bool on) {
+    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetBlocksRaycasts(on);
+}
+
+void UIManager::Activate(bool on) {
+    if (UICamera) UICamera->SetEnabled(on);
+    EnableModal(on);
+    EnableAnnounce(on);
+    SetCanvasBlocksRaycasts(on);
+}
+
+void UIManager::FadeCanvas(bool show, std::function<void()> callback) {
+    auto* group = CanvasGroupOf(m_CanvasObj.Get());
+    if (!group) return;
+    if ((show && group->Alpha() >= 1.0f) || (!show && group->Alpha() <= 0.0f)) return;
+    const float from = show ? 0.0f : 1.0f;
+    group->SetAlpha(from);
+    platform::Ref<platform::ui::CanvasGroup> fading(group);
+    auto& tween = platform::boot::Engine::Current()
+                      .GetTweens()
+                      .Value(GetGameObject(), from, show ? 1.0f : 0.0f, fadeCanvasInterval)
+                      .SetName("")
+                      .OnUpdate([fading](float alpha) {
+                          if (fading) fading->SetAlpha(alpha);
+                      });
+    if (callback) tween.OnComplete(std::move(callback));
+}
+
+void UIManager::FadeCanvasDirectly(bool show) {
+    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetAlpha(show ? 1.0f : 0.0f);
+}
+
+void UIManager::ClearAllItem() {
+    UIManager* m = Instance();
+    if (!m) return;
+    for (Transform* layer : {m->m_ScreenObj.Get(), m->m_windowObj.Get(), m->m_ModalObj.Get(),
+                             m->m_HeaderObj.Get(), m->m_FooterObj.Get()})
+        if (layer) SceneHelpers::DestroyChildren(*layer);
+    m->m_screens.Clear();
+    m->m_windows.Clear();
+    m->m_modals = UIOrderStack();
+    m->m_headers.Clear();
+    m->m_footers.Clear();
+    m->m_announceController.ClearAll();
+}
+
+// Canvas scalers
+
+glm::vec2 UIManager::ConfiguredResolution() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->individualConfig().defaultResolution : ReferenceResolution;
+}
+
+float UIManager::ConfiguredMatch() {
+    GameManager* game = GameManager::Instance();
+    return game && game->individualConfig().isPortrait ? 1.0f : 0.0f;
+}
+
+void UIManager::SetCanvasScaler(Transform* target, glm::vec2 resolution, float match) {
+    auto* scaler = target ? target->GetGameObject().GetComponent<platform::ui::CanvasScaler>() : nullptr;
+    if (!scaler) return;
+    scaler->SetReferenceResolution(resolution);
+    scaler->SetMatchWidthOrHeight(match);
+}
+
+void UIManager::ResetOffsets(Transform* target) {
+    if (platform::scene::RectTransform* rect = target ? target->AsRect() : nullptr) {
+        rect->SetOffsetMin({0, 0});
+        rect->SetOffsetMax({0, 0});
+    }
+}
+
+void UIManager::SetRefResolutionOldForWindow() {
+    SetCanvasScaler(m_CanvasObj.Get(), ConfiguredResolution(), ConfiguredMatch());
+    for (Transform* t : {m_HeaderObj.Get(), m_windowObj.Get(), m_ScreenObj.Get()})
+        DeviceInfoUtil::ApplySafeArea(t);
+}
+void UIManager::SetRefResolutionNewForWindow() {
+    SetCanvasScaler(m_CanvasObj.Get(), ReferenceResolution, DeviceInfoUtil::GetCanvasMatchRatioDefault());
+    for (Transform* t : {m_HeaderObj.Get(), m_windowObj.Get(), m_ScreenObj.Get()}) ResetOffsets(t);
+}
+void UIManager::SetRefResolutionOldForModal() {
+    SetCanvasScaler(m_ModalObj ? m_ModalObj->Parent() : nullptr, ConfiguredResolution(), ConfiguredMatch());
+    DeviceInfoUtil::ApplySafeArea(m_ModalObj.Get());
+}
+void UIManager::SetRefResolutionNewForModal() {
+    SetCanvasScaler(m_ModalObj ? m_ModalObj->Parent() : nullptr, ReferenceResolution,
+                    DeviceInfoUtil::GetCanvasMatchRatioDefault());
+    ResetOffsets(m_ModalObj.Get());
+}
+void UIManager::SetRefResolutionNewForAnnounce() {
+    SetCanvasScaler(m_AnnounceObj ? m_AnnounceObj->Parent() : nullptr, ReferenceResolution,
+                    DeviceInfoUtil::GetCanvasMatchRatioDefault());
+}
+
+// Modals
+
+void UIManager::SetHideOthers(TRUIBase& modal, bool hideOthers) {
+    if (auto* asModal = dynamic_cast<TRUIModal*>(&modal)) asModal->HideOtherModals = hideOthers;
+}
+
+TRUIBase* UIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
+    UIManager* m = Instance();
+    if (!m) return nullptr;
+    const auto* asModal = dynamic_cast<const TRUIModal*>(&modal);
+    if (asModal && asModal->HideOtherModals)
+        for (const auto& [order, e] : m->m_modals.Entries())
+            if (e.ui) e.ui->GetGameObject().SetActive(false);
+    m->m_modals.Push(modal, data, callback);
+    modal.SetPushedBy(m);
+    TRUIManager::InitialiseUI(modal, std::move(data), std::move(callback));
+    m->SwitchUIState(modal.OverlayType);
+    m->SetCanvasBlocksRaycasts(false);
+    return &modal;
+}
+
+TRUIBase* UIManager::ShowModal(const std::string& path, UIData data, UICompleteCallback callback,
+                               bool hideOthers) {
+    UIManager* m = Instance();
+    if (!m) return nullptr;
+    TRUIBase* modal = TRUIManager::LoadUIBase(path, m->m_ModalObj.Get(), nullptr, false);
+    if (!modal) return nullptr;
+    SetHideOthers(*modal, hideOthers);
+    return ShowModal(*modal, std::move(data), std::move(callback));
+}
+
+void UIManager::HideModal(int order) {
+    UIManager* m = Instance();
+    if (!m || !m->m_modals.Remove(order)) return;
+    UIStackEntry* top = m->m_modals.Highest();
+    if (!top || !top->ui) {
+        m->SetCanvasBlocksRaycasts(true);
+        m->SwitchUIState(UIOverlayType::NONE);
+        return;
+    }
+    const platform::Ref<TRUIBase> next = top->ui;
+    next->GetGameObject().SetActive(true);
+    next->Resume();
+    if (next) m->SwitchUIState(next->OverlayType);
+}
+
+void UIManager::CloseAllModals() {
+    UIManager* m = Instance();
+    if (!m) return;
+    m->SwitchUIState(UIOverlayType::NONE);
+    std::vector<platform::Ref<TRUIBase>> snapshot;
+    for (const auto& [order, e] : m->m_modals.Entries()) snapshot.push_back(e.ui);
+    for (const auto& modal : snapshot)
+        if (IsActive(modal)) modal->HideImmediately();
+    if (m->m_ModalObj) SceneHelpers::DestroyChildren(*m->m_ModalObj);
+    m->m_modals = UIOrderStack();
+    m->SetCanvasBlocksRaycasts(true);
+    m->SwitchUIState(UIOverlayType::NONE);
+}
+
+void UIManager::SwitchUIState(UIOverlayType type) {
+    auto* blur = UICamera ? UICamera->GetComponent<platform::render::Blur>() : nullptr;
+    auto* overlay = UICamera ? UICamera->GetComponent<platform::render::ScreenOverlay>() : nullptr;
+    if (!blur || !overlay) return;
+    const bool blurOn = type == UIOverlayType::BLUR || type == UIOverlayType::GRAY_BLUR;
+    const bool grayOn = type == UIOverlayType::GRAY || type == UIOverlayType::GRAY_BLUR;
+    blur->SetEnabled(blurOn);
+    overlay->SetEnabled(grayOn);
+    if (grayOn) overlay->BlendMode = platform::render::ScreenOverlay::OverlayBlendMode::Multiply;
+}
+
+void UIManager::ShowGiftTicketAnim(std::function<void()> callback) {
+    if (callback) callback();
+}
+
+void UIManager::ShowGiftHeartAnim(std::function<void()> callback) {
+    UICompleteCallback done;
+    if (callback) done = [callback](const UIData&) { callback(); };
+    ShowModal(ModalPrefabTable::MODAL_HEART_PRIZE(), std::make_shared<UIDataMap>(), std::move(done), true);
+}
+
+TRUIBase* UIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
+    const std::string path = style == LoadingStyle::Normal ? ModalPrefabTable::MODAL_LOADING()
+                                                           : ModalPrefabTable::MODAL_LOADING_TYPE2();
+    TRUIBase* modal = ShowModal(path, std::make_shared<UIDataMap>(), nullptr, hideOthers);
+    if (modal) TRUIManager::InitializeUILoading(*modal, style);
+    return modal;
 }
 
 }  // namespace game

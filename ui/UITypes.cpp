@@ -2,6 +2,7 @@
 
 #include "platform/scene/TypeInfo.h"
 #include "ui/GameUIManager.h"
+#include "ui/I18nComponent.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
@@ -14,6 +15,7 @@ namespace game {
 
 void RegisterUITypes() {
     using platform::scene::TypeRegistry;
+    TypeRegistry::Register<I18nComponent>();
     TypeRegistry::Register<TRUIBase>();
     TypeRegistry::Register<TRUIWindow>();
     TypeRegistry::Register<TRUIModal>();

@@ -93,6 +93,7 @@ protected:
     void SetUp() override {
         GameTestEngine::SetUp();
         g_events.clear();
+        Game();  // without a game manager the UI manager would load the global scene
         platform::scene::TypeRegistry::Register<ProbePanel>();
         CreateObject("TRUIManager").AddComponent<TRUIManager>();
         auto& canvas = CreateObject("Canvas", true);
