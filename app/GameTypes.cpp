@@ -5,6 +5,7 @@
 #include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
 #include "engine/EngineTypes.h"
+#include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
 #include "platform/scene/TypeInfo.h"
 #include "ui/UITypes.h"
@@ -19,6 +20,7 @@ void RegisterAll() {
     RegisterDataTypes();
     RegisterGroupPlayTypes();
     RegisterUITypes();
+    RegisterGameScreenTypes();
 }
 
 }  // namespace game
