@@ -174,6 +174,12 @@ bool CommandThreadV1::CanPresent() const {
     return status == COMMAND_STATUS::PLAYING || status == COMMAND_STATUS::TERMINATING;
 }
 
+void CommandThreadV1::SkippedWaitPoint() {
+    // In play this wait point would have presented the one-shot part and emptied it; dropping
+    // it here keeps a resumed chapter from replaying it at its first presentation.
+    SceneStateManager::GetState().ResetImmediate();
+}
+
 void CommandThreadV1::Present() {
     if (status != COMMAND_STATUS::PLAYING) return;
     SceneStateManager::ApplyState(Engine());
@@ -253,6 +259,8 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                     if (GameManager* gm = GameManager::Instance()) gm->SaveGame(false);
                     while (status == COMMAND_STATUS::WAITING) co_yield Wait::NextFrame();
                 }
+            } else {
+                SkippedWaitPoint();
             }
         } else if (Is<ClearCommand>(c)) {
             SceneStateManager::ResetState();
@@ -268,6 +276,8 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                         timer->Hide();
                 }
                 SORVANE_WAIT_POINT();
+            } else {
+                SkippedWaitPoint();
             }
         } else if (Is<WaitSyncCommand>(c)) {
             if (inPlay) {
@@ -280,6 +290,8 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                     m_stoppedAt = c.Id;
                     co_return;
                 }
+            } else {
+                SkippedWaitPoint();
             }
         } else if (Is<SetExpressionCommand>(c) || Is<ResetExpressionCommand>(c) || NeedsInteractiveStep(c)) {
             if (inPlay || NeedsInteractiveStep(c)) {

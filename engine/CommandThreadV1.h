@@ -63,6 +63,8 @@ private:
     bool Offer(const std::string& name, const std::vector<std::string>& args);
     // The wait point's presentation: the working state and the canvas objects' pending changes.
     void Present();
+    // A wait point passed while fast-forwarding: its one-shot part is dropped.
+    void SkippedWaitPoint();
     // The first wait point holds the runner until Run; a later one presents at once unless
     // the runner waits. A terminate request ends the wait without presenting.
     bool CanPresent() const;

@@ -7,9 +7,11 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "engine/CommandThreadV1.h"
+#include "engine/CommandV1.h"
 #include "engine/SceneState.h"
 #include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
+#include "platform/scene/World.h"
 
 using namespace game;
 
@@ -359,4 +361,43 @@ TEST_F(RunnerV1, StopsAtAStepItDoesNotPlay) {
     EXPECT_TRUE(log.Contains("does not play"));
     ASSERT_FALSE(probe.shown.empty());
     EXPECT_EQ(probe.shown.back().permanent, Lines{"Hello"});
+}
+
+TEST_F(RunnerV1, LoadingAtEachMessageShowsWhatPlayingToItShowed) {
+    const std::string script =
+        "probe(a)\nflash(f1)\n(Mia)One\n@mia "
+        "show()\nprobe(b)\n()Two\nflash(f2)\nwait(0.1)\n(Mia)Three\nclear\n"
+        "probe(c)\nflash(f3)\n()Four\nunknown(1)\n()Five\n";
+    std::vector<int> messages;
+    {
+        auto& probeRunner = StartChapter<CommandThreadV1>(script);
+        for (const auto& c : probeRunner.Commands())
+            if (dynamic_cast<const MessageCommand*>(c.get())) messages.push_back(c->Id);
+        platform::scene::Destroy(probeRunner.GetGameObject());
+    }
+    ASSERT_EQ(messages.size(), 5u);
+    for (int k : messages) {
+        probe.shown.clear();
+        Start(script);
+        runner->Run();
+        ASSERT_TRUE(Settle()) << k;
+        while (runner->CommandId() < k) {
+            runner->Next();
+            ASSERT_TRUE(Settle()) << k;
+        }
+        ASSERT_FALSE(probe.shown.empty()) << k;
+        const Shown played = probe.shown.back();
+        platform::scene::Destroy(runner->GetGameObject());
+        Step();
+
+        probe.shown.clear();
+        Start(script, k);
+        runner->Run();
+        ASSERT_TRUE(Settle()) << k;
+        ASSERT_EQ(probe.shown.size(), 1u) << k << ": one presentation";
+        EXPECT_EQ(probe.shown[0].permanent, played.permanent) << "message " << k;
+        EXPECT_EQ(probe.shown[0].immediate, played.immediate) << "message " << k;
+        platform::scene::Destroy(runner->GetGameObject());
+        Step();
+    }
 }
