@@ -16,6 +16,7 @@ GameEventTimer& GameEventTimer::Create(platform::scene::GameObject& parent) {
     auto& self = o.AddComponent<GameEventTimer>();
     self.m_text = o.AddComponent<platform::ui::Text>();
     self.m_text->SetFontSize(48);
+    self.m_text->SetColor(platform::render::Color::White());
     self.m_text->SetEnabled(false);
     return self;
 }

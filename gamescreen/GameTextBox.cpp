@@ -38,6 +38,7 @@ platform::ui::Text& MakeText(const std::string& name, GameObject& parent, glm::v
     rect.SetSizeDelta(size);
     auto& text = o.AddComponent<platform::ui::Text>();
     text.SetFontSize(fontSize);
+    text.SetColor(platform::render::Color::White());
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace game {
 
@@ -37,6 +38,11 @@ void GameUIManager::BuildScreen() {
     if (m_screen) return;
     auto& screen = platform::scene::GameObject::Create("GameScreen", true, &GetTransform());
     screen.AddComponent<platform::ui::Canvas>().SetSortingOrder(10);
+    // Laid out for a 1080 x 1920 portrait screen and scaled to the real one.
+    auto& scaler = screen.AddComponent<platform::ui::CanvasScaler>();
+    scaler.SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution({1080, 1920});
+    scaler.SetMatchWidthOrHeight(0.5f);
     m_screen = screen;
     m_textBox = GameTextBox::Create(screen);
     m_eventTimer = GameEventTimer::Create(screen);
