@@ -134,6 +134,14 @@ void CommandThreadV1::Load(int commandId) { StartRun(commandId, false); }
 
 void CommandThreadV1::LoadAndStop(int commandId) { StartRun(commandId, true); }
 
+ScenarioCommand* CommandThreadV1::FindCommand(int id) const {
+    if (id >= 1 && static_cast<std::size_t>(id) <= m_commands.size()) {
+        ScenarioCommand* atPlace = m_commands[static_cast<std::size_t>(id) - 1].get();
+        if (atPlace && atPlace->Id == id) return atPlace;
+    }
+    return GetCommand(id, m_commands);
+}
+
 bool CommandThreadV1::IsRunning() const { return m_run.IsValid() && !m_run.IsDone(); }
 
 void CommandThreadV1::Run() {
@@ -210,7 +218,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         }
         firstStep = false;
 
-        ScenarioCommand* current = GetCommand(m_commandId, m_commands);
+        ScenarioCommand* current = FindCommand(m_commandId);
         if (!current) break;
         const bool inPlay = m_commandId >= startCommand;
         if (inPlay) EditorInteractManager::OnCommandExecute(m_commandId);
@@ -224,8 +232,17 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
     } while (false)
 
         if (auto* message = Is<MessageCommand>(c) ? static_cast<const MessageCommand*>(&c) : nullptr) {
-            Offer("content", {message->Speaker.value_or(""), message->Text.value_or(""),
-                              message->CharacterId.value_or(""), message->Position.value_or("")});
+            // One argument list reused for every message: no allocation once the texts fit.
+            m_contentArgs.resize(4);
+            const std::optional<std::string>* fields[] = {&message->Speaker, &message->Text,
+                                                          &message->CharacterId, &message->Position};
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (*fields[i])
+                    m_contentArgs[i].assign(**fields[i]);
+                else
+                    m_contentArgs[i].clear();
+            }
+            Offer("content", m_contentArgs);
             if (inPlay) {
                 SORVANE_WAIT_POINT();
                 if (status == COMMAND_STATUS::PLAYING) {

@@ -55,6 +55,9 @@ public:
     int StoppedAtCommand() const { return m_stoppedAt; }
     // True while the run routine is alive.
     bool IsRunning() const;
+    // The command with this id: the parser numbers commands by their place in the list, so the
+    // place is tried first, then GetCommand's walk. Null when none has it.
+    ScenarioCommand* FindCommand(int id) const;
 
 private:
     platform::routine::Routine RunCommandsV1(int startCommand, bool executeOnlyOne);
@@ -72,6 +75,7 @@ private:
     std::optional<ScriptParseFailure> m_parseFailure;
     platform::routine::RoutineHandle m_run;
     int m_stoppedAt = 0;
+    std::vector<std::string> m_contentArgs;  // speaker, text, character id, position
 
     static inline std::unique_ptr<std::vector<CommandResponder*>> m_responders;
 };

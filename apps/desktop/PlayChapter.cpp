@@ -164,8 +164,7 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
 void PlayChapter::ShowMessage() {
     game::CommandThreadV1* runner = m_runner.Get();
     if (runner->STATUS() != game::COMMAND_STATUS::WAITING || runner->CommandId() == m_shownMessage) return;
-    const auto* message = dynamic_cast<const game::MessageCommand*>(
-        game::CommandThread::GetCommand(runner->CommandId(), runner->Commands()));
+    const auto* message = dynamic_cast<const game::MessageCommand*>(runner->FindCommand(runner->CommandId()));
     if (!message) return;
     m_shownMessage = runner->CommandId();
     const std::string speaker = message->Speaker.value_or("");
