@@ -1,5 +1,8 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/BackgroundModule.h"
+#include "engine/CameraModule.h"
+#include "engine/CanvasModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -10,6 +13,9 @@ void RegisterEngineTypes() {
     using platform::scene::TypeRegistry;
     TypeRegistry::Register<CommandEngine>();
     TypeRegistry::Register<SceneStateManager>();
+    TypeRegistry::Register<BackgroundModule>();
+    TypeRegistry::Register<CameraModule>();
+    TypeRegistry::Register<CanvasModule>();
 }
 
 }  // namespace game
