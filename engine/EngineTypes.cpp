@@ -3,6 +3,7 @@
 #include "engine/BackgroundModule.h"
 #include "engine/CameraModule.h"
 #include "engine/CanvasModule.h"
+#include "engine/CharacterModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -16,6 +17,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<BackgroundModule>();
     TypeRegistry::Register<CameraModule>();
     TypeRegistry::Register<CanvasModule>();
+    TypeRegistry::Register<CharacterModule>();
 }
 
 }  // namespace game
