@@ -5,6 +5,7 @@
 #include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
 #include "engine/EngineTypes.h"
+#include "gamescreen/AudioManager.h"
 #include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
 #include "platform/scene/TypeInfo.h"
@@ -15,6 +16,7 @@ namespace game {
 void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
+    platform::scene::TypeRegistry::Register<AudioManager>();
     RegisterEngineTypes();
     RegisterCanvasTypes();
     RegisterDataTypes();

@@ -6,6 +6,7 @@
 #include "engine/CharacterModule.h"
 #include "engine/CommandEngine.h"
 #include "engine/SceneStateManager.h"
+#include "engine/SoundModule.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CameraModule>();
     TypeRegistry::Register<CanvasModule>();
     TypeRegistry::Register<CharacterModule>();
+    TypeRegistry::Register<SoundModule>();
 }
 
 }  // namespace game
