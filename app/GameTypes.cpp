@@ -7,6 +7,7 @@
 #include "data/DataTypes.h"
 #include "engine/EngineTypes.h"
 #include "gamescreen/AudioManager.h"
+#include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
 #include "platform/scene/TypeInfo.h"
 #include "ui/UITypes.h"
@@ -23,6 +24,7 @@ void RegisterAll() {
     RegisterGroupPlayTypes();
     RegisterUITypes();
     RegisterApiTypes();
+    RegisterGameScreenTypes();
 }
 
 }  // namespace game

@@ -1,10 +1,31 @@
 #include "engine/CommandThreadV1.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "app/GameManager.h"
+#include "canvas/CanvasManager.h"
+#include "data/UserSaveData.h"
+#include "devtools/EditorInteractManager.h"
+#include "engine/ChoiceCommands.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandV1.h"
+#include "engine/ConditionCommands.h"
+#include "engine/CryptographCommands.h"
+#include "engine/QteCommands.h"
+#include "engine/ScenarioScriptParserV1.h"
+#include "engine/SceneStateManager.h"
+#include "gamescreen/GameEventTimer.h"
+#include "gamescreen/GameUIManager.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "outgame/FirstQuestionnairePageWindow.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/log/Log.h"
 
 namespace game {
+
+using platform::routine::Routine;
+using platform::routine::Wait;
 
 PF_STATIC_RESET(CommandThreadV1, [] { CommandThreadV1::ResetStatics(); });
 
@@ -14,8 +35,9 @@ void CommandThreadV1::RegisterResponder(CommandResponder& responder) {
     if (!m_responders) m_responders = std::make_unique<std::vector<CommandResponder*>>();
     if (std::find(m_responders->begin(), m_responders->end(), &responder) != m_responders->end()) return;
     m_responders->push_back(&responder);
-    std::stable_sort(m_responders->begin(), m_responders->end(),
-                     [](CommandResponder* a, CommandResponder* b) { return a->GetOrder() - b->GetOrder() < 0; });
+    std::stable_sort(
+        m_responders->begin(), m_responders->end(),
+        [](CommandResponder* a, CommandResponder* b) { return a->GetOrder() - b->GetOrder() < 0; });
 }
 
 void CommandThreadV1::UnregisterResponder(CommandResponder& responder) {
@@ -26,6 +48,299 @@ void CommandThreadV1::UnregisterResponder(CommandResponder& responder) {
 const std::vector<CommandResponder*>& CommandThreadV1::Responders() {
     static const std::vector<CommandResponder*> none;
     return m_responders ? *m_responders : none;
+}
+
+namespace {
+
+template <class T>
+bool Is(const ScenarioCommand& c) {
+    return typeid(c) == typeid(T);
+}
+
+// The kinds whose steps stop for the player or branch; this runner stops at them in play, and
+// also when fast-forwarding, where the branch flags would pick the way.
+bool NeedsInteractiveStep(const ScenarioCommand& c) {
+    return Is<GameOverCommand>(c) || Is<ChoiceStartCommand>(c) || Is<ChoiceItemCommand>(c) ||
+           Is<ChoiceRestartCommand>(c) || Is<ChoiceEndCommand>(c) || Is<CryptographStartCommand>(c) ||
+           Is<CryptographRestartCommand>(c) || Is<CryptographEndCommand>(c) || Is<TimingQteCommand>(c) ||
+           Is<BarrageQteCommand>(c) || Is<MagicQteShowObjectCommand>(c) ||
+           Is<MagicQteTargetPointCommand>(c) || Is<MagicQteCommand>(c) || Is<ConditionStartCommand>(c) ||
+           Is<ConditionCommand>(c) || Is<ConditionEndCommand>(c);
+}
+
+bool IsGroupConnected() {
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    return group && group->IsConnected();
+}
+
+}  // namespace
+
+void CommandThreadV1::Init(CommandEngine& e, const std::string& text, int commandId) {
+    CommandThread::Init(e, text, commandId);
+    m_stoppedAt = 0;
+    ScriptParseResult parsed = ScenarioScriptParserV1::Parse(text);
+    if (!parsed) {
+        m_commands.clear();
+        m_parseFailure = parsed.Failure;
+        platform::log::Log::Error("Script {} does not parse: line {} \"{}\": {}; the chapter is not started",
+                                  ScriptName.empty() ? "(unnamed)" : ScriptName, m_parseFailure->LineNumber,
+                                  m_parseFailure->LineText, m_parseFailure->Reason);
+        return;
+    }
+    m_parseFailure.reset();
+    m_commands = std::move(parsed.Commands);
+}
+
+void CommandThreadV1::Jump(int commandId) { m_commandId = commandId; }
+
+void CommandThreadV1::Next() {
+    if (m_isPaused) {
+        Resume();
+        return;
+    }
+    if (IGameText* text = GameUIManager::Instance() ? GameUIManager::Instance()->GameText() : nullptr;
+        text && text->TypeWriting()) {
+        text->CompleteTypeAnimation();
+        return;
+    }
+    if (status == COMMAND_STATUS::WAITING) {
+        status = COMMAND_STATUS::PLAYING;
+        return;
+    }
+    CanvasManager::FinishAnimations();
+}
+
+bool CommandThreadV1::StartRun(int commandId, bool executeOnlyOne) {
+    if (m_parseFailure) {
+        platform::log::Log::Error("Script {} failed to parse; the runner does not start",
+                                  ScriptName.empty() ? "(unnamed)" : ScriptName);
+        return false;
+    }
+    if (!Engine()) {
+        platform::log::Log::Error("The runner has no engine; call Init before Load");
+        return false;
+    }
+    if (m_run.IsValid() && !m_run.IsDone()) StopRoutine(m_run);
+    m_commandId = 1;
+    m_stoppedAt = 0;
+    SceneStateManager::GetAppliedState();
+    SceneStateManager::ResetState();
+    Force();
+    m_run = StartRoutine(RunCommandsV1(commandId, executeOnlyOne));
+    return m_run.IsValid();
+}
+
+void CommandThreadV1::Load(int commandId) { StartRun(commandId, false); }
+
+void CommandThreadV1::LoadAndStop(int commandId) { StartRun(commandId, true); }
+
+ScenarioCommand* CommandThreadV1::FindCommand(int id) const {
+    if (id >= 1 && static_cast<std::size_t>(id) <= m_commands.size()) {
+        ScenarioCommand* atPlace = m_commands[static_cast<std::size_t>(id) - 1].get();
+        if (atPlace && atPlace->Id == id) return atPlace;
+    }
+    return GetCommand(id, m_commands);
+}
+
+bool CommandThreadV1::IsRunning() const { return m_run.IsValid() && !m_run.IsDone(); }
+
+void CommandThreadV1::Run() {
+    if (status == COMMAND_STATUS::READY_TO_PLAY) status = COMMAND_STATUS::PLAYING;
+}
+
+void CommandThreadV1::Pause() {
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->SetPaused(true);
+    m_isPaused = true;
+}
+
+void CommandThreadV1::Resume() {
+    if (!m_isPaused) return;
+    m_isPaused = false;
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->SetPaused(false);
+}
+
+void CommandThreadV1::Terminate() {
+    if (status != COMMAND_STATUS::END) status = COMMAND_STATUS::TERMINATING;
+}
+
+void CommandThreadV1::Force() {
+    const bool playing = status == COMMAND_STATUS::PLAYING;
+    for (CommandResponder* r : std::vector<CommandResponder*>(Responders())) r->Force(playing);
+}
+
+bool CommandThreadV1::Offer(const std::string& name, const std::vector<std::string>& args) {
+    if (!m_responders) return false;
+    CommandEngine* e = Engine();
+    if (!e) return false;
+    SceneState& state = SceneStateManager::GetState();
+    for (CommandResponder* r : *m_responders)
+        if (r->ApplyCommandToState(name, args, state, *e)) return true;
+    return false;
+}
+
+bool CommandThreadV1::CanPresent() const {
+    return status == COMMAND_STATUS::PLAYING || status == COMMAND_STATUS::TERMINATING;
+}
+
+void CommandThreadV1::SkippedWaitPoint() {
+    // In play this wait point would have presented the one-shot part and emptied it; dropping
+    // it here keeps a resumed chapter from replaying it at its first presentation.
+    SceneStateManager::GetState().ResetImmediate();
+}
+
+void CommandThreadV1::Present() {
+    if (status != COMMAND_STATUS::PLAYING) return;
+    SceneStateManager::ApplyState(Engine());
+    CanvasManager::ApplyLoad();
+}
+
+// The wait points are written out inline: a wait that is already satisfied costs no frame.
+Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
+    bool firstStep = true;
+    while (true) {
+        if (!firstStep) {
+            // Step end; the id has already moved.
+            if (m_commandId >= startCommand && SceneStateManager::IsApplyRequested()) {
+                while (!CanPresent()) co_yield Wait::NextFrame();
+                Present();
+            }
+            while (SceneStateManager::Busy()) co_yield Wait::NextFrame();
+            if (executeOnlyOne && startCommand < m_commandId) {
+                executeOnlyOne = false;
+                while (!CanPresent()) co_yield Wait::NextFrame();
+                Present();
+                co_return;
+            }
+            if (status == COMMAND_STATUS::TERMINATING) {
+                status = COMMAND_STATUS::TERMINATED;
+                co_return;
+            }
+        }
+        firstStep = false;
+
+        ScenarioCommand* current = FindCommand(m_commandId);
+        if (!current) break;
+        const bool inPlay = m_commandId >= startCommand;
+        if (inPlay) EditorInteractManager::OnCommandExecute(m_commandId);
+        const ScenarioCommand& c = *current;
+
+#define SORVANE_WAIT_POINT()                                                                \
+    do {                                                                                    \
+        if (status == COMMAND_STATUS::INITIALIZING) status = COMMAND_STATUS::READY_TO_PLAY; \
+        while (!CanPresent()) co_yield Wait::NextFrame();                                   \
+        Present();                                                                          \
+    } while (false)
+
+        if (auto* message = Is<MessageCommand>(c) ? static_cast<const MessageCommand*>(&c) : nullptr) {
+            // One argument list reused for every message: no allocation once the texts fit.
+            m_contentArgs.resize(4);
+            const std::optional<std::string>* fields[] = {&message->Speaker, &message->Text,
+                                                          &message->CharacterId, &message->Position};
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (*fields[i])
+                    m_contentArgs[i].assign(**fields[i]);
+                else
+                    m_contentArgs[i].clear();
+            }
+            Offer("content", m_contentArgs);
+            if (inPlay) {
+                SORVANE_WAIT_POINT();
+                if (status == COMMAND_STATUS::PLAYING) {
+                    // The wait for input, written out so that an advance costs one frame.
+                    status = COMMAND_STATUS::WAITING;
+                    if (GameManager* gm = GameManager::Instance()) gm->SaveGame(false);
+                    while (status == COMMAND_STATUS::WAITING) co_yield Wait::NextFrame();
+                }
+                if (GameManager* gm = GameManager::Instance()) gm->AddHistoryLog(message->Id);
+            } else {
+                SceneStateManager::GetState().ResetImmediate();
+            }
+        } else if (Is<ModuleCommand>(c)) {
+            const auto& module = static_cast<const ModuleCommand&>(c);
+            Offer(module.Name, module.Args);
+        } else if (Is<CharacterCommand>(c)) {
+            const auto& character = static_cast<const CharacterCommand&>(c);
+            std::vector<std::string> args;
+            args.reserve(character.Args.size() + 2);
+            args.push_back(character.Name);
+            args.push_back(character.Action);
+            args.insert(args.end(), character.Args.begin(), character.Args.end());
+            Offer("character", args);
+        } else if (Is<WaitCommand>(c)) {
+            if (inPlay) {
+                const auto& wait = static_cast<const WaitCommand&>(c);
+                SORVANE_WAIT_POINT();
+                if (wait.Seconds > 0) co_yield Wait::Seconds(wait.Seconds);
+                if (wait.WaitForInput && status == COMMAND_STATUS::PLAYING) {
+                    status = COMMAND_STATUS::WAITING;
+                    if (GameManager* gm = GameManager::Instance()) gm->SaveGame(false);
+                    while (status == COMMAND_STATUS::WAITING) co_yield Wait::NextFrame();
+                }
+            } else {
+                SkippedWaitPoint();
+            }
+        } else if (Is<ClearCommand>(c)) {
+            SceneStateManager::ResetState();
+        } else if (Is<CheckPointCommand>(c) || Is<PurchaseCommand>(c)) {
+            // Check points are only jump targets; purchases take no action here.
+        } else if (Is<TimerShowCommand>(c)) {
+            if (inPlay) {
+                if (GameEventTimer* timer =
+                        GameUIManager::Instance() ? GameUIManager::Instance()->EventTimer() : nullptr) {
+                    if (static_cast<const TimerShowCommand&>(c).Show)
+                        timer->Open();
+                    else
+                        timer->Hide();
+                }
+                SORVANE_WAIT_POINT();
+            } else {
+                SkippedWaitPoint();
+            }
+        } else if (Is<WaitSyncCommand>(c)) {
+            if (inPlay) {
+                SORVANE_WAIT_POINT();
+                if (IsGroupConnected()) {
+                    platform::log::Log::Error(
+                        "Command {}: meeting the partner is not played by this runner; the run "
+                        "stops here",
+                        c.Id);
+                    m_stoppedAt = c.Id;
+                    co_return;
+                }
+            } else {
+                SkippedWaitPoint();
+            }
+        } else if (Is<SetExpressionCommand>(c) || Is<ResetExpressionCommand>(c) || NeedsInteractiveStep(c)) {
+            if (inPlay || NeedsInteractiveStep(c)) {
+                platform::log::Log::Error(
+                    "Command {} ({}) needs a step this runner does not play; the run stops here", c.Id,
+                    c.ToString());
+                m_stoppedAt = c.Id;
+                co_return;
+            }
+        } else {
+            current->ApplyToEngine(Engine());
+        }
+#undef SORVANE_WAIT_POINT
+        m_commandId += 1;
+    }
+
+    // End of script.
+    const GameManager* gm = GameManager::Instance();
+    const bool chapterOne = gm && gm->LoadedSaveData && gm->LoadedSaveData->ChapterId == 1;
+    if (chapterOne) {
+        std::optional<QuestionnaireData> questionnaire;
+        co_yield Wait::For(FirstQuestionnairePageWindow::SendGetQuestionnaire(
+            2, [&questionnaire](std::optional<QuestionnaireData> received) {
+                questionnaire = std::move(received);
+            }));
+        if (IsGroupConnected() && questionnaire && !questionnaire->is_answered) {
+            platform::log::Log::Error(
+                "The first-run questionnaire page is not played by this runner; the chapter ends");
+        }
+    }
+    status = COMMAND_STATUS::END;
+    platform::log::Log::Info("Chapter script {} ended", ScriptName.empty() ? "(unnamed)" : ScriptName);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
-#include "ui/GameUIManager.h"
+#include "gamescreen/GameUIManager.h"
 #include "ui/UIManager.h"
 
 namespace game {

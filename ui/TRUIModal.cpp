@@ -4,7 +4,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/GameUIManager.h"
+#include "gamescreen/GameUIManager.h"
 #include "ui/UIManager.h"
 
 namespace game {

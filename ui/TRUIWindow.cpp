@@ -1,6 +1,6 @@
 #include "ui/TRUIWindow.h"
 
-#include "ui/GameUIManager.h"
+#include "gamescreen/GameUIManager.h"
 #include "ui/UIManager.h"
 
 namespace game {

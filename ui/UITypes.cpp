@@ -1,7 +1,7 @@
 #include "ui/UITypes.h"
 
+#include "gamescreen/GameUIManager.h"
 #include "platform/scene/TypeInfo.h"
-#include "ui/GameUIManager.h"
 #include "ui/I18nComponent.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIAnnounce.h"

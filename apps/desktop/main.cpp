@@ -26,6 +26,7 @@
 #include "api/NetworkManager.h"
 #include "app/GameTypes.h"
 #include "apps/desktop/InputScript.h"
+#include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
@@ -61,6 +62,8 @@ struct RunOptions {
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
+    std::string play;
+    bool autoPlay = false;
 };
 
 int Run(const RunOptions& o) {
@@ -178,6 +181,14 @@ int Run(const RunOptions& o) {
         }
     }
 
+    if (!o.play.empty()) {
+        auto started = desktop::PlayChapter::Launch(engine, o.play, o.autoPlay);
+        if (!started) {
+            std::fprintf(stderr, "--play: %s\n", platform::Text::Printable(started.Message()).c_str());
+            return 1;
+        }
+    }
+
     // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
     // frame-counted runs see the game's real frame time.
     log::Log::Info("Frame loop at {} frames a second", loop::Application::TargetFrameRate());
@@ -192,7 +203,7 @@ int Run(const RunOptions& o) {
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
     if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
     log::Log::Info("Stopped after {} frames", frames);
-    return 0;
+    return o.play.empty() ? 0 : desktop::PlayChapter::ExitCode();
 }
 
 }  // namespace
@@ -228,6 +239,9 @@ static int RunProgram(int argc, char** argv) {
                                       " <build>/content-packs/net.sorvane.demo) on the stage cameras");
     packOption->type_name("FOLDER");
     app.add_flag("--mute", run.mute, "no sound output");
+    app.add_option("--play", run.play,
+                   "play a chapter of a drama folder: FOLDER/CHAPTER_ID (content/demo/1)");
+    app.add_flag("--auto", run.autoPlay, "with --play: advance by itself and quit at the end");
     app.add_option("--click", run.clicks,
                    "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
@@ -303,7 +317,7 @@ static int RunProgram(int argc, char** argv) {
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas ||
                          !run.testCanvasPack.empty() || run.exitAfterFrames > 0 || windowOption->count() > 0;
-    if (!runLoop) {
+    if (!runLoop && run.play.empty()) {
         std::printf(
             "This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
             " toolkit and the demo stage in a window.\n");

@@ -17,7 +17,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Toggle.h"
-#include "ui/GameUIManager.h"
+#include "gamescreen/GameUIManager.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"

@@ -1,0 +1,226 @@
+#include "apps/desktop/PlayChapter.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameManager.h"
+#include "canvas/CanvasManager.h"
+#include "data/ResourceProvider.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandV1.h"
+#include "engine/SceneStateManager.h"
+#include "gamescreen/GameUIManager.h"
+#include "platform/core/Text.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+using platform::ErrorCode;
+using platform::MakeError;
+using platform::Result;
+
+namespace {
+
+// Serves the files of a drama content folder by resource name; names that would leave the
+// folder are refused.
+class ContentFolderProvider final : public game::ResourceProvider {
+public:
+    explicit ContentFolderProvider(fs::path root) : m_root(std::move(root)) {}
+
+    std::optional<game::ResourceBytes> LoadResourceBytes(std::string_view name) override {
+        if (!IsSafeName(name)) {
+            platform::log::Log::Warning("Resource name {} is refused: not a plain relative name",
+                                        platform::Text::Printable(std::string(name)));
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const fs::path path = m_root / fs::path(std::string(name));
+        if (!fs::is_regular_file(path, ec)) return std::nullopt;
+        return LoadFile(path, name);
+    }
+
+private:
+    fs::path m_root;
+};
+
+struct ChapterFiles {
+    std::string script;
+    std::string canvas;  // empty: none
+};
+
+// The chapter's script and canvas names from the folder's drama.json.
+Result<ChapterFiles> FindChapter(const fs::path& folder, int chapterId) {
+    auto bytes = game::ResourceProvider::LoadText("drama.json");
+    if (!bytes) return MakeError(ErrorCode::NotFound, (folder / "drama.json").string() + " does not load");
+    const nlohmann::json drama = nlohmann::json::parse(*bytes, nullptr, false);
+    if (drama.is_discarded() || !drama.is_object())
+        return MakeError(ErrorCode::Format, (folder / "drama.json").string() + " is not a JSON object");
+    const auto episodes = drama.find("episodes");
+    if (episodes != drama.end() && episodes->is_array())
+        for (const auto& episode : *episodes) {
+            if (!episode.is_object() || !episode.contains("chapters") || !episode["chapters"].is_array())
+                continue;
+            for (const auto& chapter : episode["chapters"]) {
+                if (!chapter.is_object() || !chapter.contains("id") || !chapter["id"].is_number_integer() ||
+                    chapter["id"].get<int>() != chapterId)
+                    continue;
+                ChapterFiles files;
+                if (chapter.contains("script") && chapter["script"].is_string())
+                    files.script = chapter["script"].get<std::string>();
+                if (chapter.contains("canvas") && chapter["canvas"].is_string())
+                    files.canvas = chapter["canvas"].get<std::string>();
+                if (files.script.empty())
+                    return MakeError(ErrorCode::Format,
+                                     "chapter " + std::to_string(chapterId) + " names no script");
+                return files;
+            }
+        }
+    return MakeError(ErrorCode::NotFound,
+                     (folder / "drama.json").string() + " has no chapter " + std::to_string(chapterId));
+}
+
+}  // namespace
+
+Result<PlayChapter::Target> PlayChapter::ParseTarget(const std::string& text) {
+    fs::path path(text);
+    while (!path.empty() && path.filename().empty()) path = path.parent_path();  // a trailing '/'
+    const std::string last = path.filename().string();
+    int id = 0;
+    const auto [end, ec] = std::from_chars(last.data(), last.data() + last.size(), id);
+    if (last.empty() || ec != std::errc() || end != last.data() + last.size() || id < 1)
+        return MakeError(
+            ErrorCode::InvalidArgument,
+            "--play takes a drama folder and a chapter id, such as content/demo/1, not '" + text + "'");
+    Target target{path.parent_path(), id};
+    if (target.folder.empty()) target.folder = ".";
+    std::error_code fsError;
+    if (!fs::is_regular_file(target.folder / "drama.json", fsError))
+        return MakeError(ErrorCode::NotFound,
+                         "the drama folder " + target.folder.string() + " has no drama.json");
+    return target;
+}
+
+Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const std::string& text,
+                                         bool autoPlay) {
+    using platform::scene::GameObject;
+    auto target = ParseTarget(text);
+    if (!target) return target.Err();
+    game::ResourceProvider::SetProvider(std::make_unique<ContentFolderProvider>(target->folder));
+    auto files = FindChapter(target->folder, target->chapterId);
+    if (!files) return files.Err();
+    auto script = game::ResourceProvider::LoadText(files->script);
+    if (!script) return MakeError(ErrorCode::NotFound, "the script " + files->script + " does not load");
+
+    auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
+    for (int i = 0; i < 30 && !op->IsDone(); ++i) engine.RunFrame();
+    if (!op->Ok()) return MakeError(ErrorCode::NotFound, "the game scene does not load: " + op->Error());
+    if (!files->canvas.empty() && !game::CanvasManager::Load(files->canvas))
+        platform::log::Log::Warning("The canvas {} does not load; the chapter plays without it",
+                                    files->canvas);
+
+    game::GameManager* game = game::GameManager::Instance();
+    if (!game) game = &GameObject::Create("GameManager").AddComponent<game::GameManager>();
+    if (!game->engine) game->engine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
+    if (!game::SceneStateManager::Instance())
+        GameObject::Create("SceneStateManager").AddComponent<game::SceneStateManager>();
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
+    ui->BuildScreen();
+
+    auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
+                       .AddComponent<game::CommandThreadV1>();
+    runner.ScriptName = files->script;
+    runner.Init(*game->engine, *script, 1);
+    if (runner.ParseFailure())
+        return MakeError(ErrorCode::Format, "the script " + files->script + " does not parse at line " +
+                                                std::to_string(runner.ParseFailure()->LineNumber) + ": " +
+                                                runner.ParseFailure()->Reason);
+    game->activeThread = &runner;
+
+    auto& self = GameObject::Create("PlayChapter").AddComponent<PlayChapter>();
+    self.m_engine = &engine;
+    self.m_runner = runner;
+    self.m_auto = autoPlay;
+    runner.Load(1);
+    if (autoPlay) {
+        runner.ResumeAuto();
+        runner.StartAutoDebug();
+    }
+    std::printf("Playing chapter %d of %s (%zu commands)\n", target->chapterId,
+                target->folder.string().c_str(), runner.Commands().size());
+    std::fflush(stdout);
+    return &self;
+}
+
+void PlayChapter::ShowMessage() {
+    game::CommandThreadV1* runner = m_runner.Get();
+    if (runner->STATUS() != game::COMMAND_STATUS::WAITING || runner->CommandId() == m_shownMessage) return;
+    const auto* message = dynamic_cast<const game::MessageCommand*>(runner->FindCommand(runner->CommandId()));
+    if (!message) return;
+    m_shownMessage = runner->CommandId();
+    const std::string speaker = message->Speaker.value_or("");
+    const std::string text = message->Text.value_or("");
+    std::printf("%s: %s\n", speaker.empty() ? "(narration)" : platform::Text::Printable(speaker).c_str(),
+                platform::Text::Printable(text).c_str());
+    std::fflush(stdout);
+    if (game::GameUIManager* ui = game::GameUIManager::Instance()) {
+        ui->ChangeSpeakerText(speaker);
+        ui->ChangeText(text, false);
+    }
+}
+
+void PlayChapter::Finish() {
+    m_finished = true;
+    game::CommandThreadV1* runner = m_runner.Get();
+    if (runner && runner->IsEnd()) {
+        std::printf("Chapter ended: END\n");
+        s_exitCode = 0;
+    } else if (runner && runner->StoppedAtCommand() > 0) {
+        std::printf("Chapter stopped at command %d, a step this build does not play: %s\n",
+                    runner->StoppedAtCommand(), game::ToString(runner->STATUS()));
+        s_exitCode = 1;
+    } else {
+        std::printf("Chapter stopped: %s\n",
+                    runner ? game::ToString(runner->STATUS()) : "the runner is gone");
+        s_exitCode = 1;
+    }
+    std::fflush(stdout);
+    if (m_auto && m_engine) m_engine->RequestQuit();
+}
+
+void PlayChapter::Update() {
+    using platform::loop::Input;
+    if (Input::GetKeyDown(platform::loop::Key::Back)) {
+        if (m_engine) m_engine->RequestQuit();
+        return;
+    }
+    game::CommandThreadV1* runner = m_runner.Get();
+    if (m_finished) return;
+    if (!runner) {
+        Finish();
+        return;
+    }
+    if (runner->IsReadyToPlay()) runner->Run();
+    ShowMessage();
+    if (!runner->IsRunning()) {
+        Finish();
+        return;
+    }
+    const bool tapped = Input::GetMouseButtonDown(0) || Input::GetKeyDown(platform::loop::Key::Return) ||
+                        Input::InputString().find(' ') != std::string::npos;
+    if (tapped) {
+        runner->StopAuto();
+        runner->Next();
+    }
+}
+
+}  // namespace desktop

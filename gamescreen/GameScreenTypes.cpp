@@ -1,0 +1,17 @@
+#include "gamescreen/GameScreenTypes.h"
+
+#include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameEventTimer.h"
+#include "gamescreen/GameTextBox.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace game {
+
+void RegisterGameScreenTypes() {
+    using platform::scene::TypeRegistry;
+    TypeRegistry::Register<GameTextBox>();
+    TypeRegistry::Register<GameEventTimer>();
+    TypeRegistry::Register<FadeScreenUI>();
+}
+
+}  // namespace game
