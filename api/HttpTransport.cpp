@@ -60,8 +60,19 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(user);
-    body->insert(body->end(), data, data + size * count);
+    auto* exchange = static_cast<HttpExchange*>(user);
+    auto& body = exchange->Body;
+    if (body.empty()) {
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(static_cast<CURL*>(exchange->EasyHandle()), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                              &length) == CURLE_OK &&
+            length > 0) {
+            exchange->ExpectedBytes = length;
+            // A large announced body is grown into once rather than copied on every doubling.
+            body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, curl_off_t{1} << 30)));
+        }
+    }
+    body.insert(body.end(), data, data + size * count);
     return size * count;
 }
 
@@ -84,6 +95,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 }
 
 }  // namespace
+
+float HttpExchange::Progress() const {
+    if (Done) return 1.0f;
+    if (ExpectedBytes <= 0) return 0.0f;
+    return std::min(
+        1.0f, static_cast<float>(static_cast<double>(Body.size()) / static_cast<double>(ExpectedBytes)));
+}
 
 std::optional<std::string> HttpExchange::Header(std::string_view name) const {
     const std::string key = Lower(name);
@@ -171,7 +189,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     list = curl_slist_append(list, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange->Body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange->ResponseHeaders);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
@@ -180,6 +198,24 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
     m_active.push_back(exchange);
     return exchange;
+}
+
+void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
+    if (!exchange || exchange->Done) return;
+    if (auto it = std::find(m_refused.begin(), m_refused.end(), exchange); it != m_refused.end())
+        m_refused.erase(it);
+    if (auto it = std::find(m_active.begin(), m_active.end(), exchange); it != m_active.end()) {
+        m_active.erase(it);
+        CURL* easy = static_cast<CURL*>(exchange->m_easy);
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
+        exchange->m_easy = nullptr;
+        exchange->m_headerList = nullptr;
+    }
+    exchange->m_request = {};
+    exchange->Error = "cancelled";
+    exchange->Done = true;
 }
 
 void HttpTransport::Poll() {

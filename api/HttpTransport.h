@@ -30,10 +30,16 @@ public:
     long ResponseCode = 0;
     std::vector<std::pair<std::string, std::string>> ResponseHeaders;  // names in lower case
     std::vector<std::uint8_t> Body;
+    // The announced body length while the transfer runs; -1 while unknown.
+    std::int64_t ExpectedBytes = -1;
 
+    // Received share of the body, 0 to 1; 0 while the length is unknown, 1 once done.
+    float Progress() const;
     // Case-insensitive; the last value of a repeated header.
     std::optional<std::string> Header(std::string_view name) const;
     std::string BodyText() const { return {Body.begin(), Body.end()}; }
+
+    void* EasyHandle() const { return m_easy; }
 
 private:
     friend class HttpTransport;
@@ -52,6 +58,8 @@ public:
 
     // Starts the transfer; a refused address completes with its error at the next Poll.
     std::shared_ptr<HttpExchange> Start(HttpRequest request);
+    // Aborts a running transfer: it is done at once with the error "cancelled". Done ones stay.
+    void Cancel(const std::shared_ptr<HttpExchange>& exchange);
     // Moves the transfers on and completes the finished ones; never blocks.
     void Poll();
     std::size_t InFlight() const { return m_active.size() + m_refused.size(); }

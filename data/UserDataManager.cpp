@@ -1,9 +1,127 @@
 #include "data/UserDataManager.h"
 
+#include <cmath>
+
+#include "api/AnalyticsStore.h"
+#include "app/FileUtil.h"
+#include "app/NotificationManager.h"
+#include "app/UnixTimeUtil.h"
+#include "data/FileIOManager.h"
+#include "data/MasterDataManager.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/log/Log.h"
+
 namespace game {
+
+using platform::Value;
+using platform::log::Log;
+using platform::routine::Routine;
+using platform::routine::Wait;
+
+namespace {
+
+const bool kResetRegistered =
+    (platform::StaticRegistry::Add([] { UserDataManager::TicketRefillRequester = nullptr; }), true);
+
+platform::Status WrongKind(const char* key) {
+    return platform::MakeError(platform::ErrorCode::Format,
+                               std::string("\"") + key + "\" has the wrong kind");
+}
+
+// Reads an int key when present; a present key of another kind is an error.
+platform::Status ReadInt(const Value& map, const char* key, std::int32_t& into) {
+    const Value* v = map.Find(key);
+    if (!v) return {};
+    const auto n = v->GetInteger();
+    if (!n || *n < INT32_MIN || *n > INT32_MAX) return WrongKind(key);
+    into = static_cast<std::int32_t>(*n);
+    return {};
+}
+
+platform::Status ReadText(const Value& map, const char* key, std::string& into, bool& present) {
+    const Value* v = map.Find(key);
+    if (!v) return {};
+    const std::string* s = v->GetString();
+    if (!s) return WrongKind(key);
+    into = *s;
+    present = true;
+    return {};
+}
+
+platform::Status ReadBonus(const Value& map, BonusAmount& into) {
+    const Value* bonus = map.Find("bonus");
+    if (!bonus || !bonus->IsMap()) return {};
+    if (auto st = ReadInt(*bonus, "ticket", into.Ticket); !st) return st;
+    return ReadInt(*bonus, "ruby", into.Ruby);
+}
+
+std::optional<std::string> LookupText(std::string_view key) {
+    const MasterDataManager* master = MasterDataManager::Instance();
+    UserDataManager* users = UserDataManager::Instance();
+    if (!master || !users) return std::nullopt;
+    const I18nMaster* table = master->GetI18nMaster(users->UserStatus().Lang);
+    if (!table) return std::nullopt;
+    const std::string* text = table->Find(key);
+    if (!text) return std::nullopt;
+    return *text;
+}
+
+}  // namespace
 
 void UserDataManager::Awake() {
     if (DestroyIfNotInstance()) return;
+    LoadUserStatusData();
+    LoadUserLocalData();
+    LoadAnalyticsData();
+    if (MasterDataManager* master = MasterDataManager::Instance()) master->LoadI18nMaster(UserStatus().Lang);
+    if (NotificationManager* notifications = NotificationManager::Instance())
+        notifications->ArmWeekReminder(LookupText);
+}
+
+std::string UserDataManager::UserDataRootPath() {
+    return FileUtil::CombinePath({FileIOManagerBase::PersistentDataPath(), "usr"});
+}
+std::string UserDataManager::UserStatusDataPath() {
+    return FileUtil::CombinePath({UserDataRootPath(), "user_status"});
+}
+std::string UserDataManager::UserLocalDataPath() {
+    const std::string path = FileUtil::CombinePath({UserDataRootPath(), UserLocalData::FileName});
+    if (auto st = FileUtil::CreateParentDirectory(path); !st)
+        Log::Warning("The user folder {} cannot be created: {}", UserDataRootPath(), st.Message());
+    return path;
+}
+std::string UserDataManager::AnalyticsDataPath() {
+    return FileUtil::CombinePath({UserDataRootPath(), AnalyticsStore::FileName});
+}
+
+void UserDataManager::LoadUserStatusData() {
+    FileIOManagerBase io;
+    m_userStatus = UserProfileRecord::Load(io, UserStatusDataPath());
+}
+
+bool UserDataManager::SaveUserStatusData() {
+    UserProfileRecord& status = UserStatus();
+    status.Path = UserStatusDataPath();
+    return FileIOManagerBase().WriteBinary(status);
+}
+
+void UserDataManager::LoadUserLocalData() {
+    FileIOManagerBase io;
+    m_userLocal = UserLocalData::Load(io, UserLocalDataPath());
+}
+
+bool UserDataManager::SaveUserLocalData() {
+    FileIOManagerBase io;
+    return UserLocal().Save(io, UserLocalDataPath());
+}
+
+void UserDataManager::LoadAnalyticsData() { AnalyticsStore::Pending(); }
+
+bool UserDataManager::SaveAnalyticsData() { return AnalyticsStore::Save(); }
+
+void UserDataManager::DeleteUserData() {
+    if (auto st = FileUtil::DeleteDirectoryRecursive(UserDataRootPath()); !st)
+        Log::Warning("The user folder cannot be deleted: {}", st.Message());
 }
 
 UserProfileRecord& UserDataManager::UserStatus() {
@@ -11,13 +129,124 @@ UserProfileRecord& UserDataManager::UserStatus() {
     return *m_userStatus;
 }
 
+UserLocalData& UserDataManager::UserLocal() {
+    if (!m_userLocal) m_userLocal.emplace();
+    return *m_userLocal;
+}
+
 platform::Status UserDataManager::ResponseUserStatusRequest(const platform::Value& entry) {
     auto record = UserProfileRecord::Unpack(entry);
     if (!record) return record.Err();
-    std::string path = m_userStatus ? m_userStatus->Path : std::string();
     m_userStatus = std::move(record.Value());
-    m_userStatus->Path = std::move(path);
+    m_userStatus->Path = UserStatusDataPath();
+    SaveUserStatusData();
     return {};
+}
+
+platform::Status UserDataManager::ResponseLoginBonus(const platform::Value& value) {
+    if (!value.IsMap()) return {};
+    if (auto st = ReadBonus(value, loginBonus); !st) return st;
+    if (auto st = ReadInt(value, "is_finish_tutorial", isFinishTutorial); !st) return st;
+    if (auto st = ReadInt(value, "is_exist_player", isExistPlayer); !st) return st;
+    if (const Value* id = value.Find(VoiceChatAppIdKey)) {
+        if (const std::string* s = id->GetString()) {
+            VoiceChatAppId = *s;
+        } else if (const auto n = id->GetInteger()) {
+            VoiceChatAppId = std::to_string(*n);
+        } else {
+            return WrongKind(VoiceChatAppIdKey);
+        }
+    }
+    std::int32_t enabled = IsVoicechatEnabled ? 1 : 0;
+    if (auto st = ReadInt(value, "is_voicechat_enabled", enabled); !st) return st;
+    IsVoicechatEnabled = enabled == 1;
+    return {};
+}
+
+platform::Status UserDataManager::ResponseInviteData(const platform::Value& value) {
+    InviteData.reset();
+    if (!value.IsMap()) return {};
+    game::InviteData invite;
+    bool any = false;
+    platform::Status st;
+    if (st = ReadText(value, "title", invite.Title, any); st)
+        st = ReadText(value, "message", invite.Text, any);
+    if (st) st = ReadText(value, "action_text", invite.ActionText, any);
+    if (st) st = ReadText(value, "deeplink", invite.DeepLink, any);
+    if (st) {
+        if (const Value* referrer = value.Find("referrer")) {
+            any = true;
+            if (const auto* pairs = referrer->GetMap()) {
+                for (const auto& [k, v] : *pairs) {
+                    const std::string* text = v.GetString();
+                    if (!text) {
+                        st = WrongKind("referrer");
+                        break;
+                    }
+                    invite.Referrer[k.ToString()] = *text;
+                }
+            }
+        }
+    }
+    if (any) InviteData = std::move(invite);
+    return st;
+}
+
+platform::Status UserDataManager::ResponseVideoBonus(const platform::Value& value) {
+    VideoBonus = 0;
+    VideoAdNetwork = FirstVideoNetwork;
+    if (!value.IsMap()) return {};
+    if (auto st = ReadInt(value, "bonus", VideoBonus); !st) return st;
+    bool present = false;
+    return ReadText(value, "deeplink", VideoAdNetwork, present);
+}
+
+platform::Status UserDataManager::ResponseEpisodeBonus(const platform::Value& value) {
+    if (!value.IsMap()) return {};
+    return ReadBonus(value, episodeBonus);
+}
+
+platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value& answer) {
+    UserStoryStatus = StoryStatus{true, 0, 0, 0};
+    const Value* schedule = answer.IsMap() ? answer.Find("040002") : nullptr;
+    if (!schedule || !schedule->IsMap()) return {};
+    if (const Value* available = schedule->Find("available")) {
+        const auto b = available->GetBool();
+        if (!b) return WrongKind("available");
+        UserStoryStatus.Available = *b;
+    }
+    if (auto st = ReadInt(*schedule, "ruby", UserStoryStatus.Ruby); !st) return st;
+    if (auto st = ReadInt(*schedule, "day", UserStoryStatus.Day); !st) return st;
+    return ReadInt(*schedule, "next_ts", UserStoryStatus.NextTimestamp);
+}
+
+std::int64_t UserDataManager::Now() {
+    return static_cast<std::int64_t>(std::floor(UnixTimeUtil::GetUnixTimeNow()));
+}
+
+bool UserDataManager::IsRefillingTicket() { return UserStatus().FreeTicketTimeStamp > 0; }
+
+std::int64_t UserDataManager::GetTimeTillRefillTicekt() {
+    return static_cast<std::int64_t>(UserStatus().FreeTicketTimeStamp) - Now();
+}
+
+void UserDataManager::ActivateTicketRefillTimer() {
+    // A second countdown beside the first would send the refill request twice.
+    if (m_refillTimer.IsValid() && !m_refillTimer.IsDone()) StopRoutine(m_refillTimer);
+    m_refillTimer = StartRoutine(GiftTicketCountDownTimer());
+}
+
+Routine UserDataManager::GiftTicketCountDownTimer() {
+    while (!IsRefillingTicket()) co_yield Wait::SecondsRealtime(0.5);
+    if (NotificationManager* notifications = NotificationManager::Instance())
+        notifications->ArmTicketRefill(GetTimeTillRefillTicekt(), LookupText);
+    while (true) {
+        if (GetTimeTillRefillTicekt() < 1) {
+            if (TicketRefillRequester) TicketRefillRequester();
+            co_return;
+        }
+        co_yield Wait::SecondsRealtime(0.5);
+    }
 }
 
 std::int32_t UserDataManager::GetLocalProductNum(std::int32_t productId) const {

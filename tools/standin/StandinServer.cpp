@@ -59,6 +59,7 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
         for (const auto& [k, v] : req.headers) record.Headers.emplace_back(k, v);
         std::optional<ScriptedReply> script;
         Reply reply;
+        std::shared_ptr<const std::string> object;
         {
             std::lock_guard lock(m_mutex);
             m_lastActivity = std::chrono::steady_clock::now();
@@ -67,7 +68,13 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
                 script = std::move(it->second.front());
                 it->second.pop_front();
             }
-            if (req.path == "/oauth/token") {
+            if (req.method == "GET" && req.path.rfind("/store/", 0) == 0) {
+                auto answer = m_store.Get(req.path.substr(7), record.Headers);
+                reply.HttpStatus = answer.HttpStatus;
+                reply.Headers = std::move(answer.Headers);
+                reply.Body = std::move(answer.ErrorBody);
+                object = std::move(answer.Bytes);
+            } else if (req.path == "/oauth/token") {
                 reply = m_handlers.Token(req.body);
             } else {
                 reply = m_handlers.Batch(req.get_header_value("Authorization"), req.body);
@@ -81,7 +88,10 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
                 if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
             }
             for (auto& h : script->Headers) reply.Headers.push_back(h);
-            if (script->Body) reply.Body = *script->Body;
+            if (script->Body) {
+                reply.Body = *script->Body;
+                object.reset();
+            }
         }
         res.status = reply.HttpStatus;
         std::string type = "application/octet-stream";
@@ -98,12 +108,22 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             return;
         }
+        if (object && res.status < 300) {
+            // Served from the shared bytes, without a copy per request.
+            res.set_content_provider(
+                object->size(), type,
+                [object](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    return sink.write(object->data() + offset, length);
+                });
+            return;
+        }
         res.set_content(reply.Body, type);
     };
     // One request per connection, so Stop never waits for an idle keep-alive connection.
     m_impl->Server.set_keep_alive_max_count(1);
     m_impl->Server.Post("/oauth/token", handle);
     m_impl->Server.Post("/api", handle);
+    m_impl->Server.Get("/store/.*", handle);
     if (port == 0) {
         m_port = m_impl->Server.bind_to_any_port(host);
         if (m_port <= 0) return platform::MakeError(platform::ErrorCode::Io, "no free port on " + host);
@@ -125,6 +145,11 @@ void StandinServer::Stop() {
     if (!m_thread.joinable()) return;
     m_impl->Server.stop();
     m_thread.join();
+}
+
+void StandinServer::WithStore(const std::function<void(ObjectStore&)>& f) {
+    std::lock_guard lock(m_mutex);
+    f(m_store);
 }
 
 void StandinServer::Script(const std::string& path, ScriptedReply reply) {

@@ -1,6 +1,7 @@
 // StandinServer: the stand-in API server over HTTP on a loopback address (cpp-httplib), running
 // the StandinHandlers on its own threads. Tests script the next replies of a path (status,
-// headers, body, delay, a dropped connection) and read every request it recorded.
+// headers, body, delay, a dropped connection) and read every request it recorded. GETs under
+// "/store/" are answered by the object store.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin {
@@ -58,6 +60,8 @@ public:
     std::vector<RecordedRequest> Requests(const std::string& path) const;
     // Runs f on the handlers under the server's lock.
     void WithHandlers(const std::function<void(StandinHandlers&)>& f);
+    // Objects served by GET under "/store/"; runs f under the server's lock.
+    void WithStore(const std::function<void(ObjectStore&)>& f);
     // Time since the last request (or the start).
     std::chrono::steady_clock::duration IdleFor() const;
 
@@ -65,6 +69,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     StandinHandlers m_handlers;
+    ObjectStore m_store;
     mutable std::mutex m_mutex;
     std::map<std::string, std::deque<ScriptedReply>> m_scripts;
     std::vector<RecordedRequest> m_requests;

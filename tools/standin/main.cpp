@@ -21,17 +21,19 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:0";
     std::string portFile;
     std::string seed = SORVANE_STANDIN_SEED;
+    std::string store;
     double idleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
-                "[--exit-when-idle S]\n"
+                "[--exit-when-idle S] [--store DIR]\n"
                 "  --listen          loopback HOST:PORT to bind (port 0 picks a free one; default "
                 "127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
                 "  --seed            folder of user_status.json and languages.json\n"
+                "  --store           folder served by GET under /store/ (the content packs)\n"
                 "  --exit-when-idle  stop after this many seconds without a request (0: never)\n");
             return 0;
         }
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
             portFile = value;
         } else if (arg == "--seed") {
             seed = value;
+        } else if (arg == "--store") {
+            store = value;
         } else if (arg == "--exit-when-idle") {
             try {
                 idleSeconds = std::stod(value);
@@ -80,6 +84,14 @@ int main(int argc, char** argv) {
     if (!seeded) {
         std::fprintf(stderr, "seed: %s\n", seeded.Message().c_str());
         return 1;
+    }
+    if (!store.empty()) {
+        platform::Status added;
+        server.WithStore([&](standin::ObjectStore& objects) { added = objects.AddFolder(store); });
+        if (!added) {
+            std::fprintf(stderr, "store: %s\n", added.Message().c_str());
+            return 1;
+        }
     }
     if (auto started = server.Start(host, port); !started) {
         std::fprintf(stderr, "%s\n", started.Message().c_str());

@@ -1,0 +1,78 @@
+// WwwRequest: one web transfer, a GET or a POST over the HTTP transport or a read of a
+// "file://" address, owned by whoever creates it and queued in DownloadManager, which starts it
+// when a slot is free. Its state is polled once per frame; nothing here blocks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+class HttpExchange;
+
+class WwwRequest {
+public:
+    using HeaderMap = std::map<std::string, std::string>;
+
+    // Fills the fields and hands the request to DownloadManager::AddDownloadQueue when a
+    // download manager lives; without one the caller starts it.
+    static std::shared_ptr<WwwRequest> Create(std::string url,
+                                              std::optional<std::vector<std::uint8_t>> postData = {},
+                                              HeaderMap headers = {});
+    // The same without queueing it.
+    static std::shared_ptr<WwwRequest> CreateUnqueued(std::string url,
+                                                      std::optional<std::vector<std::uint8_t>> postData = {},
+                                                      HeaderMap headers = {});
+    ~WwwRequest();
+    WwwRequest(const WwwRequest&) = delete;
+    WwwRequest& operator=(const WwwRequest&) = delete;
+
+    const std::string Url;
+    const std::string FileName;  // the last "/"-separated part of Url
+    const std::string Id;        // a new GUID, 36 characters
+    const std::string DisplayKey;
+    const std::optional<std::vector<std::uint8_t>> PostData;  // none for a GET
+    const HeaderMap Headers;
+    const bool IsLocal;  // Url begins with "file://"
+    bool IsDisposed() const { return m_disposed; }
+
+    // Creates the transfer (a body makes it a POST); a second call does nothing. A "file://"
+    // address is read here, whole, and is finished at once.
+    void Start();
+    bool IsStarted() const { return m_started; }
+    // True once disposed, or once the started transfer finished.
+    bool IsDone() const;
+    // Aborts and releases the transfer; the request counts as done.
+    void Dispose();
+
+    // Received share of the body while running, 0 to 1.
+    float Progress() const;
+    // Empty on success.
+    std::string GetError() const;
+    std::string GetText() const;
+    const std::vector<std::uint8_t>& GetBytes() const;
+    // Moves the body out; GetBytes is empty afterwards.
+    std::vector<std::uint8_t> TakeBytes();
+    // Case-insensitive; none when the response has no such header (a file read has none).
+    std::optional<std::string> ResponseHeader(std::string_view name) const;
+
+    // The path a "file://" address names.
+    static std::string LocalPath(std::string_view url);
+
+private:
+    WwwRequest(std::string url, std::optional<std::vector<std::uint8_t>> postData, HeaderMap headers);
+
+    std::shared_ptr<HttpExchange> m_transfer;
+    bool m_started = false;
+    bool m_disposed = false;
+    bool m_localDone = false;
+    std::string m_localError;
+    std::vector<std::uint8_t> m_localBytes;
+};
+
+}  // namespace game

@@ -1,0 +1,338 @@
+// The download manager against the stand-in object store on a loopback port: the shared queue,
+// retries, the digest check, the customer-key headers, at-rest encipherment, the image cache and
+// dropping every download; WwwRequest and CoroutineWithData beside it.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "api/HttpTransport.h"
+#include "app/FileUtil.h"
+#include "app/testing/GameTestEngine.h"
+#include "data/AssetCipher.h"
+#include "data/CoroutineWithData.h"
+#include "data/DownloadManager.h"
+#include "data/FileIOManager.h"
+#include "platform/formats/Base64.h"
+#include "platform/loop/Time.h"
+#include "tools/standin/StandinServer.h"
+
+namespace game {
+namespace {
+
+using platform::Value;
+using platform::ValueMap;
+namespace routine = platform::routine;
+
+const std::string kKey = "0123456789abcdef0123456789abcdef";  // 32 bytes
+
+standin::ScriptedReply Delayed(int ms) {
+    standin::ScriptedReply reply;
+    reply.DelayMs = ms;
+    return reply;
+}
+
+ValueMap Params(std::initializer_list<std::pair<const char*, Value>> entries) {
+    ValueMap m;
+    for (const auto& [k, v] : entries) m.Set(k, v);
+    return m;
+}
+
+class DownloadManagerTest : public testing::GameTestEngine {
+protected:
+    void SetUp() override {
+        GameTestEngine::SetUp();
+        ASSERT_TRUE(Server.Start().Ok());
+        HttpTransport::AllowInsecureLoopback = true;
+        Manager = &CreateObject("GlobalScene").AddComponent<DownloadManager>();
+        Step();
+    }
+    void TearDown() override {
+        Server.Stop();
+        GameTestEngine::TearDown();
+    }
+    bool Pump(const std::function<bool()>& done, double seconds = 10) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+    std::string Url(const std::string& name) const { return Server.BaseUrl() + "/store/" + name; }
+    std::string Target(const std::string& name) const {
+        return FileUtil::CombinePath({FileIOManagerBase::TemporaryCachePath(), "dl", name});
+    }
+    void Put(const std::string& name, std::string bytes, std::string key = {},
+             std::optional<std::string> digest = std::nullopt) {
+        Server.WithStore([&](standin::ObjectStore& s) { s.Put(name, std::move(bytes), key, digest); });
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Runs one asset download to its end: 1 success, 0 failure, -1 neither within the time.
+    struct Outcome {
+        int Successes = 0;
+        int Failures = 0;
+    };
+    Outcome Download(const std::string& name, ValueMap params, const std::string& target) {
+        auto outcome = std::make_shared<Outcome>();
+        Manager->DownloadAsset(
+            Url(name), target, std::move(params), [outcome] { ++outcome->Successes; },
+            [outcome] { ++outcome->Failures; });
+        Pump([&] { return outcome->Successes + outcome->Failures > 0; });
+        Frames(3);
+        return *outcome;
+    }
+
+    standin::StandinServer Server;
+    DownloadManager* Manager = nullptr;
+};
+
+TEST_F(DownloadManagerTest, SixRequestsInOneFrameRunFiveAtOnceAndAllFinish) {
+    int done = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        Put(name, "pack " + name);
+        Server.Script("/store/" + name, Delayed(300));
+        Manager->DownloadAsset(Url(name), Target(name), {}, [&] { ++done; });
+    }
+    ASSERT_EQ(Manager->DownloadQueue().size(), 6u);
+    Step();  // the queue's next pass
+    int started = 0;
+    for (const auto& [id, request] : Manager->DownloadQueue()) started += request->IsStarted();
+    EXPECT_EQ(started, 5);
+    EXPECT_FALSE(Manager->DownloadQueue().back().second->IsStarted());
+    ASSERT_TRUE(Pump([&] { return done == 6; }));
+    EXPECT_EQ(ReadFile(Target("p5")), "pack p5");
+}
+
+TEST_F(DownloadManagerTest, RetryThreeMakesFourAttemptsThenFailsOnce) {
+    const auto outcome = Download("missing", Params({{"retry", Value(std::int32_t{3})}}), Target("missing"));
+    EXPECT_EQ(outcome.Failures, 1);
+    EXPECT_EQ(outcome.Successes, 0);
+    EXPECT_EQ(Server.Requests("/store/missing").size(), 4u);
+}
+
+TEST_F(DownloadManagerTest, DigestMustBePresentAndMatchInLowerCase) {
+    const std::string body = "manifest body";
+    const std::string md5 = FileUtil::Md5Hex(body);
+    std::string upper = md5;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        const char* Name;
+        std::string Digest;
+        bool Accepted;
+    } cases[] = {
+        {"matching", md5, true},
+        {"upper-case", upper, false},
+        {"other", FileUtil::Md5Hex(std::string_view("other")), false},
+        {"absent", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string target = Target(c.Name);
+        ASSERT_TRUE(FileIOManagerBase().Write(target, std::vector<std::uint8_t>{'o', 'l', 'd'}));
+        Put(c.Name, body, {}, c.Digest);
+        const auto outcome = Download(c.Name, {}, target);
+        EXPECT_EQ(outcome.Successes, c.Accepted ? 1 : 0);
+        EXPECT_EQ(outcome.Failures, c.Accepted ? 0 : 1);
+        EXPECT_EQ(ReadFile(target), c.Accepted ? body : "old");
+    }
+}
+
+TEST_F(DownloadManagerTest, CustomerKeyHeadersAreSentOnlyWithAKeyAndMustNameTheObjectsKey) {
+    Put("locked", "secret pack", kKey);
+    Put("open", "open pack");
+    struct Case {
+        const char* Object;
+        std::string Key;
+        bool Accepted;
+    } cases[] = {
+        {"locked", kKey, true},
+        {"locked", "another key", false},
+        {"locked", "", false},
+        {"open", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Object) + " with key '" + c.Key + "'");
+        const std::size_t before = Server.Requests().size();
+        const auto outcome =
+            Download(c.Object, Params({{"s3_encryption_key", Value(c.Key)}}), Target(c.Object));
+        EXPECT_EQ(outcome.Successes, c.Accepted ? 1 : 0);
+        const auto requests = Server.Requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        const auto& sent = requests.back();
+        for (const char* h :
+             {"x-amz-server-side-encryption-customer-algorithm", "x-amz-server-side-encryption-customer-key",
+              "x-amz-server-side-encryption-customer-key-MD5"})
+            EXPECT_EQ(sent.HasHeader(h), !c.Key.empty()) << h;
+        if (!c.Key.empty()) {
+            EXPECT_EQ(sent.Header("x-amz-server-side-encryption-customer-key"),
+                      platform::formats::Base64::Encode(c.Key));
+        }
+    }
+}
+
+TEST_F(DownloadManagerTest, ManifestIsStoredEncipheredAndDeciphersToTheOriginal) {
+    const std::string body = "<manifest>forty-one bytes of manifest text</manifest>";
+    Put("manifest.xml", body, kKey);
+    const auto outcome = Download(
+        "manifest.xml", Params({{"s3_encryption_key", Value(kKey)}, {"encryption_key", Value(kKey)}}),
+        Target("manifest.xml"));
+    ASSERT_EQ(outcome.Successes, 1);
+    const std::string stored = ReadFile(Target("manifest.xml"));
+    EXPECT_EQ(stored.size(), (body.size() + 31) / 32 * 32);
+    EXPECT_NE(stored.substr(0, 10), body.substr(0, 10));
+    auto plain = AssetCipher::Decrypt(std::vector<std::uint8_t>(stored.begin(), stored.end()),
+                                      AssetCipher::GetKey(), kKey, AssetCipherMode::AES_256);
+    ASSERT_TRUE(plain.Ok());
+    std::string text(plain->begin(), plain->end());
+    EXPECT_EQ(text.substr(0, body.size()), body);
+    EXPECT_EQ(text.find_first_not_of('\0', body.size()), std::string::npos);
+}
+
+TEST_F(DownloadManagerTest, AnAtRestKeyOfTheWrongLengthFailsEachAttemptAndReportsFailure) {
+    Put("manifest.xml", "text");
+    const auto outcome =
+        Download("manifest.xml",
+                 Params({{"encryption_key", Value(std::string("short"))}, {"retry", Value(std::int32_t{1})}}),
+                 Target("manifest.xml"));
+    EXPECT_EQ(outcome.Failures, 1);
+    EXPECT_EQ(Server.Requests("/store/manifest.xml").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Target("manifest.xml")));
+}
+
+TEST_F(DownloadManagerTest, BadTargetsAndAddressesFailWithoutARequest) {
+    Put("a", "x");
+    struct Case {
+        std::string Url;
+        std::string Target;
+    } cases[] = {
+        {Url("a"), FileIOManagerBase::TemporaryCachePath() + "/../escape"},
+        {Url("a"), "/tmp/elsewhere/a"},
+        {"ftp://127.0.0.1/a", Target("a")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Url + " -> " + c.Target);
+        int failures = 0;
+        Manager->DownloadAsset(c.Url, c.Target, Params({{"retry", Value(std::int32_t{2})}}), {},
+                               [&] { ++failures; });
+        Frames(2);
+        EXPECT_EQ(failures, 1);
+    }
+    EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST_F(DownloadManagerTest, DestroyAllDownloadEndsRunningDownloadsWithoutCallbacks) {
+    int callbacks = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "slow" + std::to_string(i);
+        Put(name, "slow pack");
+        Server.Script("/store/" + name, Delayed(2000));
+        Manager->DownloadAsset(
+            Url(name), Target(name), {}, [&] { ++callbacks; }, [&] { ++callbacks; });
+    }
+    Put("awaited", "pack");
+    Server.Script("/store/awaited", Delayed(2000));
+    auto awaited = Manager->DownloadAssetAsync(Url("awaited"), Target("awaited"), {});
+    Frames(2);
+    ASSERT_EQ(Manager->DownloadQueue().size(), 4u);
+    Manager->DestroyAllDownload();
+    ASSERT_TRUE(Pump([&] { return !DownloadManager::IsDestroying && awaited.IsDone(); }, 5));
+    Frames(5);
+    EXPECT_TRUE(Manager->DownloadQueue().empty());
+    EXPECT_FALSE(DownloadManager::IsQueueChecking);
+    EXPECT_EQ(callbacks, 0);
+    ASSERT_TRUE(awaited.Result().Ok());
+    EXPECT_FALSE(*awaited.Result());
+    // Idle again: dropping nothing changes nothing.
+    Manager->DestroyAllDownload();
+    EXPECT_FALSE(DownloadManager::IsDestroying);
+}
+
+TEST_F(DownloadManagerTest, AwaitableDownloadCompletesWithTheOutcome) {
+    Put("ok", "pack");
+    auto good = Manager->DownloadAssetAsync(Url("ok"), Target("ok"), {});
+    auto bad = Manager->DownloadAssetAsync(Url("nothing"), Target("nothing"), {});
+    ASSERT_TRUE(Pump([&] { return good.IsDone() && bad.IsDone(); }));
+    EXPECT_TRUE(*good.Result());
+    EXPECT_FALSE(*bad.Result());
+}
+
+TEST_F(DownloadManagerTest, WwwRequestReportsHeadersProgressAndReadsLocalFiles) {
+    Put("doc", "hello");
+    auto remote = WwwRequest::CreateUnqueued(Url("doc"));
+    EXPECT_EQ(remote->FileName, "doc");
+    EXPECT_EQ(remote->Id.size(), 36u);
+    EXPECT_EQ(remote->DisplayKey, remote->Id.substr(0, 5) + "|doc");
+    EXPECT_FALSE(remote->IsLocal);
+    EXPECT_FALSE(remote->IsDone());
+    remote->Start();
+    ASSERT_TRUE(Pump([&] { return remote->IsDone(); }));
+    EXPECT_EQ(remote->GetError(), "");
+    EXPECT_EQ(remote->GetText(), "hello");
+    EXPECT_EQ(remote->ResponseHeader("X-AMZ-META-CUSTOMHASH"), FileUtil::Md5Hex(std::string_view("hello")));
+    EXPECT_FLOAT_EQ(remote->Progress(), 1.0f);
+
+    const std::string path = Target("local.txt");
+    ASSERT_TRUE(FileIOManagerBase().Write(path, std::vector<std::uint8_t>{'a', 'b'}));
+    struct Case {
+        std::string Path;
+        bool Found;
+    } cases[] = {{path, true}, {path + ".missing", false}};
+    for (const auto& c : cases) {
+        auto local = WwwRequest::CreateUnqueued("file://" + c.Path);
+        EXPECT_TRUE(local->IsLocal);
+        local->Start();
+        EXPECT_TRUE(local->IsDone());
+        EXPECT_EQ(local->GetError().empty(), c.Found);
+        EXPECT_EQ(local->GetText(), c.Found ? "ab" : "");
+    }
+    auto disposed = WwwRequest::CreateUnqueued(Url("doc"));
+    disposed->Start();
+    disposed->Dispose();
+    EXPECT_TRUE(disposed->IsDone());
+    EXPECT_TRUE(disposed->IsDisposed());
+}
+
+routine::Routine EndsAtOnce() { co_return; }
+routine::Routine EndsOnNextFrame() { co_yield routine::Wait::NextFrame(); }
+routine::Routine EndsWaitingOneSecond() {
+    co_yield routine::Wait::NextFrame();
+    co_yield routine::Wait::Seconds(1);
+}
+routine::Routine EndsWithAnError() { co_yield routine::Wait::Value(std::string("download failed")); }
+
+TEST_F(DownloadManagerTest, CoroutineWithDataTellsHowTheRoutineEnded) {
+    struct Case {
+        const char* Name;
+        routine::Routine (*Make)();
+        bool Success;
+    } cases[] = {
+        {"ends at once", EndsAtOnce, true},
+        {"ends on a next-frame wait", EndsOnNextFrame, true},
+        {"ends waiting one second", EndsWaitingOneSecond, false},
+        {"ends on an error value", EndsWithAnError, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CoroutineWithData runner(*Manager, c.Make());
+        ASSERT_TRUE(RunUntil([&] { return runner.RoutineHandle.IsDone(); }, 200));
+        EXPECT_EQ(runner.IsSuccess(), c.Success);
+    }
+    CoroutineWithData waiting(*Manager, EndsWaitingOneSecond());
+    ASSERT_TRUE(RunUntil([&] { return waiting.RoutineHandle.IsDone(); }, 200));
+    ASSERT_TRUE(waiting.result().has_value());
+    EXPECT_EQ(waiting.result()->kind, routine::Wait::Kind::Seconds);
+}
+
+}  // namespace
+}  // namespace game
