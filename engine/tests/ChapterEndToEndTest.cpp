@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/BackgroundModule.h"
 #include "engine/CanvasModule.h"
+#include "engine/CharacterModule.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/SoundModule.h"
 #include "engine/tests/ModuleStage.h"
@@ -72,6 +75,28 @@ protected:
 
     BackgroundModule* background = nullptr;
     CommandThreadV1* runner = nullptr;
+};
+
+std::vector<std::uint8_t> SourceFile(const std::string& relative) {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The same stage with the character module and the demo character's skeleton as node "mia".
+class CharacterChapter : public ChapterEndToEnd {
+protected:
+    void SetUp() override {
+        engine_test::ModuleStage::SetUp();
+        for (const char* f : {"mia_ske.json", "mia_tex.json", "mia_tex.png"})
+            Put(std::string("chara/") + f, SourceFile(std::string("content/demo/chara/") + f));
+        ASSERT_TRUE(LoadCanvas(R"(<image name="room" w="4" h="4"/>
+            <dragonbones name="mia" path="chara/mia_ske.json" armature="mia" animation="idle"/>)"));
+        Put("m1", SilentWav(5));
+        CreateObject("AudioManager").AddComponent<AudioManager>();
+        background = &AddModule<BackgroundModule>();
+        AddModule<CharacterModule>();
+        AddModule<SoundModule>();
+    }
 };
 
 }  // namespace
@@ -147,5 +172,29 @@ TEST_F(ChapterEndToEnd, LoadingAtAMessageBuildsTheSameStageAsPlayingToIt) {
     ASSERT_TRUE(WaitsAt(8));
     EXPECT_EQ(ObjectIds(), loadedObjects);
     EXPECT_EQ(Background(), loadedBackground);
+    EXPECT_EQ(ClipOn(AudioGroupType::BGM, "music"), "m1");
+}
+
+TEST_F(CharacterChapter, CharactersEnterAndLeaveBetweenMessages) {
+    runner = &AddRunner<CommandThreadV1>();
+    runner->Init(*engine,
+                 "background(room)\nbgm(m1)\n@mia enter(casual, smile, 100, 200)\n(Mia)Hello.\n"
+                 "@mia exit()\n()She has gone.\n",
+                 1);
+    runner->Load(1);
+    runner->Run();
+
+    ASSERT_TRUE(WaitsAt(4));
+    Entity* mia = Manager::FindObject("mia");
+    ASSERT_NE(mia, nullptr) << "the character stands on the stage at her line";
+    EXPECT_EQ(mia->Type.value_or("?"), "mia");
+    EXPECT_FLOAT_EQ(mia->Transform.Position.x, 100.0f);
+    EXPECT_FLOAT_EQ(mia->Transform.Position.y, 200.0f);
+    EXPECT_EQ(Background(), "room");
+    EXPECT_EQ(ClipOn(AudioGroupType::BGM, "music"), "m1");
+
+    runner->Next();
+    ASSERT_TRUE(WaitsAt(6, 300));
+    EXPECT_EQ(Manager::FindObject("mia"), nullptr) << "she has left by the next line";
     EXPECT_EQ(ClipOn(AudioGroupType::BGM, "music"), "m1");
 }
