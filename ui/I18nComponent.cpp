@@ -32,7 +32,8 @@ std::vector<ResFile> I18nComponent::LocalizedResourcesList() {
     std::string iso = "UNKNOW";
     if (const MasterDataManager* master = MasterDataManager::Instance())
         if (const LanguageData* language = master->CurrentLanguage()) iso = language->isoName;
-    const std::string folder = std::string(LOCALIZED_RESOURCES) + "/" + iso + "/";
+    std::string folder = LOCALIZED_RESOURCES;
+    folder.append("/").append(iso).append("/");
     std::vector<ResFile> out;
     for (const ResFile& file : PrefabManager::ResourcesList())
         if (file.filePath.find(folder) != std::string::npos) out.push_back(file);

@@ -67,9 +67,10 @@ Result<ChapterFiles> FindChapter(const fs::path& folder, int chapterId) {
     const auto episodes = drama.find("episodes");
     if (episodes != drama.end() && episodes->is_array())
         for (const auto& episode : *episodes) {
-            if (!episode.is_object() || !episode.contains("chapters") || !episode["chapters"].is_array())
-                continue;
-            for (const auto& chapter : episode["chapters"]) {
+            if (!episode.is_object()) continue;
+            const auto chapters = episode.find("chapters");
+            if (chapters == episode.end() || !chapters->is_array()) continue;
+            for (const auto& chapter : *chapters) {
                 if (!chapter.is_object() || !chapter.contains("id") || !chapter["id"].is_number_integer() ||
                     chapter["id"].get<int>() != chapterId)
                     continue;
@@ -163,6 +164,7 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
 
 void PlayChapter::ShowMessage() {
     game::CommandThreadV1* runner = m_runner.Get();
+    if (!runner) return;
     if (runner->STATUS() != game::COMMAND_STATUS::WAITING || runner->CommandId() == m_shownMessage) return;
     const auto* message = dynamic_cast<const game::MessageCommand*>(runner->FindCommand(runner->CommandId()));
     if (!message) return;
