@@ -141,6 +141,10 @@ int Run(const RunOptions& o) {
         auto opened = loop::Window::Open({"Sorvane", size->first, size->second, true});
         if (!opened) {
             std::fprintf(stderr, "%s\n", opened.Message().c_str());
+            std::fprintf(stderr,
+                         "No window could be opened (no display?). Without a display the program runs "
+                         "with --headless; a chapter plays by itself with --headless --auto, such as "
+                         "--headless --play content/demo/1 --auto\n");
             return 1;
         }
         window = std::move(*opened);
