@@ -35,8 +35,9 @@ test: build-test
 e2e: build-test
 	bash e2e/smoke.sh build/test
 
+# Plays the demo chapter in a window: a click, Space or Return advances, Escape quits.
 run: build-release
-	./build/release/apps/desktop/sorvane
+	./build/release/apps/desktop/sorvane --play content/demo/1
 
 bench: setup build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)

@@ -245,6 +245,49 @@ elif ! no_x_server "$log" "demo canvas"; then
     fail "sorvane --test-canvas-pack under xvfb-run exited with an error" "$log"
 fi
 
+# 2e. The demo chapter played in a window with injected clicks: a screenshot at its first line
+# (the room by day, Mia in the middle, the text box) and at its fifth (lamplight, Mia on the left
+# with the mirror and the lamp); the room's wall is darker in the second.
+first="$OUT/smoke-play-1.png"
+shot="$OUT/smoke-play-5.png"
+log="$OUT/smoke-play.log"
+rm -f "$first" "$shot"
+# The run ends at --exit-after-frames before the chapter does, which the exit status 1 reports.
+timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --play "$ROOT/content/demo/1" --window 540x960 \
+    --click 270,600@180 --click 270,600@240 --click 270,600@360 --click 270,600@420 \
+    --exit-after-frames 560 --screenshot-at "$first@150" --screenshot "$shot" >"$log" 2>&1
+status=$?
+if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
+    if [[ "$(size_of "$first")" == "size 540 960" && "$(size_of "$shot")" == "size 540 960" ]]; then
+        pass "chapter screenshots $first and $shot (540 x 960)"
+    else
+        fail "chapter screenshots $first or $shot are missing or not 540 x 960" "$log"
+    fi
+    rest="$(cat "$log")" inorder=1
+    for line in "Mia: Welcome to Sorvane." "Mia: This is my room. Come in." \
+                "(narration): The reflection waves back a moment too late." \
+                "Mia: It gets dark early here. The lamp helps."; do
+        if [[ "$rest" == *"$line"* ]]; then rest="${rest#*"$line"}"; else inorder=0; fi
+    done
+    if ((inorder)); then
+        pass "the clicks advanced the chapter through its first five lines"
+    else
+        fail "the chapter did not show its first five lines in order" "$log"
+    fi
+    FLOOR=60,900
+    day=($(pixel "$first" "$FLOOR")) night=($(pixel "$shot" "$FLOOR"))
+    if [[ ${#day[@]} -eq 3 && ${#night[@]} -eq 3 ]] && ((night[0] + night[1] < day[0] + day[1] - 40)); then
+        pass "the room is in lamplight at the fifth line (${night[*]} after ${day[*]})"
+    else
+        fail "the room did not darken between the lines (${day[*]:-nothing} then ${night[*]:-nothing})"
+    fi
+    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
+        fail "errors while playing the chapter" "$log"
+    fi
+elif ! no_x_server "$log" "chapter play"; then
+    fail "sorvane --play under xvfb-run exited with an error" "$log"
+fi
+
 # 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
 if timeout 300 "$APP" --headless --test-stage --exit-after-frames 30 >"$log" 2>&1; then

@@ -184,6 +184,15 @@ void CanvasModule::ApplyState(CommandEngine&, SceneState& newState, SceneState& 
         if (!FadingOut(name)) CanvasManager::RemoveObject(name);
     };
     ReconcileKeyedList(next, shown, add, update, order, remove);
+    // An item that was added and removed between two wait points was created and dropped at
+    // once; like a removal seen on a shown item, it leaves both lists.
+    std::vector<std::string> dropped;
+    for (const auto& entry : next.entries)
+        if (entry.Value.removed) dropped.push_back(entry.Key);
+    for (const std::string& name : dropped) {
+        next.Remove(name);
+        shown.Remove(name);
+    }
 
     if (updateOrder)
         for (std::size_t i = 1; i < shown.entries.size(); ++i)

@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -132,15 +135,35 @@ int Run(const RunOptions& o) {
                      script.LastFrame(), o.exitAfterFrames);
         return 2;
     }
+    constexpr const char* kNoDisplay =
+        "No display can be opened for the window. Without a display the program runs with --headless; "
+        "a chapter plays by itself with --headless --auto, such as --headless --play content/demo/1 "
+        "--auto\n";
     // The window outlives the engine, whose render system holds the GL context on it.
     std::unique_ptr<loop::Window> window;
     boot::BootOptions bootOptions;
     if (o.headless) {
         loop::Screen::SetResolution(size->first, size->second);
     } else {
+        // A chapter is played where it can be seen: with no display named, say so before the
+        // video layer falls back to a window nobody sees.
+        const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        if (!o.play.empty() && noDisplay && !std::getenv("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr, "%s", kNoDisplay);
+            return 1;
+        }
         auto opened = loop::Window::Open({"Sorvane", size->first, size->second, true});
         if (!opened) {
             std::fprintf(stderr, "%s\n", opened.Message().c_str());
+            std::fprintf(stderr, "%s", kNoDisplay);
+            return 1;
+        }
+        // The same when the named display did not open and the fallback was taken.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool invisible =
+            driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+        if (!o.play.empty() && invisible && !std::getenv("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr, "%s", kNoDisplay);
             return 1;
         }
         window = std::move(*opened);

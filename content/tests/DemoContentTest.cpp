@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "app/testing/GameTestEngine.h"
@@ -111,7 +112,9 @@ TEST_F(DemoDrama, ScriptParsesAndCanvasIsACanvas) {
     auto parsed = ScenarioScriptParserV1::Parse(*script);
     ASSERT_TRUE(parsed);
     ASSERT_FALSE(parsed.Commands.empty());
-    const auto* first = dynamic_cast<const MessageCommand*>(parsed.Commands.front().get());
+    const MessageCommand* first = nullptr;
+    for (const auto& c : parsed.Commands)
+        if (!first) first = dynamic_cast<const MessageCommand*>(c.get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Speaker, "Mia");
     EXPECT_EQ(first->Text, "Welcome to Sorvane.");
@@ -129,6 +132,65 @@ TEST_F(DemoDrama, ScriptParsesAndCanvasIsACanvas) {
         EXPECT_TRUE(engine->Manifest.FindAsset(node.Attribute("path"))) << node.Attribute("path");
 }
 
+// The chapter shows every keyword of the scene modules (and every character action), and each
+// canvas node it names (backgrounds, props, characters) is in the chapter's canvas.
+TEST_F(DemoDrama, ScriptUsesEveryModuleKeywordOnNodesOfItsCanvas) {
+    auto parsed = ScenarioScriptParserV1::Parse(*ResourceProvider::LoadText("scripts/chapter1.txt"));
+    ASSERT_TRUE(parsed);
+    CanvasData canvas;
+    ASSERT_TRUE(canvas.Load("canvas/chapter1.xml"));
+    std::set<std::string> used;
+    std::set<std::string> nodes;
+    for (const auto& c : parsed.Commands) {
+        if (const auto* m = dynamic_cast<const ModuleCommand*>(c.get())) {
+            used.insert(m->Name);
+            if ((m->Name == "background" || m->Name == "canvas_add") &&
+                m->Args.size() > (m->Name == "background" ? 0u : 1u))
+                nodes.insert(m->Name == "background" ? m->Args[0] : m->Args[1]);
+        } else if (const auto* ch = dynamic_cast<const CharacterCommand*>(c.get())) {
+            used.insert("@" + ch->Action);
+            nodes.insert(ch->Name);
+        }
+    }
+    const std::set<std::string> keywords = {"background",
+                                            "background_effect",
+                                            "background_fade_time",
+                                            "background_set_var",
+                                            "camera_effect",
+                                            "camera_move",
+                                            "canvas_clear",
+                                            "canvas_add",
+                                            "canvas_set_var",
+                                            "canvas_reorder",
+                                            "canvas_animation",
+                                            "canvas_remove",
+                                            "exit_characters",
+                                            "characters_animations",
+                                            "@enter",
+                                            "@exit",
+                                            "@change_expression",
+                                            "@change_outfit",
+                                            "@change_parts",
+                                            "@effect",
+                                            "@flip",
+                                            "@animation",
+                                            "@change_position",
+                                            "@to_front",
+                                            "@speak",
+                                            "@permanent_var",
+                                            "@ignore_permanent",
+                                            "bgm",
+                                            "bgm_fade_time",
+                                            "ambient",
+                                            "se",
+                                            "voice",
+                                            "se_stop",
+                                            "voice_stop"};
+    for (const std::string& k : keywords) EXPECT_TRUE(used.count(k)) << k << " is not used";
+    ASSERT_FALSE(nodes.empty());
+    for (const std::string& n : nodes) EXPECT_TRUE(canvas.GetNode(n)) << n << " is no node of the canvas";
+}
+
 TEST_F(DemoDrama, CanvasHasLayersOnThreeCamerasAnIncludeAndAnchorsForTwoShapes) {
     CanvasData canvas;
     ASSERT_TRUE(canvas.Load(*engine->Manifest.Episodes[0].Chapters[0].Canvas));
@@ -137,11 +199,13 @@ TEST_F(DemoDrama, CanvasHasLayersOnThreeCamerasAnIncludeAndAnchorsForTwoShapes) 
     EXPECT_EQ(canvas.Includes, std::vector<std::string>{"canvas/chapter1_frame.xml"});
     std::vector<std::string> cameras;
     for (const auto& layer : canvas.Layers) cameras.push_back(layer.camera);
-    EXPECT_EQ(cameras, (std::vector<std::string>{"background", "character", "foreground"}));
-    // Every resource a node needs is in the manifest.
+    EXPECT_EQ(cameras, (std::vector<std::string>{"background", "character", "foreground", "foreground"}));
+    // Every resource a node needs is in the manifest (a plain colour quad names none).
     for (const auto& node : canvas.Nodes())
         for (const std::string& asset : node->GetAssetsList())
-            EXPECT_TRUE(engine->Manifest.FindAsset(asset)) << node->id << ": " << asset;
+            if (!asset.empty()) {
+                EXPECT_TRUE(engine->Manifest.FindAsset(asset)) << node->id << ": " << asset;
+            }
     // "left" moves and shrinks on a tablet.
     auto left = std::dynamic_pointer_cast<CanvasData::Anchor>(canvas.GetNode("left"));
     ASSERT_TRUE(left);
@@ -194,7 +258,7 @@ TEST_F(DemoDrama, ChapterStartsFromItsManifestScene) {
     ASSERT_NE(runner, nullptr);
     EXPECT_EQ(Game().activeThread, runner);
     ASSERT_FALSE(runner->Commands().empty());
-    const auto* first = dynamic_cast<const MessageCommand*>(runner->Commands().front().get());
+    const auto* first = dynamic_cast<const ModuleCommand*>(runner->Commands().front().get());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Text, "Welcome to Sorvane.");
+    EXPECT_EQ(first->Name, "background_fade_time");
 }

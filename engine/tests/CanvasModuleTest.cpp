@@ -204,10 +204,12 @@ TEST_F(CanvasModuleTest, ForceEndsEveryFade) {
 TEST_F(CanvasModuleTest, RemovalsAndAdditionsOfOneStepShowTogether) {
     LoadProps();
     Apply("canvas_add(a, box)\ncanvas_add(b, ball)");
-    // Added and removed before the wait point: made and taken away at once.
+    // Added and removed before the wait point: made and taken away at once, and gone from the
+    // state as a removal of a shown item is.
     Apply("canvas_remove(a)\ncanvas_add(c, box)\ncanvas_add(d, ball)\ncanvas_remove(d)");
     EXPECT_EQ(ObjectIds(), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(Describe(State()), "b=ball | c=box | d=ball removed");
+    EXPECT_EQ(Describe(State()), "b=ball | c=box");
+    EXPECT_EQ(Describe(Applied()), "b=ball | c=box");
     WaitPoint();
     EXPECT_EQ(Describe(State()), "b=ball | c=box");
     EXPECT_EQ(Describe(Applied()), "b=ball | c=box");

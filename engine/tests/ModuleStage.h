@@ -14,6 +14,8 @@
 #include "engine/CommandV1.h"
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SceneStateManager.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
 
 namespace engine_test {
 
@@ -21,6 +23,11 @@ class ModuleStage : public canvas_test::LiveCanvas {
 protected:
     void SetUp() override {
         LiveCanvas::SetUp();
+        // The game scene brings every scene module and the audio manager; a test here adds the
+        // ones it exercises, so that only those take its commands.
+        for (const char* name : {"SceneModules", "AudioManager"})
+            if (GameObject* o = GameObject::Find(name))
+                platform::scene::World::Current().DestroyImmediate(*o);
         engine = &DramaEngine();
         CreateObject("SceneStateManager").AddComponent<game::SceneStateManager>();
     }
