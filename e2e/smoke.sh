@@ -179,8 +179,9 @@ check_stage() {
     expect_pixel "$what background layer, the room's wall (background camera)" "$last" "$STAGE_BACKGROUND" "70 70 95" 16
     expect_pixel "$what character layer, Mia's blue shirt (character camera)" "$last" "$STAGE_CHARA" "70 140 220" 16
     # The lamp's warm glow (255, 230, 128) over the wall at an alpha that breathes between
-    # 0.48 and 0.8: about (188, 172, 116) give or take 32.
-    expect_pixel "$what foreground layer, the lamp's glow (foreground camera)" "$last" "$STAGE_FORE" "188 172 116" 32
+    # 0.48 and 0.8: from about (156, 147, 111) to (218, 198, 121), so (188, 172, 116) give or
+    # take 40 (32 left the dimmest frames on the edge).
+    expect_pixel "$what foreground layer, the lamp's glow (foreground camera)" "$last" "$STAGE_FORE" "188 172 116" 40
     local still_a still_b
     still_a="$(pixel "$first" "$STAGE_BACKGROUND")"
     still_b="$(pixel "$last" "$STAGE_BACKGROUND")"
