@@ -34,7 +34,8 @@ std::vector<std::uint8_t> Resource(int index) {
     const char* words = "the old station under rain, a light in the window; ";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         s = s * 1664525u + 1013904223u;
-        bytes[i] = (i / 4096) % 2 ? static_cast<std::uint8_t>(s >> 24) : static_cast<std::uint8_t>(words[i % 51]);
+        bytes[i] =
+            (i / 4096) % 2 ? static_cast<std::uint8_t>(s >> 24) : static_cast<std::uint8_t>(words[i % 51]);
     }
     return bytes;
 }
@@ -108,7 +109,8 @@ void BM_PlainFread(benchmark::State& state) {
         for (const fs::path& p : Packs().plain) {
             std::FILE* f = std::fopen(p.c_str(), "rb");
             std::vector<std::uint8_t> bytes(kEntrySize);
-            if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read failed");
+            if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+                state.SkipWithError("read failed");
             if (f) std::fclose(f);
             benchmark::DoNotOptimize(bytes.data());
         }
@@ -140,7 +142,8 @@ void BM_PlainFreadOneFile(benchmark::State& state) {
     std::vector<std::uint8_t> bytes(kEntries * kEntrySize);
     for (auto _ : state) {
         std::FILE* f = std::fopen(Packs().plainWhole.c_str(), "rb");
-        if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read failed");
+        if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+            state.SkipWithError("read failed");
         if (f) std::fclose(f);
         benchmark::DoNotOptimize(bytes.data());
     }

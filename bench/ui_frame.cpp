@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/boot/Engine.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/loop/Clock.h"
-#include "platform/boot/Engine.h"
 #include "platform/loop/Screen.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
