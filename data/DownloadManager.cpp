@@ -1,8 +1,7 @@
 #include "data/DownloadManager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "api/HttpTransport.h"
@@ -12,7 +11,6 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Base64.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Time.h"
 
 namespace game {
 
@@ -97,11 +95,17 @@ bool IsUnderAppRoot(const std::string& target) {
     return false;
 }
 
+// Hours from the file's last write to now, both read on the file system's clock: the write time
+// is stamped by the operating system, so the engine's clock (a fixed one under test, none
+// outside a frame) would measure a wrong age.
 std::optional<double> FileAgeHours(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const double modified = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
-    return (platform::loop::WallClock::UtcNow() - modified) / 3600.0;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    const auto written = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return std::chrono::duration<double, std::ratio<3600>>(fs::file_time_type::clock::now() - written)
+        .count();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/FileIOManager.h"
 #include "platform/formats/Base64.h"
 #include "platform/loop/Time.h"
+#include "platform/render/ImageCodec.h"
 #include "tools/standin/StandinServer.h"
 
 namespace game {
@@ -265,6 +266,71 @@ TEST_F(DownloadManagerTest, AwaitableDownloadCompletesWithTheOutcome) {
     ASSERT_TRUE(Pump([&] { return good.IsDone() && bad.IsDone(); }));
     EXPECT_TRUE(*good.Result());
     EXPECT_FALSE(*bad.Result());
+}
+
+std::string PngOfWidth(int width) {
+    platform::render::RgbaImage image{width, 2, {}};
+    image.Pixels.assign(static_cast<std::size_t>(width) * 2, {10, 20, 30, 255});
+    auto png = platform::render::ImageCodec::EncodePng(image);
+    return png ? std::string(png->begin(), png->end()) : std::string();
+}
+
+TEST_F(DownloadManagerTest, ImageCacheFileServesWithinThreeHundredHoursAndIsRefreshedAfter) {
+    namespace fs = std::filesystem;
+    const std::string first = PngOfWidth(3);
+    ASSERT_FALSE(first.empty());
+    Put("banner.png", first);
+    const std::string url = Url("banner.png");
+    const std::string cacheFile = DownloadManager::GetCachePath(url);
+    const ValueMap params = Params({{"retry", Value(std::int32_t{0})}});
+
+    int textures = 0;
+    int failures = 0;
+    std::shared_ptr<platform::render::Texture> last;
+    const auto request = [&] {
+        Manager->DownloadTexture(
+            url, params,
+            [&](std::shared_ptr<platform::render::Texture> t) {
+                ++textures;
+                last = std::move(t);
+            },
+            {}, [&] { ++failures; });
+    };
+    request();
+    ASSERT_TRUE(Pump([&] { return textures + failures > 0; }));
+    ASSERT_EQ(textures, 1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Width(), 3);
+    EXPECT_EQ(ReadFile(cacheFile), first);
+    ASSERT_EQ(Server.Requests("/store/banner.png").size(), 1u);
+
+    // The stored image changes; only a stale cache file leads to fetching it again.
+    const std::string second = PngOfWidth(4);
+    Put("banner.png", second);
+    struct Case {
+        int AgeHours;
+        bool Fresh;
+    } cases[] = {{299, true}, {301, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.AgeHours) + " hours old");
+        const auto written = fs::file_time_type::clock::now() - std::chrono::hours(c.AgeHours);
+        fs::last_write_time(cacheFile, written);
+        EXPECT_EQ(DownloadManager::IsCached(url), c.Fresh);
+        const std::size_t before = Server.Requests("/store/banner.png").size();
+        const int texturesBefore = textures;
+        request();
+        EXPECT_EQ(textures, texturesBefore + (c.Fresh ? 1 : 0));  // a fresh file answers at once
+        ASSERT_TRUE(Pump([&] { return textures > texturesBefore || failures > 0; }));
+        Frames(3);
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(textures, texturesBefore + 1);
+        EXPECT_EQ(Server.Requests("/store/banner.png").size(), before + (c.Fresh ? 0 : 1));
+        EXPECT_EQ(ReadFile(cacheFile), c.Fresh ? first : second);
+        if (!c.Fresh) {
+            EXPECT_GT(fs::last_write_time(cacheFile), written + std::chrono::hours(300));
+            EXPECT_TRUE(DownloadManager::IsCached(url));
+        }
+    }
 }
 
 TEST_F(DownloadManagerTest, WwwRequestReportsHeadersProgressAndReadsLocalFiles) {
