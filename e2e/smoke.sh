@@ -166,7 +166,7 @@ modal="$OUT/smoke-windows-modal.png"
 back="$OUT/smoke-windows-back.png"
 rm -f "$page" "$modal" "$back"
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-windows --window 540x960 \
-       --click 270,650@10 --click 270,555@50 --exit-after-frames 90 --screenshot-at "$page@8" \
+       --click 270,750@10 --click 270,555@50 --exit-after-frames 90 --screenshot-at "$page@8" \
        --screenshot-at "$modal@45" --screenshot-at "$back@85" >"$log" 2>&1; then
     for shot in "$page" "$back"; do
         what="$(basename "$shot" .png)"

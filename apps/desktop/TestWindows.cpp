@@ -60,9 +60,14 @@ bool InstallTexts(scene::GameObject& host) {
 
 Ref<scene::Transform> Layer(const std::string& name, scene::Transform& parent, bool canvas) {
     auto& go = scene::GameObject::Create(name, true, &parent);
+    // Every layer fills its parent, the canvases the screen.
+    scene::RectTransform& t = *go.GetTransform().AsRect();
+    t.SetAnchorMin({0, 0});
+    t.SetAnchorMax({1, 1});
+    t.SetSizeDelta({0, 0});
     if (canvas) {
         go.AddComponent<ui::Canvas>();
-        go.AddComponent<ui::CanvasScaler>();
+        go.AddComponent<ui::CanvasScaler>().SetUiScaleMode(ui::ScaleMode::ScaleWithScreenSize);
         go.AddComponent<ui::GraphicRaycaster>();
     }
     go.AddComponent<ui::CanvasGroup>();
@@ -80,7 +85,8 @@ TestWindows* TestWindows::Build(boot::Engine& /*engine*/) {
     managers.AddComponent<game::PrefabManager>();
     if (!InstallTexts(managers)) return nullptr;
 
-    auto& root = scene::GameObject::Create("UIManager", true);
+    // A plain root: the canvases under it are sized to the screen.
+    auto& root = scene::GameObject::Create("UIManager");
     auto& manager = root.AddComponent<UIManager>();
     manager.m_CanvasObj = Layer("Canvas", root.GetTransform(), true);
     manager.m_ScreenObj = Layer("Screens", *manager.m_CanvasObj, false);
@@ -89,7 +95,7 @@ TestWindows* TestWindows::Build(boot::Engine& /*engine*/) {
     manager.m_FooterObj = Layer("Footers", *manager.m_CanvasObj, false);
     manager.m_ModalObj = Layer("Modals", *Layer("ModalCanvas", root.GetTransform(), true), false);
     manager.m_AnnounceObj = Layer("Announces", *Layer("AnnounceCanvas", root.GetTransform(), true), false);
-    auto& camera = scene::GameObject::Create("UICamera", true, &root.GetTransform());
+    auto& camera = scene::GameObject::Create("UICamera", false, &root.GetTransform());
     manager.UICamera = Ref<render::Camera>(&camera.AddComponent<render::Camera>());
     camera.AddComponent<render::Blur>();
     camera.AddComponent<render::ScreenOverlay>();

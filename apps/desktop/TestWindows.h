@@ -26,7 +26,7 @@ public:
     static constexpr glm::ivec2 HeaderProbe{40, 30};
     static constexpr glm::ivec2 FooterProbe{40, 930};
     static constexpr glm::ivec2 PageProbe{60, 300};    // the page, clear of its title
-    static constexpr glm::ivec2 PageTap{270, 650};     // opens the modal
+    static constexpr glm::ivec2 PageTap{270, 750};     // opens the modal
     static constexpr glm::ivec2 FrameProbe{120, 370};  // the modal's frame, clear of its text
     static constexpr glm::ivec2 CloseButton{270, 555};
 
