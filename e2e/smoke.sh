@@ -151,6 +151,49 @@ elif ! no_x_server "$log" "test panel (first frame)"; then
     fail "sorvane --test-ui (first-frame click) under xvfb-run exited with an error" "$log"
 fi
 
+# 2c. The UI manager's test scene (apps/desktop/TestWindows.h has its probe points and colours):
+# the character page with the main header and footer, a tap on the page opens the heart-prize
+# modal over it, a tap on its close button brings the page back.
+WIN_HEADER=40,30
+WIN_FOOTER=40,930
+WIN_PAGE=60,300
+WIN_FRAME=120,370
+BAR="48 54 74"
+PAGE="36 48 68"
+log="$OUT/smoke-windows.log"
+page="$OUT/smoke-windows-page.png"
+modal="$OUT/smoke-windows-modal.png"
+back="$OUT/smoke-windows-back.png"
+rm -f "$page" "$modal" "$back"
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-windows --window 540x960 \
+       --click 270,750@10 --click 270,555@50 --exit-after-frames 90 --screenshot-at "$page@8" \
+       --screenshot-at "$modal@45" --screenshot-at "$back@85" >"$log" 2>&1; then
+    for shot in "$page" "$back"; do
+        what="$(basename "$shot" .png)"
+        expect_pixel "$what: header" "$shot" "$WIN_HEADER" "$BAR" 12
+        expect_pixel "$what: footer" "$shot" "$WIN_FOOTER" "$BAR" 12
+        expect_pixel "$what: page" "$shot" "$WIN_PAGE" "$PAGE" 12
+    done
+    expect_pixel "modal frame over the page" "$modal" "$WIN_FRAME" "242 242 242" 16
+    dimmed=($(pixel "$modal" "$WIN_PAGE"))
+    if [[ ${#dimmed[@]} -eq 3 ]] && ((dimmed[0] + dimmed[1] + dimmed[2] < 36 + 48 + 68 - 40)); then
+        pass "the page is dimmed under the modal (${dimmed[*]})"
+    else
+        fail "the page is not dimmed under the modal (${dimmed[*]:-nothing})"
+    fi
+    if grep -q "the heart prize modal shown over the window" "$log" &&
+           grep -q "the heart prize modal closed" "$log"; then
+        pass "the injected taps opened and closed the modal"
+    else
+        fail "the injected taps did not open and close the modal" "$log"
+    fi
+    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
+        fail "errors in the UI manager's test scene" "$log"
+    fi
+elif ! no_x_server "$log" "test windows"; then
+    fail "sorvane --test-windows under xvfb-run exited with an error" "$log"
+fi
+
 # The demo stage (apps/desktop/TestCanvas.h has the probe points and Mia's region): the room
 # on the background camera, Mia idling on the character camera, the lamp on the foreground
 # camera, in the screenshot of frame 19 and the last one (frame 50): 31 frames apart, never a whole

@@ -33,6 +33,7 @@
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
+#include "apps/desktop/TestWindows.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -56,6 +57,7 @@ struct RunOptions {
     bool headless = false;
     bool testStage = false;
     bool testUi = false;
+    bool testWindows = false;
     bool testCanvas = false;
     std::string testCanvasPack;
     bool mute = false;
@@ -84,10 +86,13 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "--screenshot needs the window; it cannot be used with --headless\n");
         return 2;
     }
-    if (int(o.testStage) + int(o.testUi) + int(o.testCanvas) + int(!o.testCanvasPack.empty()) > 1) {
+    if (int(o.testStage) + int(o.testUi) + int(o.testWindows) + int(o.testCanvas) +
+            int(!o.testCanvasPack.empty()) >
+        1) {
         std::fprintf(
             stderr,
-            "--test-stage, --test-ui, --test-canvas and --test-canvas-pack cannot be shown together\n");
+            "--test-stage, --test-ui, --test-windows, --test-canvas and --test-canvas-pack cannot be shown "
+            "together\n");
         return 2;
     }
     // FILE@N: a PNG of frame N.
@@ -190,6 +195,7 @@ int Run(const RunOptions& o) {
     });
     if (o.testStage) desktop::TestStage::Build(engine);
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
+    if (o.testWindows && !desktop::TestWindows::Build(engine)) return 1;
     if (o.testCanvas) {
         if (auto shown = desktop::TestCanvas::Build(engine); !shown) {
             std::fprintf(stderr, "--test-canvas: %s\n", platform::Text::Printable(shown.Message()).c_str());
@@ -255,6 +261,8 @@ static int RunProgram(int argc, char** argv) {
     app.add_flag("--test-stage", run.testStage,
                  "draw the built-in test stage (two cameras, sprites, a text)");
     app.add_flag("--test-ui", run.testUi, "show the built-in test panel (a button and a scroll list)");
+    app.add_flag("--test-windows", run.testWindows,
+                 "show the UI manager's character page with its header and footer; a tap opens a modal");
     app.add_flag("--test-canvas", run.testCanvas,
                  "show the demo drama's stage on the three stage cameras of the game scene (Mia idling)");
     auto* packOption = app.add_option("--test-canvas-pack", run.testCanvasPack,
@@ -338,7 +346,7 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
-    const bool runLoop = run.headless || run.testStage || run.testUi || run.testCanvas ||
+    const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testCanvas ||
                          !run.testCanvasPack.empty() || run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && run.play.empty()) {
         std::printf(
