@@ -61,10 +61,11 @@ bool InstallTexts(scene::GameObject& host) {
 Ref<scene::Transform> Layer(const std::string& name, scene::Transform& parent, bool canvas) {
     auto& go = scene::GameObject::Create(name, true, &parent);
     // Every layer fills its parent, the canvases the screen.
-    scene::RectTransform& t = *go.GetTransform().AsRect();
-    t.SetAnchorMin({0, 0});
-    t.SetAnchorMax({1, 1});
-    t.SetSizeDelta({0, 0});
+    if (scene::RectTransform* t = go.GetTransform().AsRect()) {
+        t->SetAnchorMin({0, 0});
+        t->SetAnchorMax({1, 1});
+        t->SetSizeDelta({0, 0});
+    }
     if (canvas) {
         go.AddComponent<ui::Canvas>();
         go.AddComponent<ui::CanvasScaler>().SetUiScaleMode(ui::ScaleMode::ScaleWithScreenSize);
