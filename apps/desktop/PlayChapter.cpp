@@ -10,6 +10,7 @@
 
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
+#include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
@@ -29,28 +30,6 @@ using platform::MakeError;
 using platform::Result;
 
 namespace {
-
-// Serves the files of a drama content folder by resource name; names that would leave the
-// folder are refused.
-class ContentFolderProvider final : public game::ResourceProvider {
-public:
-    explicit ContentFolderProvider(fs::path root) : m_root(std::move(root)) {}
-
-    std::optional<game::ResourceBytes> LoadResourceBytes(std::string_view name) override {
-        if (!IsSafeName(name)) {
-            platform::log::Log::Warning("Resource name {} is refused: not a plain relative name",
-                                        platform::Text::Printable(std::string(name)));
-            return std::nullopt;
-        }
-        std::error_code ec;
-        const fs::path path = m_root / fs::path(std::string(name));
-        if (!fs::is_regular_file(path, ec)) return std::nullopt;
-        return LoadFile(path, name);
-    }
-
-private:
-    fs::path m_root;
-};
 
 struct ChapterFiles {
     std::string script;
@@ -115,7 +94,13 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
     using platform::scene::GameObject;
     auto target = ParseTarget(text);
     if (!target) return target.Err();
-    game::ResourceProvider::SetProvider(std::make_unique<ContentFolderProvider>(target->folder));
+    // The folder's files by resource name; names that would leave it are refused. An absolute
+    // prefix, so it never reads as a web address.
+    std::error_code absError;
+    const fs::path root = fs::absolute(target->folder, absError);
+    if (absError) return MakeError(ErrorCode::Io, target->folder.string() + ": " + absError.message());
+    game::PackFolderProvider::SetRootPrefix((root / "").string());
+    game::ResourceProvider::SetProvider(std::make_unique<game::PackFolderProvider>());
     auto files = FindChapter(target->folder, target->chapterId);
     if (!files) return files.Err();
     auto script = game::ResourceProvider::LoadText(files->script);

@@ -20,10 +20,7 @@ using canvas_test::Present;
 using platform::render::SpriteRenderer;
 namespace skel = platform::skeleton;
 
-std::vector<std::uint8_t> SourceFile(const std::string& relative) {
-    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using canvas_test::SourceFile;
 
 // A lip-sync level file: header (any, version, rate, count), then `stored` levels.
 std::vector<std::uint8_t> LevelFile(std::uint32_t version, std::int16_t rate, std::int16_t count,

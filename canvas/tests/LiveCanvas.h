@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,12 @@ inline std::vector<std::uint8_t> Tga(int width, int height,
     b[17] = 8;
     for (std::uint8_t a : alphaBottomFirst) b.insert(b.end(), {255, 255, 255, a});
     return b;
+}
+
+// The bytes of a file of the source tree (the demo content), empty when it cannot be read.
+inline std::vector<std::uint8_t> SourceFile(const std::string& relative) {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class LiveCanvas : public StageFixture {

@@ -18,27 +18,15 @@
 #include "engine/tests/ModuleStage.h"
 #include "gamescreen/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/tests/audio/AudioTestWav.h"
 
 using namespace game;
 
 namespace {
 
-// A 16-bit mono PCM WAV file of silence.
+// A 16-bit mono PCM WAV file of that length at 8 kHz.
 std::vector<std::uint8_t> SilentWav(double seconds) {
-    const std::uint32_t rate = 8000;
-    const auto data = static_cast<std::uint32_t>(seconds * rate) * 2;
-    std::vector<std::uint8_t> b;
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
-    };
-    tag("RIFF"), u32(36 + data), tag("WAVE"), tag("fmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2);
-    u16(2), u16(16), tag("data"), u32(data);
-    b.resize(b.size() + data, 0);
-    return b;
+    return audio_test::Wav(static_cast<std::uint32_t>(seconds * 8000), 8000, 1);
 }
 
 class ChapterEndToEnd : public engine_test::ModuleStage {
@@ -77,10 +65,7 @@ protected:
     CommandThreadV1* runner = nullptr;
 };
 
-std::vector<std::uint8_t> SourceFile(const std::string& relative) {
-    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using canvas_test::SourceFile;
 
 // The same stage with the character module and the demo character's skeleton as node "mia".
 class CharacterChapter : public ChapterEndToEnd {

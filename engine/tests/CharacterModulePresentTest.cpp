@@ -20,10 +20,7 @@ using game::CharacterModule;
 using game::SceneState;
 namespace skel = platform::skeleton;
 
-std::vector<std::uint8_t> SourceFile(const std::string& relative) {
-    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using canvas_test::SourceFile;
 
 // A lip-sync level file of `count` levels at 30 a second, all 0.5.
 std::vector<std::uint8_t> LevelFile(std::int16_t count) {

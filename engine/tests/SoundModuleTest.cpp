@@ -14,28 +14,15 @@
 #include "engine/SoundModule.h"
 #include "gamescreen/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/tests/audio/AudioTestWav.h"
 
 using namespace game;
 
 namespace {
 
-// A 16-bit mono PCM WAV file of silence.
+// A 16-bit mono PCM WAV file of that length at 8 kHz.
 std::vector<std::uint8_t> Wav(double seconds) {
-    const std::uint32_t rate = 8000;
-    const auto data = static_cast<std::uint32_t>(seconds * rate) * 2;
-    std::vector<std::uint8_t> b;
-    auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
-    };
-    text("RIFF"), u32(36 + data), text("WAVE"), text("fmt "), u32(16), u16(1), u16(1), u32(rate),
-        u32(rate * 2);
-    u16(2), u16(16), text("data"), u32(data);
-    b.resize(b.size() + data, 0);
-    return b;
+    return audio_test::Wav(static_cast<std::uint32_t>(seconds * 8000), 8000, 1);
 }
 
 class Sound : public game::testing::GameTestEngine {
