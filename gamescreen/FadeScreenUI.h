@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -22,6 +23,7 @@ public:
     // IN reveals the screen (opaque to clear), OUT covers it (clear to opaque).
     enum class FadeDirection { IN = 0, OUT = 1 };
     enum class FadeColor { WHITE = 0, BLACK = 1 };
+    using Direction = FadeDirection;
 
     static constexpr const char* TweenName = "screenFade";
     static constexpr float FlashOutSeconds = 0.15f;
@@ -54,6 +56,9 @@ public:
     // runs `onFinish`. A flash that a newer fade replaces runs `onFinish` at once.
     void Flash(glm::vec3 rgb, std::function<void()> onFinish);
     void Flash(std::function<void()> onFinish);
+    void Flash(float r, float g, float b, std::function<void()> onFinish) {
+        Flash(glm::vec3(r, g, b), std::move(onFinish));
+    }
     // Keeps the image colour's red, green and blue.
     void SetAlpha(float alpha);
 
