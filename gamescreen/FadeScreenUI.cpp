@@ -136,7 +136,9 @@ void FadeScreenUI::Run(FadeDirection direction, float seconds, glm::vec3 rgb, st
         if (!self) return;
     }
     tweens.Stop(GetGameObject(), TweenName);
-    m_onReplaced = nullptr;
+    if (std::exchange(m_onReplaced, nullptr))
+        platform::log::Log::Warning(
+            "FadeScreenUI: fade completions keep starting fades; the last one is dropped");
 
     ShowImage(true);
     if (fimage) fimage->SetColor(Color(rgb.r, rgb.g, rgb.b, 0.0f));

@@ -1,6 +1,6 @@
 // The loading display and the popup from their templates: percentage, gauge and data-size texts,
 // the byte feed from real downloads, show and hide, the popup's callbacks through the in-game
-// modal stack, and both templates laid out on a tall and a taller phone screen.
+// modal stack, and the three templates laid out on a tall and a taller phone screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "app/testing/GameTestEngine.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
+#include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingDownloadFeed.h"
 #include "gamescreen/LoadingUI.h"
@@ -321,7 +322,20 @@ protected:
 
 }  // namespace
 
-TEST_P(GameScreenTemplateLayout, LoadingAndPopupReadWell) {
+TEST_P(GameScreenTemplateLayout, FadeCoverLoadingAndPopupReadWell) {
+    auto* fade =
+        TRUIManager::LoadUIBase<FadeScreenUI>(GameUIPrefabTable::FADE_SCREEN_UI(), m_canvas, nullptr, true);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_TRUE(fade->fimage);
+    fade->Fade(FadeScreenUI::FadeDirection::OUT, 0.0f, {}, FadeScreenUI::FadeColor::BLACK);
+    Step();
+    auto cover = Ui().ScreenRect(fade->fimage->GetGameObject());
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(*cover,
+              (Rect{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}))
+        << "the cover leaves part of the screen uncovered";
+    fade->Fade(FadeScreenUI::FadeDirection::IN, 0.0f, {}, FadeScreenUI::FadeColor::BLACK);
+
     LoadingUI* loading = LoadLoading();
     ASSERT_NE(loading, nullptr);
     loading->Progress(1.0f);
