@@ -1,6 +1,8 @@
 #include "app/GameTypes.h"
 
 #include "api/ApiTypes.h"
+#include "app/AppManager.h"
+#include "app/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
 #include "canvas/CanvasTypes.h"
@@ -16,6 +18,8 @@ namespace game {
 
 void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
+    platform::scene::TypeRegistry::Register<AppManager>();
+    platform::scene::TypeRegistry::Register<AttributionManager>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
     platform::scene::TypeRegistry::Register<AudioManager>();
     RegisterEngineTypes();

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "app/DeviceInfoUtil.h"
+#include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "data/MVPConfigAsset.h"
+#include "data/UserSaveData.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
@@ -224,6 +228,68 @@ TEST_F(SceneManagerTest, ASecondManagerDestroysItselfAndLoadsNothing) {
     EXPECT_FALSE(copy);
     EXPECT_EQ(GlobalSceneManager::Instance(), Manager);
     EXPECT_TRUE(events.empty()) << events.front();
+}
+
+// Notes the shell's end-of-game steps; they run as the base class runs them.
+class EndRecordingGameManager : public game::GameManager {
+    PF_COMPONENT(EndRecordingGameManager, game::GameManager)
+public:
+    void EndGame(std::function<void()> onFinish) override {
+        Steps.push_back("end game");
+        GameManager::EndGame(std::move(onFinish));
+    }
+    void LeaveRoom(std::function<void()> onFinish) override {
+        Steps.push_back("leave room");
+        GameManager::LeaveRoom(std::move(onFinish));
+    }
+    std::vector<std::string> Steps;
+};
+
+TEST_F(SceneManagerTest, MatchingEndLeavesTheDramaOrTheRoomThenGoesToTitleOrMatching) {
+    struct Case {
+        const char* name;
+        bool dramaRunning;
+        bool goTitle;
+        std::vector<std::string> steps;
+        const char* sceneAfter;
+    };
+    const Case cases[] = {
+        {"a running drama ends, then the login scene comes again",
+         true,
+         true,
+         {"end game", "leave room"},
+         "LoginScene"},
+        {"a running drama ends, then matching", true, false, {"end game", "leave room"}, "MatchingScene"},
+        {"without a drama the room is left, then matching", false, false, {"leave room"}, "MatchingScene"},
+        {"without a drama the room is left, then the login scene", false, true, {"leave room"}, "LoginScene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartAtLogin();
+        // The shell's objects live in the global scene, which every scene change leaves alone.
+        SceneManager::SetActiveScene(SceneManager::GetSceneByName("GlobalScene"));
+        auto& game = AddGameManager<EndRecordingGameManager>();
+        game.SetPackageName("net.sorvane.other", true);
+        game::MVPConfigAsset::current = game::MVPConfigAsset{};
+        game::MVPConfigAsset::current->PackageName = "com.tavrel.sorvane";
+        auto& controller = CreateObject("Playback").AddComponent<game::GroupScenarioPlaybackController>();
+        game.GroupScenarioPlaybackController = &controller;
+        if (c.dramaRunning) {
+            game.LoadedDramaData = game::DramaMasterData{};
+            game.LoadedSaveData = std::make_shared<game::UserSaveData>();
+        }
+        GlobalSceneManager::MatchingEnd(c.goTitle);
+        Run(6);
+        EXPECT_EQ(game.Steps, c.steps);
+        EXPECT_FALSE(game.LoadedSaveData);
+        EXPECT_EQ(controller.ChecksErrors(), c.dramaRunning) << "only leaving a room stops the error checks";
+        EXPECT_EQ(Manager->CurrentScene(), c.sceneAfter);
+        EXPECT_EQ(events.back(), fmt::format("f{} r2 {}", c.goTitle ? 4 : 3, c.sceneAfter));
+        EXPECT_EQ(game.PackageName, c.goTitle ? "com.tavrel.sorvane" : "net.sorvane.other");
+        EXPECT_EQ(game.IsSolo, !c.goTitle);
+    }
 }
 
 TEST_F(SceneManagerTest, TabletIsAShortAspectInEitherOrientation) {
