@@ -59,6 +59,8 @@ public:
     // has no episode start yet: it logs the request as an error and starts nothing.
     virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
                                        bool isResume);
+    // Set while a chapter plays; modals opened then go to the in-game UI manager.
+    bool m_isInGame = false;
 
     // The standalone build configuration, loaded on first use; its defaults when the built-in
     // resource is missing or unreadable (logged).

@@ -12,6 +12,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "ui/ModalInput.h"
+#include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIModal.h"
@@ -460,6 +462,29 @@ TRUIBase* UIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
     TRUIBase* modal = ShowModal(path, std::make_shared<UIDataMap>(), nullptr, hideOthers);
     if (modal) TRUIManager::InitializeUILoading(*modal, style);
     return modal;
+}
+
+void UIManager::ShowMessageModal(const std::string& message, const std::string& title,
+                                 std::function<void()> ok, std::function<void()> cancel,
+                                 bool /*hideOthers*/) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
+    (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
+    (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(std::move(ok));
+    (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(std::move(cancel));
+    ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr, true);
+}
+
+TRUIBase* UIManager::ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,
+                                    std::function<bool(const std::string&)> validator,
+                                    const std::string& placeholder, const std::string& defaultValue) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["cbOk"] = UITextAction(std::move(ok));
+    (*data)["message"] = message;
+    (*data)["placeholder"] = placeholder;
+    (*data)["defaultValue"] = defaultValue;
+    (*data)["validateFunc"] = UITextValidator(std::move(validator));
+    return ShowModal<ModalInput>(ModalPrefabTable::MODAL_INPUT(), std::move(data), nullptr, true);
 }
 
 }  // namespace game

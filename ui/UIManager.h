@@ -167,6 +167,14 @@ public:
     // The heart prize modal; the callback runs when it closes.
     void ShowGiftHeartAnim(std::function<void()> callback);
     TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+    // The message dialog with "title", "message", "cbOk" and "cbCancel"; it always hides the
+    // modals below (hideOthers is kept for the callers and changes nothing).
+    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+                          std::function<void()> cancel, bool hideOthers);
+    // The input dialog; ok receives the accepted text.
+    static TRUIBase* ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,
+                                    std::function<bool(const std::string&)> validator,
+                                    const std::string& placeholder, const std::string& defaultValue);
     const UIOrderStack& Modals() const { return m_modals; }
 
 private:
