@@ -11,6 +11,7 @@
 #include "gamescreen/AudioManager.h"
 #include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
+#include "outgame/InputNamePageWindow.h"
 #include "platform/scene/TypeInfo.h"
 #include "ui/UITypes.h"
 
@@ -20,6 +21,7 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
     platform::scene::TypeRegistry::Register<AppManager>();
     platform::scene::TypeRegistry::Register<AttributionManager>();
+    platform::scene::TypeRegistry::Register<InputNamePageWindow>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
     platform::scene::TypeRegistry::Register<AudioManager>();
     RegisterEngineTypes();
