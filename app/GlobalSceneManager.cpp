@@ -365,9 +365,7 @@ void GlobalSceneManager::MatchingEnd(bool goTitle) {
         game->EndGame(finish);
         return;
     }
-    platform::Ref<TRUIBase> loading;
-    if (UIManager* ui = UIManager::Instance())
-        loading = platform::Ref<TRUIBase>(ui->ShowLoading(true, LoadingStyle::Normal));
+    platform::Ref<TRUIBase> loading(ShowLoading(true, LoadingStyle::Normal));
     if (game && game->GroupScenarioPlaybackController) game->GroupScenarioPlaybackController->EndGame();
     auto afterLeaving = [loading, finish] {
         if (loading) loading->Hide();
@@ -377,15 +375,6 @@ void GlobalSceneManager::MatchingEnd(bool goTitle) {
         game->LeaveRoom(afterLeaving);
     else
         afterLeaving();
-}
-
-// The message modal
-
-void GlobalSceneManager::ShowMessageModal(const std::string& message, const std::string& title,
-                                          std::function<void()> onOk, std::function<void()> /*onCancel*/,
-                                          bool /*hideOtherModals*/) {
-    Log::Info("Message modal: \"{}\" title \"{}\"", message, title);
-    if (onOk) onOk();
 }
 
 void GlobalSceneManager::Show(const std::string& message, const std::string& title,

@@ -32,6 +32,24 @@ T* ShowOnGameUI(const std::string& path, UIData data, UICompleteCallback callbac
     return modal;
 }
 
+template <class T>
+T* ShowAnnounceOnGameUI(const std::string& path, UIData data, UICompleteCallback callback) {
+    GameUIManager* manager = GameUIManager::Instance();
+    if (!manager) return nullptr;
+    T* announce = TRUIManager::LoadUIBase<T>(path, &manager->GetTransform(), nullptr, false);
+    if (announce) GameUIManager::ShowAnnounce(*announce, std::move(data), std::move(callback));
+    return announce;
+}
+
+// Whether the stack holds a T (an active one, when asked).
+template <class T>
+bool StackHolds(const UIOrderStack& stack, bool activeOnly) {
+    for (const auto& [order, e] : stack.Entries())
+        if (e.ui && dynamic_cast<const T*>(e.ui.Get()) && (!activeOnly || e.ui->GetGameObject().ActiveSelf()))
+            return true;
+    return false;
+}
+
 // In game: the in-game manager; otherwise the out-game manager. Null without either.
 template <class T>
 T* ShowOnCurrentUI(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers) {

@@ -5,8 +5,10 @@
 #include "ui/DialogItem.h"
 #include "ui/I18nComponent.h"
 #include "ui/InputTextItem.h"
+#include "ui/ModalAssetShop.h"
 #include "ui/ModalInput.h"
 #include "ui/ModalMessage.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
@@ -37,6 +39,8 @@ void RegisterUITypes() {
     TypeRegistry::Register<InputTextItem>();
     TypeRegistry::Register<ModalMessage>();
     TypeRegistry::Register<ModalInput>();
+    TypeRegistry::Register<ModalAssetShop>();
+    TypeRegistry::Register<ModalWaitingScenario>();
 }
 
 }  // namespace game

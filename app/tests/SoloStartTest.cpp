@@ -1,6 +1,5 @@
 // The solo start against the stand-in server on loopback: the room confirmation leads to the
-// default avatar, the title scene or the first story as the server's answer says, and a server
-// that keeps failing is asked again after growing delays, a few times, before the player is.
+// default avatar, the title scene or the first story as the server's answer says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -162,30 +161,5 @@ TEST_P(SoloStartAnswer, ChoosesTheWay) {
 
 INSTANTIATE_TEST_SUITE_P(SoloStart, SoloStartAnswer, ::testing::ValuesIn(kAnswerCases),
                          [](const auto& param) { return std::string(param.param.name); });
-
-TEST_F(SoloStartTest, AFailingServerIsAskedAgainAfterGrowingDelaysThenThePlayerIs) {
-    Named("Mia");
-    Server.WithHandlers([](standin::StandinHandlers& h) {
-        h.SetHandler("010008",
-                     [](const platform::Value&, standin::StandinState&) -> platform::Result<platform::Value> {
-                         return platform::MakeError(platform::ErrorCode::State, "room service down");
-                     });
-    });
-    auto confirmations = [&] { return Calls("010008").size(); };
-    Scenes->StartSoloScenario();
-    for (int failure = 1; failure <= GlobalSceneManager::SoloRetryLimit; ++failure) {
-        SCOPED_TRACE(failure);
-        ASSERT_TRUE(Pump([&] { return Scenes->SoloFailures() == failure; }));
-        const std::size_t before = confirmations();
-        const double delay = GlobalSceneManager::SoloRetryFirstDelay * (1 << (failure - 1));
-        Seconds(delay - 0.2);
-        EXPECT_EQ(confirmations(), before) << "asked again before the delay passed";
-        ASSERT_TRUE(Pump([&] { return confirmations() == before + 1; }));
-    }
-    const std::size_t asked = confirmations();
-    EXPECT_EQ(asked, static_cast<std::size_t>(GlobalSceneManager::SoloRetryLimit + 1));
-    ASSERT_TRUE(Pump([&] { return Log().Contains("The solo start failed 4 times; asking the player"); }));
-    EXPECT_TRUE(Game->Starts.empty());
-}
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The solo start of a player without a name, through the real UI against the stand-in server:
-// the room confirmation opens the name page, its input dialog keeps OK off for an invalid name,
-// the typed name is stored and goes to the server with the default avatar, and the first story
-// is asked for.
+// The solo start through the real UI against the stand-in server: a player without a name gets
+// the name page, whose input dialog keeps OK off for an invalid name, and the typed name goes
+// to the server with the default avatar before the first story is asked for; a server that
+// keeps failing is asked again after growing delays, then the player chooses to retry or return.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,17 +13,19 @@
 #include "app/AppManager.h"
 #include "app/GlobalSceneManager.h"
 #include "outgame/InputNamePageWindow.h"
+#include "platform/formats/MsgPack.h"
 #include "platform/loop/Input.h"
 #include "platform/ui/Button.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalInput.h"
+#include "ui/ModalMessage.h"
 #include "ui/tests/UITestManager.h"
 
 namespace {
 
 using game::GlobalSceneManager;
 
-class SoloNameInputTest : public ui_test::OutGameUITest {
+class SoloStartUiTest : public ui_test::OutGameUITest {
 protected:
     void SetUp() override {
         OutGameUITest::SetUp();
@@ -71,12 +73,32 @@ protected:
         return button && button->Interactable();
     }
 
+    bool DialogOpen() { return game::UIManager::Instance()->IsActiveModal<game::ModalMessage>(); }
+    // Batches that carried the room confirmation (the error reports quote it, so the calls
+    // are decoded).
+    std::size_t Confirmations() {
+        std::size_t n = 0;
+        for (const auto& r : Server.Requests("/api")) {
+            auto batch = platform::formats::MsgPack::Unpack(
+                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
+            if (!batch || !batch->IsArray()) continue;
+            for (const auto& call : batch->AsArray())
+                if (const std::string* id = call["id"].GetString(); id && *id == "010008") ++n;
+        }
+        return n;
+    }
+    // Confirms the open dialog with the button and waits until it has closed.
+    bool Answer(const std::string& button) {
+        if (!Pump([&] { return DialogOpen(); }) || !TapObject(button)) return false;
+        return Pump([&] { return !DialogOpen(); });
+    }
+
     standin::StandinServer Server;
     game::NetworkManager* Network = nullptr;
     GlobalSceneManager* Scenes = nullptr;
 };
 
-TEST_F(SoloNameInputTest, APlayerWithoutANameTypesOneThatTheAvatarAndTheStoryUse) {
+TEST_F(SoloStartUiTest, APlayerWithoutANameTypesOneThatTheAvatarAndTheStoryUse) {
     Scenes->StartSoloScenario();
     ASSERT_TRUE(Pump([] {
         return game::UIManager::IsInstantiated() &&
@@ -117,5 +139,57 @@ TEST_F(SoloNameInputTest, APlayerWithoutANameTypesOneThatTheAvatarAndTheStoryUse
     EXPECT_EQ(game::UserDataManager::Instance()->UserLocal().DefaultName(), "Aoi Tanaka");
     EXPECT_FALSE(game::UIManager::Instance()->IsActiveModal<game::ModalInput>());
 }
+
+struct PromptCase {
+    const char* name;
+    const char* button;
+    bool retried;
+};
+
+class SoloStartPrompt : public SoloStartUiTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(SoloStartPrompt, AfterTheRetriesThePlayerChoosesToRetryOrReturn) {
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.SetHandler("010008",
+                     [](const platform::Value&, standin::StandinState&) -> platform::Result<platform::Value> {
+                         return platform::MakeError(platform::ErrorCode::State, "room service down");
+                     });
+    });
+    Scenes->StartSoloScenario();
+    for (int failure = 1; failure <= GlobalSceneManager::SoloRetryLimit; ++failure) {
+        SCOPED_TRACE(failure);
+        ASSERT_TRUE(Answer("ok")) << "the network error dialog";
+        EXPECT_EQ(Scenes->SoloFailures(), failure);
+        const std::size_t before = Confirmations();
+        Seconds(GlobalSceneManager::SoloRetryFirstDelay * (1 << (failure - 1)) - 0.2);
+        EXPECT_EQ(Confirmations(), before) << "asked again before the delay passed";
+        ASSERT_TRUE(Pump([&] { return Confirmations() == before + 1; }));
+    }
+    // The last network error dialog gives way to the prompt.
+    ASSERT_TRUE(Pump([&] { return DialogOpen(); }));
+    ASSERT_TRUE(TapObject("ok"));
+    ASSERT_TRUE(Pump([&] { return DialogOpen() && Log().Contains("asking the player"); }));
+    Frames(30);
+    EXPECT_EQ(Confirmations(), static_cast<std::size_t>(GlobalSceneManager::SoloRetryLimit + 1));
+    Seconds(10);
+    EXPECT_EQ(Confirmations(), static_cast<std::size_t>(GlobalSceneManager::SoloRetryLimit + 1))
+        << "nothing is retried while the player decides";
+
+    const PromptCase& c = GetParam();
+    ASSERT_TRUE(Answer(c.button));
+    EXPECT_EQ(Scenes->SoloFailures(), 0);
+    if (c.retried) {
+        ASSERT_TRUE(Pump([&] { return Confirmations() == GlobalSceneManager::SoloRetryLimit + 2u; }));
+    } else {
+        ASSERT_TRUE(Pump([&] { return Scenes->IsCurrentScene("TitleScene"); }));
+        Seconds(10);
+        EXPECT_EQ(Confirmations(), static_cast<std::size_t>(GlobalSceneManager::SoloRetryLimit + 1));
+    }
+}
+
+const PromptCase kPromptCases[] = {{"RetryAsksTheServerAgain", "ok", true},
+                                   {"ReturnGoesToTheTitle", "cancel", false}};
+INSTANTIATE_TEST_SUITE_P(SoloStart, SoloStartPrompt, ::testing::ValuesIn(kPromptCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
