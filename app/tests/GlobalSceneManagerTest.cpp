@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppManager.h"
 #include "app/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
@@ -290,6 +291,20 @@ TEST_F(SceneManagerTest, MatchingEndLeavesTheDramaOrTheRoomThenGoesToTitleOrMatc
         EXPECT_EQ(game.PackageName, c.goTitle ? "com.tavrel.sorvane" : "net.sorvane.other");
         EXPECT_EQ(game.IsSolo, !c.goTitle);
     }
+}
+
+TEST_F(SceneManagerTest, TheApplicationManagerHearsOfScenesUntilItIsDestroyed) {
+    StartAtLogin();
+    SceneManager::SetActiveScene(SceneManager::GetSceneByName("GlobalScene"));
+    auto& object = CreateObject("AppManager");
+    object.AddComponent<game::AppManager>();
+    Run(1);
+    platform::scene::Destroy(object);
+    Run(1);
+    // A responder left registered after its death would be called here.
+    GlobalSceneManager::LoadTitleScene(Callback("a"));
+    Run(6);
+    EXPECT_EQ(events.back(), "f5 r2 TitleScene");
 }
 
 TEST_F(SceneManagerTest, TabletIsAShortAspectInEitherOrientation) {
