@@ -314,6 +314,7 @@ void GlobalSceneManager::OnSoloLoginAnswer(const RoomConfirmResponse& response,
 void GlobalSceneManager::CheckUserName() {
     const GameManager* game = GameManager::Instance();
     if (game && game->PlayerName().empty()) {
+        if (!UIManager::Instance()) Log::Error("CheckUserName: no UI manager to open {}", kInputNamePage);
         UIManager::ChangeWindow(kInputNamePage, nullptr, nullptr);
         return;
     }
