@@ -5,18 +5,24 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "api/ApiRecordBase.h"
 #include "api/NetworkManager.h"
+#include "api/ServerLogAvatarData.h"
 #include "app/ManagerSingleton.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Value.h"
 #include "platform/log/Log.h"
 
 namespace game {
+
+class RoomConfirmResponse;
+struct CharaResourceId;
 
 class ApiManager : public ManagerSingleton<ApiManager> {
     PF_COMPONENT(ApiManager, ManagerSingleton<ApiManager>)
@@ -44,6 +50,16 @@ public:
 
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "010008", solo form: the server confirms this player may start the drama. onSuccess receives
+    // the answer's record; an answer without the player's data is a failure.
+    void RequestRoomConfirmSolo(std::int32_t dramaId, const std::string& appVersion,
+                                const std::string& osType,
+                                std::function<void(const RoomConfirmResponse&)> onSuccess,
+                                std::function<void()> onFailure);
+    // "010010": reports the avatar chosen for the drama, its name as "chara_name".
+    void RequestAvaterChoice(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                             const ServerLogAvatarInfo& avatarInfo, const CharaResourceId& charaResource,
+                             std::function<void()> onSuccess, std::function<void()> onFailure);
     // "011004" and "011005": fire-and-forget reports; the callbacks are never called.
     void RequestErrorReport(const std::string& request, const std::string& response,
                             std::function<void()> onSuccess = {},

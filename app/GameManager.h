@@ -2,11 +2,15 @@
 // and save, and answers the questions other subsystems ask of the running game.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "api/ApiRecordBase.h"
 #include "app/ManagerSingleton.h"
+#include "data/MasterDataRecords.h"
 #include "data/StandaloneConfigAsset.h"
 #include "platform/core/Object.h"
 #include "platform/loop/Screen.h"
@@ -15,6 +19,8 @@ namespace game {
 
 class CommandEngine;
 class CommandThread;
+class GroupScenarioPlaybackController;
+class UserDramaSaveData;
 class UserSaveData;
 
 class GameManager : public ManagerSingleton<GameManager> {
@@ -28,11 +34,39 @@ public:
     // The drama package of the running game; empty until one is chosen (the device helpers
     // then fall back to the build configuration's).
     std::string PackageName;
+    // Set with PackageName: the package is played alone.
+    bool IsSolo = false;
+    // The drama record of the running game; none when no drama is loaded.
+    std::optional<DramaMasterData> LoadedDramaData;
+    // The per-drama save of the loaded drama (the player's name in it); null when none is loaded.
+    std::shared_ptr<UserDramaSaveData> LoadedDramaSaveData;
+    // The player's server identity, alone (empty partner list) or with the group partners.
+    std::optional<game::GroupScenarioIdentity> GroupScenarioIdentity;
+    // The synchronised-playback controller of group play; false outside it.
+    platform::Ref<game::GroupScenarioPlaybackController> GroupScenarioPlaybackController;
+
+    // The player's name in the loaded drama save; empty when none is loaded.
+    std::string PlayerName() const;
+    // Sets the drama package and the solo flag together, logging both as a warning.
+    void SetPackageName(const std::string& packageName, bool isSolo);
+    // Ends the running drama: the loaded save is written, the drama unloaded and the room
+    // left; then the callback runs.
+    virtual void EndGame(std::function<void()> onFinish);
+    // Leaves the group room, then runs the callback. Rooms cannot be joined in this build, so
+    // there is nothing to leave and the callback runs at once.
+    virtual void LeaveRoom(std::function<void()> onFinish);
+    // Starts (or resumes) an episode of a drama from the server's episode start. This build
+    // has no episode start yet: it logs the request as an error and starts nothing.
+    virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
+                                       bool isResume);
+    // Set while a chapter plays; modals opened then go to the in-game UI manager.
+    bool m_isInGame = false;
 
     // The standalone build configuration, loaded on first use; its defaults when the built-in
     // resource is missing or unreadable (logged).
     const StandaloneConfigAsset& individualConfig() {
-        if (!m_individualConfig) m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
+        if (!m_individualConfig)
+            m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
         return *m_individualConfig;
     }
 
