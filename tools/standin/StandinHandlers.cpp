@@ -140,6 +140,7 @@ StandinHandlers::StandinHandlers() {
     m_table["011002"] = Analytics;
     m_table["011004"] = Report;
     m_table["011005"] = Report;
+    AddStoryHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

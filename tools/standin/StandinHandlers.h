@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinStory.h"
 
 namespace standin {
 
@@ -35,6 +36,7 @@ struct StandinState {
     platform::Value UserStatus;             // the "050001" answer
     std::vector<std::string> AnalyticsIds;  // ids of the analytics records stored
     std::vector<platform::Value> Reports;   // the "011004" and "011005" maps received
+    StandinCatalogue Catalogue = DemoCatalogue();
 };
 
 class StandinHandlers {
