@@ -1,6 +1,8 @@
 // The catalogue and resource calls against the stand-in server over loopback: each packs its
 // map with the wire kinds the server relies on, and its answer lands in the record it feeds;
 // malformed answers end in the failure callback and leave the previous records in place.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -232,6 +234,53 @@ TEST_F(CatalogueApiTest, MalformedAnswersFailAndKeepThePreviousRecords) {
         ASSERT_EQ(Master->DramaSearchResponseData->DramaList->size(), 1u);
     }
     EXPECT_EQ(Master->GetDramaMasterData(1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;
+
+class PackedCatalogueTest : public game::testing::ApiTestServer {};
+
+TEST_F(PackedCatalogueTest, APackedDramaIsServedAsItsManifestAndResourceRecords) {
+    const auto store = Dirs().Data() / "store";
+    std::filesystem::create_directories(store / "net.sorvane.demo");
+    std::ofstream(store / "net.sorvane.demo/digests.json") << R"({
+        "assets/aa11": {"md5": "aa11", "size": 2049},
+        "manifest.xml": {"md5": "ff00", "size": 300}})";
+    platform::Status added;
+    Server.WithHandlers([&](standin::StandinHandlers& h) {
+        added = standin::AddPackedDrama(h.State().Catalogue, store, "net.sorvane.demo", standin::DemoDramaId);
+    });
+    ASSERT_TRUE(added) << added.Message();
+    ASSERT_TRUE(Authorize());
+
+    bool done = false;
+    Api->RequestDramaResource(standin::DemoDramaId, "net.sorvane.demo", {"aa11"}, [&] { done = true; }, {});
+    ASSERT_TRUE(Pump([&] { return done; }));
+    const DownloadFileInfo* file = Master->DramaResourceResponseData->resources->Find("aa11");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Url, Server.BaseUrl() + "/store/net.sorvane.demo/assets/aa11");
+    EXPECT_EQ(file->Kb, 3) << "sizes round up to whole KiB";
+
+    done = false;
+    Api->RequestProductPage(standin::DemoDramaId, [&] { done = true; }, {});
+    ASSERT_TRUE(Pump([&] { return done; }));
+    const DramaMasterData* drama = Master->GetDramaMasterData(standin::DemoDramaId);
+    ASSERT_TRUE(drama);
+    ASSERT_EQ(drama->ManifestList.size(), 1u);
+    EXPECT_EQ(drama->ManifestList[0].hash, "ff00");
+    EXPECT_EQ(drama->ManifestList[0].url, Server.BaseUrl() + "/store/net.sorvane.demo/manifest.xml");
+    ASSERT_TRUE(drama->GetManifestData(1));
+
+    for (const char* bad : {"[1]", R"({"assets/x": {"md5": 5, "size": 1}})", "{"}) {
+        std::ofstream(store / "net.sorvane.demo/digests.json", std::ios::trunc) << bad;
+        standin::StandinCatalogue fresh;
+        EXPECT_FALSE(standin::AddPackedDrama(fresh, store, "net.sorvane.demo", 1)) << bad;
+        EXPECT_TRUE(fresh.Resources.empty());
+    }
 }
 
 }  // namespace

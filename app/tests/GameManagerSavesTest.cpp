@@ -12,6 +12,7 @@
 #include "data/UserDramaSaveData.h"
 #include "data/UserSaveData.h"
 #include "data/UserScenarioSaveData.h"
+#include "engine/CommandEngine.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -117,6 +118,15 @@ TEST_F(GameManagerSavesTest, OutsideNamesStayOneComponentUnderTheirRoot) {
     }
     EXPECT_FALSE(fs::exists(P() / "data/ss"));
     EXPECT_TRUE(Log().Contains("is not a safe path name"));
+
+    // The one-name form takes the package of the running drama's manifest, and needs one.
+    EXPECT_EQ(GameManager::ToDramaAssetPath("ab12"), "");
+    auto& engine = CreateObject("Engine").AddComponent<game::CommandEngine>();
+    Manager().engine = &engine;
+    engine.Manifest.Package = "net.sorvane.other";
+    EXPECT_EQ(GameManager::ToDramaAssetPath("ab12"), (C() / "assets/net.sorvane.other/ab12").string());
+    engine.Manifest.Package = "../x";
+    EXPECT_EQ(GameManager::ToDramaAssetPath("ab12"), "");
 }
 
 TEST_F(GameManagerSavesTest, ScenarioSaveTakesDramaAndPartnerFromItsPath) {
