@@ -234,6 +234,7 @@ TEST_F(CatalogueApiTest, MalformedAnswersFailAndKeepThePreviousRecords) {
         ASSERT_EQ(Master->DramaSearchResponseData->DramaList->size(), 1u);
     }
     EXPECT_EQ(Master->GetDramaMasterData(1), nullptr);
+    EXPECT_EQ(Dialogs().size(), 5u) << "the resource call fails silently, the others with the error dialog";
 }
 
 }  // namespace
