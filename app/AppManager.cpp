@@ -3,9 +3,7 @@
 #include "app/DeviceInfoUtil.h"
 #include "app/FileUtil.h"
 #include "app/GameManager.h"
-#include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
-#include "data/UserSaveData.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -13,9 +11,6 @@ namespace game {
 using platform::log::Log;
 
 namespace {
-
-constexpr const char* kMainPackage = "com.tavrel.sorvane";
-constexpr int kDefaultSaveSlot = 1;
 
 const DramaMasterData* CurrentDrama() {
     const MasterDataManager* master = MasterDataManager::Instance();
@@ -72,31 +67,19 @@ void AppManager::OpenFirstScene() {
     game->RequestGroupGameStart(drama->DramaId, drama->EpisodeList.front().EpisodeId, 0, true);
 }
 
-std::string AppManager::SaveDataRoot() {
-    const GameManager* game = GameManager::Instance();
-    if (DeviceInfoUtil::GetPackageName() != kMainPackage && game && game->IsSolo) return "data";
-    return FileUtil::CombinePath({"gsdata", "0"});
-}
-
 void AppManager::RemoveSoloSaveData() {
     const DramaMasterData* drama = CurrentDrama();
-    if (!drama || drama->EpisodeList.empty()) {
+    GameManager* game = GameManager::Instance();
+    if (!drama || drama->EpisodeList.empty() || !game) {
         Log::Error("RemoveSoloSaveData: no drama with episodes for the package '{}'",
                    DeviceInfoUtil::GetPackageName());
         return;
     }
-    const std::string dramaId = std::to_string(drama->DramaId);
-    const std::string episodeId = std::to_string(drama->EpisodeList.front().EpisodeId);
-    const std::string root = FileUtil::CombinePath({FileIOManagerBase::PersistentDataPath(), SaveDataRoot()});
-    const std::string savePath =
-        FileUtil::CombinePath({root, "ep", dramaId, episodeId, std::to_string(kDefaultSaveSlot)});
-    FileIOManagerBase io;
-    UserSaveData save(savePath);
-    if (!io.ReadBinary(save)) return;
-    // DeleteDirectory takes the folder part of the path it is given.
-    const std::string backups = FileUtil::CombinePath({root, "bk", dramaId, episodeId, "tmp"});
-    if (auto st = io.DeleteDirectory(backups); !st) Log::Error("RemoveSoloSaveData: {}", st.Message());
-    if (auto st = io.Delete(savePath); !st) Log::Error("RemoveSoloSaveData: {}", st.Message());
+    const std::int32_t dramaId = drama->DramaId;
+    const std::int32_t episodeId = drama->EpisodeList.front().EpisodeId;
+    if (!game->ExistsSaveData(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT)) return;
+    game->DeleteBackupData(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT);
+    game->DeleteSaveData(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT);
 }
 
 }  // namespace game

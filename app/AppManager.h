@@ -35,10 +35,6 @@ public:
     // when the save reads.
     void RemoveSoloSaveData();
 
-    // The folder under the data folder that holds the current game's saves: "data" for solo
-    // play in a package of its own, otherwise "gsdata/<player id>" (0 without a room).
-    static std::string SaveDataRoot();
-
 private:
     // True when the command was handled (and leaves the pending list).
     bool ExecuteCommand(const std::string& name, const CommandArguments& arguments);

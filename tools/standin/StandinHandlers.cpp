@@ -172,6 +172,7 @@ StandinHandlers::StandinHandlers() {
     m_table["011005"] = Report;
     m_table["010008"] = RoomConfirm;
     m_table["010010"] = AvatarChoice;
+    AddStoryHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

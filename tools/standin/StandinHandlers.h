@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinStory.h"
 
 namespace standin {
 
@@ -37,6 +38,7 @@ struct StandinState {
     std::vector<platform::Value> Reports;        // the "011004" and "011005" maps received
     platform::Value RoomConfirm;                 // the "010008" answer (player data, save flag)
     std::vector<platform::Value> AvatarChoices;  // the "010010" maps received
+    StandinCatalogue Catalogue = DemoCatalogue();
 };
 
 class StandinHandlers {
