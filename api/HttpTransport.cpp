@@ -4,9 +4,13 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <span>
+#include <unordered_map>
 
 #include "platform/core/StaticRegistry.h"
+#include "platform/formats/Md5.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -59,48 +63,85 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
     return parts;
 }
 
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* exchange = static_cast<HttpExchange*>(user);
-    auto& body = exchange->Body;
-    if (body.empty()) {
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(static_cast<CURL*>(exchange->EasyHandle()), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
-                              &length) == CURLE_OK &&
-            length > 0) {
-            exchange->ExpectedBytes = length;
-            // A large announced body is grown into once rather than copied on every doubling.
-            body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, curl_off_t{1} << 30)));
-        }
-    }
-    body.insert(body.end(), data, data + size * count);
-    return size * count;
-}
+}  // namespace
 
-std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* headers = static_cast<std::vector<std::pair<std::string, std::string>>*>(user);
-    std::string_view line(data, size * count);
-    // A new status line (after an interim 1xx answer) starts the header set again.
-    if (line.rfind("HTTP/", 0) == 0) {
-        headers->clear();
+// The part of an exchange the transfer thread works on. The thread owns it from Start until it
+// hands it back in the finished list (or drops it after a cancel); the main thread reads only
+// the two counters meanwhile.
+struct HttpExchange::Transfer {
+    HttpRequest Request;  // outlives the transfer: curl reads the POST body from it
+    CURL* Easy = nullptr;
+    curl_slist* HeaderList = nullptr;
+    std::vector<std::uint8_t> Body;
+    std::vector<std::pair<std::string, std::string>> ResponseHeaders;
+    std::unique_ptr<platform::formats::Md5> Digest;
+    std::atomic<std::int64_t> Received{0};
+    std::atomic<std::int64_t> Expected{-1};
+    int Result = CURLE_OK;
+    long ResponseCode = 0;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (Easy) curl_easy_cleanup(Easy);
+        curl_slist_free_all(HeaderList);
+    }
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        auto& body = transfer->Body;
+        if (body.empty()) {
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+                length > 0) {
+                transfer->Expected = length;
+                // A large announced body is grown into once rather than copied on every doubling.
+                body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, curl_off_t{1} << 30)));
+            }
+        }
+        body.insert(body.end(), data, data + n);
+        if (transfer->Digest)
+            transfer->Digest->Update(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), n));
+        transfer->Received = static_cast<std::int64_t>(body.size());
+        return n;
+    }
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& headers = static_cast<Transfer*>(user)->ResponseHeaders;
+        std::string_view line(data, size * count);
+        // A new status line (after an interim 1xx answer) starts the header set again.
+        if (line.rfind("HTTP/", 0) == 0) {
+            headers.clear();
+            return size * count;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) return size * count;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.remove_suffix(1);
+        headers.emplace_back(Lower(line.substr(0, colon)), std::string(value));
         return size * count;
     }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return size * count;
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-        value.remove_suffix(1);
-    headers->emplace_back(Lower(line.substr(0, colon)), std::string(value));
-    return size * count;
+};
+
+std::int64_t HttpExchange::ExpectedBytes() const {
+    return m_transfer ? m_transfer->Expected.load() : m_expected;
 }
 
-}  // namespace
+std::int64_t HttpExchange::ReceivedBytes() const {
+    return m_transfer ? m_transfer->Received.load() : static_cast<std::int64_t>(Body.size());
+}
 
 float HttpExchange::Progress() const {
     if (Done) return 1.0f;
-    if (ExpectedBytes <= 0) return 0.0f;
-    return std::min(
-        1.0f, static_cast<float>(static_cast<double>(Body.size()) / static_cast<double>(ExpectedBytes)));
+    const std::int64_t expected = ExpectedBytes();
+    if (expected <= 0) return 0.0f;
+    return std::min(1.0f,
+                    static_cast<float>(static_cast<double>(ReceivedBytes()) / static_cast<double>(expected)));
 }
 
 std::optional<std::string> HttpExchange::Header(std::string_view name) const {
@@ -122,11 +163,19 @@ HttpTransport::HttpTransport() {
 }
 
 HttpTransport::~HttpTransport() {
-    for (auto& exchange : m_active) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(exchange->m_easy));
-        curl_easy_cleanup(static_cast<CURL*>(exchange->m_easy));
-        curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
+    if (m_thread.joinable()) {
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        m_thread.join();
+    }
+    m_active.clear();
+    m_refused.clear();
+    m_toAdd.clear();
+    m_toCancel.clear();
+    m_finished.clear();
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
@@ -155,19 +204,24 @@ std::string HttpTransport::LogTarget(std::string_view url) {
 
 std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     auto exchange = std::make_shared<HttpExchange>();
-    exchange->m_request = std::move(request);
-    const HttpRequest& req = exchange->m_request;
-    if (std::string refusal = CheckAddress(req.Url); !refusal.empty()) {
+    exchange->m_method = request.Method;
+    exchange->m_logTarget = LogTarget(request.Url);
+    if (std::string refusal = CheckAddress(request.Url); !refusal.empty()) {
         exchange->Error = refusal;
         m_refused.push_back(exchange);
         return exchange;
     }
+    auto transfer = std::make_shared<Transfer>();
+    transfer->Request = std::move(request);
+    const HttpRequest& req = transfer->Request;
     CURL* easy = curl_easy_init();
     if (!easy) {
         exchange->Error = "The HTTP client could not start a transfer";
         m_refused.push_back(exchange);
         return exchange;
     }
+    transfer->Easy = easy;
+    if (req.DigestBody) transfer->Digest = std::make_unique<platform::formats::Md5>();
     curl_easy_setopt(easy, CURLOPT_URL, req.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -187,15 +241,20 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     for (const auto& [name, value] : req.Headers)
         list = curl_slist_append(list, (name + ": " + value).c_str());
     list = curl_slist_append(list, "Expect:");
+    transfer->HeaderList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange->ResponseHeaders);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
-    exchange->m_easy = easy;
-    exchange->m_headerList = list;
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    exchange->m_transfer = transfer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_toAdd.push_back(std::move(transfer));
+    }
+    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     m_active.push_back(exchange);
     return exchange;
 }
@@ -206,60 +265,108 @@ void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
         m_refused.erase(it);
     if (auto it = std::find(m_active.begin(), m_active.end(), exchange); it != m_active.end()) {
         m_active.erase(it);
-        CURL* easy = static_cast<CURL*>(exchange->m_easy);
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
-        exchange->m_easy = nullptr;
-        exchange->m_headerList = nullptr;
+        if (exchange->m_transfer) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_toCancel.push_back(std::move(exchange->m_transfer));
+            }
+            curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        }
     }
-    exchange->m_request = {};
+    exchange->m_transfer.reset();
     exchange->Error = "cancelled";
     exchange->Done = true;
 }
 
 void HttpTransport::Poll() {
     for (auto& refused : m_refused) {
-        Log::Warning("HTTP {} {} refused: {}", refused->m_request.Method, LogTarget(refused->m_request.Url),
-                     refused->Error);
+        Log::Warning("HTTP {} {} refused: {}", refused->m_method, refused->m_logTarget, refused->Error);
         refused->Done = true;
     }
     m_refused.clear();
     if (m_active.empty()) return;
-    int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(m_multi), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        HttpExchange* raw = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
-        auto it = std::find_if(m_active.begin(), m_active.end(), [&](auto& e) { return e.get() == raw; });
-        if (it == m_active.end()) continue;
+    std::vector<std::shared_ptr<Transfer>> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        finished.swap(m_finished);
+    }
+    for (auto& transfer : finished) {
+        auto it = std::find_if(m_active.begin(), m_active.end(),
+                               [&](const auto& e) { return e->m_transfer == transfer; });
+        if (it == m_active.end()) continue;  // cancelled after it ended
         std::shared_ptr<HttpExchange> exchange = *it;
         m_active.erase(it);
-        Finish(exchange, msg->data.result);
+        Complete(*exchange, *transfer);
     }
 }
 
-void HttpTransport::Finish(const std::shared_ptr<HttpExchange>& exchange, int curlCode) {
-    CURL* easy = static_cast<CURL*>(exchange->m_easy);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &exchange->ResponseCode);
-    if (curlCode != CURLE_OK) {
-        exchange->Error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
-    } else if (exchange->ResponseCode >= 400) {
-        exchange->Error = "HTTP/1.1 " + std::to_string(exchange->ResponseCode);
+void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
+    exchange.ResponseCode = transfer.ResponseCode;
+    if (transfer.Result != CURLE_OK) {
+        exchange.Error = curl_easy_strerror(static_cast<CURLcode>(transfer.Result));
+    } else if (exchange.ResponseCode >= 400) {
+        exchange.Error = "HTTP/1.1 " + std::to_string(exchange.ResponseCode);
     }
-    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
-    exchange->m_easy = nullptr;
-    exchange->m_headerList = nullptr;
-    if (!exchange->Error.empty())
-        Log::Warning("HTTP {} {} failed: {}", exchange->m_request.Method, LogTarget(exchange->m_request.Url),
-                     exchange->Error);
+    exchange.ResponseHeaders = std::move(transfer.ResponseHeaders);
+    exchange.Body = std::move(transfer.Body);
+    if (transfer.Digest) exchange.BodyMd5 = transfer.Digest->FinalHex();
+    exchange.m_expected = transfer.Expected.load();
+    if (!exchange.Error.empty())
+        Log::Warning("HTTP {} {} failed: {}", exchange.m_method, exchange.m_logTarget, exchange.Error);
     // The request's headers carry the bearer token; nothing keeps them past the transfer.
-    exchange->m_request = {};
-    exchange->Done = true;
+    exchange.m_transfer.reset();
+    exchange.Done = true;
+}
+
+void HttpTransport::Run() {
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> running;
+    std::vector<std::shared_ptr<Transfer>> adds, cancels, ended;
+    while (true) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop) break;
+            adds.swap(m_toAdd);
+            cancels.swap(m_toCancel);
+        }
+        for (auto& transfer : adds) {
+            if (curl_multi_add_handle(multi, transfer->Easy) == CURLM_OK) {
+                running.emplace(transfer->Easy, std::move(transfer));
+            } else {
+                transfer->Result = CURLE_FAILED_INIT;
+                ended.push_back(std::move(transfer));
+            }
+        }
+        adds.clear();
+        // Added before cancelled: a request cancelled at once is taken out here.
+        for (auto& transfer : cancels) {
+            if (running.erase(transfer->Easy) > 0) curl_multi_remove_handle(multi, transfer->Easy);
+        }
+        cancels.clear();  // the last holder cleans the handle up
+        int still = 0;
+        curl_multi_perform(multi, &still);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = running.find(msg->easy_handle);
+            if (it == running.end()) continue;
+            std::shared_ptr<Transfer> transfer = std::move(it->second);
+            running.erase(it);
+            transfer->Result = msg->data.result;
+            curl_easy_getinfo(transfer->Easy, CURLINFO_RESPONSE_CODE, &transfer->ResponseCode);
+            curl_multi_remove_handle(multi, transfer->Easy);
+            ended.push_back(std::move(transfer));
+        }
+        if (!ended.empty()) {
+            std::lock_guard lock(m_mutex);
+            for (auto& transfer : ended) m_finished.push_back(std::move(transfer));
+            ended.clear();
+        }
+        // Sleeps until a socket is ready, a request arrives (curl_multi_wakeup) or curl's own
+        // timeout; the limit keeps a missed wakeup from stalling a transfer.
+        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+    for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
 }
 
 }  // namespace game

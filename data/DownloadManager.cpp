@@ -177,6 +177,18 @@ void DownloadManager::_DownloadQueueCheck() {
     }
 }
 
+DownloadManager::TransferBytes DownloadManager::RunningBytes() const {
+    TransferBytes bytes;
+    for (const auto& [id, request] : m_queue) {
+        if (!request->IsStarted() || request->IsDone()) continue;
+        const std::int64_t received = request->ReceivedBytes();
+        const std::int64_t expected = request->ExpectedBytes();
+        bytes.Received += received;
+        bytes.Total += expected >= 0 ? std::max(expected, received) : received;
+    }
+    return bytes;
+}
+
 void DownloadManager::DestroyAllDownload() {
     if (!IsQueueChecking) return;
     StartRoutine(DestroyRoutine());
@@ -288,7 +300,9 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
         co_return;
     }
 
-    auto request = WwwRequest::Create(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
+    auto request = WwwRequest::CreateUnqueued(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
+    request->DigestBody = true;  // the digest is computed while the body arrives
+    AddDownloadQueue(request);
     while (!request->IsDone()) {
         if (job->OnProgress && request->IsStarted()) job->OnProgress(request->Progress());
         co_yield Wait::NextFrame();
@@ -304,8 +318,9 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     } else if (const auto digest = request->ResponseHeader(kDigestHeader); !digest) {
         Log::Warning("Download {} failed: the response carries no content digest", target);
     } else {
+        const std::string bodyMd5 = request->BodyMd5();
         std::vector<std::uint8_t> body = request->TakeBytes();
-        if (!DigestMatches(*digest, body)) {
+        if (bodyMd5.empty() ? !DigestMatches(*digest, body) : *digest != bodyMd5) {
             Log::Warning("Download {} failed: the content digest does not match", target);
         } else {
             bool ready = true;

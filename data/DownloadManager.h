@@ -81,6 +81,14 @@ public:
     // The digest header equals the body's MD5 in lower-case hexadecimal, character for character.
     static bool DigestMatches(std::string_view header, std::span<const std::uint8_t> body);
 
+    struct TransferBytes {
+        std::int64_t Received = 0;
+        std::int64_t Total = 0;
+    };
+    // Bytes of the requests running now: received so far, and the sum of their announced
+    // lengths (a request whose length is not known yet counts what it has received).
+    TransferBytes RunningBytes() const;
+
     // Queued requests in queue order.
     const std::vector<std::pair<std::string, std::shared_ptr<WwwRequest>>>& DownloadQueue() const {
         return m_queue;

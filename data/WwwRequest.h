@@ -40,6 +40,8 @@ public:
     const HeaderMap Headers;
     const bool IsLocal;  // Url begins with "file://"
     bool IsDisposed() const { return m_disposed; }
+    // Set before Start: the body's MD5 is computed while it arrives (BodyMd5).
+    bool DigestBody = false;
 
     // Creates the transfer (a body makes it a POST); a second call does nothing. A "file://"
     // address is read here, whole, and is finished at once.
@@ -52,6 +54,11 @@ public:
 
     // Received share of the body while running, 0 to 1.
     float Progress() const;
+    // Body bytes received so far, and the announced length (-1 while unknown).
+    std::int64_t ReceivedBytes() const;
+    std::int64_t ExpectedBytes() const;
+    // Lower-case hexadecimal MD5 of a finished remote body when DigestBody was set; else empty.
+    std::string BodyMd5() const;
     // Empty on success.
     std::string GetError() const;
     std::string GetText() const;
