@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiRecordBase.h"
 #include "api/NetworkManager.h"
 #include "app/ManagerSingleton.h"
 #include "platform/core/Signal.h"
@@ -17,6 +18,13 @@
 #include "platform/log/Log.h"
 
 namespace game {
+
+// The batch of the ticket refill: {"id": "050011"}, {"id": "050001"}.
+class TicketRefillRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050011";
+    platform::ValueArray packed() const override;
+};
 
 class ApiManager : public ManagerSingleton<ApiManager> {
     PF_COMPONENT(ApiManager, ManagerSingleton<ApiManager>)
@@ -44,6 +52,10 @@ public:
 
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050011" then "050001": claims the free ticket that has come due; on success the user
+    // status is applied and the refill countdown starts again. The UserDataManager countdown
+    // sends it, without callbacks.
+    void RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure);
     // "011004" and "011005": fire-and-forget reports; the callbacks are never called.
     void RequestErrorReport(const std::string& request, const std::string& response,
                             std::function<void()> onSuccess = {},

@@ -6,6 +6,7 @@
 
 #include "api/ApiRecordBase.h"
 #include "api/tests/ApiTestServer.h"
+#include "app/UnixTimeUtil.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {
@@ -144,6 +145,29 @@ TEST_F(NetworkManagerTest, UserStatusPostsOneCallWithTheBatchHeadersAndAppliesTh
     EXPECT_EQ(Users->UserStatus().Ticket, 5);
     for (const auto& m : Log().Messages())
         EXPECT_EQ(m.Text.find("standin-token-1"), std::string::npos) << m.Text;
+}
+
+TEST_F(NetworkManagerTest, RefillCountdownEndSendsOneRefillBatchAndAppliesTheTicket) {
+    ASSERT_TRUE(Authorize());
+    const auto due = static_cast<std::int32_t>(UnixTimeUtil::GetUnixTimeNow()) + 2;
+    Server.WithHandlers([&](standin::StandinHandlers& h) {
+        h.State().UserStatus.Set("free_ticket_time_stamp", platform::Value(due));
+    });
+    Users->UserStatus().FreeTicketTimeStamp = due;
+    Users->ActivateTicketRefillTimer();
+    Seconds(1);
+    EXPECT_TRUE(Calls("050011").empty());
+    Clock().AdvanceWallClock(3);
+    ASSERT_TRUE(Pump([&] { return Users->UserStatus().Ticket == 6; }));
+    // The countdown started again finds no refill pending and sends nothing more.
+    Seconds(2);
+    Settle();
+    EXPECT_EQ(Calls("050011").size(), 1u);
+    EXPECT_EQ(Batches()[0].ToString(), R"([{"id":"050011"},{"id":"050001"}])");
+    EXPECT_FALSE(Users->IsRefillingTicket());
+    int granted = 0;
+    Server.WithHandlers([&](standin::StandinHandlers& h) { granted = h.State().TicketRefills; });
+    EXPECT_EQ(granted, 1);
 }
 
 // Each X-Status of a batch answer: the dialogs shown, the callback that runs, the reports sent.

@@ -35,6 +35,7 @@ struct StandinState {
     platform::Value UserStatus;             // the "050001" answer
     std::vector<std::string> AnalyticsIds;  // ids of the analytics records stored
     std::vector<platform::Value> Reports;   // the "011004" and "011005" maps received
+    int TicketRefills = 0;                  // free tickets granted by "050011"
 };
 
 class StandinHandlers {
