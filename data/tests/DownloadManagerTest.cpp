@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,24 @@ TEST_F(DownloadManagerTest, SixRequestsInOneFrameRunFiveAtOnceAndAllFinish) {
     EXPECT_FALSE(Manager->DownloadQueue().back().second->IsStarted());
     ASSERT_TRUE(Pump([&] { return done == 6; }));
     EXPECT_EQ(ReadFile(Target("p5")), "pack p5");
+}
+
+TEST_F(DownloadManagerTest, RunningBytesSumTheReceivedAndAnnouncedBytesOfRunningDownloads) {
+    int done = 0;
+    for (const auto& [name, size, stallAfter] : {std::tuple{"a", std::size_t{200000}, std::size_t{50000}},
+                                                 std::tuple{"b", std::size_t{100000}, std::size_t{20000}}}) {
+        Put(name, std::string(size, 'x'));
+        standin::ScriptedReply stall;
+        stall.StallAfterBytes = stallAfter;
+        stall.StallMs = 1500;
+        Server.Script(std::string("/store/") + name, stall);
+        Manager->DownloadAsset(Url(name), Target(name), {}, [&] { ++done; });
+    }
+    ASSERT_TRUE(Pump([&] { return Manager->RunningBytes().Received == 70000; }));
+    EXPECT_EQ(Manager->RunningBytes().Total, 300000);
+    ASSERT_TRUE(Pump([&] { return done == 2; }));
+    EXPECT_EQ(Manager->RunningBytes().Received, 0);
+    EXPECT_EQ(Manager->RunningBytes().Total, 0);
 }
 
 TEST_F(DownloadManagerTest, RetryThreeMakesFourAttemptsThenFailsOnce) {
