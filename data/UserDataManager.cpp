@@ -353,6 +353,10 @@ std::int64_t UserDataManager::GetTimeTillRefillTicekt() {
     return static_cast<std::int64_t>(UserStatus().FreeTicketTimeStamp) - Now();
 }
 
+std::int64_t UserDataManager::GetTimeTillVideoBonus() {
+    return static_cast<std::int64_t>(UserStatus().VideoBonusTimeStamp) - Now();
+}
+
 void UserDataManager::ActivateTicketRefillTimer() {
     // A second countdown beside the first would send the refill request twice.
     if (m_refillTimer.IsValid() && !m_refillTimer.IsDone()) StopRoutine(m_refillTimer);

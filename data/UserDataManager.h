@@ -140,6 +140,8 @@ public:
     // Seconds from now to the next free ticket.
     std::int64_t GetTimeTillRefillTicekt();
     bool IsVideoBonusAvailable() const { return VideoBonus > 0; }
+    // Seconds from now to the time the next video bonus can be taken.
+    std::int64_t GetTimeTillVideoBonus();
     // Both restart the refill countdown; a running countdown is stopped first.
     void ActivateTicketRefillTimer();
     void ActivateAllTimer() { ActivateTicketRefillTimer(); }

@@ -343,6 +343,9 @@ TEST_F(UserDataManagerTest, RefillCountdownSendsOneRequestAndOneNotification) {
     Seconds(1);
     Bridge.Clear();
     users.UserStatus().FreeTicketTimeStamp = static_cast<std::int32_t>(UnixTimeUtil::GetUnixTimeNow()) + 2;
+    users.UserStatus().VideoBonusTimeStamp = users.UserStatus().FreeTicketTimeStamp + 5;
+    EXPECT_EQ(users.GetTimeTillRefillTicekt(), 2);
+    EXPECT_EQ(users.GetTimeTillVideoBonus(), 7);
     Seconds(1);
     EXPECT_EQ(requests, 0);
     Clock().AdvanceWallClock(3);
