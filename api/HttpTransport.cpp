@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -12,6 +14,7 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Md5.h"
 #include "platform/log/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace game {
 
@@ -30,6 +33,40 @@ std::string Lower(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
+
+// The POSIX file calls, with the disk writes of a body file started as it grows, so the sync
+// at its end has little left to wait for.
+class WritebackFileOps final : public platform::storage::IFileOps {
+public:
+    static constexpr off_t Stride = off_t{8} << 20;
+    static WritebackFileOps& Instance() {
+        static WritebackFileOps ops;
+        return ops;
+    }
+    platform::Result<int> Create(const std::filesystem::path& path, unsigned mode) override {
+        return Posix().Create(path, mode);
+    }
+    platform::Status Write(int fd, std::span<const std::uint8_t> bytes) override {
+        if (auto st = Posix().Write(fd, bytes); !st) return st;
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        const off_t start = end - static_cast<off_t>(bytes.size());
+        if (end > 0 && start >= 0 && end / Stride != start / Stride)
+            (void)::sync_file_range(fd, (end / Stride - 1) * Stride, Stride, SYNC_FILE_RANGE_WRITE);
+        return {};
+    }
+    platform::Status Sync(int fd) override { return Posix().Sync(fd); }
+    platform::Status Close(int fd) override { return Posix().Close(fd); }
+    platform::Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return Posix().Rename(from, to);
+    }
+    platform::Status SyncDirectory(const std::filesystem::path& dir) override {
+        return Posix().SyncDirectory(dir);
+    }
+    platform::Status Remove(const std::filesystem::path& path) override { return Posix().Remove(path); }
+
+private:
+    static platform::storage::PosixFileOps& Posix() { return platform::storage::PosixFileOps::Instance(); }
+};
 
 struct UrlParts {
     std::string Scheme;
@@ -75,6 +112,10 @@ struct HttpExchange::Transfer {
     std::vector<std::uint8_t> Body;
     std::vector<std::pair<std::string, std::string>> ResponseHeaders;
     std::unique_ptr<platform::formats::Md5> Digest;
+    std::unique_ptr<platform::storage::AtomicWriter> File;  // the body file being written
+    std::string FileError;
+    std::string Md5Hex;  // filled when a body file ends
+    BodyFileResult FileResult = BodyFileResult::None;
     std::atomic<std::int64_t> Received{0};
     std::atomic<std::int64_t> Expected{-1};
     int Result = CURLE_OK;
@@ -92,6 +133,23 @@ struct HttpExchange::Transfer {
         auto* transfer = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
         auto& body = transfer->Body;
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), n);
+        if (transfer->File) {
+            if (transfer->Expected < 0) {
+                curl_off_t length = -1;
+                if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                        CURLE_OK &&
+                    length >= 0)
+                    transfer->Expected = length;
+            }
+            if (auto st = transfer->File->Append(bytes); !st) {
+                transfer->FileError = st.Message();
+                return 0;  // ends the transfer with a write error
+            }
+            transfer->Digest->Update(bytes);
+            transfer->Received += static_cast<std::int64_t>(n);
+            return n;
+        }
         if (body.empty()) {
             curl_off_t length = -1;
             if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
@@ -107,6 +165,30 @@ struct HttpExchange::Transfer {
                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), n));
         transfer->Received = static_cast<std::int64_t>(body.size());
         return n;
+    }
+
+    // On the transport's thread once the transfer ended: the body file replaces its target
+    // when the transfer and the digest allow it, else it is dropped.
+    void FinishFile() {
+        if (!File) return;
+        Md5Hex = Digest->FinalHex();
+        std::optional<std::string> digest;
+        const std::string name = Lower(Request.BodyFileDigestHeader);
+        for (const auto& [k, v] : ResponseHeaders)
+            if (k == name) digest = v;
+        if (Result != CURLE_OK || ResponseCode >= 400) {
+            FileResult = FileError.empty() ? BodyFileResult::None : BodyFileResult::WriteFailed;
+        } else if (!name.empty() && !digest) {
+            FileResult = BodyFileResult::NoDigest;
+        } else if (!name.empty() && *digest != Md5Hex) {
+            FileResult = BodyFileResult::DigestMismatch;
+        } else if (auto st = File->Commit(); !st) {
+            FileError = st.Message();
+            FileResult = BodyFileResult::WriteFailed;
+        } else {
+            FileResult = BodyFileResult::Written;
+        }
+        File.reset();  // a file not committed is removed
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -221,7 +303,19 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
         return exchange;
     }
     transfer->Easy = easy;
-    if (req.DigestBody) transfer->Digest = std::make_unique<platform::formats::Md5>();
+    if (req.DigestBody || !req.BodyFile.empty())
+        transfer->Digest = std::make_unique<platform::formats::Md5>();
+    if (!req.BodyFile.empty()) {
+        platform::storage::AtomicOptions options;
+        options.Ops = &WritebackFileOps::Instance();
+        transfer->File = std::make_unique<platform::storage::AtomicWriter>(req.BodyFile, options);
+        if (auto st = transfer->File->Open(); !st) {
+            exchange->Error = "The body file cannot be written: " + st.Message();
+            exchange->BodyFile = BodyFileResult::WriteFailed;
+            m_refused.push_back(exchange);
+            return exchange;
+        }
+    }
     curl_easy_setopt(easy, CURLOPT_URL, req.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -307,9 +401,16 @@ void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
     } else if (exchange.ResponseCode >= 400) {
         exchange.Error = "HTTP/1.1 " + std::to_string(exchange.ResponseCode);
     }
+    if (!transfer.FileError.empty())
+        exchange.Error = "The body file cannot be written: " + transfer.FileError;
     exchange.ResponseHeaders = std::move(transfer.ResponseHeaders);
     exchange.Body = std::move(transfer.Body);
-    if (transfer.Digest) exchange.BodyMd5 = transfer.Digest->FinalHex();
+    exchange.BodyFile = transfer.FileResult;
+    if (!transfer.Request.BodyFile.empty()) {
+        exchange.BodyMd5 = transfer.Md5Hex;
+    } else if (transfer.Digest) {
+        exchange.BodyMd5 = transfer.Digest->FinalHex();
+    }
     exchange.m_expected = transfer.Expected.load();
     if (!exchange.Error.empty())
         Log::Warning("HTTP {} {} failed: {}", exchange.m_method, exchange.m_logTarget, exchange.Error);
@@ -355,6 +456,7 @@ void HttpTransport::Run() {
             transfer->Result = msg->data.result;
             curl_easy_getinfo(transfer->Easy, CURLINFO_RESPONSE_CODE, &transfer->ResponseCode);
             curl_multi_remove_handle(multi, transfer->Easy);
+            transfer->FinishFile();  // off the main thread: the sync of a large file takes a while
             ended.push_back(std::move(transfer));
         }
         if (!ended.empty()) {

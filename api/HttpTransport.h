@@ -26,6 +26,21 @@ struct HttpRequest {
     std::vector<std::uint8_t> Body;
     // Computes the body's MD5 while it arrives (HttpExchange::BodyMd5).
     bool DigestBody = false;
+    // When set, the body goes to this file instead of HttpExchange::Body: it is written beside
+    // the file on the transport's thread while it arrives and replaces the file (atomically,
+    // synced) only when the transfer succeeded and, with BodyFileDigestHeader set, that
+    // response header equals the body's MD5 in lower-case hexadecimal, character for character.
+    // Otherwise the file stays as it was. HttpExchange::BodyFile tells which. Implies DigestBody.
+    std::string BodyFile;
+    std::string BodyFileDigestHeader;
+};
+
+enum class BodyFileResult {
+    None,            // no body file was asked for, or the transfer failed
+    Written,         // the file holds the body
+    NoDigest,        // the response lacks the digest header
+    DigestMismatch,  // the header names another digest
+    WriteFailed,     // the file could not be written (the error says why)
 };
 
 // One exchange; completed by HttpTransport::Poll. Done turns true once, with either Error set
@@ -40,6 +55,7 @@ public:
     std::vector<std::uint8_t> Body;
     // Lower-case hexadecimal MD5 of the body, for a request with DigestBody; else empty.
     std::string BodyMd5;
+    BodyFileResult BodyFile = BodyFileResult::None;
 
     // The announced body length; -1 while unknown.
     std::int64_t ExpectedBytes() const;

@@ -300,8 +300,18 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
         co_return;
     }
 
+    // A file kept as it comes is streamed to disk and checked on the transport's thread; one
+    // enciphered at rest is enciphered whole here.
+    const bool streamed = restKey->empty();
     auto request = WwwRequest::CreateUnqueued(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
     request->DigestBody = true;  // the digest is computed while the body arrives
+    if (streamed) {
+        if (auto st = FileUtil::CreateParentDirectory(job->TargetPath); !st)
+            Log::Warning("Download {}: the folder of {} cannot be created: {}", target, job->TargetPath,
+                         st.Message());
+        request->BodyFile = job->TargetPath;
+        request->BodyFileDigestHeader = kDigestHeader;
+    }
     AddDownloadQueue(request);
     while (!request->IsDone()) {
         if (job->OnProgress && request->IsStarted()) job->OnProgress(request->Progress());
@@ -315,6 +325,20 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     bool ok = false;
     if (std::string error = request->GetError(); !error.empty()) {
         Log::Warning("Download {} failed: {}", target, error);
+    } else if (streamed) {
+        switch (request->BodyFileOutcome()) {
+            case BodyFileResult::Written: ok = true; break;
+            case BodyFileResult::NoDigest:
+                Log::Warning("Download {} failed: the response carries no content digest", target);
+                break;
+            case BodyFileResult::DigestMismatch:
+                Log::Warning("Download {} failed: the content digest does not match", target);
+                break;
+            case BodyFileResult::None:
+            case BodyFileResult::WriteFailed:
+                Log::Warning("Download {} failed: {} cannot be written", target, job->TargetPath);
+                break;
+        }
     } else if (const auto digest = request->ResponseHeader(kDigestHeader); !digest) {
         Log::Warning("Download {} failed: the response carries no content digest", target);
     } else {

@@ -86,6 +86,8 @@ void WwwRequest::Start() {
     for (const auto& [name, value] : Headers) request.Headers.emplace_back(name, value);
     if (PostData) request.Body = *PostData;
     request.DigestBody = DigestBody;
+    request.BodyFile = BodyFile;
+    request.BodyFileDigestHeader = BodyFileDigestHeader;
     m_transfer = HttpTransport::Instance().Start(std::move(request));
 }
 
@@ -123,6 +125,11 @@ std::int64_t WwwRequest::ExpectedBytes() const {
 std::string WwwRequest::BodyMd5() const {
     if (IsLocal || !m_transfer || !m_transfer->Done) return {};
     return m_transfer->BodyMd5;
+}
+
+BodyFileResult WwwRequest::BodyFileOutcome() const {
+    if (IsLocal || !m_transfer || !m_transfer->Done) return BodyFileResult::None;
+    return m_transfer->BodyFile;
 }
 
 std::string WwwRequest::GetError() const {

@@ -166,6 +166,10 @@ TEST_F(DownloadManagerTest, DigestMustBePresentAndMatchInLowerCase) {
         EXPECT_EQ(outcome.Failures, c.Accepted ? 0 : 1);
         EXPECT_EQ(ReadFile(target), c.Accepted ? body : "old");
     }
+    // Refused bodies leave no partial file beside the targets.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(Target("x")).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(DownloadManagerTest, CustomerKeyHeadersAreSentOnlyWithAKeyAndMustNameTheObjectsKey) {
@@ -249,6 +253,17 @@ TEST_F(DownloadManagerTest, BadTargetsAndAddressesFailWithoutARequest) {
         EXPECT_EQ(failures, 1);
     }
     EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST_F(DownloadManagerTest, ATargetThatCannotBeWrittenFails) {
+    Put("a", "x");
+    const std::string blocker = Target("blocker");  // a file where the target's folder would be
+    ASSERT_TRUE(FileIOManagerBase().Write(blocker, std::vector<std::uint8_t>{'b'}));
+    const auto outcome = Download("a", {}, blocker + "/a");
+    EXPECT_EQ(outcome.Successes, 0);
+    EXPECT_EQ(outcome.Failures, 1);
+    EXPECT_TRUE(Log().Contains("cannot be written"));
+    EXPECT_EQ(ReadFile(blocker), "b");
 }
 
 TEST_F(DownloadManagerTest, DestroyAllDownloadEndsRunningDownloadsWithoutCallbacks) {
