@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <span>
 #include <unordered_map>
 
@@ -33,6 +35,74 @@ std::string Lower(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
+
+// Hashes a body on a thread of its own while the transfer's thread writes it to its file, so
+// the two run side by side. Holds at most MaxQueued bytes not yet hashed.
+class Md5Pipe {
+public:
+    static constexpr std::size_t MaxQueued = std::size_t{32} << 20;
+
+    Md5Pipe() : m_thread([this] { Run(); }) {}
+    // Without Finish the rest of the body is not hashed.
+    ~Md5Pipe() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_abandoned = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    Md5Pipe(const Md5Pipe&) = delete;
+    Md5Pipe& operator=(const Md5Pipe&) = delete;
+
+    void Push(std::span<const std::uint8_t> bytes) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queuedBytes < MaxQueued; });
+        m_chunks.emplace_back(bytes.begin(), bytes.end());
+        m_queuedBytes += bytes.size();
+        lock.unlock();
+        m_changed.notify_all();
+    }
+    // Waits for the hash of everything pushed.
+    std::string Finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+        return m_hex;
+    }
+
+private:
+    void Run() {
+        platform::formats::Md5 md5;
+        while (true) {
+            std::vector<std::uint8_t> chunk;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_chunks.empty() || m_closed; });
+                if (m_abandoned || m_chunks.empty()) break;
+                chunk = std::move(m_chunks.front());
+                m_chunks.pop_front();
+                m_queuedBytes -= chunk.size();
+            }
+            m_changed.notify_all();
+            md5.Update(chunk);
+        }
+        m_hex = md5.FinalHex();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<std::uint8_t>> m_chunks;
+    std::size_t m_queuedBytes = 0;
+    bool m_closed = false;
+    bool m_abandoned = false;
+    std::string m_hex;
+    std::thread m_thread;  // last: it starts once the rest is built
+};
 
 // The POSIX file calls, with the disk writes of a body file started as it grows, so the sync
 // at its end has little left to wait for.
@@ -111,7 +181,8 @@ struct HttpExchange::Transfer {
     curl_slist* HeaderList = nullptr;
     std::vector<std::uint8_t> Body;
     std::vector<std::pair<std::string, std::string>> ResponseHeaders;
-    std::unique_ptr<platform::formats::Md5> Digest;
+    std::unique_ptr<platform::formats::Md5> Digest;         // an in-memory body's
+    std::unique_ptr<Md5Pipe> FileDigest;                    // a body file's
     std::unique_ptr<platform::storage::AtomicWriter> File;  // the body file being written
     std::string FileError;
     std::string Md5Hex;  // filled when a body file ends
@@ -146,7 +217,7 @@ struct HttpExchange::Transfer {
                 transfer->FileError = st.Message();
                 return 0;  // ends the transfer with a write error
             }
-            transfer->Digest->Update(bytes);
+            transfer->FileDigest->Push(bytes);
             transfer->Received += static_cast<std::int64_t>(n);
             return n;
         }
@@ -171,7 +242,7 @@ struct HttpExchange::Transfer {
     // when the transfer and the digest allow it, else it is dropped.
     void FinishFile() {
         if (!File) return;
-        Md5Hex = Digest->FinalHex();
+        Md5Hex = FileDigest->Finish();
         std::optional<std::string> digest;
         const std::string name = Lower(Request.BodyFileDigestHeader);
         for (const auto& [k, v] : ResponseHeaders)
@@ -303,8 +374,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
         return exchange;
     }
     transfer->Easy = easy;
-    if (req.DigestBody || !req.BodyFile.empty())
-        transfer->Digest = std::make_unique<platform::formats::Md5>();
+    if (req.DigestBody && req.BodyFile.empty()) transfer->Digest = std::make_unique<platform::formats::Md5>();
     if (!req.BodyFile.empty()) {
         platform::storage::AtomicOptions options;
         options.Ops = &WritebackFileOps::Instance();
@@ -315,6 +385,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
             m_refused.push_back(exchange);
             return exchange;
         }
+        transfer->FileDigest = std::make_unique<Md5Pipe>();
     }
     curl_easy_setopt(easy, CURLOPT_URL, req.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -324,6 +395,8 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    // Larger reads: a pack of tens of megabytes arrives in a few hundred callbacks, not thousands.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     if (req.Method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.Body.data());
