@@ -255,6 +255,15 @@ TEST_F(DownloadManagerTest, BadTargetsAndAddressesFailWithoutARequest) {
     EXPECT_TRUE(Server.Requests().empty());
 }
 
+TEST_F(DownloadManagerTest, ABodyOfManyReadsIsStoredWholeUnderItsDigest) {
+    std::string body(std::size_t{3} << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Put("large", body);
+    const auto outcome = Download("large", {}, Target("large"));
+    EXPECT_EQ(outcome.Successes, 1);
+    EXPECT_TRUE(ReadFile(Target("large")) == body);
+}
+
 TEST_F(DownloadManagerTest, ATargetThatCannotBeWrittenFails) {
     Put("a", "x");
     const std::string blocker = Target("blocker");  // a file where the target's folder would be
