@@ -286,7 +286,7 @@ std::int64_t HttpExchange::ExpectedBytes() const {
 }
 
 std::int64_t HttpExchange::ReceivedBytes() const {
-    return m_transfer ? m_transfer->Received.load() : static_cast<std::int64_t>(Body.size());
+    return m_transfer ? m_transfer->Received.load() : m_received;
 }
 
 float HttpExchange::Progress() const {
@@ -485,6 +485,7 @@ void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
         exchange.BodyMd5 = transfer.Digest->FinalHex();
     }
     exchange.m_expected = transfer.Expected.load();
+    exchange.m_received = transfer.Received.load();
     if (!exchange.Error.empty())
         Log::Warning("HTTP {} {} failed: {}", exchange.m_method, exchange.m_logTarget, exchange.Error);
     // The request's headers carry the bearer token; nothing keeps them past the transfer.

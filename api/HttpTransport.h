@@ -59,7 +59,7 @@ public:
 
     // The announced body length; -1 while unknown.
     std::int64_t ExpectedBytes() const;
-    // Body bytes received so far (the body's size once done).
+    // Body bytes received so far (a body file's bytes too).
     std::int64_t ReceivedBytes() const;
     // Received share of the body, 0 to 1; 0 while the length is unknown, 1 once done.
     float Progress() const;
@@ -74,6 +74,7 @@ private:
     std::string m_method;
     std::string m_logTarget;
     std::int64_t m_expected = -1;  // kept once done
+    std::int64_t m_received = 0;   // kept once done
 };
 
 class HttpTransport {

@@ -363,6 +363,7 @@ TEST_F(NetworkManagerTest, TransfersMoveBetweenFramesAndCompleteOnlyInPoll) {
     EXPECT_EQ(exchange->Error, "");
     EXPECT_EQ(exchange->BodyText(), body);
     EXPECT_EQ(exchange->BodyMd5, platform::formats::Md5::Hex(body));
+    EXPECT_EQ(exchange->ReceivedBytes(), static_cast<std::int64_t>(body.size()));
 
     ScriptedReply stall;
     stall.StallAfterBytes = 1000;
