@@ -8,10 +8,13 @@ target=$2
 shift 2
 if [ -n "${STANDIN_BUILD:-}" ]; then
   here=$(cd "$(dirname "$0")" && pwd)
-  cache=$(mktemp -d)  # an empty cache: every pack is downloaded
-  trap 'rm -rf "$cache"' EXIT
+  # An empty cache, so every pack is downloaded, and a data folder of its own beside the other
+  # plays that run at the same time.
+  folders=$(mktemp -d)
+  trap 'rm -rf "$folders"' EXIT
   out=$(timeout 90 bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
-        "$program" --headless --cache-dir "$cache" --play-store "$target" --auto --log-level warning 2>&1)
+        "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
+        --play-store "$target" --auto --log-level warning 2>&1)
 else
   out=$(timeout 60 "$program" --headless --play "$target" --auto --log-level warning 2>/dev/null)
 fi
