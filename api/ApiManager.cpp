@@ -4,6 +4,7 @@
 #include "api/ReportRecords.h"
 #include "api/RoomRecords.h"
 #include "api/UserStatusRecords.h"
+#include "data/UserDataManager.h"
 
 namespace game {
 
@@ -21,15 +22,24 @@ ApiHeadersPtr ReportHeaders() {
 
 }  // namespace
 
+platform::ValueArray TicketRefillRequest::packed() const {
+    return {ApiCallMap(ApiId), ApiCallMap(UserStatusResponse::ApiId)};
+}
+
 void ApiManager::Awake() {
     if (DestroyIfNotInstance()) return;
     Init();
+    UserDataManager::TicketRefillRequester = [] {
+        if (ApiManager* api = ApiManager::Instance()) api->RequestTicketRefill(nullptr, nullptr);
+    };
     m_logListener = Log::MessageReceived().Add([this](const std::string& message, const std::string& trace,
                                                       LogType type) { OnLogMessage(message, trace, type); });
     m_listening = true;
 }
 
 void ApiManager::OnDestroy() {
+    // Only the live instance set the hook (a second copy returns early from Awake).
+    if (m_listening) UserDataManager::TicketRefillRequester = nullptr;
     if (m_listening) Log::MessageReceived().Remove(m_logListener);
     m_listening = false;
 }
@@ -151,6 +161,21 @@ void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std:
     SendRequest(
         request.packed(),
         [onSuccess = std::move(onSuccess)](const platform::Value&) -> platform::Status {
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        [onFailure = std::move(onFailure)] {
+            if (onFailure) onFailure();
+        });
+}
+
+void ApiManager::RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    SendRequest(
+        TicketRefillRequest().packed(),
+        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+            if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
+            if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
+            if (UserDataManager* users = UserDataManager::Instance()) users->ActivateTicketRefillTimer();
             if (onSuccess) onSuccess();
             return {};
         },

@@ -26,6 +26,12 @@ namespace game {
 class RoomConfirmResponse;
 struct CharaResourceId;
 class UserSaveData;
+// The batch of the ticket refill: {"id": "050011"}, {"id": "050001"}.
+class TicketRefillRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050011";
+    platform::ValueArray packed() const override;
+};
 
 class ApiManager : public ManagerSingleton<ApiManager> {
     PF_COMPONENT(ApiManager, ManagerSingleton<ApiManager>)
@@ -63,6 +69,10 @@ public:
     void RequestAvaterChoice(const GroupScenarioIdentity& identity, std::int32_t dramaId,
                              const ServerLogAvatarInfo& avatarInfo, const CharaResourceId& charaResource,
                              std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050011" then "050001": claims the free ticket that has come due; on success the user
+    // status is applied and the refill countdown starts again. The UserDataManager countdown
+    // sends it, without callbacks.
+    void RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure);
     // "011004" and "011005": fire-and-forget reports; the callbacks are never called.
     void RequestErrorReport(const std::string& request, const std::string& response,
                             std::function<void()> onSuccess = {},

@@ -3,11 +3,20 @@
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <span>
+#include <unordered_map>
 
 #include "platform/core/StaticRegistry.h"
+#include "platform/formats/Md5.h"
 #include "platform/log/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace game {
 
@@ -26,6 +35,108 @@ std::string Lower(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
+
+// Hashes a body on a thread of its own while the transfer's thread writes it to its file, so
+// the two run side by side. Holds at most MaxQueued bytes not yet hashed.
+class Md5Pipe {
+public:
+    static constexpr std::size_t MaxQueued = std::size_t{32} << 20;
+
+    Md5Pipe() : m_thread([this] { Run(); }) {}
+    // Without Finish the rest of the body is not hashed.
+    ~Md5Pipe() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_abandoned = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    Md5Pipe(const Md5Pipe&) = delete;
+    Md5Pipe& operator=(const Md5Pipe&) = delete;
+
+    void Push(std::span<const std::uint8_t> bytes) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queuedBytes < MaxQueued; });
+        m_chunks.emplace_back(bytes.begin(), bytes.end());
+        m_queuedBytes += bytes.size();
+        lock.unlock();
+        m_changed.notify_all();
+    }
+    // Waits for the hash of everything pushed.
+    std::string Finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+        return m_hex;
+    }
+
+private:
+    void Run() {
+        platform::formats::Md5 md5;
+        while (true) {
+            std::vector<std::uint8_t> chunk;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_chunks.empty() || m_closed; });
+                if (m_abandoned || m_chunks.empty()) break;
+                chunk = std::move(m_chunks.front());
+                m_chunks.pop_front();
+                m_queuedBytes -= chunk.size();
+            }
+            m_changed.notify_all();
+            md5.Update(chunk);
+        }
+        m_hex = md5.FinalHex();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<std::uint8_t>> m_chunks;
+    std::size_t m_queuedBytes = 0;
+    bool m_closed = false;
+    bool m_abandoned = false;
+    std::string m_hex;
+    std::thread m_thread;  // last: it starts once the rest is built
+};
+
+// The POSIX file calls, with the disk writes of a body file started as it grows, so the sync
+// at its end has little left to wait for.
+class WritebackFileOps final : public platform::storage::IFileOps {
+public:
+    static constexpr off_t Stride = off_t{8} << 20;
+    static WritebackFileOps& Instance() {
+        static WritebackFileOps ops;
+        return ops;
+    }
+    platform::Result<int> Create(const std::filesystem::path& path, unsigned mode) override {
+        return Posix().Create(path, mode);
+    }
+    platform::Status Write(int fd, std::span<const std::uint8_t> bytes) override {
+        if (auto st = Posix().Write(fd, bytes); !st) return st;
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        const off_t start = end - static_cast<off_t>(bytes.size());
+        if (end > 0 && start >= 0 && end / Stride != start / Stride)
+            (void)::sync_file_range(fd, (end / Stride - 1) * Stride, Stride, SYNC_FILE_RANGE_WRITE);
+        return {};
+    }
+    platform::Status Sync(int fd) override { return Posix().Sync(fd); }
+    platform::Status Close(int fd) override { return Posix().Close(fd); }
+    platform::Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return Posix().Rename(from, to);
+    }
+    platform::Status SyncDirectory(const std::filesystem::path& dir) override {
+        return Posix().SyncDirectory(dir);
+    }
+    platform::Status Remove(const std::filesystem::path& path) override { return Posix().Remove(path); }
+
+private:
+    static platform::storage::PosixFileOps& Posix() { return platform::storage::PosixFileOps::Instance(); }
+};
 
 struct UrlParts {
     std::string Scheme;
@@ -59,48 +170,131 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
     return parts;
 }
 
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* exchange = static_cast<HttpExchange*>(user);
-    auto& body = exchange->Body;
-    if (body.empty()) {
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(static_cast<CURL*>(exchange->EasyHandle()), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
-                              &length) == CURLE_OK &&
-            length > 0) {
-            exchange->ExpectedBytes = length;
-            // A large announced body is grown into once rather than copied on every doubling.
-            body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, curl_off_t{1} << 30)));
-        }
-    }
-    body.insert(body.end(), data, data + size * count);
-    return size * count;
-}
+}  // namespace
 
-std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* headers = static_cast<std::vector<std::pair<std::string, std::string>>*>(user);
-    std::string_view line(data, size * count);
-    // A new status line (after an interim 1xx answer) starts the header set again.
-    if (line.rfind("HTTP/", 0) == 0) {
-        headers->clear();
+// The part of an exchange the transfer thread works on. The thread owns it from Start until it
+// hands it back in the finished list (or drops it after a cancel); the main thread reads only
+// the two counters meanwhile.
+struct HttpExchange::Transfer {
+    HttpRequest Request;  // outlives the transfer: curl reads the POST body from it
+    CURL* Easy = nullptr;
+    curl_slist* HeaderList = nullptr;
+    std::vector<std::uint8_t> Body;
+    std::vector<std::pair<std::string, std::string>> ResponseHeaders;
+    std::unique_ptr<platform::formats::Md5> Digest;         // an in-memory body's
+    std::unique_ptr<Md5Pipe> FileDigest;                    // a body file's
+    std::unique_ptr<platform::storage::AtomicWriter> File;  // the body file being written
+    std::string FileError;
+    std::string Md5Hex;  // filled when a body file ends
+    BodyFileResult FileResult = BodyFileResult::None;
+    std::atomic<std::int64_t> Received{0};
+    std::atomic<std::int64_t> Expected{-1};
+    int Result = CURLE_OK;
+    long ResponseCode = 0;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (Easy) curl_easy_cleanup(Easy);
+        curl_slist_free_all(HeaderList);
+    }
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        auto& body = transfer->Body;
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), n);
+        if (transfer->File) {
+            if (transfer->Expected < 0) {
+                curl_off_t length = -1;
+                if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                        CURLE_OK &&
+                    length >= 0)
+                    transfer->Expected = length;
+            }
+            if (auto st = transfer->File->Append(bytes); !st) {
+                transfer->FileError = st.Message();
+                return 0;  // ends the transfer with a write error
+            }
+            transfer->FileDigest->Push(bytes);
+            transfer->Received += static_cast<std::int64_t>(n);
+            return n;
+        }
+        if (body.empty()) {
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+                length > 0) {
+                transfer->Expected = length;
+                // A large announced body is grown into once rather than copied on every doubling.
+                body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, curl_off_t{1} << 30)));
+            }
+        }
+        body.insert(body.end(), data, data + n);
+        if (transfer->Digest)
+            transfer->Digest->Update(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), n));
+        transfer->Received = static_cast<std::int64_t>(body.size());
+        return n;
+    }
+
+    // On the transport's thread once the transfer ended: the body file replaces its target
+    // when the transfer and the digest allow it, else it is dropped.
+    void FinishFile() {
+        if (!File) return;
+        Md5Hex = FileDigest->Finish();
+        std::optional<std::string> digest;
+        const std::string name = Lower(Request.BodyFileDigestHeader);
+        for (const auto& [k, v] : ResponseHeaders)
+            if (k == name) digest = v;
+        if (Result != CURLE_OK || ResponseCode >= 400) {
+            FileResult = FileError.empty() ? BodyFileResult::None : BodyFileResult::WriteFailed;
+        } else if (!name.empty() && !digest) {
+            FileResult = BodyFileResult::NoDigest;
+        } else if (!name.empty() && *digest != Md5Hex) {
+            FileResult = BodyFileResult::DigestMismatch;
+        } else if (auto st = File->Commit(); !st) {
+            FileError = st.Message();
+            FileResult = BodyFileResult::WriteFailed;
+        } else {
+            FileResult = BodyFileResult::Written;
+        }
+        File.reset();  // a file not committed is removed
+    }
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& headers = static_cast<Transfer*>(user)->ResponseHeaders;
+        std::string_view line(data, size * count);
+        // A new status line (after an interim 1xx answer) starts the header set again.
+        if (line.rfind("HTTP/", 0) == 0) {
+            headers.clear();
+            return size * count;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) return size * count;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.remove_suffix(1);
+        headers.emplace_back(Lower(line.substr(0, colon)), std::string(value));
         return size * count;
     }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return size * count;
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-        value.remove_suffix(1);
-    headers->emplace_back(Lower(line.substr(0, colon)), std::string(value));
-    return size * count;
+};
+
+std::int64_t HttpExchange::ExpectedBytes() const {
+    return m_transfer ? m_transfer->Expected.load() : m_expected;
 }
 
-}  // namespace
+std::int64_t HttpExchange::ReceivedBytes() const {
+    return m_transfer ? m_transfer->Received.load() : m_received;
+}
 
 float HttpExchange::Progress() const {
     if (Done) return 1.0f;
-    if (ExpectedBytes <= 0) return 0.0f;
-    return std::min(
-        1.0f, static_cast<float>(static_cast<double>(Body.size()) / static_cast<double>(ExpectedBytes)));
+    const std::int64_t expected = ExpectedBytes();
+    if (expected <= 0) return 0.0f;
+    return std::min(1.0f,
+                    static_cast<float>(static_cast<double>(ReceivedBytes()) / static_cast<double>(expected)));
 }
 
 std::optional<std::string> HttpExchange::Header(std::string_view name) const {
@@ -122,11 +316,19 @@ HttpTransport::HttpTransport() {
 }
 
 HttpTransport::~HttpTransport() {
-    for (auto& exchange : m_active) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(exchange->m_easy));
-        curl_easy_cleanup(static_cast<CURL*>(exchange->m_easy));
-        curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
+    if (m_thread.joinable()) {
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        m_thread.join();
+    }
+    m_active.clear();
+    m_refused.clear();
+    m_toAdd.clear();
+    m_toCancel.clear();
+    m_finished.clear();
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
@@ -155,18 +357,35 @@ std::string HttpTransport::LogTarget(std::string_view url) {
 
 std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     auto exchange = std::make_shared<HttpExchange>();
-    exchange->m_request = std::move(request);
-    const HttpRequest& req = exchange->m_request;
-    if (std::string refusal = CheckAddress(req.Url); !refusal.empty()) {
+    exchange->m_method = request.Method;
+    exchange->m_logTarget = LogTarget(request.Url);
+    if (std::string refusal = CheckAddress(request.Url); !refusal.empty()) {
         exchange->Error = refusal;
         m_refused.push_back(exchange);
         return exchange;
     }
+    auto transfer = std::make_shared<Transfer>();
+    transfer->Request = std::move(request);
+    const HttpRequest& req = transfer->Request;
     CURL* easy = curl_easy_init();
     if (!easy) {
         exchange->Error = "The HTTP client could not start a transfer";
         m_refused.push_back(exchange);
         return exchange;
+    }
+    transfer->Easy = easy;
+    if (req.DigestBody && req.BodyFile.empty()) transfer->Digest = std::make_unique<platform::formats::Md5>();
+    if (!req.BodyFile.empty()) {
+        platform::storage::AtomicOptions options;
+        options.Ops = &WritebackFileOps::Instance();
+        transfer->File = std::make_unique<platform::storage::AtomicWriter>(req.BodyFile, options);
+        if (auto st = transfer->File->Open(); !st) {
+            exchange->Error = "The body file cannot be written: " + st.Message();
+            exchange->BodyFile = BodyFileResult::WriteFailed;
+            m_refused.push_back(exchange);
+            return exchange;
+        }
+        transfer->FileDigest = std::make_unique<Md5Pipe>();
     }
     curl_easy_setopt(easy, CURLOPT_URL, req.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -176,6 +395,8 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    // Larger reads: a pack of tens of megabytes arrives in a few hundred callbacks, not thousands.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     if (req.Method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.Body.data());
@@ -187,15 +408,20 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     for (const auto& [name, value] : req.Headers)
         list = curl_slist_append(list, (name + ": " + value).c_str());
     list = curl_slist_append(list, "Expect:");
+    transfer->HeaderList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange->ResponseHeaders);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
-    exchange->m_easy = easy;
-    exchange->m_headerList = list;
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    exchange->m_transfer = transfer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_toAdd.push_back(std::move(transfer));
+    }
+    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     m_active.push_back(exchange);
     return exchange;
 }
@@ -206,60 +432,117 @@ void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
         m_refused.erase(it);
     if (auto it = std::find(m_active.begin(), m_active.end(), exchange); it != m_active.end()) {
         m_active.erase(it);
-        CURL* easy = static_cast<CURL*>(exchange->m_easy);
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
-        exchange->m_easy = nullptr;
-        exchange->m_headerList = nullptr;
+        if (exchange->m_transfer) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_toCancel.push_back(std::move(exchange->m_transfer));
+            }
+            curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        }
     }
-    exchange->m_request = {};
+    exchange->m_transfer.reset();
     exchange->Error = "cancelled";
     exchange->Done = true;
 }
 
 void HttpTransport::Poll() {
     for (auto& refused : m_refused) {
-        Log::Warning("HTTP {} {} refused: {}", refused->m_request.Method, LogTarget(refused->m_request.Url),
-                     refused->Error);
+        Log::Warning("HTTP {} {} refused: {}", refused->m_method, refused->m_logTarget, refused->Error);
         refused->Done = true;
     }
     m_refused.clear();
     if (m_active.empty()) return;
-    int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(m_multi), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        HttpExchange* raw = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
-        auto it = std::find_if(m_active.begin(), m_active.end(), [&](auto& e) { return e.get() == raw; });
-        if (it == m_active.end()) continue;
+    std::vector<std::shared_ptr<Transfer>> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        finished.swap(m_finished);
+    }
+    for (auto& transfer : finished) {
+        auto it = std::find_if(m_active.begin(), m_active.end(),
+                               [&](const auto& e) { return e->m_transfer == transfer; });
+        if (it == m_active.end()) continue;  // cancelled after it ended
         std::shared_ptr<HttpExchange> exchange = *it;
         m_active.erase(it);
-        Finish(exchange, msg->data.result);
+        Complete(*exchange, *transfer);
     }
 }
 
-void HttpTransport::Finish(const std::shared_ptr<HttpExchange>& exchange, int curlCode) {
-    CURL* easy = static_cast<CURL*>(exchange->m_easy);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &exchange->ResponseCode);
-    if (curlCode != CURLE_OK) {
-        exchange->Error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
-    } else if (exchange->ResponseCode >= 400) {
-        exchange->Error = "HTTP/1.1 " + std::to_string(exchange->ResponseCode);
+void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
+    exchange.ResponseCode = transfer.ResponseCode;
+    if (transfer.Result != CURLE_OK) {
+        exchange.Error = curl_easy_strerror(static_cast<CURLcode>(transfer.Result));
+    } else if (exchange.ResponseCode >= 400) {
+        exchange.Error = "HTTP/1.1 " + std::to_string(exchange.ResponseCode);
     }
-    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(static_cast<curl_slist*>(exchange->m_headerList));
-    exchange->m_easy = nullptr;
-    exchange->m_headerList = nullptr;
-    if (!exchange->Error.empty())
-        Log::Warning("HTTP {} {} failed: {}", exchange->m_request.Method, LogTarget(exchange->m_request.Url),
-                     exchange->Error);
+    if (!transfer.FileError.empty())
+        exchange.Error = "The body file cannot be written: " + transfer.FileError;
+    exchange.ResponseHeaders = std::move(transfer.ResponseHeaders);
+    exchange.Body = std::move(transfer.Body);
+    exchange.BodyFile = transfer.FileResult;
+    if (!transfer.Request.BodyFile.empty()) {
+        exchange.BodyMd5 = transfer.Md5Hex;
+    } else if (transfer.Digest) {
+        exchange.BodyMd5 = transfer.Digest->FinalHex();
+    }
+    exchange.m_expected = transfer.Expected.load();
+    exchange.m_received = transfer.Received.load();
+    if (!exchange.Error.empty())
+        Log::Warning("HTTP {} {} failed: {}", exchange.m_method, exchange.m_logTarget, exchange.Error);
     // The request's headers carry the bearer token; nothing keeps them past the transfer.
-    exchange->m_request = {};
-    exchange->Done = true;
+    exchange.m_transfer.reset();
+    exchange.Done = true;
+}
+
+void HttpTransport::Run() {
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> running;
+    std::vector<std::shared_ptr<Transfer>> adds, cancels, ended;
+    while (true) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop) break;
+            adds.swap(m_toAdd);
+            cancels.swap(m_toCancel);
+        }
+        for (auto& transfer : adds) {
+            if (curl_multi_add_handle(multi, transfer->Easy) == CURLM_OK) {
+                running.emplace(transfer->Easy, std::move(transfer));
+            } else {
+                transfer->Result = CURLE_FAILED_INIT;
+                ended.push_back(std::move(transfer));
+            }
+        }
+        adds.clear();
+        // Added before cancelled: a request cancelled at once is taken out here.
+        for (auto& transfer : cancels) {
+            if (running.erase(transfer->Easy) > 0) curl_multi_remove_handle(multi, transfer->Easy);
+        }
+        cancels.clear();  // the last holder cleans the handle up
+        int still = 0;
+        curl_multi_perform(multi, &still);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = running.find(msg->easy_handle);
+            if (it == running.end()) continue;
+            std::shared_ptr<Transfer> transfer = std::move(it->second);
+            running.erase(it);
+            transfer->Result = msg->data.result;
+            curl_easy_getinfo(transfer->Easy, CURLINFO_RESPONSE_CODE, &transfer->ResponseCode);
+            curl_multi_remove_handle(multi, transfer->Easy);
+            transfer->FinishFile();  // off the main thread: the sync of a large file takes a while
+            ended.push_back(std::move(transfer));
+        }
+        if (!ended.empty()) {
+            std::lock_guard lock(m_mutex);
+            for (auto& transfer : ended) m_finished.push_back(std::move(transfer));
+            ended.clear();
+        }
+        // Sleeps until a socket is ready, a request arrives (curl_multi_wakeup) or curl's own
+        // timeout; the limit keeps a missed wakeup from stalling a transfer.
+        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+    for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
 }
 
 }  // namespace game

@@ -1,14 +1,19 @@
-// HttpTransport: the API client's HTTP exchanges over libcurl's multi interface, driven from
-// the frame loop by Poll() without blocking it. HTTPS verifies peer and host; plain HTTP is
-// refused unless the host is a loopback address and AllowInsecureLoopback is set. Log lines
+// HttpTransport: the API client's and the downloads' HTTP exchanges over libcurl's multi
+// interface. Transfers run on the transport's own thread, which sleeps in the multi handle's
+// poll until a socket is ready or a request arrives, so they move at the network's pace rather
+// than the frame rate; Poll() on the main thread hands finished exchanges over, so every result
+// is seen and every callback runs on the main thread. HTTPS verifies peer and host; plain HTTP
+// is refused unless the host is a loopback address and AllowInsecureLoopback is set. Log lines
 // name the method, host and path only, never a header value or a body.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,10 +24,28 @@ struct HttpRequest {
     std::string Url;
     std::vector<std::pair<std::string, std::string>> Headers;
     std::vector<std::uint8_t> Body;
+    // Computes the body's MD5 while it arrives (HttpExchange::BodyMd5).
+    bool DigestBody = false;
+    // When set, the body goes to this file instead of HttpExchange::Body: it is written beside
+    // the file on the transport's thread while it arrives and replaces the file (atomically,
+    // synced) only when the transfer succeeded and, with BodyFileDigestHeader set, that
+    // response header equals the body's MD5 in lower-case hexadecimal, character for character.
+    // Otherwise the file stays as it was. HttpExchange::BodyFile tells which. Implies DigestBody.
+    std::string BodyFile;
+    std::string BodyFileDigestHeader;
 };
 
-// One exchange; filled by HttpTransport::Poll. Done turns true once, with either Error set
-// (transport failure, refused address, or an HTTP status of 400 and above) or a response.
+enum class BodyFileResult {
+    None,            // no body file was asked for, or the transfer failed
+    Written,         // the file holds the body
+    NoDigest,        // the response lacks the digest header
+    DigestMismatch,  // the header names another digest
+    WriteFailed,     // the file could not be written (the error says why)
+};
+
+// One exchange; completed by HttpTransport::Poll. Done turns true once, with either Error set
+// (transport failure, refused address, or an HTTP status of 400 and above) or a response. The
+// response fields are filled when Done turns true.
 class HttpExchange {
 public:
     bool Done = false;
@@ -30,22 +53,28 @@ public:
     long ResponseCode = 0;
     std::vector<std::pair<std::string, std::string>> ResponseHeaders;  // names in lower case
     std::vector<std::uint8_t> Body;
-    // The announced body length while the transfer runs; -1 while unknown.
-    std::int64_t ExpectedBytes = -1;
+    // Lower-case hexadecimal MD5 of the body, for a request with DigestBody; else empty.
+    std::string BodyMd5;
+    BodyFileResult BodyFile = BodyFileResult::None;
 
+    // The announced body length; -1 while unknown.
+    std::int64_t ExpectedBytes() const;
+    // Body bytes received so far (a body file's bytes too).
+    std::int64_t ReceivedBytes() const;
     // Received share of the body, 0 to 1; 0 while the length is unknown, 1 once done.
     float Progress() const;
     // Case-insensitive; the last value of a repeated header.
     std::optional<std::string> Header(std::string_view name) const;
     std::string BodyText() const { return {Body.begin(), Body.end()}; }
 
-    void* EasyHandle() const { return m_easy; }
-
 private:
     friend class HttpTransport;
-    HttpRequest m_request;
-    void* m_easy = nullptr;
-    void* m_headerList = nullptr;
+    struct Transfer;
+    std::shared_ptr<Transfer> m_transfer;  // null when refused and once done
+    std::string m_method;
+    std::string m_logTarget;
+    std::int64_t m_expected = -1;  // kept once done
+    std::int64_t m_received = 0;   // kept once done
 };
 
 class HttpTransport {
@@ -60,7 +89,7 @@ public:
     std::shared_ptr<HttpExchange> Start(HttpRequest request);
     // Aborts a running transfer: it is done at once with the error "cancelled". Done ones stay.
     void Cancel(const std::shared_ptr<HttpExchange>& exchange);
-    // Moves the transfers on and completes the finished ones; never blocks.
+    // Completes the exchanges whose transfers ended since the last call; never blocks.
     void Poll();
     std::size_t InFlight() const { return m_active.size() + m_refused.size(); }
 
@@ -71,14 +100,29 @@ public:
     static std::string LogTarget(std::string_view url);
 
     ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
 
 private:
-    HttpTransport();
-    void Finish(const std::shared_ptr<HttpExchange>& exchange, int curlCode);
+    using Transfer = HttpExchange::Transfer;
 
-    void* m_multi = nullptr;
+    HttpTransport();
+    void Run();
+    void Complete(HttpExchange& exchange, Transfer& transfer);
+
+    // Main thread only.
     std::vector<std::shared_ptr<HttpExchange>> m_active;
     std::vector<std::shared_ptr<HttpExchange>> m_refused;
+
+    // Shared with the transfer thread, under m_mutex.
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<Transfer>> m_toAdd;
+    std::vector<std::shared_ptr<Transfer>> m_toCancel;
+    std::vector<std::shared_ptr<Transfer>> m_finished;
+    bool m_stop = false;
+
+    void* m_multi = nullptr;  // used by the transfer thread, and by the wakeup
+    std::thread m_thread;
 };
 
 }  // namespace game

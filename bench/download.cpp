@@ -1,6 +1,7 @@
 // Downloads of a 64 MB pack from the stand-in object store over loopback: a plain libcurl
 // fetch of the object, the download manager with its digest check, and the same enciphered at
-// rest. Compare bytes_per_second of the last two with the first.
+// rest, each run by the game's frame loop at 60 frames a second. Compare bytes_per_second of the
+// last two with the first.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -86,8 +87,9 @@ void BM_DownloadManagerAsset(benchmark::State& state) {
     platform::storage::Paths::SetTemporaryCachePath(store.folder / "cache");
     platform::storage::Paths::SetPersistentDataPath(store.folder / "data");
     game::HttpTransport::AllowInsecureLoopback = true;
-    auto engine = std::make_unique<platform::boot::Engine>(
-        std::make_unique<platform::loop::TestClock>(1.0 / 60.0, 0.0));
+    // The game's own frame loop: a real clock paced to 60 frames a second, so the main thread
+    // waits between frames as it does in the game instead of spinning beside the transfer.
+    auto engine = std::make_unique<platform::boot::Engine>(std::make_unique<platform::loop::RealClock>());
     auto& manager =
         platform::scene::GameObject::Create("Downloads", true).AddComponent<game::DownloadManager>();
     engine->RunFrame();

@@ -177,6 +177,18 @@ void DownloadManager::_DownloadQueueCheck() {
     }
 }
 
+DownloadManager::TransferBytes DownloadManager::RunningBytes() const {
+    TransferBytes bytes;
+    for (const auto& [id, request] : m_queue) {
+        if (!request->IsStarted() || request->IsDone()) continue;
+        const std::int64_t received = request->ReceivedBytes();
+        const std::int64_t expected = request->ExpectedBytes();
+        bytes.Received += received;
+        bytes.Total += expected >= 0 ? std::max(expected, received) : received;
+    }
+    return bytes;
+}
+
 void DownloadManager::DestroyAllDownload() {
     if (!IsQueueChecking) return;
     StartRoutine(DestroyRoutine());
@@ -288,7 +300,19 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
         co_return;
     }
 
-    auto request = WwwRequest::Create(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
+    // A file kept as it comes is streamed to disk and checked on the transport's thread; one
+    // enciphered at rest is enciphered whole here.
+    const bool streamed = restKey->empty();
+    auto request = WwwRequest::CreateUnqueued(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
+    request->DigestBody = true;  // the digest is computed while the body arrives
+    if (streamed) {
+        if (auto st = FileUtil::CreateParentDirectory(job->TargetPath); !st)
+            Log::Warning("Download {}: the folder of {} cannot be created: {}", target, job->TargetPath,
+                         st.Message());
+        request->BodyFile = job->TargetPath;
+        request->BodyFileDigestHeader = kDigestHeader;
+    }
+    AddDownloadQueue(request);
     while (!request->IsDone()) {
         if (job->OnProgress && request->IsStarted()) job->OnProgress(request->Progress());
         co_yield Wait::NextFrame();
@@ -301,11 +325,26 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     bool ok = false;
     if (std::string error = request->GetError(); !error.empty()) {
         Log::Warning("Download {} failed: {}", target, error);
+    } else if (streamed) {
+        switch (request->BodyFileOutcome()) {
+            case BodyFileResult::Written: ok = true; break;
+            case BodyFileResult::NoDigest:
+                Log::Warning("Download {} failed: the response carries no content digest", target);
+                break;
+            case BodyFileResult::DigestMismatch:
+                Log::Warning("Download {} failed: the content digest does not match", target);
+                break;
+            case BodyFileResult::None:
+            case BodyFileResult::WriteFailed:
+                Log::Warning("Download {} failed: {} cannot be written", target, job->TargetPath);
+                break;
+        }
     } else if (const auto digest = request->ResponseHeader(kDigestHeader); !digest) {
         Log::Warning("Download {} failed: the response carries no content digest", target);
     } else {
+        const std::string bodyMd5 = request->BodyMd5();
         std::vector<std::uint8_t> body = request->TakeBytes();
-        if (!DigestMatches(*digest, body)) {
+        if (bodyMd5.empty() ? !DigestMatches(*digest, body) : *digest != bodyMd5) {
             Log::Warning("Download {} failed: the content digest does not match", target);
         } else {
             bool ready = true;

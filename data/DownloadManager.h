@@ -2,7 +2,8 @@
 // three local ("file://") transfers at a time. Asset downloads (manifests and resource packs
 // from the object store) carry the customer-key headers when the object is stored under a key,
 // must pass the store's MD5 digest header, may be enciphered at rest and are written under the
-// cache root. Image downloads keep a 300-hour disk cache and hand textures out of a shared
+// cache root; one kept as it comes is written while it arrives and replaces its target only once
+// the digest matched. Image downloads keep a 300-hour disk cache and hand textures out of a shared
 // texture cache. Used by the game start (manifests, packs) and the remote-image widgets.
 #pragma once
 
@@ -80,6 +81,14 @@ public:
     static WwwRequest::HeaderMap EncryptionHeaders(std::string_view keyText);
     // The digest header equals the body's MD5 in lower-case hexadecimal, character for character.
     static bool DigestMatches(std::string_view header, std::span<const std::uint8_t> body);
+
+    struct TransferBytes {
+        std::int64_t Received = 0;
+        std::int64_t Total = 0;
+    };
+    // Bytes of the requests running now: received so far, and the sum of their announced
+    // lengths (a request whose length is not known yet counts what it has received).
+    TransferBytes RunningBytes() const;
 
     // Queued requests in queue order.
     const std::vector<std::pair<std::string, std::shared_ptr<WwwRequest>>>& DownloadQueue() const {

@@ -4,10 +4,13 @@
 
 #include "api/AnalyticsStore.h"
 #include "app/FileUtil.h"
+#include "app/GameManager.h"
 #include "app/NotificationManager.h"
 #include "app/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
+#include "engine/SceneStateManager.h"
+#include "groupplay/GroupScenarioManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 
@@ -45,6 +48,15 @@ platform::Status ReadText(const Value& map, const char* key, std::string& into, 
     if (!s) return WrongKind(key);
     into = *s;
     present = true;
+    return {};
+}
+
+platform::Status ReadBool(const Value& map, const char* key, bool& into) {
+    const Value* v = map.Find(key);
+    if (!v) return {};
+    const auto b = v->GetBool();
+    if (!b) return WrongKind(key);
+    into = *b;
     return {};
 }
 
@@ -220,6 +232,117 @@ platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value&
     return ReadInt(*schedule, "next_ts", UserStoryStatus.NextTimestamp);
 }
 
+platform::Status UserDataManager::ResponseAdConfig(const platform::Value& value) {
+    if (!value.IsMap()) return {};
+    if (auto st = ReadBool(value, RewardedAdsKey, IsRewardedAdsEnabled); !st) return st;
+    Log::Info("Rewarded ads of the second network: {}", IsRewardedAdsEnabled);
+    if (auto st = ReadBool(value, VideoAdsKey, IsVideoAdsEnabled); !st) return st;
+    Log::Info("Rewarded ads of the first network: {}", IsVideoAdsEnabled);
+    return {};
+}
+
+platform::Status UserDataManager::ResponseAdURL(const platform::Value& value) {
+    if (!value.IsMap()) return {};
+    AdDataList.clear();
+    const Value* dramas = value.Find("dramas");
+    if (!dramas) return {};
+    const auto* list = dramas->GetArray();
+    if (!list) return WrongKind("dramas");
+    for (const Value& entry : *list) {
+        if (!entry.IsMap()) return WrongKind("dramas");
+        AdData ad;
+        bool present = false;
+        for (auto [key, into] : {std::pair<const char*, std::string*>{"title_key", &ad.Title},
+                                 {"detail_key", &ad.Detail},
+                                 {"image", &ad.Image},
+                                 {"package_name", &ad.PackageName},
+                                 {"url", &ad.Url}})
+            if (auto st = ReadText(entry, key, *into, present); !st) return st;
+        if (const Value* at = entry.Find("at")) {
+            const auto* items = at->GetArray();
+            if (!items) return WrongKind("at");
+            for (const Value& item : *items) {
+                const std::string* text = item.GetString();
+                if (!text) return WrongKind("at");
+                ad.AtList.push_back(*text);
+            }
+        }
+        if (auto st = ReadInt(entry, "weight", ad.Weight); !st) return st;
+        AdDataList.push_back(std::move(ad));
+    }
+    return {};
+}
+
+BadgeRecord& UserDataManager::MiniGameStatus() {
+    if (!m_miniGameStatus) m_miniGameStatus.emplace();
+    return *m_miniGameStatus;
+}
+
+platform::Status UserDataManager::ResponseMiniGameStatus(const platform::Value& answer) {
+    m_miniGameStatus.reset();
+    const Value* entry = answer.IsMap() ? answer.Find("013003") : nullptr;
+    if (!entry) return {};
+    auto record = BadgeRecord::Unpack(*entry);
+    if (!record) return record.Err();
+    m_miniGameStatus = std::move(record.Value());
+    return {};
+}
+
+platform::Status UserDataManager::ResponseUserPlayerData(const platform::Value& value) {
+    auto record = PlayerEndingSaveData::Unpack(value);
+    if (!record) return record.Err();
+    PlayerData = std::move(record.Value());
+    return {};
+}
+
+platform::Status UserDataManager::ResponseUserScenarioSaveDataIndividual(const platform::Value& value) {
+    const auto* list = value.GetArray();
+    if (!list) return WrongKind("050019");
+    const std::string& own = UserStatus().MatchingIdentifier;
+    for (const Value& entry : *list) {
+        auto record = IndividualScenarioSaveData::Unpack(entry);
+        if (!record) return record.Err();
+        if (record->MatchingIdentifier == own) {
+            UserScenarioSaveDataIndividual = std::move(record.Value());
+        } else {
+            PartnerUserScenarioSaveDataIndividual = std::move(record.Value());
+        }
+    }
+    return {};
+}
+
+void UserDataManager::SetCharacterName(const std::string& name) {
+    UserLocal().DefaultName(name);
+    SaveUserLocalData();
+    if (GameManager* game = GameManager::Instance(); game && game->engine)
+        SceneStateManager::ReapplyState(game->engine.Get());
+}
+
+std::string UserDataManager::GetNamePlateColor(const std::string& characterId,
+                                               const std::string& speaker) const {
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    const bool solo = !group || !group->IsConnected();
+    if (solo && speaker.rfind("[name:", 0) == 0) return "red";
+    if (UserScenarioSaveDataIndividual && !UserScenarioSaveDataIndividual->GetCharacterId().empty() &&
+        UserScenarioSaveDataIndividual->GetCharacterId() == characterId)
+        return "red";
+    if (PartnerUserScenarioSaveDataIndividual &&
+        PartnerUserScenarioSaveDataIndividual->GetCharacterId() == characterId)
+        return "blue";
+    return "gray";
+}
+
+bool UserDataManager::EqualPlayerResourceId(const std::string& characterId) const {
+    return UserScenarioSaveDataIndividual && UserScenarioSaveDataIndividual->GetCharacterId() == characterId;
+}
+
+bool UserDataManager::ShouldSwapLocation() const {
+    if (!CharacterNodeIds || CharacterNodeIds->empty() || !UserScenarioSaveDataIndividual) return false;
+    for (const std::string& id : *CharacterNodeIds)
+        if (!id.empty()) return UserScenarioSaveDataIndividual->GetCharacterId() != id;
+    return false;
+}
+
 std::int64_t UserDataManager::Now() {
     return static_cast<std::int64_t>(std::floor(UnixTimeUtil::GetUnixTimeNow()));
 }
@@ -228,6 +351,10 @@ bool UserDataManager::IsRefillingTicket() { return UserStatus().FreeTicketTimeSt
 
 std::int64_t UserDataManager::GetTimeTillRefillTicekt() {
     return static_cast<std::int64_t>(UserStatus().FreeTicketTimeStamp) - Now();
+}
+
+std::int64_t UserDataManager::GetTimeTillVideoBonus() {
+    return static_cast<std::int64_t>(UserStatus().VideoBonusTimeStamp) - Now();
 }
 
 void UserDataManager::ActivateTicketRefillTimer() {

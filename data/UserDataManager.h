@@ -10,8 +10,11 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/ManagerSingleton.h"
+#include "data/IndividualScenarioSaveData.h"
+#include "data/MiniGameRecords.h"
 #include "data/PlayerEndingSaveData.h"
 #include "data/UserLocalData.h"
 #include "data/UserProfileRecord.h"
@@ -37,6 +40,18 @@ struct InviteData {
     std::string ActionText;
     std::string DeepLink;
     std::unordered_map<std::string, std::string> Referrer;
+};
+
+// A cross-promotion entry of the login answer; Title and Detail are localised-text keys, Weight
+// the entry's share in a weighted random pick.
+struct AdData {
+    std::string Url;
+    std::string Title;
+    std::string Detail;
+    std::string Image;
+    std::string PackageName;
+    std::int32_t Weight = 0;
+    std::vector<std::string> AtList;
 };
 
 class UserDataManager : public ManagerSingleton<UserDataManager> {
@@ -82,6 +97,40 @@ public:
     platform::Status ResponseEpisodeBonus(const platform::Value& value);
     // The whole answer of an episode start; its "040002" entry is the schedule.
     platform::Status ResponseEpisodeSchedule(const platform::Value& answer);
+    // The login's "020009" map: the two rewarded-video network switches (each logged).
+    platform::Status ResponseAdConfig(const platform::Value& value);
+    // The login's "010004" map: its "dramas" replace AdDataList, in order.
+    platform::Status ResponseAdURL(const platform::Value& value);
+    // The whole login answer: its "013003" badge record becomes MiniGameStatus; without one
+    // the status is none until read.
+    platform::Status ResponseMiniGameStatus(const platform::Value& answer);
+    // "010009": the player's ending state.
+    platform::Status ResponseUserPlayerData(const platform::Value& value);
+    // "050019": an array of group-play records; the one under the user's matching identifier is
+    // the own record, any other the partner's (a later one replaces an earlier one). A bad
+    // record is an error and leaves the records read before it.
+    platform::Status ResponseUserScenarioSaveDataIndividual(const platform::Value& value);
+    // The room confirmation's partner data (any record with the six fields CopyFrom takes);
+    // nothing for null.
+    template <class Source>
+    void SetPlayerData(Source* partner) {
+        if (!partner) return;
+        if (!PlayerData) PlayerData.emplace();
+        PlayerData->CopyFrom(partner);
+    }
+
+    // Stores the name in the local settings and saves them, then presents the running
+    // scenario's state again so that texts showing the name are redrawn.
+    void SetCharacterName(const std::string& name);
+    // The colour key of a speaker's name plate: "red" for the player (a "[name:" speaker in a
+    // solo game, or the own group-play character), "blue" for the partner's character, else
+    // "gray". A game is solo while no group-play room is connected.
+    std::string GetNamePlateColor(const std::string& characterId, const std::string& speaker) const;
+    // The own group-play record exists and its character id is the given one.
+    bool EqualPlayerResourceId(const std::string& characterId) const;
+    // The avatar scene's first non-empty node id is not the own character: the stage swaps the
+    // two players' places. False without node ids or without the own record.
+    bool ShouldSwapLocation() const;
 
     bool HasLoginBonus() const { return HasBonus(loginBonus); }
     bool HasEpisodeBonus() const { return HasBonus(episodeBonus); }
@@ -91,6 +140,8 @@ public:
     // Seconds from now to the next free ticket.
     std::int64_t GetTimeTillRefillTicekt();
     bool IsVideoBonusAvailable() const { return VideoBonus > 0; }
+    // Seconds from now to the time the next video bonus can be taken.
+    std::int64_t GetTimeTillVideoBonus();
     // Both restart the refill countdown; a running countdown is stopped first.
     void ActivateTicketRefillTimer();
     void ActivateAllTimer() { ActivateTicketRefillTimer(); }
@@ -99,16 +150,6 @@ public:
     std::unordered_map<std::int32_t, std::int32_t>& LocalProducts() { return m_localProducts; }
     // 0 for a product id the answer did not list.
     std::int32_t GetLocalProductNum(std::int32_t productId) const;
-
-    // The player's ending state as the server last confirmed it; none until then.
-    std::optional<PlayerEndingSaveData> PlayerData;
-    // Takes over the six fields of a server record (created when missing); null changes nothing.
-    template <class Source>
-    void SetPlayerData(Source* source) {
-        if (!source) return;
-        if (!PlayerData) PlayerData.emplace();
-        PlayerData->CopyFrom(source);
-    }
 
     BonusAmount loginBonus;
     BonusAmount episodeBonus;
@@ -121,11 +162,25 @@ public:
     std::optional<game::InviteData> InviteData;
     bool ExistInviteData() const { return InviteData.has_value(); }
     StoryStatus UserStoryStatus;
+    bool IsRewardedAdsEnabled = false;  // the second rewarded-video network
+    bool IsVideoAdsEnabled = false;     // the first rewarded-video network
+    std::vector<AdData> AdDataList;
+    // Created empty on first read.
+    BadgeRecord& MiniGameStatus();
+    bool HasMiniGameStatus() const { return m_miniGameStatus.has_value(); }
+    std::optional<PlayerEndingSaveData> PlayerData;
+    std::optional<IndividualScenarioSaveData> UserScenarioSaveDataIndividual;
+    std::optional<IndividualScenarioSaveData> PartnerUserScenarioSaveDataIndividual;
+    // The avatar scene's character node ids, set by the login screen; none until then.
+    std::optional<std::vector<std::string>> CharacterNodeIds;
 
     // The default short name of the first rewarded-video network, and the login answer's key
     // of the voice-chat application id.
     static constexpr const char* FirstVideoNetwork = "primary";
     static constexpr const char* VoiceChatAppIdKey = "voicechat_app_id";
+    // The ad-configuration answer's keys of the second and the first network's switch.
+    static constexpr const char* RewardedAdsKey = "is_rewarded_ads_enabled";
+    static constexpr const char* VideoAdsKey = "is_video_ads_enabled";
 
 private:
     static bool HasBonus(const BonusAmount& b) { return b.Ticket >= 1 || b.Ruby > 0; }
@@ -135,6 +190,7 @@ private:
     std::optional<UserProfileRecord> m_userStatus;
     std::optional<UserLocalData> m_userLocal;
     std::unordered_map<std::int32_t, std::int32_t> m_localProducts;
+    std::optional<BadgeRecord> m_miniGameStatus;
     platform::routine::RoutineHandle m_refillTimer;
 };
 

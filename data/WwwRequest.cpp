@@ -85,6 +85,9 @@ void WwwRequest::Start() {
     request.Url = Url;
     for (const auto& [name, value] : Headers) request.Headers.emplace_back(name, value);
     if (PostData) request.Body = *PostData;
+    request.DigestBody = DigestBody;
+    request.BodyFile = BodyFile;
+    request.BodyFileDigestHeader = BodyFileDigestHeader;
     m_transfer = HttpTransport::Instance().Start(std::move(request));
 }
 
@@ -107,6 +110,26 @@ void WwwRequest::Dispose() {
 float WwwRequest::Progress() const {
     if (IsLocal) return m_localDone ? 1.0f : 0.0f;
     return m_transfer ? m_transfer->Progress() : 0.0f;
+}
+
+std::int64_t WwwRequest::ReceivedBytes() const {
+    if (IsLocal) return static_cast<std::int64_t>(m_localBytes.size());
+    return m_transfer ? m_transfer->ReceivedBytes() : 0;
+}
+
+std::int64_t WwwRequest::ExpectedBytes() const {
+    if (IsLocal) return m_localDone ? static_cast<std::int64_t>(m_localBytes.size()) : -1;
+    return m_transfer ? m_transfer->ExpectedBytes() : -1;
+}
+
+std::string WwwRequest::BodyMd5() const {
+    if (IsLocal || !m_transfer || !m_transfer->Done) return {};
+    return m_transfer->BodyMd5;
+}
+
+BodyFileResult WwwRequest::BodyFileOutcome() const {
+    if (IsLocal || !m_transfer || !m_transfer->Done) return BodyFileResult::None;
+    return m_transfer->BodyFile;
 }
 
 std::string WwwRequest::GetError() const {

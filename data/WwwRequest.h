@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace game {
+#include "api/HttpTransport.h"
 
-class HttpExchange;
+namespace game {
 
 class WwwRequest {
 public:
@@ -40,6 +40,12 @@ public:
     const HeaderMap Headers;
     const bool IsLocal;  // Url begins with "file://"
     bool IsDisposed() const { return m_disposed; }
+    // Set before Start: the body's MD5 is computed while it arrives (BodyMd5).
+    bool DigestBody = false;
+    // Set before Start: a remote body goes to this file, replacing it only when the transfer
+    // succeeded and the named response header is the body's MD5 (HttpRequest::BodyFile).
+    std::string BodyFile;
+    std::string BodyFileDigestHeader;
 
     // Creates the transfer (a body makes it a POST); a second call does nothing. A "file://"
     // address is read here, whole, and is finished at once.
@@ -52,6 +58,13 @@ public:
 
     // Received share of the body while running, 0 to 1.
     float Progress() const;
+    // Body bytes received so far, and the announced length (-1 while unknown).
+    std::int64_t ReceivedBytes() const;
+    std::int64_t ExpectedBytes() const;
+    // Lower-case hexadecimal MD5 of a finished remote body when DigestBody was set; else empty.
+    std::string BodyMd5() const;
+    // How the body file of a finished remote request ended; None without one.
+    BodyFileResult BodyFileOutcome() const;
     // Empty on success.
     std::string GetError() const;
     std::string GetText() const;

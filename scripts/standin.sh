@@ -3,7 +3,9 @@
 #   scripts/standin.sh [BUILD_DIR]                 serve until Ctrl-C, printing the address
 #   scripts/standin.sh [BUILD_DIR] -- PROGRAM ARGS  run PROGRAM ARGS --api-base URL
 #                                                  --allow-insecure-loopback, then stop the server
-# BUILD_DIR defaults to build/release. The server is stopped by its process id on every exit.
+# BUILD_DIR defaults to build/release. The packs the build made (BUILD_DIR/content-packs) are
+# served under /store/. The server is stopped by its process id on every exit; when it cannot
+# start, the script says so and exits with status 3.
 set -euo pipefail
 
 build="build/release"
@@ -14,12 +16,16 @@ fi
 server="$build/tools/standin/sorvane-standin-server"
 if [[ ! -x "$server" ]]; then
   echo "standin: $server is missing; build it first (make build-release or make build-test)" >&2
-  exit 1
+  exit 3
 fi
 
 workdir="$(mktemp -d)"
 port_file="$workdir/port"
-"$server" --listen 127.0.0.1:0 --port-file "$port_file" --exit-when-idle 3600 >"$workdir/log" 2>&1 &
+store_args=()
+if [[ -d "$build/content-packs" ]]; then
+  store_args=(--store "$build/content-packs")
+fi
+"$server" --listen 127.0.0.1:0 --port-file "$port_file" --exit-when-idle 3600 "${store_args[@]}" >"$workdir/log" 2>&1 &
 pid=$!
 cleanup() {
   if kill -0 "$pid" 2>/dev/null; then
@@ -35,13 +41,13 @@ for _ in $(seq 1 100); do
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "standin: the server stopped at start:" >&2
     cat "$workdir/log" >&2
-    exit 1
+    exit 3
   fi
   sleep 0.05
 done
 if [[ ! -s "$port_file" ]]; then
   echo "standin: no port file after 5 s" >&2
-  exit 1
+  exit 3
 fi
 url="http://127.0.0.1:$(cat "$port_file")"
 

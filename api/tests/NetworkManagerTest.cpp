@@ -6,6 +6,8 @@
 
 #include "api/ApiRecordBase.h"
 #include "api/tests/ApiTestServer.h"
+#include "app/UnixTimeUtil.h"
+#include "platform/formats/Md5.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {
@@ -144,6 +146,29 @@ TEST_F(NetworkManagerTest, UserStatusPostsOneCallWithTheBatchHeadersAndAppliesTh
     EXPECT_EQ(Users->UserStatus().Ticket, 5);
     for (const auto& m : Log().Messages())
         EXPECT_EQ(m.Text.find("standin-token-1"), std::string::npos) << m.Text;
+}
+
+TEST_F(NetworkManagerTest, RefillCountdownEndSendsOneRefillBatchAndAppliesTheTicket) {
+    ASSERT_TRUE(Authorize());
+    const auto due = static_cast<std::int32_t>(UnixTimeUtil::GetUnixTimeNow()) + 2;
+    Server.WithHandlers([&](standin::StandinHandlers& h) {
+        h.State().UserStatus.Set("free_ticket_time_stamp", platform::Value(due));
+    });
+    Users->UserStatus().FreeTicketTimeStamp = due;
+    Users->ActivateTicketRefillTimer();
+    Seconds(1);
+    EXPECT_TRUE(Calls("050011").empty());
+    Clock().AdvanceWallClock(3);
+    ASSERT_TRUE(Pump([&] { return Users->UserStatus().Ticket == 6; }));
+    // The countdown started again finds no refill pending and sends nothing more.
+    Seconds(2);
+    Settle();
+    EXPECT_EQ(Calls("050011").size(), 1u);
+    EXPECT_EQ(Batches()[0].ToString(), R"([{"id":"050011"},{"id":"050001"}])");
+    EXPECT_FALSE(Users->IsRefillingTicket());
+    int granted = 0;
+    Server.WithHandlers([&](standin::StandinHandlers& h) { granted = h.State().TicketRefills; });
+    EXPECT_EQ(granted, 1);
 }
 
 // Each X-Status of a batch answer: the dialogs shown, the callback that runs, the reports sent.
@@ -311,6 +336,51 @@ TEST_F(NetworkManagerTest, PlainHttpNeedsLoopbackAndTheSetting) {
     Network->OauthRequest([] {}, [&] { ++failures; });
     ASSERT_TRUE(Pump([&] { return failures > 0; }));
     EXPECT_TRUE(Server.Requests().empty());
+}
+
+// The transport's own thread receives a body while no frame runs; the exchange is completed
+// only by Poll on the main thread, and a cancelled one stays cancelled.
+TEST_F(NetworkManagerTest, TransfersMoveBetweenFramesAndCompleteOnlyInPoll) {
+    const std::string body(std::size_t{1} << 20, 'z');
+    Server.WithStore([&](standin::ObjectStore& s) {
+        s.Put("big", body);
+        s.Put("slow", body);
+    });
+    HttpRequest request;
+    request.Method = "GET";
+    request.Url = Server.BaseUrl() + "/store/big";
+    request.DigestBody = true;
+    auto exchange = HttpTransport::Instance().Start(std::move(request));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (exchange->ReceivedBytes() < static_cast<std::int64_t>(body.size()) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(exchange->ReceivedBytes(), static_cast<std::int64_t>(body.size()));
+    EXPECT_EQ(exchange->ExpectedBytes(), static_cast<std::int64_t>(body.size()));
+    EXPECT_FALSE(exchange->Done);
+    EXPECT_TRUE(exchange->Body.empty());
+    ASSERT_TRUE(Pump([&] { return exchange->Done; }));
+    EXPECT_EQ(exchange->Error, "");
+    EXPECT_EQ(exchange->BodyText(), body);
+    EXPECT_EQ(exchange->BodyMd5, platform::formats::Md5::Hex(body));
+    EXPECT_EQ(exchange->ReceivedBytes(), static_cast<std::int64_t>(body.size()));
+
+    ScriptedReply stall;
+    stall.StallAfterBytes = 1000;
+    stall.StallMs = 300;
+    Server.Script("/store/slow", stall);
+    HttpRequest slow;
+    slow.Method = "GET";
+    slow.Url = Server.BaseUrl() + "/store/slow";
+    auto cancelled = HttpTransport::Instance().Start(std::move(slow));
+    ASSERT_TRUE(Pump([&] { return cancelled->ReceivedBytes() > 0; }));
+    HttpTransport::Instance().Cancel(cancelled);
+    EXPECT_TRUE(cancelled->Done);
+    EXPECT_EQ(cancelled->Error, "cancelled");
+    Settle();
+    EXPECT_EQ(cancelled->Error, "cancelled");
+    EXPECT_TRUE(cancelled->Body.empty());
+    EXPECT_EQ(HttpTransport::Instance().InFlight(), 0u);
 }
 
 }  // namespace

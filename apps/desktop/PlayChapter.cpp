@@ -91,7 +91,6 @@ Result<PlayChapter::Target> PlayChapter::ParseTarget(const std::string& text) {
 
 Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const std::string& text,
                                          bool autoPlay) {
-    using platform::scene::GameObject;
     auto target = ParseTarget(text);
     if (!target) return target.Err();
     // The folder's files by resource name; names that would leave it are refused. An absolute
@@ -105,14 +104,16 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
     if (!files) return files.Err();
     auto script = game::ResourceProvider::LoadText(files->script);
     if (!script) return MakeError(ErrorCode::NotFound, "the script " + files->script + " does not load");
+    if (auto prepared = PrepareStage(engine); !prepared) return prepared.Err();
+    return StartChapter(engine, {files->script, files->canvas, target->folder.string(), target->chapterId},
+                        autoPlay);
+}
 
+platform::Status PlayChapter::PrepareStage(platform::boot::Engine& engine) {
+    using platform::scene::GameObject;
     auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
     for (int i = 0; i < 30 && !op->IsDone(); ++i) engine.RunFrame();
     if (!op->Ok()) return MakeError(ErrorCode::NotFound, "the game scene does not load: " + op->Error());
-    if (!files->canvas.empty() && !game::CanvasManager::Load(files->canvas))
-        platform::log::Log::Warning("The canvas {} does not load; the chapter plays without it",
-                                    files->canvas);
-
     game::GameManager* game = game::GameManager::Instance();
     if (!game) game = &GameObject::Create("GameManager").AddComponent<game::GameManager>();
     if (!game->engine) game->engine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
@@ -121,13 +122,26 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
     game::GameUIManager* ui = game::GameUIManager::Instance();
     if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
     ui->BuildScreen();
+    return {};
+}
+
+Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, const Chapter& chapter,
+                                               bool autoPlay) {
+    using platform::scene::GameObject;
+    auto script = game::ResourceProvider::LoadText(chapter.script);
+    if (!script) return MakeError(ErrorCode::NotFound, "the script " + chapter.script + " does not load");
+    if (!chapter.canvas.empty() && !game::CanvasManager::Load(chapter.canvas))
+        platform::log::Log::Warning("The canvas {} does not load; the chapter plays without it",
+                                    chapter.canvas);
+    game::GameManager* game = game::GameManager::Instance();
+    if (!game || !game->engine) return MakeError(ErrorCode::NotFound, "the stage is not prepared");
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
-    runner.ScriptName = files->script;
+    runner.ScriptName = chapter.script;
     runner.Init(*game->engine, *script, 1);
     if (runner.ParseFailure())
-        return MakeError(ErrorCode::Format, "the script " + files->script + " does not parse at line " +
+        return MakeError(ErrorCode::Format, "the script " + chapter.script + " does not parse at line " +
                                                 std::to_string(runner.ParseFailure()->LineNumber) + ": " +
                                                 runner.ParseFailure()->Reason);
     game->activeThread = &runner;
@@ -141,8 +155,8 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
         runner.ResumeAuto();
         runner.StartAutoDebug();
     }
-    std::printf("Playing chapter %d of %s (%zu commands)\n", target->chapterId,
-                target->folder.string().c_str(), runner.Commands().size());
+    std::printf("Playing chapter %d of %s (%zu commands)\n", chapter.chapterId, chapter.source.c_str(),
+                runner.Commands().size());
     std::fflush(stdout);
     return &self;
 }

@@ -32,6 +32,21 @@ public:
     static platform::Result<PlayChapter*> Launch(platform::boot::Engine& engine, const std::string& target,
                                                  bool autoPlay);
 
+    // A chapter to start: its script and canvas resource names (canvas empty: none), and where
+    // it came from for the start line.
+    struct Chapter {
+        std::string script;
+        std::string canvas;
+        std::string source;
+        int chapterId = 0;
+    };
+    // Loads the game scene and the managers a chapter plays with.
+    static platform::Status PrepareStage(platform::boot::Engine& engine);
+    // On a prepared stage: reads the chapter through the current resource provider, loads its
+    // canvas and starts its runner.
+    static platform::Result<PlayChapter*> StartChapter(platform::boot::Engine& engine, const Chapter& chapter,
+                                                       bool autoPlay);
+
     // The program's exit status once a play stopped: 0 when the chapter ended, 1 when the run
     // stopped before the end; 0 while it runs. Kept past the player's object, which the
     // engine destroys when it quits.

@@ -30,6 +30,7 @@
 #include "app/GameTypes.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/PlayChapter.h"
+#include "apps/desktop/StoreDrama.h"
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
@@ -68,7 +69,10 @@ struct RunOptions {
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
     std::string play;
+    std::string playStore;  // PACKAGE/CHAPTER_ID from the object store
+    std::string storeBase;
     bool autoPlay = false;
+    bool Plays() const { return !play.empty() || !playStore.empty(); }
 };
 
 int Run(const RunOptions& o) {
@@ -153,7 +157,7 @@ int Run(const RunOptions& o) {
         // A chapter is played where it can be seen: with no display named, say so before the
         // video layer falls back to a window nobody sees.
         const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-        if (!o.play.empty() && noDisplay && !std::getenv("SDL_VIDEODRIVER")) {
+        if (o.Plays() && noDisplay && !std::getenv("SDL_VIDEODRIVER")) {
             std::fprintf(stderr, "%s", kNoDisplay);
             return 1;
         }
@@ -167,7 +171,7 @@ int Run(const RunOptions& o) {
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool invisible =
             driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-        if (!o.play.empty() && invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        if (o.Plays() && invisible && !std::getenv("SDL_VIDEODRIVER")) {
             std::fprintf(stderr, "%s", kNoDisplay);
             return 1;
         }
@@ -217,6 +221,13 @@ int Run(const RunOptions& o) {
             return 1;
         }
     }
+    if (!o.playStore.empty()) {
+        auto started = desktop::StoreDrama::Launch(engine, o.storeBase, o.playStore, o.autoPlay);
+        if (!started) {
+            std::fprintf(stderr, "--play-store: %s\n", platform::Text::Printable(started.Message()).c_str());
+            return 1;
+        }
+    }
 
     // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
     // frame-counted runs see the game's real frame time.
@@ -232,7 +243,7 @@ int Run(const RunOptions& o) {
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
     if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
     log::Log::Info("Stopped after {} frames", frames);
-    return o.play.empty() ? 0 : desktop::PlayChapter::ExitCode();
+    return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
 
 }  // namespace
@@ -272,7 +283,14 @@ static int RunProgram(int argc, char** argv) {
     app.add_flag("--mute", run.mute, "no sound output");
     app.add_option("--play", run.play,
                    "play a chapter of a drama folder: FOLDER/CHAPTER_ID (content/demo/1)");
-    app.add_flag("--auto", run.autoPlay, "with --play: advance by itself and quit at the end");
+    app.add_option(
+        "--play-store", run.playStore,
+        "download a drama's manifest and a chapter's packs from the object store, then play the chapter: "
+        "PACKAGE/CHAPTER_ID (net.sorvane.demo/1)");
+    app.add_option("--store-base", run.storeBase,
+                   "the object store's address (default: the --api-base URL + /store)");
+    app.add_flag("--auto", run.autoPlay,
+                 "with --play or --play-store: advance by itself and quit at the end");
     app.add_option("--click", run.clicks,
                    "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
@@ -322,6 +340,23 @@ static int RunProgram(int argc, char** argv) {
         }
         game::ApiManager::BaseAddress = apiBase;
     }
+    if (!run.playStore.empty()) {
+        if (run.storeBase.empty() && !apiBase.empty()) run.storeBase = apiBase + "/store";
+        while (!run.storeBase.empty() && run.storeBase.back() == '/') run.storeBase.pop_back();
+        if (run.storeBase.empty()) {
+            std::fprintf(stderr, "--play-store needs --store-base or --api-base\n");
+            return 2;
+        }
+        if (std::string refused = game::HttpTransport::CheckAddress(run.storeBase); !refused.empty()) {
+            std::fprintf(stderr, "--store-base %s: %s\n", platform::Text::Printable(run.storeBase).c_str(),
+                         refused.c_str());
+            return 2;
+        }
+        if (!run.play.empty()) {
+            std::fprintf(stderr, "--play and --play-store cannot be used together\n");
+            return 2;
+        }
+    }
     game::NetworkManager::LoadClientSecret();
 
     std::printf("sorvane %s\n", SORVANE_VERSION);
@@ -348,7 +383,7 @@ static int RunProgram(int argc, char** argv) {
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testCanvas ||
                          !run.testCanvasPack.empty() || run.exitAfterFrames > 0 || windowOption->count() > 0;
-    if (!runLoop && run.play.empty()) {
+    if (!runLoop && !run.Plays()) {
         std::printf(
             "This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
             " toolkit and the demo stage in a window.\n");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,24 @@ TEST_F(DownloadManagerTest, SixRequestsInOneFrameRunFiveAtOnceAndAllFinish) {
     EXPECT_EQ(ReadFile(Target("p5")), "pack p5");
 }
 
+TEST_F(DownloadManagerTest, RunningBytesSumTheReceivedAndAnnouncedBytesOfRunningDownloads) {
+    int done = 0;
+    for (const auto& [name, size, stallAfter] : {std::tuple{"a", std::size_t{200000}, std::size_t{50000}},
+                                                 std::tuple{"b", std::size_t{100000}, std::size_t{20000}}}) {
+        Put(name, std::string(size, 'x'));
+        standin::ScriptedReply stall;
+        stall.StallAfterBytes = stallAfter;
+        stall.StallMs = 1500;
+        Server.Script(std::string("/store/") + name, stall);
+        Manager->DownloadAsset(Url(name), Target(name), {}, [&] { ++done; });
+    }
+    ASSERT_TRUE(Pump([&] { return Manager->RunningBytes().Received == 70000; }));
+    EXPECT_EQ(Manager->RunningBytes().Total, 300000);
+    ASSERT_TRUE(Pump([&] { return done == 2; }));
+    EXPECT_EQ(Manager->RunningBytes().Received, 0);
+    EXPECT_EQ(Manager->RunningBytes().Total, 0);
+}
+
 TEST_F(DownloadManagerTest, RetryThreeMakesFourAttemptsThenFailsOnce) {
     const auto outcome = Download("missing", Params({{"retry", Value(std::int32_t{3})}}), Target("missing"));
     EXPECT_EQ(outcome.Failures, 1);
@@ -147,6 +166,10 @@ TEST_F(DownloadManagerTest, DigestMustBePresentAndMatchInLowerCase) {
         EXPECT_EQ(outcome.Failures, c.Accepted ? 0 : 1);
         EXPECT_EQ(ReadFile(target), c.Accepted ? body : "old");
     }
+    // Refused bodies leave no partial file beside the targets.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(Target("x")).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(DownloadManagerTest, CustomerKeyHeadersAreSentOnlyWithAKeyAndMustNameTheObjectsKey) {
@@ -230,6 +253,26 @@ TEST_F(DownloadManagerTest, BadTargetsAndAddressesFailWithoutARequest) {
         EXPECT_EQ(failures, 1);
     }
     EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST_F(DownloadManagerTest, ABodyOfManyReadsIsStoredWholeUnderItsDigest) {
+    std::string body(std::size_t{3} << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Put("large", body);
+    const auto outcome = Download("large", {}, Target("large"));
+    EXPECT_EQ(outcome.Successes, 1);
+    EXPECT_TRUE(ReadFile(Target("large")) == body);
+}
+
+TEST_F(DownloadManagerTest, ATargetThatCannotBeWrittenFails) {
+    Put("a", "x");
+    const std::string blocker = Target("blocker");  // a file where the target's folder would be
+    ASSERT_TRUE(FileIOManagerBase().Write(blocker, std::vector<std::uint8_t>{'b'}));
+    const auto outcome = Download("a", {}, blocker + "/a");
+    EXPECT_EQ(outcome.Successes, 0);
+    EXPECT_EQ(outcome.Failures, 1);
+    EXPECT_TRUE(Log().Contains("cannot be written"));
+    EXPECT_EQ(ReadFile(blocker), "b");
 }
 
 TEST_F(DownloadManagerTest, DestroyAllDownloadEndsRunningDownloadsWithoutCallbacks) {

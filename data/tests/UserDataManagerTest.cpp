@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/AnalyticsStore.h"
 #include "app/NotificationManager.h"
 #include "app/UnixTimeUtil.h"
 #include "app/testing/GameTestEngine.h"
@@ -26,6 +27,15 @@ Value Map(std::initializer_list<std::pair<const char*, Value>> entries) {
     return Value(std::move(m));
 }
 Value Int(std::int32_t n) { return Value(n); }
+Value Text(const char* s) { return Value(std::string(s)); }
+Value Array(std::initializer_list<Value> items) {
+    ValueArray a;
+    for (const auto& v : items) a.push_back(v);
+    return Value(std::move(a));
+}
+Value Record(const char* matching, const char* character) {
+    return Map({{"matching_identifier", Text(matching)}, {"chara_resource_id", Text(character)}});
+}
 
 class UserDataManagerTest : public testing::GameTestEngine {
 protected:
@@ -140,6 +150,97 @@ TEST_F(UserDataManagerTest, ServerAnswersFillTheirFields) {
              EXPECT_TRUE(u.UserStoryStatus.Available);
              EXPECT_EQ(u.UserStoryStatus.Day, 0);
          }},
+        {"ad config",
+         [](UserDataManager& u) {
+             return u.ResponseAdConfig(Map({{UserDataManager::RewardedAdsKey, Value(true)},
+                                            {UserDataManager::VideoAdsKey, Value(false)}}));
+         },
+         [](UserDataManager& u) {
+             EXPECT_TRUE(u.IsRewardedAdsEnabled);
+             EXPECT_FALSE(u.IsVideoAdsEnabled);
+         }},
+        {"ad urls replace the list in order",
+         [](UserDataManager& u) {
+             u.AdDataList.push_back(AdData{"old", "", "", "", "", 1, {}});
+             return u.ResponseAdURL(Map({{"dramas", Array({Map({{"title_key", Text("T1")},
+                                                                {"detail_key", Text("D1")},
+                                                                {"image", Text("i.png")},
+                                                                {"package_name", Text("net.one")},
+                                                                {"url", Text("https://one")},
+                                                                {"at", Array({Text("a"), Text("b")})},
+                                                                {"weight", Int(7)}}),
+                                                           Map({{"url", Text("https://two")}})})}}));
+         },
+         [](UserDataManager& u) {
+             ASSERT_EQ(u.AdDataList.size(), 2u);
+             const AdData& first = u.AdDataList[0];
+             EXPECT_EQ(first.Title + first.Detail + first.Image + first.PackageName + first.Url,
+                       "T1D1i.pngnet.onehttps://one");
+             EXPECT_EQ(first.AtList, (std::vector<std::string>{"a", "b"}));
+             EXPECT_EQ(first.Weight, 7);
+             EXPECT_EQ(u.AdDataList[1].Url, "https://two");
+             EXPECT_TRUE(u.AdDataList[1].AtList.empty());
+         }},
+        {"mini-game status",
+         [](UserDataManager& u) {
+             return u.ResponseMiniGameStatus(
+                 Map({{"013003", Map({{"game", Text("puzzle")}, {"badge", Value(true)}})}}));
+         },
+         [](UserDataManager& u) {
+             ASSERT_TRUE(u.HasMiniGameStatus());
+             EXPECT_EQ(u.MiniGameStatus().Game, "puzzle");
+             EXPECT_TRUE(u.MiniGameStatus().Badge);
+         }},
+        {"mini-game status absent",
+         [](UserDataManager& u) {
+             return u.ResponseMiniGameStatus(Map({{"050001", Map({})}}));
+         },
+         [](UserDataManager& u) {
+             EXPECT_FALSE(u.HasMiniGameStatus());
+             EXPECT_EQ(u.MiniGameStatus().Game, "");  // created empty on read
+             EXPECT_TRUE(u.HasMiniGameStatus());
+         }},
+        {"player data",
+         [](UserDataManager& u) {
+             return u.ResponseUserPlayerData(Map({{"player_id", Int(9)},
+                                                  {"is_clear", Int(1)},
+                                                  {"open_ending_ids", Array({Int(2), Int(5)})}}));
+         },
+         [](UserDataManager& u) {
+             ASSERT_TRUE(u.PlayerData);
+             EXPECT_EQ(u.PlayerData->PlayerId, 9);
+             EXPECT_TRUE(u.PlayerData->IsClear);
+             EXPECT_EQ(u.PlayerData->OpenEndingIds, (std::vector<std::int32_t>{2, 5}));
+         }},
+        {"room partner data replaces the player data",
+         [](UserDataManager& u) {
+             struct Partner {
+                 std::int32_t PlayerId = 4;
+                 ScenarioFlagSet EndFlags, ChapterFlags;
+                 bool IsClear = false, IsEndingNew = true;
+                 std::vector<std::int32_t> OpenEndingIds{8};
+             } partner;
+             u.SetPlayerData(static_cast<Partner*>(nullptr));
+             EXPECT_EQ(u.PlayerData->PlayerId, 9);  // none changes nothing
+             u.SetPlayerData(&partner);
+             return platform::Status();
+         },
+         [](UserDataManager& u) {
+             EXPECT_EQ(u.PlayerData->PlayerId, 4);
+             EXPECT_TRUE(u.PlayerData->IsEndingNew);
+             EXPECT_EQ(u.PlayerData->OpenEndingIds, (std::vector<std::int32_t>{8}));
+         }},
+        {"scenario saves: the own record and the last other one",
+         [](UserDataManager& u) {
+             u.UserStatus().MatchingIdentifier = "me";
+             return u.ResponseUserScenarioSaveDataIndividual(
+                 Array({Record("p1", "c1,l"), Record("me", "c0,l"), Record("p2", "c2,l")}));
+         },
+         [](UserDataManager& u) {
+             ASSERT_TRUE(u.UserScenarioSaveDataIndividual && u.PartnerUserScenarioSaveDataIndividual);
+             EXPECT_EQ(u.UserScenarioSaveDataIndividual->GetCharacterId(), "c0");
+             EXPECT_EQ(u.PartnerUserScenarioSaveDataIndividual->GetCharacterId(), "c2");
+         }},
         {"user status is saved",
          [](UserDataManager& u) {
              return u.ResponseUserStatusRequest(Map({{"point", Int(15)}}));
@@ -158,6 +259,78 @@ TEST_F(UserDataManagerTest, ServerAnswersFillTheirFields) {
     }
     // A key of the wrong kind is an error.
     EXPECT_FALSE(users.ResponseEpisodeBonus(Map({{"bonus", Map({{"ruby", Value(std::string("x"))}})}})).Ok());
+    EXPECT_FALSE(users.ResponseAdConfig(Map({{UserDataManager::VideoAdsKey, Int(1)}})).Ok());
+    EXPECT_FALSE(users.ResponseUserScenarioSaveDataIndividual(Map({})).Ok());
+}
+
+TEST_F(UserDataManagerTest, NamePlateColourAndStageSwapFollowTheGroupRecords) {
+    UserDataManager& users = Start();
+    // No group records yet: only a "[name:" speaker of the solo game is the player.
+    EXPECT_EQ(users.GetNamePlateColor("c0", "[name:me]"), "red");
+    EXPECT_EQ(users.GetNamePlateColor("c0", "Mia"), "gray");
+    EXPECT_FALSE(users.ShouldSwapLocation());
+
+    users.UserScenarioSaveDataIndividual.emplace().CharaResourceId = CharaResourceId::Parse("c0,l");
+    users.PartnerUserScenarioSaveDataIndividual.emplace().CharaResourceId = CharaResourceId::Parse("c2,l");
+    struct Colour {
+        const char* Character;
+        const char* Speaker;
+        const char* Key;
+    } colours[] = {
+        {"c0", "", "red"}, {"c2", "Mia", "blue"}, {"c9", "Mia", "gray"}, {"c9", "[name:x]", "red"}};
+    for (const auto& c : colours)
+        EXPECT_EQ(users.GetNamePlateColor(c.Character, c.Speaker), c.Key) << c.Character << " " << c.Speaker;
+    EXPECT_TRUE(users.EqualPlayerResourceId("c0"));
+    EXPECT_FALSE(users.EqualPlayerResourceId("c2"));
+
+    struct Swap {
+        std::optional<std::vector<std::string>> Nodes;
+        bool Swapped;
+    } swaps[] = {{std::nullopt, false},
+                 {std::vector<std::string>{}, false},
+                 {std::vector<std::string>{"", "c0"}, false},
+                 {std::vector<std::string>{"", "c2", "c0"}, true}};
+    for (const auto& c : swaps) {
+        users.CharacterNodeIds = c.Nodes;
+        EXPECT_EQ(users.ShouldSwapLocation(), c.Swapped);
+    }
+}
+
+TEST_F(UserDataManagerTest, CharacterNameIsKeptInTheLocalSettingsFile) {
+    UserDataManager& users = Start();
+    users.SetCharacterName("Rin");
+    FileIOManagerBase io;
+    EXPECT_EQ(UserLocalData::Load(io, UserDataManager::UserLocalDataPath()).DefaultName(), "Rin");
+}
+
+TEST_F(UserDataManagerTest, StoredAnalyticsStayUpToOneHundredThousandBytes) {
+    auto storeOfJsonSize = [](std::size_t bytes) {
+        auto record = std::make_unique<MetricsAnalyticsData>();
+        record->key = "k";
+        AnalyticsData probe;
+        probe.list.push_back(std::make_unique<MetricsAnalyticsData>(*record));
+        std::string json;
+        EXPECT_TRUE(probe.ToJson(json));
+        record->value = std::string(bytes - json.size(), 'v');
+        AnalyticsStore::Pending().list.clear();
+        AnalyticsStore::Pending().list.push_back(std::move(record));
+        ASSERT_TRUE(AnalyticsStore::Save());
+        std::string written;
+        ASSERT_TRUE(AnalyticsStore::Pending().ToJson(written));
+        ASSERT_EQ(written.size(), bytes);
+        AnalyticsStore::Reset();
+    };
+    for (const std::size_t bytes : {std::size_t{100000}, std::size_t{100001}}) {
+        SCOPED_TRACE(bytes);
+        storeOfJsonSize(bytes);
+        Log().Clear();
+        UserDataManager& users = Start();
+        const bool kept = bytes <= AnalyticsStore::TooLargeBytes;
+        EXPECT_EQ(AnalyticsStore::Pending().list.size(), kept ? 1u : 0u);
+        EXPECT_EQ(Log().Contains("more than 100000 bytes"), !kept);
+        platform::scene::Destroy(users);
+        Step();
+    }
 }
 
 TEST_F(UserDataManagerTest, RefillCountdownSendsOneRequestAndOneNotification) {
@@ -170,6 +343,9 @@ TEST_F(UserDataManagerTest, RefillCountdownSendsOneRequestAndOneNotification) {
     Seconds(1);
     Bridge.Clear();
     users.UserStatus().FreeTicketTimeStamp = static_cast<std::int32_t>(UnixTimeUtil::GetUnixTimeNow()) + 2;
+    users.UserStatus().VideoBonusTimeStamp = users.UserStatus().FreeTicketTimeStamp + 5;
+    EXPECT_EQ(users.GetTimeTillRefillTicekt(), 2);
+    EXPECT_EQ(users.GetTimeTillVideoBonus(), 7);
     Seconds(1);
     EXPECT_EQ(requests, 0);
     Clock().AdvanceWallClock(3);

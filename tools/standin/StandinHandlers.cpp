@@ -1,5 +1,6 @@
 #include "tools/standin/StandinHandlers.h"
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,21 @@ std::string Decode(const std::string& s) {
 
 platform::Result<Value> UserStatus(const Value&, StandinState& state) { return state.UserStatus; }
 
+// "050011": a free ticket whose time has come (the client asks with under a second to go) is
+// added and no further refill is pending; otherwise nothing changes. Answers whether one was.
+platform::Result<Value> TicketRefill(const Value&, StandinState& state) {
+    Value* stamp = state.UserStatus.Find("free_ticket_time_stamp");
+    Value* tickets = state.UserStatus.Find("ticket");
+    const auto due = stamp ? stamp->GetInteger() : std::nullopt;
+    const auto count = tickets ? tickets->GetInteger() : std::nullopt;
+    if (!due || !count || *due <= 0 || *due > static_cast<std::int64_t>(std::time(nullptr)) + 1)
+        return Value(false);
+    *tickets = Value(static_cast<std::int32_t>(*count + 1));
+    *stamp = Value(std::int32_t{0});
+    ++state.TicketRefills;
+    return Value(true);
+}
+
 platform::Result<Value> Analytics(const Value& call, StandinState& state) {
     const std::string* json = call["json"].GetString();
     if (!json) return platform::MakeError(platform::ErrorCode::Format, "011002 without a json text");
@@ -167,6 +183,7 @@ StandinHandlers::StandinHandlers() {
             "is_exist_scenario_save_data": false})",
         ok);
     m_table["050001"] = UserStatus;
+    m_table["050011"] = TicketRefill;
     m_table["011002"] = Analytics;
     m_table["011004"] = Report;
     m_table["011005"] = Report;

@@ -39,6 +39,7 @@ struct StandinState {
     platform::Value RoomConfirm;                 // the "010008" answer (player data, save flag)
     std::vector<platform::Value> AvatarChoices;  // the "010010" maps received
     StandinCatalogue Catalogue = DemoCatalogue();
+    int TicketRefills = 0;                       // free tickets granted by "050011"
 };
 
 class StandinHandlers {

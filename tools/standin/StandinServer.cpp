@@ -110,9 +110,15 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
         }
         if (object && res.status < 300) {
             // Served from the shared bytes, without a copy per request.
+            const std::size_t stallAt =
+                script && script->StallMs > 0 ? script->StallAfterBytes : object->size();
+            const int stallMs = script ? script->StallMs : 0;
             res.set_content_provider(
                 object->size(), type,
-                [object](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                [object, stallAt, stallMs](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset < stallAt) length = std::min(length, stallAt - offset);
+                    if (offset == stallAt && stallMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
                     return sink.write(object->data() + offset, length);
                 });
             return;

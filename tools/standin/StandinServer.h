@@ -28,6 +28,9 @@ struct ScriptedReply {
     std::optional<std::string> Body;     // replaces the handler's body
     int DelayMs = 0;
     bool Drop = false;  // the connection closes before the body is sent
+    // An object's body pauses for StallMs after its first StallAfterBytes bytes.
+    std::size_t StallAfterBytes = 0;
+    int StallMs = 0;
 };
 
 struct RecordedRequest {

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# play_chapter.sh PROGRAM FOLDER/CHAPTER LINE...: plays the chapter headless in auto mode and
-# passes when its printed lines hold each LINE, in the order given.
+# play_chapter.sh PROGRAM TARGET LINE...: plays the chapter headless in auto mode and passes
+# when its printed lines hold each LINE, in the order given. TARGET is FOLDER/CHAPTER for
+# --play; with STANDIN_BUILD set to a build folder it is PACKAGE/CHAPTER for --play-store,
+# downloaded from the stand-in server that scripts/standin.sh starts over that build's packs.
 program=$1
 target=$2
 shift 2
-out=$(timeout 60 "$program" --headless --play "$target" --auto --log-level warning 2>/dev/null)
+if [ -n "${STANDIN_BUILD:-}" ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  # An empty cache, so every pack is downloaded, and a data folder of its own beside the other
+  # plays that run at the same time.
+  folders=$(mktemp -d)
+  trap 'rm -rf "$folders"' EXIT
+  out=$(timeout 90 bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
+        "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
+        --play-store "$target" --auto --log-level warning 2>&1)
+else
+  out=$(timeout 60 "$program" --headless --play "$target" --auto --log-level warning 2>/dev/null)
+fi
 status=$?
 if [ "$status" -ge 124 ]; then
   printf 'exit status %s: the chapter did not finish\n%s\n' "$status" "$out"
