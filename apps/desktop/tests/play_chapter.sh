@@ -6,27 +6,31 @@
 program=$1
 target=$2
 shift 2
+# An empty cache and a data folder of its own beside the other programs that run at the same
+# time (with the store, every pack is then downloaded).
+folders=$(mktemp -d)
+trap 'rm -rf "$folders"' EXIT
 if [ -n "${STANDIN_BUILD:-}" ]; then
   here=$(cd "$(dirname "$0")" && pwd)
-  # An empty cache, so every pack is downloaded, and a data folder of its own beside the other
-  # plays that run at the same time.
-  folders=$(mktemp -d)
-  trap 'rm -rf "$folders"' EXIT
   out=$(timeout 90 bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
         "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
         --play-store "$target" --auto --log-level warning 2>&1)
 else
-  out=$(timeout 60 "$program" --headless --play "$target" --auto --log-level warning 2>/dev/null)
+  out=$(timeout 60 "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
+        --play "$target" --auto --log-level warning 2>"$folders/stderr")
 fi
 status=$?
+# The lines are read from the standard output; the log goes with a failure's report.
+log=""
+[ -f "$folders/stderr" ] && log=$(printf -- '--- log ---\n%s' "$(cat "$folders/stderr")")
 if [ "$status" -ge 124 ]; then
-  printf 'exit status %s: the chapter did not finish\n%s\n' "$status" "$out"
+  printf 'exit status %s: the chapter did not finish\n%s\n%s\n' "$status" "$out" "$log"
   exit 1
 fi
 rest=$out
 for line in "$@"; do
   case $rest in
     *"$line"*) rest=${rest#*"$line"} ;;
-    *) printf "'%s' is missing or out of order in\n%s\n" "$line" "$out"; exit 1 ;;
+    *) printf "'%s' is missing or out of order in\n%s\n%s\n" "$line" "$out" "$log"; exit 1 ;;
   esac
 done
