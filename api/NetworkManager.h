@@ -1,7 +1,8 @@
 // NetworkManager: the one component that talks HTTP to the API server. It obtains the OAuth
 // token with the password grant and posts MessagePack batches with it, turning the answer's
 // "X-Status" header into success, an error dialog, a forced update, a token renewal or the
-// maintenance notice. Transfers run on the transport's own thread; Update takes their answers in, once per frame, without blocking.
+// maintenance notice. Transfers run on the transport's own thread; Update takes their answers
+// in, once per frame, without blocking.
 #pragma once
 
 #include <cstdint>
