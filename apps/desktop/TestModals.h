@@ -30,8 +30,9 @@ public:
     static constexpr glm::ivec2 OkButton{345, 580};
     static constexpr glm::ivec2 OkProbe{285, 561};  // the OK button, clear of its label
     static constexpr glm::ivec2 InputField{270, 485};
-    static constexpr glm::ivec2 FieldProbe{410, 470};  // the field, right of the typed text
-    static constexpr int TextLeft = 128;               // the typed text runs right from here
+    static constexpr glm::ivec2 FieldProbe{360,
+                                           470};  // the field, between the typed text and its clear button
+    static constexpr int TextLeft = 128;          // the typed text runs right from here
     static constexpr int TextRow = 485;
 
     static constexpr platform::render::Color32 FrameColour{0xF5, 0xF2, 0xEB, 255};

@@ -73,6 +73,9 @@ TEST_F(TestModalsUi, TheMessageDialogLeadsToTheNameInputWhereTheProbesLook) {
     TapScreen(Screen(TestModals::InputField));
     Touches({{platform::loop::InputEvent::Typed("Mia")}});
     EXPECT_EQ(UiQuery::TextOf("ModalInput/Frame/m_inputField/Text"), "Mia");
+    EXPECT_TRUE(UiQuery::IsActive("ModalInput/Frame/m_inputField/ClearButton"))
+        << "text shows the clear button";
+    EXPECT_FALSE(Covers("ModalInput/Frame/m_inputField/ClearButton", TestModals::FieldProbe));
     TapScreen(Screen(TestModals::OkButton));
     ASSERT_TRUE(RunUntil([&] { return !modals->Entered().empty(); }, 60));
     EXPECT_EQ(modals->Entered(), "Mia");
