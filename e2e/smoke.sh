@@ -349,6 +349,46 @@ else
     fail "headless test panel did not log the injected click" "$log"
 fi
 
+# 5. The common dialogs over the UI manager's test scene (apps/desktop/TestModals.h has the
+# probe points and colours): the message dialog, a tap on its OK opens the name input dialog,
+# a tap on the field and typed text fill it, a tap on its OK sends the name and closes it.
+DLG_FRAME=108,610
+DLG_OK=345,580
+DLG_OK_PROBE=285,561
+DLG_FIELD=270,485
+DLG_FIELD_PROBE=360,470
+log="$OUT/smoke-modals.log"
+message="$OUT/smoke-modals-message.png"
+typed="$OUT/smoke-modals-typed.png"
+closed="$OUT/smoke-modals-closed.png"
+rm -f "$message" "$typed" "$closed"
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-modals --window 540x960 \
+       --click "$DLG_OK@20" --click "$DLG_FIELD@45" --type "Mia@48" --click "$DLG_OK@60" \
+       --exit-after-frames 85 --screenshot-at "$message@15" --screenshot-at "$typed@55" \
+       --screenshot-at "$closed@80" >"$log" 2>&1; then
+    expect_pixel "message dialog: frame" "$message" "$DLG_FRAME" "245 242 235" 16
+    expect_pixel "message dialog: OK button" "$message" "$DLG_OK_PROBE" "47 111 214" 16
+    expect_pixel "input dialog: frame" "$typed" "$DLG_FRAME" "245 242 235" 16
+    expect_pixel "input dialog: field" "$typed" "$DLG_FIELD_PROBE" "255 255 255" 12
+    ink=0
+    for ((x = 128; x < 190; x += 2)); do
+        rgb=($(pixel "$typed" "$x,485"))
+        if [[ ${#rgb[@]} -eq 3 ]] && ((rgb[0] + rgb[1] + rgb[2] < 450)); then ink=1; break; fi
+    done
+    if ((ink)); then pass "the typed name shows in the field"; else fail "no typed text in the field"; fi
+    expect_pixel "dialogs closed: page" "$closed" "$WIN_PAGE" "$PAGE" 12
+    if grep -q "Test modals: OK on the message dialog" "$log" && grep -q "Test modals: entered 'Mia'" "$log"; then
+        pass "the injected taps and typed text went through both dialogs"
+    else
+        fail "the injected taps and typed text did not go through both dialogs" "$log"
+    fi
+    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
+        fail "errors in the dialogs' test scene" "$log"
+    fi
+elif ! no_x_server "$log" "test modals"; then
+    fail "sorvane --test-modals under xvfb-run exited with an error" "$log"
+fi
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

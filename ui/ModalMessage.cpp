@@ -74,7 +74,10 @@ void ModalMessage::Remap() {
     }
     platform::Ref<ModalMessage> self(this);
     Button* block = SceneHelpers::Child<Button>(root, kBlockChild, true);
-    if (block && ui_data::FlagOf(data, PARAM_BGCLICK_CLOSE, false))
+    // A dialog initialised again (Show) binds its buttons once.
+    const bool bind = !m_buttonsBound;
+    m_buttonsBound = true;
+    if (bind && block && ui_data::FlagOf(data, PARAM_BGCLICK_CLOSE, false))
         block->OnClick.Add([self] {
             if (self) self->OnClickCancel();
         });
@@ -82,7 +85,7 @@ void ModalMessage::Remap() {
         message->SetContent(ui_data::TextOf(data, PARAM_MESSAGE_TEXT));
 
     Button* ok = SceneHelpers::Child<Button>(root, kOkChild, true);
-    if (ok)
+    if (bind && ok)
         ok->OnClick.Add([self] {
             if (self) self->OnClickOk();
         });
@@ -90,9 +93,10 @@ void ModalMessage::Remap() {
     if (cancel) {
         const std::any* cb = ui_data::Find(data, PARAM_CALLBACK_CANCEL);
         cancel->GetGameObject().SetActive(cb && !ui_data::IsNull(*cb));
-        cancel->OnClick.Add([self] {
-            if (self) self->OnClickCancel();
-        });
+        if (bind)
+            cancel->OnClick.Add([self] {
+                if (self) self->OnClickCancel();
+            });
     }
     Label(ok, PARAM_OKBTN_TEXT, "BUTTON_OK");
     Label(cancel, PARAM_CANCELBTN_TEXT, "BUTTON_CANCEL");
@@ -123,6 +127,7 @@ void ModalMessage::Remap() {
         DialogItem* item = GetComponent<DialogItem>();
         if (!item) item = &GetGameObject().AddComponent<DialogItem>();
         item->m_Parent = platform::Ref<TRUIBase>(this);
+        item->m_Animator.clear();
         if (auto* collider = SceneHelpers::Child<platform::anim::Animator>(root, kColliderChild, true))
             item->m_Animator.emplace_back(collider);
         if (auto* frameAnimator = m_dialogRoot->GetGameObject().GetComponent<platform::anim::Animator>())

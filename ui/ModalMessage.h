@@ -66,6 +66,7 @@ private:
     platform::Ref<platform::scene::Transform> m_dialogRoot;
     platform::Ref<DialogItem> m_dialogItem;
     bool finalized = false;
+    bool m_buttonsBound = false;
     MessageResult m_result = MessageResult::None;
 };
 

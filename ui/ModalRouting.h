@@ -7,6 +7,7 @@
 
 #include "app/GameManager.h"
 #include "gamescreen/GameUIManager.h"
+#include "platform/ui/Canvas.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
 #include "ui/UIManager.h"
@@ -19,12 +20,19 @@ inline bool InGame() {
     return game && game->m_isInGame && GameUIManager::Instance();
 }
 
-// The template loaded under the in-game manager's object and pushed on its stack.
+// Where the in-game manager's modals and announces go: its UI canvas once it has built one,
+// else its own object.
+inline platform::scene::Transform& GameUILayer(GameUIManager& manager) {
+    auto* canvas = manager.GetGameObject().GetComponentInChildren<platform::ui::Canvas>(true);
+    return canvas ? canvas->GetTransform() : manager.GetTransform();
+}
+
+// The template loaded on the in-game manager's layer and pushed on its stack.
 template <class T>
 T* ShowOnGameUI(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers) {
     GameUIManager* manager = GameUIManager::Instance();
     if (!manager) return nullptr;
-    T* modal = TRUIManager::LoadUIBase<T>(path, &manager->GetTransform(), nullptr, false);
+    T* modal = TRUIManager::LoadUIBase<T>(path, &GameUILayer(*manager), nullptr, false);
     if (!modal) return nullptr;
     if (auto* asModal = dynamic_cast<TRUIModal*>(static_cast<TRUIBase*>(modal)))
         asModal->HideOtherModals = hideOthers;
@@ -36,7 +44,7 @@ template <class T>
 T* ShowAnnounceOnGameUI(const std::string& path, UIData data, UICompleteCallback callback) {
     GameUIManager* manager = GameUIManager::Instance();
     if (!manager) return nullptr;
-    T* announce = TRUIManager::LoadUIBase<T>(path, &manager->GetTransform(), nullptr, false);
+    T* announce = TRUIManager::LoadUIBase<T>(path, &GameUILayer(*manager), nullptr, false);
     if (announce) GameUIManager::ShowAnnounce(*announce, std::move(data), std::move(callback));
     return announce;
 }

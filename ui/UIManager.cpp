@@ -19,6 +19,7 @@
 #include "ui/PrefabTables.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIModal.h"
+#include "ui/TitleBgmPlayer.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ void UIManager::Awake() {
     m_announceController.AnnounceObj = m_AnnounceObj;
     m_announceController.Owner = platform::Ref<platform::scene::Component>(this);
     if (clearInterfaces) ClearAllItem();
+    TitleBgmPlayer::Play();
 }
 
 void UIManager::Start() {

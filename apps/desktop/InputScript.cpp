@@ -89,15 +89,36 @@ platform::Result<InputScript::Action> InputScript::ParseDrag(const std::string& 
     return a;
 }
 
+platform::Result<InputScript::Action> InputScript::ParseType(const std::string& text) {
+    Action a;
+    a.Type = Action::Kind::Type;
+    std::string_view typed;
+    // SDL's text-input event holds at most 31 bytes and a terminator.
+    if (!SplitFrame(text, typed, a.Frame) || typed.empty() ||
+        typed.size() >= sizeof(SDL_TextInputEvent::text))
+        return MakeError(
+            ErrorCode::InvalidArgument,
+            "typed text '" + text + "' is not TEXT@FRAME (1 to 31 bytes, frames from 1; such as Mia@40)");
+    a.Text = std::string(typed);
+    return a;
+}
+
 namespace {
 
-// The frame of an action's release.
+// The frame of an action's release (a typed text takes its one frame).
 int EndFrame(const InputScript::Action& a) {
-    return a.Frame + (a.Type == InputScript::Action::Kind::Click ? 1 : InputScript::DragSteps + 1);
+    switch (a.Type) {
+        case InputScript::Action::Kind::Click: return a.Frame + 1;
+        case InputScript::Action::Kind::Drag: return a.Frame + InputScript::DragSteps + 1;
+        case InputScript::Action::Kind::Type: break;
+    }
+    return a.Frame;
 }
 
 std::string Describe(const InputScript::Action& a) {
-    const char* kind = a.Type == InputScript::Action::Kind::Click ? "click" : "drag";
+    const char* kind = a.Type == InputScript::Action::Kind::Click  ? "click"
+                       : a.Type == InputScript::Action::Kind::Drag ? "drag"
+                                                                   : "typed text";
     return fmt::format("the {} at frames {}-{}", kind, a.Frame, EndFrame(a));
 }
 
@@ -107,8 +128,8 @@ platform::Status InputScript::Add(const Action& action) {
     for (const Action& other : m_actions)
         if (action.Frame <= EndFrame(other) && other.Frame <= EndFrame(action))
             return MakeError(ErrorCode::InvalidArgument,
-                             fmt::format("{} overlaps {}: the mouse does one thing at a time", Describe(action),
-                                         Describe(other)));
+                             fmt::format("{} overlaps {}: the mouse does one thing at a time",
+                                         Describe(action), Describe(other)));
     m_actions.push_back(action);
     return {};
 }
@@ -123,7 +144,14 @@ std::vector<SDL_Event> InputScript::EventsFor(int frame, std::uint32_t windowId)
     std::vector<SDL_Event> out;
     for (const Action& a : m_actions) {
         const int step = frame - a.Frame;  // 0: the press
-        if (a.Type == Action::Kind::Click) {
+        if (a.Type == Action::Kind::Type) {
+            if (step != 0) continue;
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = windowId;
+            std::copy(a.Text.begin(), a.Text.end(), e.text.text);
+            out.push_back(e);
+        } else if (a.Type == Action::Kind::Click) {
             if (step == 0) {
                 out.push_back(Motion(a.From, windowId));
                 out.push_back(Button(true, a.From, windowId));

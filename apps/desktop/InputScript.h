@@ -1,4 +1,4 @@
-// InputScript: mouse input given on the command line (--click, --drag) and
+// InputScript: mouse input and typed text given on the command line (--click, --drag, --type) and
 // played into the frames it names. In the window the events go onto SDL's
 // queue, so the window's event pump hands them to Input and the event system
 // exactly as a real mouse's; headless they are fed to Input directly. Positions
@@ -24,10 +24,11 @@ namespace desktop {
 class InputScript {
 public:
     struct Action {
-        enum class Kind { Click, Drag };
+        enum class Kind { Click, Drag, Type };
         Kind Type = Kind::Click;
         glm::ivec2 From{0};
         glm::ivec2 To{0};  // Drag only
+        std::string Text;  // Type only: what is typed, as one text-input event
         int Frame = 1;     // the first frame (counted from 1) its events go into
     };
 
@@ -38,6 +39,8 @@ public:
     // frames from 1.
     static platform::Result<Action> ParseClick(const std::string& text);
     static platform::Result<Action> ParseDrag(const std::string& text);
+    // "TEXT@FRAME": TEXT (1 to 31 bytes of UTF-8, no '@') typed into the focused field.
+    static platform::Result<Action> ParseType(const std::string& text);
 
     // One mouse does one thing at a time: an action whose frames overlap an earlier one's
     // (from its press to its release) is refused, naming both.

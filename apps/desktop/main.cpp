@@ -32,6 +32,7 @@
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/StoreDrama.h"
 #include "apps/desktop/TestCanvas.h"
+#include "apps/desktop/TestModals.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
@@ -68,6 +69,8 @@ struct RunOptions {
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
+    std::vector<std::string> typed;
+    bool testModals = false;
     std::string play;
     std::string playStore;  // PACKAGE/CHAPTER_ID from the object store
     std::string storeBase;
@@ -90,12 +93,13 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "--screenshot needs the window; it cannot be used with --headless\n");
         return 2;
     }
-    if (int(o.testStage) + int(o.testUi) + int(o.testWindows) + int(o.testCanvas) +
+    if (int(o.testStage) + int(o.testUi) + int(o.testWindows) + int(o.testModals) + int(o.testCanvas) +
             int(!o.testCanvasPack.empty()) >
         1) {
         std::fprintf(
             stderr,
-            "--test-stage, --test-ui, --test-windows, --test-canvas and --test-canvas-pack cannot be shown "
+            "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas and --test-canvas-pack "
+            "cannot be shown "
             "together\n");
         return 2;
     }
@@ -127,7 +131,8 @@ int Run(const RunOptions& o) {
     }
     desktop::InputScript script;
     for (const auto& [texts, parse] : {std::pair{&o.clicks, &desktop::InputScript::ParseClick},
-                                       std::pair{&o.drags, &desktop::InputScript::ParseDrag}})
+                                       std::pair{&o.drags, &desktop::InputScript::ParseDrag},
+                                       std::pair{&o.typed, &desktop::InputScript::ParseType}})
         for (const std::string& text : *texts) {
             auto action = parse(text);
             if (!action) {
@@ -200,6 +205,7 @@ int Run(const RunOptions& o) {
     if (o.testStage) desktop::TestStage::Build(engine);
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
     if (o.testWindows && !desktop::TestWindows::Build(engine)) return 1;
+    if (o.testModals && !desktop::TestModals::Build(engine)) return 1;
     if (o.testCanvas) {
         if (auto shown = desktop::TestCanvas::Build(engine); !shown) {
             std::fprintf(stderr, "--test-canvas: %s\n", platform::Text::Printable(shown.Message()).c_str());
@@ -274,6 +280,8 @@ static int RunProgram(int argc, char** argv) {
     app.add_flag("--test-ui", run.testUi, "show the built-in test panel (a button and a scroll list)");
     app.add_flag("--test-windows", run.testWindows,
                  "show the UI manager's character page with its header and footer; a tap opens a modal");
+    app.add_flag("--test-modals", run.testModals,
+                 "the character page with a message dialog, whose OK opens a name input dialog");
     app.add_flag("--test-canvas", run.testCanvas,
                  "show the demo drama's stage on the three stage cameras of the game scene (Mia idling)");
     auto* packOption = app.add_option("--test-canvas-pack", run.testCanvasPack,
@@ -295,6 +303,8 @@ static int RunProgram(int argc, char** argv) {
                    "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
                    "inject a drag from X1,Y1 to X2,Y2 starting in frame N: X1,Y1:X2,Y2@N (repeatable)");
+    app.add_option("--type", run.typed,
+                   "inject typed text into the focused field in frame N: TEXT@N (repeatable)");
     auto* exitOption =
         app.add_option("--exit-after-frames", run.exitAfterFrames, "stop after this many frames (1 or more)")
             ->check(CLI::Validator(
@@ -381,8 +391,9 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
-    const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testCanvas ||
-                         !run.testCanvasPack.empty() || run.exitAfterFrames > 0 || windowOption->count() > 0;
+    const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
+                         run.testCanvas || !run.testCanvasPack.empty() || run.exitAfterFrames > 0 ||
+                         windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
             "This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"

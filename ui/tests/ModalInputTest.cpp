@@ -8,6 +8,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "ui/InputTextItem.h"
 #include "ui/ModalInput.h"
 #include "ui/PrefabTables.h"
 #include "ui/tests/UITestManager.h"
@@ -130,6 +131,30 @@ TEST_F(ModalInputTest, CancelAndTheBackgroundCloseOnlyWhenHidingIsAllowed) {
         game::UIManager::CloseAllModals();
         Step();
     }
+}
+
+// The field's clear button shows only while there is text and the field takes input.
+TEST_F(ModalInputTest, TheClearButtonFollowsTheTextAndTheFieldsState) {
+    ModalInput* modal = Open({});
+    ASSERT_NE(modal, nullptr);
+    auto* item = modal->GetElement<game::InputTextItem>("m_inputField");
+    ASSERT_NE(item, nullptr);
+    auto clearShown = [&] { return Ui().IsActive("m_inputField/ClearButton"); };
+    EXPECT_FALSE(clearShown());
+    ASSERT_TRUE(TypeText("m_inputField", "Mia"));
+    EXPECT_TRUE(clearShown());
+    item->SetInteractable(false);
+    EXPECT_FALSE(clearShown()) << "a field that takes no input hides it, text or not";
+    item->SetInteractable(true);
+    EXPECT_TRUE(clearShown());
+    ASSERT_TRUE(TapObject("ClearButton"));
+    EXPECT_EQ(modal->CurrentText(), "");
+    EXPECT_FALSE(clearShown());
+    auto react = [] {};
+    item->SetCharacterLimit(4, react);
+    item->SetCharacterLimit(4, react);
+    EXPECT_EQ(item->OverLimitCallbackCount(), 1) << "the same callback is held once";
+    EXPECT_EQ(item->GetInputField()->CharacterLimit(), 4);
 }
 
 TEST_F(ModalInputTest, TheManagersInputOperationOpensTheDialog) {

@@ -149,6 +149,20 @@ TEST_F(ModalMessageTest, ADisableHideDialogClosesWhenAModalOpensOverIt) {
     EXPECT_EQ(m_calls, (std::vector<std::string>{"disabled", "ok"}));
 }
 
+// The static Show opens the dialog and then initialises it again with the data: the buttons
+// are bound once, so OK still reports once.
+TEST_F(ModalMessageTest, ShowInitialisesTheDialogAgainWithItsData) {
+    ModalMessage* modal = ModalMessage::Show("Saved", "Notice", Count("ok"), nullptr);
+    ASSERT_NE(modal, nullptr);
+    Step();
+    EXPECT_EQ(Ui().TextOf("message"), "Saved");
+    EXPECT_EQ(Ui().TextOf("DialogTitleText"), "Notice");
+    EXPECT_FALSE(modal->GetElement<platform::ui::Button>("cancel")->GetGameObject().ActiveSelf());
+    ASSERT_TRUE(TapObject("ok"));
+    ASSERT_TRUE(RunUntil([&] { return ModalCount() == 0; }, 120));
+    EXPECT_EQ(m_calls, std::vector<std::string>{"ok"});
+}
+
 // A modal closes once: hiding it again during its hide effect (a button and the back key in
 // one frame), or closing it at once during the effect, must not
 // report to its opener a second time.

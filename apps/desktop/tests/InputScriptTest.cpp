@@ -1,8 +1,10 @@
-// The command-line mouse input: what --click and --drag accept, and which SDL
+// The command-line input: what --click, --drag and --type accept, and which SDL
 // events each frame gets.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <string>
 
 #include "apps/desktop/InputScript.h"
 
@@ -88,6 +90,36 @@ TEST(InputScript, PressesInTheNamedFrameAndReleasesAfterIt) {
     EXPECT_TRUE(script.EventsFor(6 + InputScript::DragSteps + 2, 7).empty());
 }
 
+// Typed text goes into its one frame as one text-input event; it needs a frame and 1 to 31
+// bytes, which is all one such event holds.
+TEST(InputScript, TypesTextInItsFrame) {
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {{"Mia@4", true},
+                          {"@4", false},
+                          {"Mia", false},
+                          {"Mia@0", false},
+                          {std::string(32, 'a') + "@4", false},
+                          {std::string(31, 'a') + "@4", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto a = InputScript::ParseType(c.text);
+        EXPECT_EQ(static_cast<bool>(a), c.ok);
+        if (!a) continue;
+        InputScript script;
+        ASSERT_TRUE(script.Add(*a));
+        EXPECT_TRUE(script.EventsFor(3, 7).empty());
+        auto typed = script.EventsFor(4, 7);
+        ASSERT_EQ(typed.size(), 1u);
+        EXPECT_EQ(typed[0].type, SDL_TEXTINPUT);
+        EXPECT_EQ(typed[0].text.windowID, 7u);
+        EXPECT_EQ(std::string(typed[0].text.text), c.text.substr(0, c.text.find('@')));
+        EXPECT_TRUE(script.EventsFor(5, 7).empty());
+    }
+}
+
 TEST(InputScript, RefusesActionsWhoseFramesOverlap) {
     struct Case {
         const char* first;
@@ -96,10 +128,10 @@ TEST(InputScript, RefusesActionsWhoseFramesOverlap) {
     };
     // A click holds frames N..N+1, a drag N..N+DragSteps+1.
     const Case cases[] = {
-        {"10,10@5", "20,20@5", true},        // two clicks in one frame
-        {"10,10@5", "20,20@6", true},        // pressed again in the release frame
-        {"10,10@5", "20,20@7", false},       // after the release
-        {"D10,10:10,90@5", "20,20@5", true},  // a click and a drag in the same frame
+        {"10,10@5", "20,20@5", true},          // two clicks in one frame
+        {"10,10@5", "20,20@6", true},          // pressed again in the release frame
+        {"10,10@5", "20,20@7", false},         // after the release
+        {"D10,10:10,90@5", "20,20@5", true},   // a click and a drag in the same frame
         {"D10,10:10,90@5", "20,20@16", true},  // a click in the drag's release frame
         {"D10,10:10,90@5", "20,20@17", false},
         {"20,20@17", "D10,10:10,90@5", false},  // order of adding does not matter

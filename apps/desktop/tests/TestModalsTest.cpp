@@ -1,0 +1,85 @@
+// The built-in dialog scene headless: the message dialog shows over the character page where
+// the screenshot probes look, its OK (tapped) opens the name input dialog, and the name typed
+// into it leaves through its OK.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/testing/GameTestEngine.h"
+#include "apps/desktop/TestModals.h"
+#include "platform/drive/UiQuery.h"
+#include "platform/ui/Image.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using desktop::TestModals;
+using platform::drive::UiQuery;
+using platform::render::Color32;
+
+class TestModalsUi : public game::testing::GameTestEngine {
+protected:
+    TestModalsUi() : GameTestEngine({TestModals::Width, TestModals::Height}) {}
+
+    void SetUp() override {
+        GameTestEngine::SetUp();
+        Game();
+        modals = TestModals::Build(Engine());
+        ASSERT_NE(modals, nullptr) << Log().Tail();
+        Frames(3);
+    }
+    static glm::vec2 Screen(glm::ivec2 p) {
+        return {static_cast<float>(p.x), static_cast<float>(TestModals::Height - p.y)};
+    }
+    static bool Covers(const std::string& path, glm::ivec2 p) {
+        auto rect = UiQuery::ScreenRect(path);
+        return UiQuery::IsActive(path) && rect && rect->Contains(Screen(p));
+    }
+    static Color32 ColourOf(const std::string& path) {
+        auto* object = UiQuery::Find(path);
+        auto* image = object ? object->GetComponent<platform::ui::Image>() : nullptr;
+        return image ? image->GetColor().ToColor32() : Color32{0, 0, 0, 0};
+    }
+    TestModals* modals = nullptr;
+};
+
+TEST_F(TestModalsUi, TheMessageDialogLeadsToTheNameInputWhereTheProbesLook) {
+    ASSERT_TRUE(modals->MessageShown()) << Log().Tail();
+    const std::string frame = "ModalMessage/layout/dialog_default";
+    EXPECT_TRUE(Covers(frame, TestModals::FrameProbe));
+    EXPECT_EQ(ColourOf(frame), TestModals::FrameColour);
+    for (const char* text : {"DialogTitleText", "message", "cancel"})
+        EXPECT_FALSE(Covers(frame + "/panel/" + text, TestModals::FrameProbe)) << text;
+    EXPECT_TRUE(Covers(frame + "/panel/ok", TestModals::OkButton));
+    EXPECT_TRUE(Covers(frame + "/panel/ok", TestModals::OkProbe));
+    EXPECT_EQ(ColourOf(frame + "/panel/ok"), TestModals::OkColour);
+    EXPECT_EQ(UiQuery::TextOf(frame + "/panel/DialogTitleText"), TestModals::Title);
+    EXPECT_EQ(UiQuery::TextOf(frame + "/panel/message"), TestModals::Message);
+    EXPECT_FALSE(UiQuery::IsActive(frame + "/panel/cancel"));
+
+    TapScreen(Screen(TestModals::OkButton));
+    ASSERT_TRUE(RunUntil([&] { return modals->InputShown(); }, 120));
+    Step();
+    EXPECT_TRUE(Log().Contains("Test modals: OK on the message dialog"));
+    EXPECT_TRUE(Covers("ModalInput/Frame", TestModals::FrameProbe));
+    EXPECT_EQ(ColourOf("ModalInput/Frame"), TestModals::FrameColour);
+    for (const char* part : {"m_title", "m_message", "m_inputField", "BtnOnCancel", "m_okButton"})
+        EXPECT_FALSE(Covers(std::string("ModalInput/Frame/") + part, TestModals::FrameProbe)) << part;
+    EXPECT_TRUE(Covers("ModalInput/Frame/m_inputField", TestModals::InputField));
+    EXPECT_TRUE(Covers("ModalInput/Frame/m_inputField", TestModals::FieldProbe));
+    EXPECT_EQ(ColourOf("ModalInput/Frame/m_inputField"), TestModals::FieldColour);
+    EXPECT_TRUE(Covers("ModalInput/Frame/m_okButton", TestModals::OkProbe));
+
+    TapScreen(Screen(TestModals::InputField));
+    Touches({{platform::loop::InputEvent::Typed("Mia")}});
+    EXPECT_EQ(UiQuery::TextOf("ModalInput/Frame/m_inputField/Text"), "Mia");
+    EXPECT_TRUE(UiQuery::IsActive("ModalInput/Frame/m_inputField/ClearButton"))
+        << "text shows the clear button";
+    EXPECT_FALSE(Covers("ModalInput/Frame/m_inputField/ClearButton", TestModals::FieldProbe));
+    TapScreen(Screen(TestModals::OkButton));
+    ASSERT_TRUE(RunUntil([&] { return !modals->Entered().empty(); }, 60));
+    EXPECT_EQ(modals->Entered(), "Mia");
+    EXPECT_TRUE(game::UIManager::Instance()->Modals().Empty());
+}
+
+}  // namespace
