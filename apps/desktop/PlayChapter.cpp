@@ -121,6 +121,12 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
     game::GameUIManager* ui = game::GameUIManager::Instance();
     if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
     ui->BuildScreen();
+    ui->SetUIHidden(false);
+    ui->SetTextBoxHidden(false);
+    // The chapter opens out of black.
+    if (game::FadeScreenUI* fade = ui->FadeScreen())
+        fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
+                   game::FadeScreenUI::FadeColor::BLACK);
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
@@ -160,8 +166,9 @@ void PlayChapter::ShowMessage() {
                 platform::Text::Printable(text).c_str());
     std::fflush(stdout);
     if (game::GameUIManager* ui = game::GameUIManager::Instance()) {
+        ui->AddTextDialog(speaker, "", message->CharacterId.value_or(""), message->Position.value_or(""));
         ui->ChangeSpeakerText(speaker);
-        ui->ChangeText(text, false);
+        ui->ChangeText(text, true);
     }
 }
 
@@ -202,7 +209,10 @@ void PlayChapter::Update() {
         Finish();
         return;
     }
-    const bool tapped = Input::GetMouseButtonDown(0) || Input::GetKeyDown(platform::loop::Key::Return) ||
+    // A click counts through the game screen's tap detector, so a drag over the log does not.
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    const bool clicked = ui && ui->TapEvent ? ui->TapEvent->Tapped() : Input::GetMouseButtonDown(0);
+    const bool tapped = clicked || Input::GetKeyDown(platform::loop::Key::Return) ||
                         Input::InputString().find(' ') != std::string::npos;
     if (tapped) {
         runner->StopAuto();
