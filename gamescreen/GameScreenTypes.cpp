@@ -6,6 +6,8 @@
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameTextUI.h"
 #include "gamescreen/TapEvent.h"
+#include "gamescreen/LoadingUI.h"
+#include "gamescreen/PopupUI.h"
 #include "outgame/AssetInfo.h"
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
@@ -42,6 +44,8 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<EndingRankPageWindow>();
     TypeRegistry::Register<FirstQuestionnairePageWindow>();
     TypeRegistry::Register<AssetInfo>();
+    TypeRegistry::Register<LoadingUI>();
+    TypeRegistry::Register<PopupUI>();
 }
 
 }  // namespace game

@@ -216,8 +216,13 @@ void GameUIManager::LoadEventTimer() {
 }
 
 void GameUIManager::LoadFadeScreen() {
-    if (m_fadeScreen || !UIWrap) return;
-    m_fadeScreen = FadeScreenUI::Create(UIWrap->GetGameObject());
+    if (m_fadeScreen) return;
+    TRUIBase* ui = LoadComponent("FADE_SCREEN_UI", GameUIPrefabTable::FADE_SCREEN_UI());
+    m_fadeScreen = platform::Ref<FadeScreenUI>(dynamic_cast<FadeScreenUI*>(ui));
+    if (ui && !m_fadeScreen) {
+        Log::Error("GameUIManager: the component FADE_SCREEN_UI is no fade screen; it is dropped");
+        platform::scene::Destroy(ui->GetGameObject());
+    }
 }
 
 void GameUIManager::LoadComponents() {
