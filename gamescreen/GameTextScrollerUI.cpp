@@ -154,14 +154,19 @@ void GameTextScrollerUI::AddDialog(const std::string& speaker, const std::string
 void GameTextScrollerUI::AddDialogRoutine(GameTextScrollerItemUI* removed) {
     m_addDialogRoutine = true;
     if (removed) removed->StartRemoveAnimation(RemoveSeconds);
-    int i = 0;
+    // Each bubble goes below the newer ones: at -(sum of their heights), which is
+    // -(height x index) when the bubbles are alike and keeps talk and narration bubbles of
+    // different heights from overlapping.
+    float below = 0;
+    bool newest = true;
     for (const auto& item : m_items) {
         if (!item) continue;
-        if (i == 0)
+        if (newest)
             item->StartNewAnimation(NewSeconds);
         else
-            item->StartLogAnimation(-(item->Height() * static_cast<float>(i)), LogSeconds);
-        ++i;
+            item->StartLogAnimation(-below, LogSeconds);
+        newest = false;
+        below += item->Height();
     }
     m_addDialogRoutine = false;
 }
@@ -199,9 +204,12 @@ void GameTextScrollerUI::ResizeContent() {
 }
 
 void GameTextScrollerUI::LayoutItems() {
-    int i = 0;
+    float below = 0;
     for (const auto& item : m_items)
-        if (item) item->SetAnchoredY(-(item->Height() * static_cast<float>(i++)));
+        if (item) {
+            item->SetAnchoredY(-below);
+            below += item->Height();
+        }
 }
 
 void GameTextScrollerUI::SetScrollRate(float value) {

@@ -121,6 +121,8 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
     game::GameUIManager* ui = game::GameUIManager::Instance();
     if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
     ui->BuildScreen();
+    // Everything is loaded by now: the loading display goes before the opening fade.
+    if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
     ui->SetUIHidden(false);
     ui->SetTextBoxHidden(false);
     // The chapter opens out of black.

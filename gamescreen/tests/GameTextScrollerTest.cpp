@@ -22,6 +22,7 @@ protected:
         GameTestEngine::SetUp();
         ui = &CreateObject("GameUIManager", true).AddComponent<GameUIManager>();
         ui->BuildScreen();
+        if (TRUIBase* loading = ui->Loading()) loading->Hide();
         ui->SetTextBoxHidden(false);
         log = dynamic_cast<GameTextScrollerUI*>(ui->GameText());
         ASSERT_NE(log, nullptr);
@@ -41,11 +42,14 @@ protected:
             if (item) out.push_back(item.Get());
         return out;
     }
+    // Each bubble right below the newer ones: -(height x index) for bubbles of one height,
+    // and no overlap where talk and narration bubbles differ.
     void ExpectStacked(const char* when) {
-        const auto bubbles = Bubbles();
-        for (std::size_t i = 0; i < bubbles.size(); ++i)
-            EXPECT_FLOAT_EQ(bubbles[i]->AnchoredY(), -bubbles[i]->Height() * static_cast<float>(i))
-                << when << ": bubble " << i;
+        float below = 0;
+        for (auto* bubble : Bubbles()) {
+            EXPECT_FLOAT_EQ(bubble->AnchoredY(), -below) << when << ": " << bubble->GetContext();
+            below += bubble->Height();
+        }
     }
 
     GameUIManager* ui = nullptr;
@@ -190,6 +194,17 @@ TEST_F(DialogueLog, TypingRevealsTheTextAndATapCompletesItWithItsTags) {
     Seconds(0.5);
     EXPECT_FALSE(ui->GameText()->TypeWriting());
     EXPECT_EQ(ui->GameText()->GetContext(), "<b>Hello</b> there, this is typed");
+}
+
+TEST_F(DialogueLog, TypingEndsOnTheLastCharacter) {
+    const std::string line = "That is my mirror. It always agrees with me.";
+    for (double step : {1.0 / 60, 1.0 / 30, 0.007}) {
+        Clock().SetStep(step);
+        Add("Mia", line, true);
+        Seconds(1.0);
+        EXPECT_FALSE(ui->GameText()->TypeWriting()) << step;
+        EXPECT_EQ(ui->GameText()->GetContext(), line) << step;
+    }
 }
 
 TEST_F(DialogueLog, WithoutTypingTheTextShowsWhole) {
