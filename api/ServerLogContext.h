@@ -11,7 +11,15 @@ public:
     // True while automatic advance is suspended.
     static inline bool PausedAutoMode = false;
 
-    static void Reset() { PausedAutoMode = false; }
+    // Why the shop was last opened, for the purchase records.
+    static constexpr int PurchaseSituationShort = 11;   // the balance did not cover a price
+    static constexpr int PurchaseSituationOpened = 12;  // the player opened it
+    static inline int PurchaseSituation = 0;
+
+    static void Reset() {
+        PausedAutoMode = false;
+        PurchaseSituation = 0;
+    }
 };
 
 }  // namespace game

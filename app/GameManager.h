@@ -28,11 +28,14 @@ public:
     // The drama package of the running game; empty until one is chosen (the device helpers
     // then fall back to the build configuration's).
     std::string PackageName;
+    // Set while a chapter plays; modals opened then go to the in-game UI manager.
+    bool m_isInGame = false;
 
     // The standalone build configuration, loaded on first use; its defaults when the built-in
     // resource is missing or unreadable (logged).
     const StandaloneConfigAsset& individualConfig() {
-        if (!m_individualConfig) m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
+        if (!m_individualConfig)
+            m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
         return *m_individualConfig;
     }
 

@@ -8,13 +8,6 @@ void GlobalSceneManager::Awake() {
     if (DestroyIfNotInstance()) return;
 }
 
-void GlobalSceneManager::ShowMessageModal(const std::string& message, const std::string& title,
-                                          std::function<void()> onOk, std::function<void()> /*onCancel*/,
-                                          bool /*hideOtherModals*/) {
-    platform::log::Log::Info("Message modal: \"{}\" title \"{}\"", message, title);
-    if (onOk) onOk();
-}
-
 void GlobalSceneManager::Show(const std::string& message, const std::string& title,
                               std::function<void()> onOk) {
     if (GlobalSceneManager* manager = Instance()) {

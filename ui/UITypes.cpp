@@ -2,8 +2,20 @@
 
 #include "gamescreen/GameUIManager.h"
 #include "platform/scene/TypeInfo.h"
+#include "ui/CheckGroupItem.h"
+#include "ui/DialogItem.h"
 #include "ui/I18nComponent.h"
+#include "ui/InputTextItem.h"
+#include "ui/LabelItem.h"
+#include "ui/ListManager.h"
+#include "ui/ModalAssetShop.h"
+#include "ui/ModalInput.h"
+#include "ui/ModalList.h"
+#include "ui/ModalMessage.h"
+#include "ui/ModalWaitingScenario.h"
+#include "ui/PageManager.h"
 #include "ui/PrefabManager.h"
+#include "ui/SettingItem.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
@@ -29,6 +41,19 @@ void RegisterUITypes() {
     TypeRegistry::Register<PrefabManager>();
     TypeRegistry::Register<UIManager>();
     TypeRegistry::Register<GameUIManager>();
+    TypeRegistry::Register<DialogItem>();
+    TypeRegistry::Register<InputTextItem>();
+    TypeRegistry::Register<ModalMessage>();
+    TypeRegistry::Register<ModalInput>();
+    TypeRegistry::Register<ModalAssetShop>();
+    TypeRegistry::Register<ModalWaitingScenario>();
+    TypeRegistry::Register<ModalList>();
+    TypeRegistry::Register<ListManager>();
+    TypeRegistry::Register<PageManager>();
+    TypeRegistry::Register<CheckGroupItem>();
+    TypeRegistry::Register<ToggleCheckItem>();
+    TypeRegistry::Register<LabelItem>();
+    TypeRegistry::Register<SettingItem>();
 }
 
 }  // namespace game

@@ -7,6 +7,8 @@
 //   templates  every JSON file below UI/, Prefabs/ and Custom/ (the folders templates are
 //              loaded from by path)
 //   scenes     resources/Scenes/*.scene.json, and every scene that Scenes/build.json lists
+// In both, every "Btn…" button and "Tog…" toggle below a UI class must name a method of the
+// nearest such class at or above it, as the UI binds them by name.
 // Other JSON under resources/ (fonts.json, shaders, mixers, controllers, configuration) is no
 // template and stays out.
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "app/testing/GameTestEngine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -27,7 +30,9 @@
 #include "platform/storage/Resources.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
-#include "app/testing/GameTestEngine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
+#include "ui/TRUIBase.h"
 
 namespace contract_test {
 
@@ -59,15 +64,39 @@ bool HasDescendant(const Transform& t, const std::string& name) {
 }
 
 // "Missing child" lines for every component below `obj` whose class requires a child.
-void CheckRequiredChildren(const GameObject& obj, const std::string& source, std::vector<std::string>& faults) {
+void CheckRequiredChildren(const GameObject& obj, const std::string& source,
+                           std::vector<std::string>& faults) {
     for (const auto& c : obj.Components())
         for (const TypeInfo* t = &c->GetType(); t; t = t->Base)
             for (const std::string& child : t->RequiredChildren)
                 if (!HasDescendant(obj.GetTransform(), child))
-                    faults.push_back(source + ": " + obj.Name() + " (" + c->GetType().Name + ") has no child \"" +
-                                     child + "\"");
+                    faults.push_back(source + ": " + obj.Name() + " (" + c->GetType().Name +
+                                     ") has no child \"" + child + "\"");
     const Transform& tr = obj.GetTransform();
-    for (int i = 0; i < tr.ChildCount(); ++i) CheckRequiredChildren(tr.GetChild(i).GetGameObject(), source, faults);
+    for (int i = 0; i < tr.ChildCount(); ++i)
+        CheckRequiredChildren(tr.GetChild(i).GetGameObject(), source, faults);
+}
+
+// "Bound to nothing" lines for every "Btn…" button and "Tog…" toggle whose nearest UI class
+// (at or above it) has no method of the name the rest of its object name gives.
+void CheckBoundNames(const GameObject& obj, const std::string& source, std::vector<std::string>& faults) {
+    struct Prefix {
+        const char* text;
+        bool present;
+    };
+    const Prefix prefixes[] = {{"Btn", obj.GetComponent<platform::ui::Button>() != nullptr},
+                               {"Tog", obj.GetComponent<platform::ui::Toggle>() != nullptr}};
+    for (const Prefix& p : prefixes) {
+        if (!p.present || obj.Name().rfind(p.text, 0) != 0) continue;
+        const game::TRUIBase* ui = obj.GetComponentInParent<game::TRUIBase>();
+        if (!ui) continue;
+        const std::string method = obj.Name().substr(3);
+        if (method.empty() || !ui->GetType().FindMethod(method))
+            faults.push_back(source + ": " + obj.Name() + " names no method \"" + method + "\" of " +
+                             ui->GetType().Name);
+    }
+    const Transform& tr = obj.GetTransform();
+    for (int i = 0; i < tr.ChildCount(); ++i) CheckBoundNames(tr.GetChild(i).GetGameObject(), source, faults);
 }
 
 std::vector<std::string> TemplatePaths(const fs::path& resources) {
@@ -111,8 +140,12 @@ protected:
         for (const std::string& path : TemplatePaths(resources)) {
             GameObject& holder = CreateObject("ContractHolder", true);
             auto r = platform::templates::Instantiate(path, &holder.GetTransform());
-            if (!r) faults.push_back(r.Message());
-            else CheckRequiredChildren(**r, path, faults);
+            if (!r)
+                faults.push_back(r.Message());
+            else {
+                CheckRequiredChildren(**r, path, faults);
+                CheckBoundNames(**r, path, faults);
+            }
             platform::scene::World::Current().DestroyImmediate(holder);
         }
         return faults;
@@ -129,8 +162,10 @@ protected:
                 continue;
             }
             if (auto* scene = SceneManager::GetSceneByName(name)) {
-                for (int i = 0; i < scene->RootCount(); ++i)
+                for (int i = 0; i < scene->RootCount(); ++i) {
                     CheckRequiredChildren(scene->GetRoot(i), "Scenes/" + name, faults);
+                    CheckBoundNames(scene->GetRoot(i), "Scenes/" + name, faults);
+                }
                 SceneManager::UnloadSceneAsync(*scene);
                 Step();
             }
@@ -153,11 +188,13 @@ TEST_F(TemplateContract, EverySceneLoadsAndTheBuildListIsSound) {
 // broken file gives exactly one fault that names it and what is wrong.
 TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
     platform::scene::TypeRegistry::Register<contract_test::ContractFrame>();
-    const std::string goodScene = R"({"name": "Good", "roots": [{"name": "Cam", "transform": {"pos": [0, 0, -10]}}]})";
+    const std::string goodScene =
+        R"({"name": "Good", "roots": [{"name": "Cam", "transform": {"pos": [0, 0, -10]}}]})";
     const std::string goodTemplate = R"({"name": "Panel", "rect": {"size": [100, 100]},
         "components": [{"type": "Image", "Type": "Sliced"}, {"type": "ScrollRect", "Content": {"ref": "Content"}}],
         "children": [{"name": "Content"}, {"template": "UI/Row", "name": "Row0", "set": {"Label:Text.Content": "A"}}]})";
-    const std::string row = R"({"name": "Row", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})";
+    const std::string row =
+        R"({"name": "Row", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})";
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;  // below the case's folder
@@ -172,23 +209,40 @@ TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
          {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "Image", "Colour": "#FFFFFFFF"}]})"}},
          {"template UI/Bad", "unknown field \"Colour\""}},
         {"broken reference",
-         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "ScrollRect", "Content": {"ref": "Gone"}}]})"}},
+         {{"UI/Bad.json",
+           R"({"name": "Bad", "components": [{"type": "ScrollRect", "Content": {"ref": "Gone"}}]})"}},
          {"template UI/Bad", "\"Gone\" finds no object"}},
         {"missing nested template",
          {{"UI/Bad.json", R"({"name": "Bad", "children": [{"template": "UI/Missing"}]})"}},
          {"template UI/Bad", "UI/Missing"}},
         {"override of an unknown field",
-         {{"UI/Bad.json", R"({"name": "Bad", "children": [{"template": "UI/Row", "set": {"Label:Text.Colour": 1}}]})"}},
+         {{"UI/Bad.json",
+           R"({"name": "Bad", "children": [{"template": "UI/Row", "set": {"Label:Text.Colour": 1}}]})"}},
          {"template UI/Bad", "unknown field \"Colour\" on Text"}},
         {"missing required child",
-         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "ContractFrame"}], "children": [{"name": "Head"}]})"}},
+         {{"UI/Bad.json",
+           R"({"name": "Bad", "components": [{"type": "ContractFrame"}], "children": [{"name": "Head"}]})"}},
          {"UI/Bad", "has no child \"Body\""}},
+        {"button naming no method",
+         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "TRUIModal"}],
+             "children": [{"name": "BtnHid", "components": [{"type": "Button"}]}]})"}},
+         {"UI/Bad", "BtnHid names no method \"Hid\" of TRUIModal"}},
+        {"toggle naming no method",
+         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "TRUIModal"}],
+             "children": [{"name": "TogSound", "components": [{"type": "Toggle"}]}]})"}},
+         {"UI/Bad", "TogSound names no method \"Sound\""}},
+        {"bound button naming a method",
+         {{"UI/Panel.json", R"({"name": "Panel", "components": [{"type": "TRUIModal"}],
+             "children": [{"name": "BtnHide", "components": [{"type": "Button"}]},
+                          {"name": "BtnFree", "children": []}]})"}},
+         {}},
         {"template in the Prefabs folder",
          {{"Prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "NoSuchWidget"}]})"}},
          {"template Prefabs/Bad", "NoSuchWidget"}},
         {"scene with an unknown type",
          {{"Scenes/build.json", R"({"scenes": ["Good", "Bad"], "first": "Good"})"},
-          {"Scenes/Bad.scene.json", R"({"name": "Bad", "roots": [{"name": "X", "components": [{"type": "NoSuchWidget"}]}]})"}},
+          {"Scenes/Bad.scene.json",
+           R"({"name": "Bad", "roots": [{"name": "X", "components": [{"type": "NoSuchWidget"}]}]})"}},
          {"Scenes/Bad.scene", "unknown component type \"NoSuchWidget\""}},
         {"scene in the build without a file",
          {{"Scenes/build.json", R"({"scenes": ["Good", "Gone"], "first": "Good"})"}},

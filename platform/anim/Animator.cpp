@@ -38,7 +38,7 @@ bool HasTypeNamed(const scene::Component& c, const std::string& name) {
 }  // namespace
 
 void Animator::Describe(scene::Schema<Animator>& s) {
-    s.Asset("Controller", &Animator::SetController).Field("Speed", &Animator::Speed, &Animator::SetSpeed);
+    s.Asset("Controller", &Animator::Controller, &Animator::SetController).Field("Speed", &Animator::Speed, &Animator::SetSpeed);
 }
 
 Animator::~Animator() {

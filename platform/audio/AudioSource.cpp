@@ -16,7 +16,7 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Describe(scene::Schema<AudioSource>& s) {
-    s.Asset("Clip", &AudioSource::SetClip)
+    s.Asset("Clip", &AudioSource::Clip, &AudioSource::SetClip)
         .Field("Volume", &AudioSource::Volume, &AudioSource::SetVolume)
         .Field("Loop", &AudioSource::Loop, &AudioSource::SetLoop)
         .Field("Mute", &AudioSource::Mute, &AudioSource::SetMute)

@@ -7,7 +7,7 @@
 namespace platform::render {
 
 void SpriteRenderer::Describe(scene::Schema<SpriteRenderer>& s) {
-    s.Asset("Sprite", &SpriteRenderer::SetSprite)
+    s.Asset("Sprite", &SpriteRenderer::GetSprite, &SpriteRenderer::SetSprite)
         .Field("Color", &SpriteRenderer::GetColor, &SpriteRenderer::SetColor)
         .Field("FlipX", &SpriteRenderer::FlipX, &SpriteRenderer::SetFlipX)
         .Field("FlipY", &SpriteRenderer::FlipY, &SpriteRenderer::SetFlipY);

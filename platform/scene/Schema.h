@@ -56,6 +56,13 @@ struct RefTarget {
 
 enum class FieldKind { Value, Ref, Asset, Template };
 
+// A live reference as a field holds it: the object of a reference to an object, or the
+// component of a reference to a component (the other one null).
+struct RefValue {
+    GameObject* Object = nullptr;
+    Component* Target = nullptr;
+};
+
 struct FieldEntry {
     std::string Name;
     FieldKind Kind = FieldKind::Value;
@@ -66,17 +73,25 @@ struct FieldEntry {
     std::function<Value(const Component&)> GetValue;
     // Ref fields: one target (or one per list element); an error when a target lacks the type.
     std::function<Status(Component&, const std::vector<RefTarget>&)> SetRefs;
+    // Ref fields as live values, for copying a live tree: read them, and set them back as
+    // they are (each value already of the field's type, or null).
+    std::function<std::vector<RefValue>(const Component&)> GetRefs;
+    std::function<void(Component&, const std::vector<RefValue>&)> SetRefValues;
     // Asset fields: the asset class, and the resolved assets (each of that class).
     std::type_index AssetType = typeid(void);
     std::string AssetTypeName;
     std::function<void(Component&, const std::vector<std::shared_ptr<void>>&)> SetAssets;
+    // The assets the component holds; empty for setter-only asset fields.
+    std::function<std::vector<std::shared_ptr<void>>(const Component&)> GetAssets;
     // Template fields.
     std::function<void(Component&, const std::vector<templates::TemplatePtr>&)> SetTemplates;
+    std::function<std::vector<templates::TemplatePtr>(const Component&)> GetTemplates;
 };
 
 // The component of obj that a reference asks for: the first whose type is (or derives from)
 // `named` when given, and that `accept` takes. Null when none.
-Component* FindLinkedComponent(GameObject& obj, const TypeInfo* named, const std::function<bool(Component&)>& accept);
+Component* FindLinkedComponent(GameObject& obj, const TypeInfo* named,
+                               const std::function<bool(Component&)>& accept);
 // A readable class name for messages.
 std::string DisplayTypeName(const std::type_info& type);
 
@@ -95,46 +110,52 @@ public:
 
     // A plain field bound to a member: Field("HideOtherModals", &T::HideOtherModals).
     template <class C, FieldType F>
-        requires std::is_base_of_v<C, T>
-    Schema& Field(const std::string& name, F C::*member);
+    requires std::is_base_of_v<C, T> Schema& Field(const std::string& name, F C::*member);
     // A plain field set through a setter (and read through a getter when given).
     template <class C, class V>
-        requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>>
-    Schema& Field(const std::string& name, void (C::*setter)(V));
+    requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>> Schema& Field(
+        const std::string& name, void (C::*setter)(V));
     template <class C, class G, class V>
-        requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>>
-    Schema& Field(const std::string& name, G (C::*getter)() const, void (C::*setter)(V));
+    requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>> Schema& Field(
+        const std::string& name, G (C::*getter)() const, void (C::*setter)(V));
     // A reference to an object or component in the same tree: Ref("m_Scroll", &T::m_Scroll).
     template <class C, class U>
-        requires std::is_base_of_v<C, T>
-    Schema& Ref(const std::string& name, ::platform::Ref<U> C::*member);
+    requires std::is_base_of_v<C, T> Schema& Ref(const std::string& name, ::platform::Ref<U> C::*member);
     template <class C, class U>
-        requires std::is_base_of_v<C, T>
-    Schema& Ref(const std::string& name, std::vector<::platform::Ref<U>> C::*member);
+    requires std::is_base_of_v<C, T> Schema& Ref(const std::string& name,
+                                                 std::vector<::platform::Ref<U>> C::*member);
     // An asset (texture, sprite, clip, font, material, controller) by resource path.
     template <class C, class A>
-        requires std::is_base_of_v<C, T>
-    Schema& Asset(const std::string& name, std::shared_ptr<A> C::*member);
+    requires std::is_base_of_v<C, T> Schema& Asset(const std::string& name, std::shared_ptr<A> C::*member);
     template <class C, class A>
-        requires std::is_base_of_v<C, T>
-    Schema& Asset(const std::string& name, std::vector<std::shared_ptr<A>> C::*member);
+    requires std::is_base_of_v<C, T> Schema& Asset(const std::string& name,
+                                                   std::vector<std::shared_ptr<A>> C::*member);
     template <class C, class A>
-        requires std::is_base_of_v<C, T>
-    Schema& Asset(const std::string& name, void (C::*setter)(std::shared_ptr<A>));
+    requires std::is_base_of_v<C, T> Schema& Asset(const std::string& name,
+                                                   void (C::*setter)(std::shared_ptr<A>));
     template <class C, class A>
-        requires std::is_base_of_v<C, T>
-    Schema& Asset(const std::string& name, void (C::*setter)(const std::shared_ptr<A>&));
+    requires std::is_base_of_v<C, T> Schema& Asset(const std::string& name,
+                                                   void (C::*setter)(const std::shared_ptr<A>&));
+    // A setter with its getter, so that a copy of a live object keeps the asset.
+    template <class C, class A>
+    requires std::is_base_of_v<C, T> Schema& Asset(const std::string& name,
+                                                   const std::shared_ptr<A>& (C::*getter)() const,
+                                                   void (C::*setter)(std::shared_ptr<A>));
     // Another template: Template("header", &T::header).
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Schema& Template(const std::string& name, templates::TemplatePtr C::*member);
+    requires std::is_base_of_v<C, T> Schema& Template(const std::string& name,
+                                                      templates::TemplatePtr C::*member);
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Schema& Template(const std::string& name, std::vector<templates::TemplatePtr> C::*member);
+    requires std::is_base_of_v<C, T> Schema& Template(const std::string& name,
+                                                      std::vector<templates::TemplatePtr> C::*member);
 
 private:
     template <class U>
     static Status LinkTarget(const RefTarget& target, ::platform::Ref<U>& out);
+    template <class U>
+    static RefValue ToRefValue(const ::platform::Ref<U>& ref);
+    template <class U>
+    static ::platform::Ref<U> FromRefValue(const RefValue& value);
     template <class A>
     Schema& AddAsset(const std::string& name, bool list,
                      std::function<void(T&, const std::vector<std::shared_ptr<void>>&)> set);

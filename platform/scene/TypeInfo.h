@@ -48,7 +48,7 @@ const TypeInfo& TypeOf() {
         if constexpr (!std::is_same_v<typename T::Super, T>) t.Base = &T::Super::StaticType();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             t.Factory = [] { return std::unique_ptr<Component>(new T()); };
-        if constexpr (requires(Schema<T>& s) { static_cast<void (*)(Schema<T>&)>(&T::Describe); }) {
+        if constexpr (requires(Schema<T> & s) { static_cast<void (*)(Schema<T>&)>(&T::Describe); }) {
             Schema<T> schema(t);
             T::Describe(schema);
         }
@@ -125,8 +125,8 @@ Schema<T>& Schema<T>::RequiresChild(const std::string& name) {
 
 template <class T>
 template <class C, FieldType F>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Field(const std::string& name, F C::*member) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Field(const std::string& name, F C::*member) {
     FieldEntry e;
     e.Name = name;
     e.List = IsListField<F>;
@@ -136,15 +136,17 @@ Schema<T>& Schema<T>::Field(const std::string& name, F C::*member) {
         static_cast<T&>(c).*member = std::move(value);
         return {};
     };
-    e.GetValue = [member](const Component& c) { return FieldTraits<F>::Get(static_cast<const T&>(c).*member); };
+    e.GetValue = [member](const Component& c) {
+        return FieldTraits<F>::Get(static_cast<const T&>(c).*member);
+    };
     m_info.Fields.push_back(std::move(e));
     return *this;
 }
 
 template <class T>
 template <class C, class V>
-    requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>>
-Schema<T>& Schema<T>::Field(const std::string& name, void (C::*setter)(V)) {
+requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>> Schema<T>
+&Schema<T>::Field(const std::string& name, void (C::*setter)(V)) {
     using F = std::remove_cvref_t<V>;
     FieldEntry e;
     e.Name = name;
@@ -160,8 +162,8 @@ Schema<T>& Schema<T>::Field(const std::string& name, void (C::*setter)(V)) {
 
 template <class T>
 template <class C, class G, class V>
-    requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>>
-Schema<T>& Schema<T>::Field(const std::string& name, G (C::*getter)() const, void (C::*setter)(V)) {
+requires std::is_base_of_v<C, T> && FieldType<std::remove_cvref_t<V>> Schema<T>
+&Schema<T>::Field(const std::string& name, G (C::*getter)() const, void (C::*setter)(V)) {
     Field(name, setter);
     using F = std::remove_cvref_t<V>;
     m_info.Fields.back().GetValue = [getter](const Component& c) {
@@ -186,19 +188,40 @@ Status Schema<T>::LinkTarget(const RefTarget& target, ::platform::Ref<U>& out) {
         Component* found = FindLinkedComponent(*target.Object, target.ComponentType,
                                                [](Component& c) { return dynamic_cast<U*>(&c) != nullptr; });
         if (!found)
-            return MakeError(ErrorCode::NotFound,
-                             fmt::format("the object has no {} component", target.ComponentType
-                                                                              ? target.ComponentType->Name
-                                                                              : DisplayTypeName(typeid(U))));
+            return MakeError(
+                ErrorCode::NotFound,
+                fmt::format("the object has no {} component",
+                            target.ComponentType ? target.ComponentType->Name : DisplayTypeName(typeid(U))));
         out = ::platform::Ref<U>(dynamic_cast<U*>(found));
         return {};
     }
 }
 
 template <class T>
+template <class U>
+RefValue Schema<T>::ToRefValue(const ::platform::Ref<U>& ref) {
+    U* p = ref.Get();
+    if (!p) return {};
+    if constexpr (std::is_same_v<U, GameObject>) {
+        return RefValue{p, nullptr};
+    } else {
+        return RefValue{nullptr, dynamic_cast<Component*>(p)};
+    }
+}
+
+template <class T>
+template <class U>
+::platform::Ref<U> Schema<T>::FromRefValue(const RefValue& value) {
+    if constexpr (std::is_same_v<U, GameObject>)
+        return ::platform::Ref<U>(value.Object);
+    else
+        return ::platform::Ref<U>(dynamic_cast<U*>(value.Target));
+}
+
+template <class T>
 template <class C, class U>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Ref(const std::string& name, ::platform::Ref<U> C::*member) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Ref(const std::string& name, ::platform::Ref<U> C::*member) {
     FieldEntry e;
     e.Name = name;
     e.Kind = FieldKind::Ref;
@@ -209,14 +232,20 @@ Schema<T>& Schema<T>::Ref(const std::string& name, ::platform::Ref<U> C::*member
         static_cast<T&>(c).*member = r;
         return {};
     };
+    e.GetRefs = [member](const Component& c) {
+        return std::vector<RefValue>{ToRefValue(static_cast<const T&>(c).*member)};
+    };
+    e.SetRefValues = [member](Component& c, const std::vector<RefValue>& values) {
+        static_cast<T&>(c).*member = values.empty() ? ::platform::Ref<U>() : FromRefValue<U>(values[0]);
+    };
     m_info.Fields.push_back(std::move(e));
     return *this;
 }
 
 template <class T>
 template <class C, class U>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Ref(const std::string& name, std::vector<::platform::Ref<U>> C::*member) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Ref(const std::string& name, std::vector<::platform::Ref<U>> C::*member) {
     FieldEntry e;
     e.Name = name;
     e.Kind = FieldKind::Ref;
@@ -228,6 +257,16 @@ Schema<T>& Schema<T>::Ref(const std::string& name, std::vector<::platform::Ref<U
                 return MakeError(st.Err().Code, fmt::format("[{}]: {}", i, st.Message()));
         static_cast<T&>(c).*member = std::move(refs);
         return {};
+    };
+    e.GetRefs = [member](const Component& c) {
+        std::vector<RefValue> out;
+        for (const auto& r : static_cast<const T&>(c).*member) out.push_back(ToRefValue(r));
+        return out;
+    };
+    e.SetRefValues = [member](Component& c, const std::vector<RefValue>& values) {
+        std::vector<::platform::Ref<U>> refs;
+        for (const RefValue& v : values) refs.push_back(FromRefValue<U>(v));
+        static_cast<T&>(c).*member = std::move(refs);
     };
     m_info.Fields.push_back(std::move(e));
     return *this;
@@ -252,28 +291,37 @@ Schema<T>& Schema<T>::AddAsset(const std::string& name, bool list,
 
 template <class T>
 template <class C, class A>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Asset(const std::string& name, std::shared_ptr<A> C::*member) {
-    return AddAsset<A>(name, false, [member](T& t, const std::vector<std::shared_ptr<void>>& a) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Asset(const std::string& name, std::shared_ptr<A> C::*member) {
+    AddAsset<A>(name, false, [member](T& t, const std::vector<std::shared_ptr<void>>& a) {
         t.*member = a.empty() ? nullptr : std::static_pointer_cast<A>(a[0]);
     });
+    m_info.Fields.back().GetAssets = [member](const Component& c) {
+        return std::vector<std::shared_ptr<void>>{static_cast<const T&>(c).*member};
+    };
+    return *this;
 }
 
 template <class T>
 template <class C, class A>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Asset(const std::string& name, std::vector<std::shared_ptr<A>> C::*member) {
-    return AddAsset<A>(name, true, [member](T& t, const std::vector<std::shared_ptr<void>>& a) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Asset(const std::string& name, std::vector<std::shared_ptr<A>> C::*member) {
+    AddAsset<A>(name, true, [member](T& t, const std::vector<std::shared_ptr<void>>& a) {
         std::vector<std::shared_ptr<A>> out;
         for (const auto& p : a) out.push_back(std::static_pointer_cast<A>(p));
         t.*member = std::move(out);
     });
+    m_info.Fields.back().GetAssets = [member](const Component& c) {
+        const auto& held = static_cast<const T&>(c).*member;
+        return std::vector<std::shared_ptr<void>>(held.begin(), held.end());
+    };
+    return *this;
 }
 
 template <class T>
 template <class C, class A>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Asset(const std::string& name, void (C::*setter)(std::shared_ptr<A>)) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Asset(const std::string& name, void (C::*setter)(std::shared_ptr<A>)) {
     return AddAsset<A>(name, false, [setter](T& t, const std::vector<std::shared_ptr<void>>& a) {
         (t.*setter)(a.empty() ? nullptr : std::static_pointer_cast<A>(a[0]));
     });
@@ -281,22 +329,37 @@ Schema<T>& Schema<T>::Asset(const std::string& name, void (C::*setter)(std::shar
 
 template <class T>
 template <class C, class A>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Asset(const std::string& name, void (C::*setter)(const std::shared_ptr<A>&)) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Asset(const std::string& name, void (C::*setter)(const std::shared_ptr<A>&)) {
     return AddAsset<A>(name, false, [setter](T& t, const std::vector<std::shared_ptr<void>>& a) {
         (t.*setter)(a.empty() ? nullptr : std::static_pointer_cast<A>(a[0]));
     });
+}
+
+template <class T>
+template <class C, class A>
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Asset(const std::string& name, const std::shared_ptr<A>& (C::*getter)() const,
+                  void (C::*setter)(std::shared_ptr<A>)) {
+    Asset(name, setter);
+    m_info.Fields.back().GetAssets = [getter](const Component& c) {
+        return std::vector<std::shared_ptr<void>>{(static_cast<const T&>(c).*getter)()};
+    };
+    return *this;
 }
 
 template <class T>
 template <class C>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Template(const std::string& name, templates::TemplatePtr C::*member) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Template(const std::string& name, templates::TemplatePtr C::*member) {
     FieldEntry e;
     e.Name = name;
     e.Kind = FieldKind::Template;
     e.SetTemplates = [member](Component& c, const std::vector<templates::TemplatePtr>& t) {
         static_cast<T&>(c).*member = t.empty() ? nullptr : t[0];
+    };
+    e.GetTemplates = [member](const Component& c) {
+        return std::vector<templates::TemplatePtr>{static_cast<const T&>(c).*member};
     };
     m_info.Fields.push_back(std::move(e));
     return *this;
@@ -304,8 +367,8 @@ Schema<T>& Schema<T>::Template(const std::string& name, templates::TemplatePtr C
 
 template <class T>
 template <class C>
-    requires std::is_base_of_v<C, T>
-Schema<T>& Schema<T>::Template(const std::string& name, std::vector<templates::TemplatePtr> C::*member) {
+requires std::is_base_of_v<C, T> Schema<T>
+&Schema<T>::Template(const std::string& name, std::vector<templates::TemplatePtr> C::*member) {
     FieldEntry e;
     e.Name = name;
     e.Kind = FieldKind::Template;
@@ -313,6 +376,7 @@ Schema<T>& Schema<T>::Template(const std::string& name, std::vector<templates::T
     e.SetTemplates = [member](Component& c, const std::vector<templates::TemplatePtr>& t) {
         static_cast<T&>(c).*member = t;
     };
+    e.GetTemplates = [member](const Component& c) { return static_cast<const T&>(c).*member; };
     m_info.Fields.push_back(std::move(e));
     return *this;
 }

@@ -23,7 +23,7 @@ float Wrap(float angle) {
 }  // namespace
 
 void Image::Describe(scene::Schema<Image>& s) {
-    s.Asset("Sprite", &Image::SetSprite)
+    s.Asset("Sprite", &Image::Sprite, &Image::SetSprite)
         .Field("Type", &Image::Type, &Image::SetType)
         .Field("FillMethod", &Image::GetFillMethod, &Image::SetFillMethod)
         .Field("FillOrigin", &Image::FillOrigin, &Image::SetFillOrigin)

@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 void RawImage::Describe(scene::Schema<RawImage>& s) {
-    s.Asset("Texture", &RawImage::SetTexture).Field("UvRect", &RawImage::UvRectValue, &RawImage::SetUvRectValue);
+    s.Asset("Texture", &RawImage::Texture, &RawImage::SetTexture).Field("UvRect", &RawImage::UvRectValue, &RawImage::SetUvRectValue);
 }
 
 void RawImage::SetTexture(std::shared_ptr<render::Texture> texture) {
