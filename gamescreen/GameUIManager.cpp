@@ -31,6 +31,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "ui/ModalAssetShop.h"
+#include "ui/ModalMessage.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
 
 namespace game {
@@ -50,16 +53,6 @@ std::vector<platform::Ref<TRUIBase>> Snapshot(const std::map<int, platform::Ref<
     for (const auto& [order, ui] : table) out.push_back(ui);
     return out;
 }
-
-template <class G = GlobalSceneManager>
-int OverrideSetting() {
-    if constexpr (requires { G::overrideBackHidingModals; })
-        return static_cast<int>(G::overrideBackHidingModals);
-    else
-        return 0;
-}
-
-constexpr int OverrideFalse = 2;  // modals opened over the shop leave the others visible
 
 std::optional<int> ParseInt(const std::string& text) {
     int n = 0;
@@ -106,6 +99,7 @@ void GameUIManager::Awake() {
 }
 
 void GameUIManager::Start() {
+    GlobalSceneManager::RegisterModalInterface(this);
     GameManager* game = GameManager::Instance();
     const glm::vec2 resolution =
         game ? game->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
@@ -270,11 +264,13 @@ void GameUIManager::SetHideOthers(TRUIBase& modal, bool hideOthers) {
 }
 
 bool GameUIManager::IsWaitingModal(const TRUIBase& ui) {
-    // Matched by name: the partner-waiting modal belongs to the common modals.
-    return ui.GetType().Name == "ModalWaitingScenario";
+    return dynamic_cast<const ModalWaitingScenario*>(&ui);
 }
 
-int GameUIManager::BackHidingOverride() { return OverrideSetting(); }
+bool GameUIManager::OthersStayVisible() {
+    // Set while the asset shop is open: modals over it leave the others visible.
+    return GlobalSceneManager::overrideBackHidingModals == BackHidingOverride::FALSE;
+}
 
 TRUIBase* GameUIManager::ShowModal(const std::string& path, UIData data, UICompleteCallback callback,
                                    bool hideOthers) {
@@ -303,7 +299,7 @@ TRUIBase* GameUIManager::LiveTopModal() {
 TRUIBase* GameUIManager::PushModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
     LiveTopModal();
     const auto* asModal = dynamic_cast<const TRUIModal*>(&modal);
-    if (asModal && asModal->HideOtherModals && BackHidingOverride() != OverrideFalse)
+    if (asModal && asModal->HideOtherModals && !OthersStayVisible())
         for (const auto& [order, e] : m_modals.Entries())
             if (e.ui) e.ui->GetGameObject().SetActive(false);
     m_modals.Push(modal, data, callback);
@@ -347,7 +343,7 @@ void GameUIManager::ApplyTopModal() {
 }
 
 void GameUIManager::CloseAllModals() {
-    if (BackHidingOverride() == OverrideFalse) return;
+    if (OthersStayVisible()) return;
     SwitchUIState(UIOverlayType::NONE);
     std::vector<platform::Ref<TRUIBase>> snapshot;
     for (const auto& [order, e] : m_modals.Entries()) snapshot.push_back(e.ui);
@@ -437,18 +433,39 @@ void GameUIManager::CloseAllAnnounces() { m_announces.CloseAll(); }
 
 // Common modals
 
-TRUIBase* GameUIManager::ShowMessageModal(const std::string& message, const std::string& title,
-                                          std::function<void()> onOk, std::function<void()> onCancel, bool) {
+void GameUIManager::ShowMessageModal(const std::string& message, const std::string& title,
+                                     std::function<void()> onOk, std::function<void()> onCancel, bool) {
     auto data = std::make_shared<UIDataMap>();
     (*data)["title"] = title;
     (*data)["message"] = message;
     (*data)["cbOk"] = std::move(onOk);
     (*data)["cbCancel"] = std::move(onCancel);
-    return ShowModal(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true);
+    ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true);
 }
 
-TRUIBase* GameUIManager::ShowShop(UIData data) {
-    return ShowModal(ModalPrefabTable::MODAL_ASSET_SHOP(), std::move(data), nullptr, true);
+void GameUIManager::ShowShop(UIData data) {
+    ShowModal<ModalAssetShop>(ModalPrefabTable::MODAL_ASSET_SHOP(), std::move(data), nullptr, true);
+}
+
+TRUIBase* GameUIManager::ShowModal(const std::string& path, UIData data, UICompleteCallback callback,
+                                   bool hideOthers, const platform::scene::TypeInfo& kind) {
+    TRUIBase* modal = TRUIManager::LoadUIBase(path, ModalWrap.Get(), kind);
+    if (!modal) {
+        LogMissing("modal", path);
+        return nullptr;
+    }
+    SetHideOthers(*modal, hideOthers);
+    return ShowModal(*modal, std::move(data), std::move(callback));
+}
+
+TRUIBase* GameUIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback,
+                                      const platform::scene::TypeInfo& kind) {
+    TRUIBase* announce = TRUIManager::LoadUIBase(path, AnnounceWrap.Get(), kind);
+    return announce ? ShowAnnounce(*announce, std::move(data), std::move(callback)) : nullptr;
+}
+
+ModalWaitingScenario* GameUIManager::ShowWaitingScenario(bool timerEnable, WaitingVisibility menuButton) {
+    return GlobalSceneManager::ShowWaitingScenario(timerEnable, menuButton);
 }
 
 TRUIBase* GameUIManager::ShowLoading(bool hideOthers, LoadingStyle style) {

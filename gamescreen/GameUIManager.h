@@ -24,6 +24,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Transform.h"
 #include "ui/AnnounceController.h"
+#include "ui/IModalInterface.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
 #include "ui/TRUIWindow.h"
@@ -45,7 +46,10 @@ class EndingListPageWindow;
 class EndingRankPageWindow;
 class FirstQuestionnairePageWindow;
 
-class GameUIManager : public ManagerSingleton<GameUIManager> {
+class ModalWaitingScenario;
+enum class WaitingVisibility : std::int32_t;
+
+class GameUIManager : public ManagerSingleton<GameUIManager>, public IModalInterface {
     PF_COMPONENT(GameUIManager, platform::scene::Behaviour)
 public:
     static void Describe(platform::scene::Schema<GameUIManager>& s);
@@ -148,10 +152,17 @@ public:
     // Common modals.
 
     // The message modal with "title", "message", "cbOk", "cbCancel"; the last argument is unused.
-    TRUIBase* ShowMessageModal(const std::string& message, const std::string& title,
-                               std::function<void()> onOk, std::function<void()> onCancel, bool flag = true);
-    TRUIBase* ShowShop(UIData data);
-    TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> onOk,
+                          std::function<void()> onCancel, bool flag) override;
+    void ShowShop(UIData data) override;
+    TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style) override;
+    // The generic forms of the modal façade: the copy gets a `kind` component when it has none.
+    TRUIBase* ShowModal(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers,
+                        const platform::scene::TypeInfo& kind) override;
+    TRUIBase* ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback,
+                           const platform::scene::TypeInfo& kind) override;
+    // The partner-waiting modal, through the modal façade (it comes back here).
+    ModalWaitingScenario* ShowWaitingScenario(bool timerEnable, WaitingVisibility menuButton);
 
     // Story pages. Each opens its window over the others and returns it when it has the page
     // type; the questionnaire and ending pages are kept and re-opened.
@@ -249,7 +260,7 @@ private:
     static void LogMissing(const char* what, const std::string& path);
     static void SetHideOthers(TRUIBase& modal, bool hideOthers);
     static bool IsWaitingModal(const TRUIBase& ui);
-    static int BackHidingOverride();
+    static bool OthersStayVisible();
     platform::ui::CanvasGroup* CanvasGroupOf(platform::scene::Transform* layer) const;
     void SetCanvasBlocksRaycasts(bool on);
     void ApplyTopModal();

@@ -2,6 +2,7 @@
 // page openers and their caching, missing templates, the canvas fade and the input routines.
 #include <gtest/gtest.h>
 
+#include "app/GlobalSceneManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
@@ -14,17 +15,13 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/CanvasGroup.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
 
 using namespace game;
 using platform::storage::Resources;
 
 namespace {
-
-// The partner-waiting modal as the stack recognises it: by its type name.
-class ModalWaitingScenario : public TRUIModal {
-    PF_COMPONENT(ModalWaitingScenario, TRUIModal)
-};
 
 class GameUIManagerTest : public game::testing::GameTestEngine {
 protected:
@@ -89,6 +86,24 @@ TEST_F(GameUIManagerTest, ModalStackOrdersHidesAndRestoresTheTopsBackdrop) {
     EXPECT_TRUE(ui->Modals().Empty());
     EXPECT_EQ(Backdrop(), "none");
     EXPECT_TRUE(ui->CanvasReceivesRaycasts()) << "the last modal closing unblocks the canvas";
+}
+
+TEST_F(GameUIManagerTest, OverTheShopModalsLeaveTheOthersAndCloseAllChangesNothing) {
+    auto& low = Modal("Low", UIOverlayType::GRAY, false);
+    ui->ShowModal(low, nullptr, nullptr);
+    GlobalSceneManager::overrideBackHidingModals = BackHidingOverride::FALSE;
+    auto& over = Modal("Over", UIOverlayType::GRAY, true);
+    ui->ShowModal(over, nullptr, nullptr);
+    EXPECT_TRUE(Active(low)) << "hide-others is overridden while the shop is open";
+    ui->CloseAllModals();
+    EXPECT_EQ(ui->Modals().Entries().size(), 2u) << "close-all does nothing while the shop is open";
+    EXPECT_TRUE(Active(over));
+
+    GlobalSceneManager::overrideBackHidingModals = BackHidingOverride::DISABLED;
+    auto& top = Modal("Top", UIOverlayType::GRAY, true);
+    ui->ShowModal(top, nullptr, nullptr);
+    EXPECT_FALSE(Active(low));
+    EXPECT_FALSE(Active(over));
 }
 
 TEST_F(GameUIManagerTest, NewModalGoesAboveTheHighestOrder) {
