@@ -80,7 +80,7 @@ void BM_FrameWhileTyping(benchmark::State& state) {
     state.counters["messages"] = stage.added;
     state.counters["frames"] = frames;
 }
-BENCHMARK(BM_FrameWhileTyping)->Iterations(kMessages * 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWhileTyping)->Iterations(kMessages * 30)->Unit(benchmark::kMicrosecond);
 
 // Adding one bubble over a full log, with the frame that starts its animations.
 void BM_AddBubble(benchmark::State& state) {
