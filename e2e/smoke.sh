@@ -333,7 +333,7 @@ if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
     expect_pixel "talk bubble: the name plate" "$first" 200,552 "52 80 140" 16
     expect_pixel "talk bubble: the light bubble under its text" "$first" 300,640 "242 238 232" 16
     expect_pixel "narration bubble: the dark bubble" "$narration" 500,560 "31 32 36" 16
-    expect_pixel "narration bubble: a dimmed name plate below it" "$narration" 60,690 "168 176 196" 24
+    expect_pixel "narration bubble: a dimmed name plate below it" "$narration" 200,790 "98 113 150" 24
     if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
         fail "errors while playing the chapter" "$log"
     fi
