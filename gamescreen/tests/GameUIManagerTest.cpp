@@ -269,3 +269,26 @@ TEST_F(GameUIManagerTest, SecondNameInputEndsAfterAFrameAndOpensNothing) {
     EXPECT_FALSE(GameUIManager::IsNameInputOpen());
     EXPECT_TRUE(first.IsDone());
 }
+
+TEST_F(GameUIManagerTest, WindowsStackAndTheNextOneComesBackWhenTheTopCloses) {
+    TRUIBase* first = ui->ShowWindow("Windows/GameOverPage", nullptr, nullptr, true);
+    TRUIBase* beside = ui->ShowWindow("Windows/QTEPage", nullptr, nullptr, false);
+    ASSERT_TRUE(first && beside);
+    EXPECT_TRUE(Active(*first)) << "opened without hiding the others";
+    TRUIBase* top = ui->ShowWindow("Windows/ChoiceSelectPage", nullptr, nullptr, true);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->Order(), 3);
+    EXPECT_FALSE(Active(*first));
+    EXPECT_FALSE(Active(*beside));
+    EXPECT_TRUE(ui->CanvasReceivesRaycasts()) << "windows leave the raycast setting alone";
+
+    top->Hide();
+    EXPECT_TRUE(Active(*beside)) << "the highest remaining window comes back";
+    EXPECT_FALSE(Active(*first));
+
+    platform::Ref<TRUIBase> kept(first);
+    ui->CloseAllWindow();
+    Step();
+    EXPECT_TRUE(ui->Windows().empty());
+    EXPECT_FALSE(kept) << "closing all destroys the windows";
+}
