@@ -4,6 +4,7 @@
 
 #include "app/GlobalSceneManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "engine/CommandThreadV1.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "outgame/EndingListPageWindow.h"
@@ -291,4 +292,33 @@ TEST_F(GameUIManagerTest, WindowsStackAndTheNextOneComesBackWhenTheTopCloses) {
     Step();
     EXPECT_TRUE(ui->Windows().empty());
     EXPECT_FALSE(kept) << "closing all destroys the windows";
+}
+
+TEST_F(GameUIManagerTest, JumpInputAcceptsOnlyCommandIdsOfTheRunningChapter) {
+    auto& runner = StartChapter<CommandThreadV1>("()One\n()Two\n()Three\n");
+    const int commands = static_cast<int>(runner.Commands().size());
+    auto routine = ui->StartRoutine(ui->OpenInputJumpCommand());
+    Step();
+    ASSERT_EQ(ui->Modals().Entries().size(), 1u);
+    TRUIBase* input = ui->Modals().Entries().rbegin()->second.ui.Get();
+    const auto data = input->Data();
+    const auto validate =
+        std::any_cast<std::function<bool(const std::string&)>>(*data.GetItem("validateFunc"));
+    struct Case {
+        std::string text;
+        bool accepted;
+    } cases[] = {{"0", true},
+                 {std::to_string(commands - 1), true},
+                 {std::to_string(commands), false},
+                 {"-1", false},
+                 {"two", false},
+                 {"", false},
+                 {"1x", false}};
+    for (const auto& c : cases) EXPECT_EQ(validate(c.text), c.accepted) << "'" << c.text << "'";
+
+    std::any_cast<std::function<void(const std::string&)>> (*data.GetItem("cbOk"))("2");
+    EXPECT_EQ(runner.CommandId(), 2);
+    input->Hide();
+    Frames(2);
+    EXPECT_TRUE(routine.IsDone()) << "the routine ends once the input has closed";
 }
