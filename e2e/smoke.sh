@@ -294,12 +294,14 @@ fi
 # with the mirror and the lamp); the room's wall is darker in the second.
 first="$OUT/smoke-play-1.png"
 shot="$OUT/smoke-play-5.png"
+narration="$OUT/smoke-play-4.png"
 log="$OUT/smoke-play.log"
-rm -f "$first" "$shot"
+rm -f "$first" "$shot" "$narration"
 # The run ends at --exit-after-frames before the chapter does, which the exit status 1 reports.
 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --play "$ROOT/content/demo/1" --window 540x960 \
     --click 270,600@180 --click 270,600@240 --click 270,600@360 --click 270,600@420 \
-    --exit-after-frames 560 --screenshot-at "$first@150" --screenshot "$shot" >"$log" 2>&1
+    --exit-after-frames 560 --screenshot-at "$first@150" --screenshot-at "$narration@400" \
+    --screenshot "$shot" >"$log" 2>&1
 status=$?
 if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
     if [[ "$(size_of "$first")" == "size 540 960" && "$(size_of "$shot")" == "size 540 960" ]]; then
@@ -318,13 +320,20 @@ if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
     else
         fail "the chapter did not show its first five lines in order" "$log"
     fi
-    FLOOR=60,900
+    # On the floor beside the dialogue log, which covers the lower middle of the screen.
+    FLOOR=12,900
     day=($(pixel "$first" "$FLOOR")) night=($(pixel "$shot" "$FLOOR"))
     if [[ ${#day[@]} -eq 3 && ${#night[@]} -eq 3 ]] && ((night[0] + night[1] < day[0] + day[1] - 40)); then
         pass "the room is in lamplight at the fifth line (${night[*]} after ${day[*]})"
     else
         fail "the room did not darken between the lines (${day[*]:-nothing} then ${night[*]:-nothing})"
     fi
+    # The dialogue log: the first line's talk bubble with Mia's name plate, and at the fourth
+    # line the dark narration bubble on top of the two dimmed talk bubbles before it.
+    expect_pixel "talk bubble: the name plate" "$first" 200,552 "52 80 140" 16
+    expect_pixel "talk bubble: the light bubble under its text" "$first" 300,640 "242 238 232" 16
+    expect_pixel "narration bubble: the dark bubble" "$narration" 500,560 "31 32 36" 16
+    expect_pixel "narration bubble: a dimmed name plate below it" "$narration" 200,790 "98 113 150" 24
     if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
         fail "errors while playing the chapter" "$log"
     fi

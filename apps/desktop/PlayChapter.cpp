@@ -135,6 +135,16 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
                                     chapter.canvas);
     game::GameManager* game = game::GameManager::Instance();
     if (!game || !game->engine) return MakeError(ErrorCode::NotFound, "the stage is not prepared");
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    if (!ui) return MakeError(ErrorCode::NotFound, "the in-game UI is not prepared");
+    // Everything is loaded by now: the loading display goes before the opening fade.
+    if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
+    ui->SetUIHidden(false);
+    ui->SetTextBoxHidden(false);
+    // The chapter opens out of black.
+    if (game::FadeScreenUI* fade = ui->FadeScreen())
+        fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
+                   game::FadeScreenUI::FadeColor::BLACK);
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
@@ -174,8 +184,9 @@ void PlayChapter::ShowMessage() {
                 platform::Text::Printable(text).c_str());
     std::fflush(stdout);
     if (game::GameUIManager* ui = game::GameUIManager::Instance()) {
+        ui->AddTextDialog(speaker, "", message->CharacterId.value_or(""), message->Position.value_or(""));
         ui->ChangeSpeakerText(speaker);
-        ui->ChangeText(text, false);
+        ui->ChangeText(text, true);
     }
 }
 
@@ -216,7 +227,10 @@ void PlayChapter::Update() {
         Finish();
         return;
     }
-    const bool tapped = Input::GetMouseButtonDown(0) || Input::GetKeyDown(platform::loop::Key::Return) ||
+    // A click counts through the game screen's tap detector, so a drag over the log does not.
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    const bool clicked = ui && ui->TapEvent ? ui->TapEvent->Tapped() : Input::GetMouseButtonDown(0);
+    const bool tapped = clicked || Input::GetKeyDown(platform::loop::Key::Return) ||
                         Input::InputString().find(' ') != std::string::npos;
     if (tapped) {
         runner->StopAuto();
