@@ -32,7 +32,8 @@ public:
     // The standalone build configuration, loaded on first use; its defaults when the built-in
     // resource is missing or unreadable (logged).
     const StandaloneConfigAsset& individualConfig() {
-        if (!m_individualConfig) m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
+        if (!m_individualConfig)
+            m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
         return *m_individualConfig;
     }
 

@@ -15,7 +15,8 @@ namespace {
 
 void RunStatement(UserSaveData& save, const std::string& name, const std::string& statement) {
     ScenarioFlagSet& flags = std::string_view(name).starts_with("EFLG_") ? save.EndFlags : save.ChapterFlags;
-    if (!flags.Execute(statement)) platform::log::Log::Warning("Scenario flag statement \"{}\" is not run", statement);
+    if (!flags.Execute(statement))
+        platform::log::Log::Warning("Scenario flag statement \"{}\" is not run", statement);
 }
 
 // The flag name of a statement: the text before its operator.
@@ -46,7 +47,8 @@ void GameManager::SetSystemScenarioFlag(const std::string& expression) {
 
 bool GameManager::GetScenarioFlag(const std::string& expression, bool /*checkSelf*/) const {
     if (!LoadedSaveData) return false;
-    return LoadedSaveData->ChapterFlags.EvalCondition(expression) || LoadedSaveData->EndFlags.EvalCondition(expression);
+    return LoadedSaveData->ChapterFlags.EvalCondition(expression) ||
+           LoadedSaveData->EndFlags.EvalCondition(expression);
 }
 
 void GameManager::GoToGameOver(int commandId) {
@@ -58,9 +60,7 @@ void GameManager::AutoStop() {
     if (activeThread) activeThread->StopAuto();
 }
 
-void GameManager::EndChapterScenarioGroup() {
-    platform::log::Log::Info("The group chapter ends");
-}
+void GameManager::EndChapterScenarioGroup() { platform::log::Log::Info("The group chapter ends"); }
 
 std::string GameManager::ReplaceTextTags(const std::string& text) {
     if (text.empty()) return text;

@@ -87,12 +87,12 @@ void EventUiOff(StoryPageHost& host) {
 std::string CommandThreadV1::BranchFlagName(int startId, bool isChoice) {
     const UserSaveData* save = LoadedSave();
     const int chapter = save ? save->ChapterId : 0;
-    return std::string(isChoice ? "SYS_CHOICE_SELECTED_ID_" : "SYS_CONDITION_SUCCESS_ID_") + std::to_string(chapter) +
-           "_" + std::to_string(startId);
+    return std::string(isChoice ? "SYS_CHOICE_SELECTED_ID_" : "SYS_CONDITION_SUCCESS_ID_") +
+           std::to_string(chapter) + "_" + std::to_string(startId);
 }
 
-std::optional<CommandThreadV1::GameOverRoutes> CommandThreadV1::FoundGameOverRoute(const std::vector<int>& ids,
-                                                                                   int lastId) const {
+std::optional<CommandThreadV1::GameOverRoutes> CommandThreadV1::FoundGameOverRoute(
+    const std::vector<int>& ids, int lastId) const {
     if (m_commands.empty()) return std::nullopt;
     auto positionOf = [&](int id) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < m_commands.size(); ++i)
@@ -122,11 +122,13 @@ std::optional<CommandThreadV1::GameOverRoutes> CommandThreadV1::FoundGameOverRou
     return routes;
 }
 
-void CommandThreadV1::SaveBranchConditionFlag(int startId, const std::optional<GameOverRoutes>& routes, bool isChoice) {
+void CommandThreadV1::SaveBranchConditionFlag(int startId, const std::optional<GameOverRoutes>& routes,
+                                              bool isChoice) {
     int value = m_commandId;
     if (routes && !routes->empty()) {
         auto survivor = std::find_if(routes->begin(), routes->end(), [](const auto& r) { return !r.second; });
-        auto taken = std::find_if(routes->begin(), routes->end(), [&](const auto& r) { return r.first == m_commandId; });
+        auto taken = std::find_if(routes->begin(), routes->end(),
+                                  [&](const auto& r) { return r.first == m_commandId; });
         if (survivor != routes->end() && taken != routes->end() && taken->second) value = survivor->first;
     }
     if (GameManager* gm = GameManager::Instance())
@@ -154,7 +156,8 @@ int CommandThreadV1::SavedBranchTarget(int startId, bool isChoice, const std::ve
 
 bool CommandThreadV1::IsNeedPartnerFailureDisplay() {
     if (EditorInteractManager::IsInEditorMode()) return false;
-    if (const UserSaveData* save = LoadedSave(); save && save->ChapterFlags.EvalCondition("SYS_PARTNER_FAILURE_DISPLAYED==1"))
+    if (const UserSaveData* save = LoadedSave();
+        save && save->ChapterFlags.EvalCondition("SYS_PARTNER_FAILURE_DISPLAYED==1"))
         return false;
     // The failures are read from the room's players; without a connected room there are none.
     return false;
@@ -185,8 +188,8 @@ Routine CommandThreadV1::RequestGroupEpisodeEvent(bool begin, bool isAnotherAct,
                 if (host) host->HideLoading();
                 co_return;
             }
-            Log::Warning("Group event {} request ({}) failed, attempt {} of {}", begin ? "begin" : "end", eventType,
-                         attempt, GroupEpisodeEvents::MaxAttempts);
+            Log::Warning("Group event {} request ({}) failed, attempt {} of {}", begin ? "begin" : "end",
+                         eventType, attempt, GroupEpisodeEvents::MaxAttempts);
         }
         if (!host) {
             status = COMMAND_STATUS::TERMINATING;
@@ -282,9 +285,9 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
         currentLife = choice.LifeNum;
         selected.clear();
         if (IsGroupConnected() && choice.NoSync && progress.IsProccessingChoiceDict.empty())
-            co_yield Wait::For(RequestGroupEpisodeEvent(true, choice.NoSync,
-                                                        choice.AnswerCharaId || choice.NoSync ? "CHOICE"
-                                                                                              : "MAJORITY_CHOICE"));
+            co_yield Wait::For(RequestGroupEpisodeEvent(
+                true, choice.NoSync, choice.AnswerCharaId || choice.NoSync ? "CHOICE" : "MAJORITY_CHOICE"));
+        if (status == COMMAND_STATUS::TERMINATING) co_return;
     } else if (choice.LifeNum < 1 && !choice.SaveSelection) {
         selected.clear();
     }
@@ -358,7 +361,10 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     const auto& start = static_cast<const CryptographStartCommand&>(c);
     StoryPageHost* host = StoryPageHost::Current();
     if (!host) {
-        Log::Error("Command {}: there is no page host, so the runner does not play the cipher puzzle; the run stops here", c.Id);
+        Log::Error(
+            "Command {}: there is no page host, so the runner does not play the cipher puzzle; the run stops "
+            "here",
+            c.Id);
         m_stoppedAt = c.Id;
         m_runEnded = true;
         co_return;
@@ -370,7 +376,9 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     if (!progress.IsProccessingCryptograph) {
         progress.IsProccessingCryptograph = true;
         progress.CurrentLife = start.LifeNum;
-        if (IsGroupConnected() && typing) co_yield Wait::For(RequestGroupEpisodeEvent(true, start.SoloPlay, "CODE"));
+        if (IsGroupConnected() && typing)
+            co_yield Wait::For(RequestGroupEpisodeEvent(true, start.SoloPlay, "CODE"));
+        if (status == COMMAND_STATUS::TERMINATING) co_return;
     }
     UserSaveData* save = LoadedSave();
     if (save) {
@@ -381,8 +389,8 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
 
     CryptographData data;
     data.IsInputPerson = typing;
-    data.CryptographImagePath =
-        (typing ? start.CryptographImagePath : start.PartnerCryptographImagePath).value_or(std::vector<std::string>{});
+    data.CryptographImagePath = (typing ? start.CryptographImagePath : start.PartnerCryptographImagePath)
+                                    .value_or(std::vector<std::string>{});
     data.DiallockData = start.DialLockData.value_or(std::vector<std::string>{});
     if (start.DialLockCode) {
         for (std::size_t i = 0; i < start.DialLockCode->size(); ++i)
@@ -436,7 +444,8 @@ Routine CommandThreadV1::StepCryptographEnd(const ScenarioCommand& c, bool inPla
         if (StoryPageHost* host = StoryPageHost::Current()) {
             const UserSaveData* save = LoadedSave();
             if (IsGroupConnected())
-                co_yield Wait::For(RequestGroupEpisodeEvent(false, save && save->IsCryptographSoloPlay, "CODE"));
+                co_yield Wait::For(
+                    RequestGroupEpisodeEvent(false, save && save->IsCryptographSoloPlay, "CODE"));
             host->Progress.IsProccessingCryptograph = false;
             host->Progress.CurrentLife = 0;
             host->Progress.EventPenaltyNum = 0;
@@ -456,7 +465,8 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     StoryPageHost* host = StoryPageHost::Current();
     if (Is<MagicQteShowObjectCommand>(c)) {
         const auto& show = static_cast<const MagicQteShowObjectCommand&>(c);
-        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn(*host, true);
+        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte))
+            EventUiOn(*host, true);
         co_return;
     }
     const auto* magic = Is<MagicQteCommand>(c) ? static_cast<const MagicQteCommand*>(&c) : nullptr;
@@ -466,7 +476,9 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         co_return;
     }
     if (!host) {
-        Log::Error("Command {}: there is no page host, so the runner does not play the QTE; the run stops here", c.Id);
+        Log::Error(
+            "Command {}: there is no page host, so the runner does not play the QTE; the run stops here",
+            c.Id);
         m_commandId = c.Id;
         m_stoppedAt = c.Id;
         m_runEnded = true;
@@ -512,7 +524,8 @@ void CommandThreadV1::StepConditionStart(const ScenarioCommand& c, bool inPlay, 
         }
         m_commandId = endId;
         for (const ConditionCommand* branch : start.Conditions) {
-            const bool flagHolds = branch->Exp.empty() || (gm && gm->GetScenarioFlag(branch->Exp, branch->CheckSelf));
+            const bool flagHolds =
+                branch->Exp.empty() || (gm && gm->GetScenarioFlag(branch->Exp, branch->CheckSelf));
             // The player's character is known only in group play.
             const bool characterHolds = branch->Character.empty() || !UserDataManager::Instance();
             if (flagHolds && characterHolds) {
@@ -549,7 +562,8 @@ Routine CommandThreadV1::StepConditionEnd(const ScenarioCommand& c, bool inPlay)
     const auto& end = static_cast<const ConditionEndCommand&>(c);
     if (inPlay) SORVANE_WAIT_POINT();
     if (end.EndScreenClear) SceneStateManager::ResetState();
-    if (StoryPageHost* host = StoryPageHost::Current()) std::erase(host->Progress.IsProccessingCharacterBranchList, c.Id);
+    if (StoryPageHost* host = StoryPageHost::Current())
+        std::erase(host->Progress.IsProccessingCharacterBranchList, c.Id);
     m_commandId = c.Id + 1;
 }
 

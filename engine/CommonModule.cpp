@@ -7,8 +7,8 @@
 
 namespace game {
 
-bool CommonModule::ApplyCommandToState(const std::string& name, const std::vector<std::string>& args, SceneState&,
-                                       CommandEngine&) {
+bool CommonModule::ApplyCommandToState(const std::string& name, const std::vector<std::string>& args,
+                                       SceneState&, CommandEngine&) {
     if (name != "metrics") return false;
     const GameManager* gm = GameManager::Instance();
     if (args.empty() || !gm || !gm->LoadedSaveData) return true;

@@ -42,11 +42,12 @@ public:
 
     // Opens the choice page; a pick jumps the runner (ChoiceItemCommand::ApplyToEngine), an
     // abort or game over jumps it to the choice's end. False when no page was made.
-    virtual bool OpenChoiceSelect(const ChoiceStartCommand& choice, ChoiceAnswerType answerType, bool firstTime,
-                                  int currentLife, const std::vector<int>& selected) = 0;
+    virtual bool OpenChoiceSelect(const ChoiceStartCommand& choice, ChoiceAnswerType answerType,
+                                  bool firstTime, int currentLife, const std::vector<int>& selected) = 0;
     virtual void HideChoiceSelect() = 0;
     // Opens the cipher page; onResult gets each input, onClose runs once when it closes.
-    virtual void OpenCryptograph(const CryptographData& data, std::function<void(const CryptographResult&)> onResult,
+    virtual void OpenCryptograph(const CryptographData& data,
+                                 std::function<void(const CryptographResult&)> onResult,
                                  std::function<void()> onClose) = 0;
     // Opens the QTE page for a timing, barrage or magic QTE; false when no page was made.
     virtual bool OpenQTE(const CommandV1& qte) = 0;

@@ -33,8 +33,8 @@ float LenientFloat(const std::string& text) { return StrictFloat(text).value_or(
 
 }  // namespace
 
-bool UIModule::ApplyCommandToState(const std::string& name, const std::vector<std::string>& args, SceneState& state,
-                                   CommandEngine&) {
+bool UIModule::ApplyCommandToState(const std::string& name, const std::vector<std::string>& args,
+                                   SceneState& state, CommandEngine&) {
     if (name == "content") {
         auto& ui = state.GetPermanent<UIModuleState>();
         ui.Speaker = Arg(args, 0);
@@ -61,7 +61,8 @@ bool UIModule::ApplyCommandToState(const std::string& name, const std::vector<st
         apply.FlashColor = {1, 1, 1};
         const char* keys[] = {"r", "g", "b"};
         for (std::size_t i = 0; i < 3; ++i)
-            if (auto it = named.find(keys[i]); it != named.end()) apply.FlashColor[i] = LenientFloat(it->second);
+            if (auto it = named.find(keys[i]); it != named.end())
+                apply.FlashColor[i] = LenientFloat(it->second);
     } else if (name == "quake") {
         QuakeRequest quake;
         if (args.size() >= 3) {
@@ -69,13 +70,13 @@ bool UIModule::ApplyCommandToState(const std::string& name, const std::vector<st
             const std::optional<float> power = StrictFloat(args[2]);
             if (!time || !power) {
                 // Accepted so that no other module takes it, and the runner goes on.
-                platform::log::Log::Warning("quake: time \"{}\" or power \"{}\" is not a number; no quake", args[0],
-                                            args[2]);
+                platform::log::Log::Warning("quake: time \"{}\" or power \"{}\" is not a number; no quake",
+                                            args[0], args[2]);
                 return true;
             }
             quake.Time = *time;
             quake.Axis = args[1].find('v') != std::string::npos ? CameraManager::QuakeAxis::PORTRAIT
-                                                                 : CameraManager::QuakeAxis::HORIZONTAL;
+                                                                : CameraManager::QuakeAxis::HORIZONTAL;
             quake.Power = *power;
         }
         state.GetImmediate<UIModuleApply>().Quake = quake;
@@ -151,10 +152,13 @@ void UIModule::ApplyState(CommandEngine&, SceneState& newState, SceneState& appl
     }
     FadeScreenUI* fade = ui ? ui->FadeScreen() : nullptr;
     if (apply.Fade && fade)
-        fade->Fade(*apply.Fade == FadeDirection::IN ? FadeScreenUI::Direction::IN : FadeScreenUI::Direction::OUT,
-                   FadeSeconds, {}, FadeScreenUI::FadeColor::BLACK);
+        fade->Fade(
+            *apply.Fade == FadeDirection::IN ? FadeScreenUI::Direction::IN : FadeScreenUI::Direction::OUT,
+            FadeSeconds, {}, FadeScreenUI::FadeColor::BLACK);
     if (apply.Flash && fade) {
-        const auto component = [&](std::size_t i) { return i < apply.FlashColor.size() ? apply.FlashColor[i] : 1.0f; };
+        const auto component = [&](std::size_t i) {
+            return i < apply.FlashColor.size() ? apply.FlashColor[i] : 1.0f;
+        };
         fade->Flash(component(0), component(1), component(2), {});
     }
     if (apply.Quake)
