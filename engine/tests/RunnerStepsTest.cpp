@@ -451,3 +451,15 @@ TEST_F(RunnerSteps, AFailingGroupEventRequestIsRetriedLaterThenTheyAskThePlayer)
         EXPECT_EQ(pages->loadingShown, 1) << "one loading modal for all attempts";
     }
 }
+
+TEST_F(RunnerSteps, AGameOverRouteEndsAtTheBranchsLastSignificantCommand) {
+    // 1 choice, 2 A (3 game over, 4 nested choice, 5 X, 6 message, 7 nested end), 8 B (9
+    // message, 10 game over), 11 C (empty), 12 end.
+    Start("choice\n{\nA\n{\ngame_over\nchoice\n{\nX\n{\n()x\n}\n}\n}\nB\n{\n()b\ngame_over\n}\nC\n}\n");
+    const auto routes = runner->FoundGameOverRoute({2, 8, 11}, 12);
+    ASSERT_TRUE(routes);
+    EXPECT_EQ(*routes, (CommandThreadV1::GameOverRoutes{{3, false}, {9, true}}))
+        << "a nested choice's end closes A; C has no body";
+    Start("");
+    EXPECT_FALSE(runner->FoundGameOverRoute({2}, 3)) << "no commands";
+}
