@@ -3,6 +3,8 @@
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameEventTimer.h"
 #include "gamescreen/GameTextBox.h"
+#include "gamescreen/LoadingUI.h"
+#include "gamescreen/PopupUI.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -12,6 +14,8 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameTextBox>();
     TypeRegistry::Register<GameEventTimer>();
     TypeRegistry::Register<FadeScreenUI>();
+    TypeRegistry::Register<LoadingUI>();
+    TypeRegistry::Register<PopupUI>();
 }
 
 }  // namespace game

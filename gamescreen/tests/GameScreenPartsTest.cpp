@@ -23,7 +23,7 @@ protected:
 }  // namespace
 
 TEST_F(GameScreenParts, FadesReachTheirCoverOnTimeAndRunTheirActionOnce) {
-    using D = FadeScreenUI::Direction;
+    using D = FadeScreenUI::FadeDirection;
     using C = FadeScreenUI::FadeColor;
     struct Case {
         const char* name;
@@ -60,7 +60,7 @@ TEST_F(GameScreenParts, FadesReachTheirCoverOnTimeAndRunTheirActionOnce) {
 TEST_F(GameScreenParts, FlashCoversWithTheColourAndClearsAgain) {
     FadeScreenUI& fade = *ui->FadeScreen();
     int done = 0;
-    fade.Flash(1.0f, 0.5f, 0.0f, [&] { ++done; });
+    fade.Flash(glm::vec3(1.0f, 0.5f, 0.0f), [&] { ++done; });
     EXPECT_TRUE(Log().Contains("flash 1 0.5 0"));
     float most = 0;
     int frames = 0;
@@ -72,7 +72,7 @@ TEST_F(GameScreenParts, FlashCoversWithTheColourAndClearsAgain) {
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(most, 1.0f) << "the colour covers the screen at the turn";
     EXPECT_FLOAT_EQ(fade.CoverColor().g, 0.5f);
-    EXPECT_GE(frames, 18) << "0.15 s out and 0.15 s back in, at 60 frames a second";
+    EXPECT_GE(frames, 21) << "0.15 s out and 0.2 s back in, at 60 frames a second";
     EXPECT_FLOAT_EQ(fade.Coverage(), 0.0f);
 }
 
