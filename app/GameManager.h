@@ -66,7 +66,8 @@ public:
     virtual void SetSystemScenarioFlag(const std::string& name, float value, bool send);
     // A statement as written in the script ("name=expression", "name++").
     virtual void SetSystemScenarioFlag(const std::string& expression);
-    // The condition on the chapter flags, then on the end flags; false without a save.
+    // The condition on the chapter flags and the end flags (a chapter flag wins over an end
+    // flag of the same name); false without a save.
     virtual bool GetScenarioFlag(const std::string& expression, bool checkSelf) const;
     // Sets "SYS_GAME_OVER" to 1 and jumps the active runner to the id.
     virtual void GoToGameOver(int commandId);

@@ -47,8 +47,11 @@ void GameManager::SetSystemScenarioFlag(const std::string& expression) {
 
 bool GameManager::GetScenarioFlag(const std::string& expression, bool /*checkSelf*/) const {
     if (!LoadedSaveData) return false;
-    return LoadedSaveData->ChapterFlags.EvalCondition(expression) ||
-           LoadedSaveData->EndFlags.EvalCondition(expression);
+    // One expression may name chapter and end flags; a name in neither counts as 0.
+    if (LoadedSaveData->EndFlags.NumericFlags.empty()) return LoadedSaveData->ChapterFlags.EvalCondition(expression);
+    ScenarioFlagSet both = LoadedSaveData->ChapterFlags.Clone();
+    for (const auto& [name, value] : LoadedSaveData->EndFlags.NumericFlags) both.NumericFlags.try_emplace(name, value);
+    return both.EvalCondition(expression);
 }
 
 void GameManager::GoToGameOver(int commandId) {

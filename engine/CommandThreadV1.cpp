@@ -200,6 +200,9 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         if (!firstStep) {
             // Step end; the id has already moved.
             if (m_commandId >= startCommand && SceneStateManager::IsApplyRequested()) {
+                // A presentation asked for before the first wait point (a popup) is that wait
+                // point: it waits for Run like any first one.
+                if (status == COMMAND_STATUS::INITIALIZING) status = COMMAND_STATUS::READY_TO_PLAY;
                 while (!CanPresent()) co_yield Wait::NextFrame();
                 Present();
             }

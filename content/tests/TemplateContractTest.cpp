@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "app/testing/GameTestEngine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -27,7 +28,6 @@
 #include "platform/storage/Resources.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/templates/TemplateLoader.h"
-#include "app/testing/GameTestEngine.h"
 
 namespace contract_test {
 
@@ -59,15 +59,17 @@ bool HasDescendant(const Transform& t, const std::string& name) {
 }
 
 // "Missing child" lines for every component below `obj` whose class requires a child.
-void CheckRequiredChildren(const GameObject& obj, const std::string& source, std::vector<std::string>& faults) {
+void CheckRequiredChildren(const GameObject& obj, const std::string& source,
+                           std::vector<std::string>& faults) {
     for (const auto& c : obj.Components())
         for (const TypeInfo* t = &c->GetType(); t; t = t->Base)
             for (const std::string& child : t->RequiredChildren)
                 if (!HasDescendant(obj.GetTransform(), child))
-                    faults.push_back(source + ": " + obj.Name() + " (" + c->GetType().Name + ") has no child \"" +
-                                     child + "\"");
+                    faults.push_back(source + ": " + obj.Name() + " (" + c->GetType().Name +
+                                     ") has no child \"" + child + "\"");
     const Transform& tr = obj.GetTransform();
-    for (int i = 0; i < tr.ChildCount(); ++i) CheckRequiredChildren(tr.GetChild(i).GetGameObject(), source, faults);
+    for (int i = 0; i < tr.ChildCount(); ++i)
+        CheckRequiredChildren(tr.GetChild(i).GetGameObject(), source, faults);
 }
 
 std::vector<std::string> TemplatePaths(const fs::path& resources) {
@@ -111,8 +113,10 @@ protected:
         for (const std::string& path : TemplatePaths(resources)) {
             GameObject& holder = CreateObject("ContractHolder", true);
             auto r = platform::templates::Instantiate(path, &holder.GetTransform());
-            if (!r) faults.push_back(r.Message());
-            else CheckRequiredChildren(**r, path, faults);
+            if (!r)
+                faults.push_back(r.Message());
+            else
+                CheckRequiredChildren(**r, path, faults);
             platform::scene::World::Current().DestroyImmediate(holder);
         }
         return faults;
@@ -153,11 +157,13 @@ TEST_F(TemplateContract, EverySceneLoadsAndTheBuildListIsSound) {
 // broken file gives exactly one fault that names it and what is wrong.
 TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
     platform::scene::TypeRegistry::Register<contract_test::ContractFrame>();
-    const std::string goodScene = R"({"name": "Good", "roots": [{"name": "Cam", "transform": {"pos": [0, 0, -10]}}]})";
+    const std::string goodScene =
+        R"({"name": "Good", "roots": [{"name": "Cam", "transform": {"pos": [0, 0, -10]}}]})";
     const std::string goodTemplate = R"({"name": "Panel", "rect": {"size": [100, 100]},
         "components": [{"type": "Image", "Type": "Sliced"}, {"type": "ScrollRect", "Content": {"ref": "Content"}}],
         "children": [{"name": "Content"}, {"template": "UI/Row", "name": "Row0", "set": {"Label:Text.Content": "A"}}]})";
-    const std::string row = R"({"name": "Row", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})";
+    const std::string row =
+        R"({"name": "Row", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})";
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;  // below the case's folder
@@ -172,23 +178,27 @@ TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
          {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "Image", "Colour": "#FFFFFFFF"}]})"}},
          {"template UI/Bad", "unknown field \"Colour\""}},
         {"broken reference",
-         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "ScrollRect", "Content": {"ref": "Gone"}}]})"}},
+         {{"UI/Bad.json",
+           R"({"name": "Bad", "components": [{"type": "ScrollRect", "Content": {"ref": "Gone"}}]})"}},
          {"template UI/Bad", "\"Gone\" finds no object"}},
         {"missing nested template",
          {{"UI/Bad.json", R"({"name": "Bad", "children": [{"template": "UI/Missing"}]})"}},
          {"template UI/Bad", "UI/Missing"}},
         {"override of an unknown field",
-         {{"UI/Bad.json", R"({"name": "Bad", "children": [{"template": "UI/Row", "set": {"Label:Text.Colour": 1}}]})"}},
+         {{"UI/Bad.json",
+           R"({"name": "Bad", "children": [{"template": "UI/Row", "set": {"Label:Text.Colour": 1}}]})"}},
          {"template UI/Bad", "unknown field \"Colour\" on Text"}},
         {"missing required child",
-         {{"UI/Bad.json", R"({"name": "Bad", "components": [{"type": "ContractFrame"}], "children": [{"name": "Head"}]})"}},
+         {{"UI/Bad.json",
+           R"({"name": "Bad", "components": [{"type": "ContractFrame"}], "children": [{"name": "Head"}]})"}},
          {"UI/Bad", "has no child \"Body\""}},
         {"template in the Prefabs folder",
          {{"Prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "NoSuchWidget"}]})"}},
          {"template Prefabs/Bad", "NoSuchWidget"}},
         {"scene with an unknown type",
          {{"Scenes/build.json", R"({"scenes": ["Good", "Bad"], "first": "Good"})"},
-          {"Scenes/Bad.scene.json", R"({"name": "Bad", "roots": [{"name": "X", "components": [{"type": "NoSuchWidget"}]}]})"}},
+          {"Scenes/Bad.scene.json",
+           R"({"name": "Bad", "roots": [{"name": "X", "components": [{"type": "NoSuchWidget"}]}]})"}},
          {"Scenes/Bad.scene", "unknown component type \"NoSuchWidget\""}},
         {"scene in the build without a file",
          {{"Scenes/build.json", R"({"scenes": ["Good", "Gone"], "first": "Good"})"}},

@@ -31,6 +31,10 @@ public:
     std::vector<std::string> marks;
     bool ApplyCommandToState(const std::string& name, const std::vector<std::string>& args, SceneState&,
                              CommandEngine&) override {
+        if (name == "present") {
+            SceneStateManager::RequestApply();
+            return true;
+        }
         if (name != "mark") return false;
         marks.push_back(args.empty() ? "" : args[0]);
         return true;
@@ -462,4 +466,29 @@ TEST_F(RunnerSteps, AGameOverRouteEndsAtTheBranchsLastSignificantCommand) {
         << "a nested choice's end closes A; C has no body";
     Start("");
     EXPECT_FALSE(runner->FoundGameOverRoute({2}, 3)) << "no commands";
+}
+
+TEST_F(RunnerSteps, APresentationAskedForBeforeTheStartWaitsForRunAndThePageOpens) {
+    // 1 present, 2 choice, 3 option A, 4 end: starting on the option plays the choice again.
+    Start("present\nchoice\n{\nA\n}\n()End\n", 3);
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(pages->openChoice, nullptr);
+    EXPECT_EQ(pages->openChoice->Id, 2);
+}
+
+TEST_F(RunnerSteps, AConditionReadsChapterAndEndFlagsTogether) {
+    const struct {
+        const char* exp;
+        bool taken;
+    } cases[] = {
+        {"TRIES<2", false}, {"TRIES==2", true}, {"(EFLG_seen==1) && (TRIES==2)", true}, {"MISSING<1", true}};
+    for (const auto& c : cases) {
+        marks.marks.clear();
+        game->LoadedSaveData->ChapterFlags.Clear();
+        game->SetSystemScenarioFlag("TRIES", 2.0f, false);
+        game->SetSystemScenarioFlag("EFLG_seen", true, false);
+        Start(std::string("if(exp:") + c.exp + ")\n{\nmark(in)\n}\n()End\n");
+        ASSERT_TRUE(Settle()) << c.exp;
+        EXPECT_EQ(marks.marks.size(), c.taken ? 1u : 0u) << c.exp;
+    }
 }
