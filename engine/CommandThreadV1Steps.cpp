@@ -65,14 +65,12 @@ void SetFlag(const std::string& name, bool value) {
     if (GameManager* gm = GameManager::Instance()) gm->SetSystemScenarioFlag(name, value, true);
 }
 
-void EventUiOn(StoryPageHost& host, bool qte) {
-    host.Progress.IsEnableEventUI = true;
-    if (qte) host.Progress.IsEnableQTE = true;
+void EventUiOn() {
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsEnableEventUI = ui->IsEnableQTE = true;
 }
 
-void EventUiOff(StoryPageHost& host) {
-    host.Progress.IsEnableEventUI = false;
-    host.Progress.IsEnableQTE = false;
+void EventUiOff() {
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsEnableEventUI = ui->IsEnableQTE = false;
 }
 
 }  // namespace
@@ -265,14 +263,17 @@ void CommandThreadV1::FastForwardChoice(const ScenarioCommand& c, int& startComm
 Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     const auto& choice = static_cast<const ChoiceStartCommand&>(c);
     StoryPageHost* host = StoryPageHost::Current();
-    if (!host || !choice.End) {
+    GameUIManager* ui = GameUIManager::Instance();
+    if (!host || !ui || !choice.End) {
         Log::Error("Command {}: {}, so the runner does not play the choice; the run stops here", c.Id,
-                   host ? "it has no end" : "there is no page host");
+                   !choice.End ? "it has no end"
+                   : host      ? "there is no in-game UI"
+                               : "there is no page host");
         m_stoppedAt = c.Id;
         m_runEnded = true;
         co_return;
     }
-    StoryBlockProgress& progress = host->Progress;
+    GameUIManager& progress = *ui;
     const int prevCommand = m_commandId;
     GameManager* gm = GameManager::Instance();
     if (gm) gm->AutoStop();
@@ -339,9 +340,8 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
     const auto& end = static_cast<const ChoiceEndCommand&>(c);
     if (inPlay) {
         SORVANE_WAIT_POINT();
-        StoryPageHost* host = StoryPageHost::Current();
-        if (host) {
-            StoryBlockProgress& progress = host->Progress;
+        if (GameUIManager* ui = GameUIManager::Instance()) {
+            GameUIManager& progress = *ui;
             if (IsGroupConnected() && end.NoSync && progress.IsProccessingChoiceDict.size() == 1)
                 co_yield Wait::For(RequestGroupEpisodeEvent(false, end.NoSync, ""));
             progress.IsProccessingChoiceDict.erase(end.Id);
@@ -360,17 +360,18 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
 Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     const auto& start = static_cast<const CryptographStartCommand&>(c);
     StoryPageHost* host = StoryPageHost::Current();
-    if (!host) {
+    GameUIManager* ui = GameUIManager::Instance();
+    if (!host || !ui) {
         Log::Error(
-            "Command {}: there is no page host, so the runner does not play the cipher puzzle; the run stops "
-            "here",
+            "Command {}: there is no page host or in-game UI, so the runner does not play the cipher "
+            "puzzle; the run stops here",
             c.Id);
         m_stoppedAt = c.Id;
         m_runEnded = true;
         co_return;
     }
     SORVANE_WAIT_POINT();
-    StoryBlockProgress& progress = host->Progress;
+    GameUIManager& progress = *ui;
     // The group-play save does not exist here, so this player types the answer.
     const bool typing = true;
     if (!progress.IsProccessingCryptograph) {
@@ -414,9 +415,8 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     if (EditorInteractManager::IsInEditorMode() || EditorInteractManager::IsInPreviewMode() || IsSoloGame())
         data.IsSoloPlay = true;
 
-    GameUIManager* ui = GameUIManager::Instance();
-    const bool wasHidden = ui && ui->TextBoxHidden();
-    if (ui && !wasHidden) ui->SetTextBoxHidden(true);
+    const bool wasHidden = ui->TextBoxHidden();
+    if (!wasHidden) ui->SetTextBoxHidden(true);
 
     std::optional<CryptographResult> result;
     bool open = true;
@@ -424,7 +424,7 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
         data, [&result](const CryptographResult& r) { result = r; }, [&open] { open = false; });
     while (open && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
 
-    if (ui) ui->SetTextBoxHidden(wasHidden);
+    if (GameUIManager* still = GameUIManager::Instance()) still->SetTextBoxHidden(wasHidden);
     std::string input = result ? result->InputData : std::string();
     std::erase(input, ',');
     if (save) {
@@ -441,14 +441,13 @@ Routine CommandThreadV1::StepCryptographEnd(const ScenarioCommand& c, bool inPla
     const auto& end = static_cast<const CryptographEndCommand&>(c);
     if (inPlay) {
         SORVANE_WAIT_POINT();
-        if (StoryPageHost* host = StoryPageHost::Current()) {
-            const UserSaveData* save = LoadedSave();
-            if (IsGroupConnected())
-                co_yield Wait::For(
-                    RequestGroupEpisodeEvent(false, save && save->IsCryptographSoloPlay, "CODE"));
-            host->Progress.IsProccessingCryptograph = false;
-            host->Progress.CurrentLife = 0;
-            host->Progress.EventPenaltyNum = 0;
+        const UserSaveData* save = LoadedSave();
+        if (IsGroupConnected())
+            co_yield Wait::For(RequestGroupEpisodeEvent(false, save && save->IsCryptographSoloPlay, "CODE"));
+        if (GameUIManager* ui = GameUIManager::Instance()) {
+            ui->IsProccessingCryptograph = false;
+            ui->CurrentLife = 0;
+            ui->EventPenaltyNum = 0;
         }
     }
     if (end.Clear) SceneStateManager::ResetState();
@@ -465,8 +464,7 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     StoryPageHost* host = StoryPageHost::Current();
     if (Is<MagicQteShowObjectCommand>(c)) {
         const auto& show = static_cast<const MagicQteShowObjectCommand&>(c);
-        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte))
-            EventUiOn(*host, true);
+        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn();
         co_return;
     }
     const auto* magic = Is<MagicQteCommand>(c) ? static_cast<const MagicQteCommand*>(&c) : nullptr;
@@ -490,9 +488,9 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         Log::Info("BarrageQTE. (TargetCount:{} / TimeLimit:{})", barrage.TargetCount, barrage.TimeLimit);
     }
     if (host->OpenQTE(static_cast<const CommandV1&>(c))) {
-        EventUiOn(*host, true);
+        EventUiOn();
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
-        EventUiOff(*host);
+        EventUiOff();
         host->HideQte();
     } else {
         Log::Error("Command {}: the QTE page did not open; the QTE is passed over", c.Id);
@@ -504,18 +502,18 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
 
 void CommandThreadV1::StepConditionStart(const ScenarioCommand& c, bool inPlay, int startCommand) {
     const auto& start = static_cast<const ConditionStartCommand&>(c);
-    StoryPageHost* host = StoryPageHost::Current();
+    GameUIManager* ui = GameUIManager::Instance();
     const int endId = start.End ? start.End->Id : c.Id + 1;
     const bool characterBranch = std::any_of(start.Conditions.begin(), start.Conditions.end(),
                                              [](const ConditionCommand* b) { return !b->Character.empty(); });
-    if (characterBranch && host) {
-        auto& open = host->Progress.IsProccessingCharacterBranchList;
+    if (characterBranch && ui) {
+        auto& open = ui->IsProccessingCharacterBranchList;
         if (std::find(open.begin(), open.end(), endId) == open.end()) open.push_back(endId);
     }
     GameManager* gm = GameManager::Instance();
     if (inPlay) {
-        if (host && gm) {
-            const auto& open = host->Progress.IsProccessingCharacterBranchList;
+        if (ui && gm) {
+            const auto& open = ui->IsProccessingCharacterBranchList;
             if (std::find(open.begin(), open.end(), endId) != open.end()) gm->SaveGame(true);
         }
         if (start.Conditions.empty()) {
@@ -562,8 +560,7 @@ Routine CommandThreadV1::StepConditionEnd(const ScenarioCommand& c, bool inPlay)
     const auto& end = static_cast<const ConditionEndCommand&>(c);
     if (inPlay) SORVANE_WAIT_POINT();
     if (end.EndScreenClear) SceneStateManager::ResetState();
-    if (StoryPageHost* host = StoryPageHost::Current())
-        std::erase(host->Progress.IsProccessingCharacterBranchList, c.Id);
+    if (GameUIManager* ui = GameUIManager::Instance()) std::erase(ui->IsProccessingCharacterBranchList, c.Id);
     m_commandId = c.Id + 1;
 }
 

@@ -1,11 +1,10 @@
-// StoryPageHost: what the runner's interactive steps open and read while a chapter plays — the
-// choice, cipher, QTE and game-over pages, the loading and message modals — and the progress of
-// the open choice or cipher block, which survives a restarted block. The in-game UI provides
-// the live host; tests provide their own. Without a host those steps cannot be played.
+// StoryPageHost: what the runner's interactive steps open and read while a chapter plays: the
+// choice, cipher, QTE and game-over pages and the loading and message modals. GameUIPageHost
+// opens them through the in-game UI; tests provide their own. Without a host those steps are
+// not played. The progress of an open block lives in GameUIManager, where the pages read it.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,6 @@ namespace game {
 class ChoiceStartCommand;
 class CommandV1;
 
-// Shared progress of the open choice or cipher puzzle.
-struct StoryBlockProgress {
-    std::map<int, bool> IsProccessingChoiceDict;  // key: the id of an open choice's end command
-    int CurrentLife = 0;
-    std::vector<int> SelectedChoiceCommandIdList;
-    bool IsSelectedChoice = false;  // the local pick has reached the partner
-    bool IsProccessingCryptograph = false;
-    std::vector<int> IsProccessingCharacterBranchList;  // ids of open character branches' ends
-    int EventPenaltyNum = 0;
-    bool IsEnableEventUI = false;
-    bool IsEnableQTE = false;
-};
-
 class StoryPageHost {
 public:
     virtual ~StoryPageHost() = default;
@@ -37,8 +23,6 @@ public:
     // The host the runner uses; null when none is set. The host outlives its registration.
     static StoryPageHost* Current() { return s_current; }
     static void SetCurrent(StoryPageHost* host) { s_current = host; }
-
-    StoryBlockProgress Progress;
 
     // Opens the choice page; a pick jumps the runner (ChoiceItemCommand::ApplyToEngine), an
     // abort or game over jumps it to the choice's end. False when no page was made.

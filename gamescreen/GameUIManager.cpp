@@ -1,92 +1,799 @@
 #include "gamescreen/GameUIManager.h"
 
+#include <charconv>
+
+#include "app/DeviceInfoUtil.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "app/InputValidator.h"
+#include "canvas/SceneHelpers.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
+#include "engine/CommandThread.h"
+#include "outgame/EndingListPageWindow.h"
+#include "outgame/FirstQuestionnairePageWindow.h"
+#include "outgame/ModalCommonMenu.h"
+#include "pages/ChoiceSelectPageWindow.h"
+#include "pages/CryptographPageWindow.h"
+#include "pages/GameOverPageWindow.h"
+#include "pages/GameQuestionnairePageWindow.h"
+#include "pages/QTEPageWindow.h"
+#include "pages/QuestionUI.h"
+#include "platform/boot/Engine.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/log/Log.h"
+#include "platform/render/Blur.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Schema.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "ui/PrefabTables.h"
 
 namespace game {
 
+using platform::log::Log;
+using platform::scene::GameObject;
+using platform::scene::Transform;
+
+namespace {
+
+PF_STATIC_RESET(GameUIManager_NameInput, [] { GameUIManager::ResetStatics(); });
+
+bool IsActive(const platform::Ref<TRUIBase>& ui) { return ui && ui->GetGameObject().ActiveSelf(); }
+
+std::vector<platform::Ref<TRUIBase>> Snapshot(const std::map<int, platform::Ref<TRUIBase>>& table) {
+    std::vector<platform::Ref<TRUIBase>> out;
+    for (const auto& [order, ui] : table) out.push_back(ui);
+    return out;
+}
+
+template <class G = GlobalSceneManager>
+int OverrideSetting() {
+    if constexpr (requires { G::overrideBackHidingModals; })
+        return static_cast<int>(G::overrideBackHidingModals);
+    else
+        return 0;
+}
+
+constexpr int OverrideFalse = 2;  // modals opened over the shop leave the others visible
+
+std::optional<int> ParseInt(const std::string& text) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+// Stores the entered name as the player's name in the drama, where the user data offers it.
+template <class U = UserDataManager>
+void StoreCharacterName(const std::string& name) {
+    if constexpr (requires(U & u) { u.SetCharacterName(name); }) {
+        if (U* user = U::Instance()) user->SetCharacterName(name);
+    } else {
+        Log::Warning("The name {} is not stored: the user data keeps no character name", name);
+    }
+}
+
+std::string I18N(const char* key) {
+    MasterDataManager* master = MasterDataManager::Instance();
+    return master ? master->I18N(key) : std::string(key);
+}
+
+}  // namespace
+
+void GameUIManager::Describe(platform::scene::Schema<GameUIManager>& s) {
+    s.Ref("UIWrap", &GameUIManager::UIWrap);
+    s.Ref("ModalWrap", &GameUIManager::ModalWrap);
+    s.Ref("ErrorModalWrap", &GameUIManager::ErrorModalWrap);
+    s.Ref("AnnounceWrap", &GameUIManager::AnnounceWrap);
+    s.Ref("UICamera", &GameUIManager::UICamera);
+    s.Ref("m_CanvasObj", &GameUIManager::m_CanvasObj);
+    s.Ref("TapEvent", &GameUIManager::TapEvent);
+    s.Field("fadeCanvasInterval", &GameUIManager::fadeCanvasInterval);
+}
+
+// Life cycle
+
+void GameUIManager::Awake() {
+    if (DestroyIfNotInstance()) return;
+    m_announces.AnnounceObj = AnnounceWrap;
+    m_announces.Owner = platform::Ref<platform::scene::Component>(this);
+    Activate(false);
+}
+
+void GameUIManager::Start() {
+    GameManager* game = GameManager::Instance();
+    const glm::vec2 resolution =
+        game ? game->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
+    const float match = DeviceInfoUtil::GetCanvasMatchRatio();
+    for (auto* scaler : GetGameObject().GetComponentsInChildren<platform::ui::CanvasScaler>(true)) {
+        scaler->SetReferenceResolution(resolution);
+        scaler->SetMatchWidthOrHeight(match);
+    }
+}
+
+void GameUIManager::BuildScreen() {
+    auto layer = [](const char* name, Transform& parent, bool group) -> Transform& {
+        GameObject& o = GameObject::Create(name, true, &parent);
+        if (auto* rect = o.GetTransform().AsRect()) {
+            rect->SetAnchorMin({0, 0});
+            rect->SetAnchorMax({1, 1});
+            rect->SetSizeDelta({0, 0});
+        }
+        if (group) o.AddComponent<platform::ui::CanvasGroup>();
+        return o.GetTransform();
+    };
+    if (!m_CanvasObj) {
+        GameObject& canvas = GameObject::Create("GameCanvas", true, &GetTransform());
+        canvas.AddComponent<platform::ui::Canvas>().SetSortingOrder(10);
+        auto& scaler = canvas.AddComponent<platform::ui::CanvasScaler>();
+        scaler.SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
+        scaler.SetReferenceResolution({1080, 1920});
+        scaler.SetMatchWidthOrHeight(0.5f);
+        canvas.AddComponent<platform::ui::GraphicRaycaster>();
+        canvas.AddComponent<platform::ui::CanvasGroup>();
+        m_CanvasObj = canvas.GetTransform();
+    }
+    if (!UIWrap) UIWrap = layer("UIWrap", *m_CanvasObj, false);
+    if (!ModalWrap) ModalWrap = layer("ModalWrap", *m_CanvasObj, true);
+    if (!ErrorModalWrap) ErrorModalWrap = layer("ErrorModalWrap", *m_CanvasObj, false);
+    if (!AnnounceWrap) {
+        AnnounceWrap = layer("AnnounceWrap", *m_CanvasObj, true);
+        m_announces.AnnounceObj = AnnounceWrap;
+    }
+    if (!TapEvent) TapEvent = GetGameObject().AddComponent<game::TapEvent>();
+    // Hosts the post-open step of every UI initialised here.
+    if (!TRUIManager::IsInstantiated()) GetGameObject().AddComponent<TRUIManager>();
+    Activate(true);
+    LoadComponents();
+}
+
+platform::ui::CanvasGroup* GameUIManager::CanvasGroupOf(Transform* layer) const {
+    return layer ? layer->GetGameObject().GetComponent<platform::ui::CanvasGroup>() : nullptr;
+}
+
+void GameUIManager::SetCanvasBlocksRaycasts(bool on) {
+    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetBlocksRaycasts(on);
+}
+
+bool GameUIManager::CanvasReceivesRaycasts() const {
+    auto* group = CanvasGroupOf(m_CanvasObj.Get());
+    return group && group->BlocksRaycasts();
+}
+
+void GameUIManager::EnableModal(bool on) {
+    if (auto* group = CanvasGroupOf(ModalWrap.Get())) {
+        group->SetAlpha(on ? 1.0f : 0.0f);
+        group->SetInteractable(on);
+    }
+}
+
+void GameUIManager::EnableAnnounce(bool on) { m_announces.SetVisible(on); }
+
+void GameUIManager::Activate(bool on) {
+    if (UICamera) UICamera->SetEnabled(on);
+    EnableModal(on);
+    EnableAnnounce(on);
+    SetCanvasBlocksRaycasts(on);
+}
+
+// Components
+
+IGameText* GameUIManager::GameText() const {
+    return m_gameText ? dynamic_cast<IGameText*>(m_gameText.Get()) : nullptr;
+}
+
+void GameUIManager::LogMissing(const char* what, const std::string& path) {
+    Log::Error("GameUIManager: the {} template {} does not load; nothing is opened", what, path);
+}
+
+TRUIBase* GameUIManager::LoadComponent(const char* key, const std::string& path) {
+    TRUIBase* ui = TRUIManager::LoadUIBase(path, UIWrap.Get(), nullptr, true);
+    if (!ui) Log::Error("GameUIManager: the component {} ({}) does not load; it stays absent", key, path);
+    return ui;
+}
+
+void GameUIManager::LoadTextBox() {
+    if (GameText()) return;
+    TRUIBase* ui = LoadComponent("GAME_TEXT_SCROLLER_UI", EngineV1PrefabTable::GAME_TEXT_SCROLLER_UI());
+    if (ui && !dynamic_cast<IGameText*>(ui)) {
+        Log::Error("GameUIManager: the component GAME_TEXT_SCROLLER_UI is no text box; it is dropped");
+        platform::scene::Destroy(ui->GetGameObject());
+        ui = nullptr;
+    }
+    m_gameText = platform::Ref<TRUIBase>(ui);
+    m_textBoxShown = true;
+}
+
+void GameUIManager::LoadEventTimer() {
+    if (m_eventTimer || !UIWrap) return;
+    m_eventTimer = GameEventTimer::Create(UIWrap->GetGameObject());
+    m_eventTimer->Hide();
+}
+
+void GameUIManager::LoadFadeScreen() {
+    if (m_fadeScreen || !UIWrap) return;
+    m_fadeScreen = FadeScreenUI::Create(UIWrap->GetGameObject());
+}
+
+void GameUIManager::LoadComponents() {
+    LoadTextBox();
+    LoadEventTimer();
+    if (!m_loading)
+        m_loading = platform::Ref<TRUIBase>(LoadComponent("LOADING_UI", GameUIPrefabTable::LOADING_UI()));
+    LoadFadeScreen();
+    RefreshTextBoxVisibility();
+}
+
+void GameUIManager::LoadComponentsEditor() {
+    LoadTextBox();
+    LoadEventTimer();
+    LoadFadeScreen();
+    RefreshTextBoxVisibility();
+}
+
+void GameUIManager::Clear() {
+    SwitchUIState(UIOverlayType::NONE);
+    for (Transform* layer : {UIWrap.Get(), ModalWrap.Get(), ErrorModalWrap.Get()})
+        if (layer) SceneHelpers::DestroyChildren(*layer);
+    m_modals = UIOrderStack();
+    m_windows.clear();
+    m_announces.ClearAll();
+    for (auto* ref : {&m_gameText, &m_loading, &m_popup, &m_gameQuestionnaireUI}) *ref = nullptr;
+    m_eventTimer = nullptr;
+    m_fadeScreen = nullptr;
+    LockedNext = false;
+    IsEnableEventUI = false;
+    IsSelectedChoice = false;
+    IsEnableQTE = false;
+    IsProccessingChoiceDict.clear();
+    IsProccessingCryptograph = false;
+    CurrentLife = 0;
+    SelectedChoiceCommandIdList.clear();
+    EventPenaltyNum = 0;
+    IsMenuPlayVideo = false;
+}
+
+// Modal stack
+
+void GameUIManager::SetHideOthers(TRUIBase& modal, bool hideOthers) {
+    if (auto* asModal = dynamic_cast<TRUIModal*>(&modal)) asModal->HideOtherModals = hideOthers;
+}
+
+bool GameUIManager::IsWaitingModal(const TRUIBase& ui) {
+    // Matched by name: the partner-waiting modal belongs to the common modals.
+    return ui.GetType().Name == "ModalWaitingScenario";
+}
+
+int GameUIManager::BackHidingOverride() { return OverrideSetting(); }
+
+TRUIBase* GameUIManager::ShowModal(const std::string& path, UIData data, UICompleteCallback callback,
+                                   bool hideOthers) {
+    TRUIBase* modal = TRUIManager::LoadUIBase(path, ModalWrap.Get(), nullptr, false);
+    if (!modal) {
+        LogMissing("modal", path);
+        return nullptr;
+    }
+    SetHideOthers(*modal, hideOthers);
+    return ShowModal(*modal, std::move(data), std::move(callback));
+}
+
+TRUIBase* GameUIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
+    GameUIManager* m = Instance();
+    return m ? m->PushModal(modal, std::move(data), std::move(callback)) : nullptr;
+}
+
+TRUIBase* GameUIManager::LiveTopModal() {
+    while (UIStackEntry* top = m_modals.Highest()) {
+        if (top->ui) return top->ui.Get();
+        m_modals.Remove(m_modals.Entries().rbegin()->first);  // its object is gone
+    }
+    return nullptr;
+}
+
+TRUIBase* GameUIManager::PushModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
+    LiveTopModal();
+    const auto* asModal = dynamic_cast<const TRUIModal*>(&modal);
+    if (asModal && asModal->HideOtherModals && BackHidingOverride() != OverrideFalse)
+        for (const auto& [order, e] : m_modals.Entries())
+            if (e.ui) e.ui->GetGameObject().SetActive(false);
+    m_modals.Push(modal, data, callback);
+    modal.SetPushedBy(this);
+    platform::Ref<TRUIBase> self(&modal);
+    TRUIManager::InitialiseUI(modal, std::move(data), std::move(callback));
+    if (!self) return nullptr;  // closed while it opened
+    SwitchUIState(modal.OverlayType);
+    if (!IsWaitingModal(modal)) {
+        SetCanvasBlocksRaycasts(false);
+    } else {
+        const bool menuOpen = IsShowModal<ModalCommonMenu>();
+        if (menuOpen)
+            modal.GetGameObject().SetActive(false);
+        else
+            SetCanvasBlocksRaycasts(true);
+    }
+    return &modal;
+}
+
+void GameUIManager::HideModal(int order) {
+    GameUIManager* m = Instance();
+    if (!m) return;
+    m->m_modals.Remove(order);
+    m->ApplyTopModal();
+}
+
+void GameUIManager::ApplyTopModal() {
+    TRUIBase* top = LiveTopModal();
+    if (!top) {
+        SetCanvasBlocksRaycasts(true);
+        SwitchUIState(UIOverlayType::NONE);
+        return;
+    }
+    platform::Ref<TRUIBase> next(top);
+    top->GetGameObject().SetActive(true);
+    top->Resume();
+    if (!next) return;
+    SwitchUIState(next->OverlayType);
+    SetCanvasBlocksRaycasts(IsWaitingModal(*next));
+}
+
+void GameUIManager::CloseAllModals() {
+    if (BackHidingOverride() == OverrideFalse) return;
+    SwitchUIState(UIOverlayType::NONE);
+    std::vector<platform::Ref<TRUIBase>> snapshot;
+    for (const auto& [order, e] : m_modals.Entries()) snapshot.push_back(e.ui);
+    for (const auto& modal : snapshot)
+        if (IsActive(modal)) modal->HideImmediately();
+    SwitchUIState(UIOverlayType::NONE);
+    SetCanvasBlocksRaycasts(true);
+    for (Transform* layer : {ModalWrap.Get(), ErrorModalWrap.Get()})
+        if (layer) SceneHelpers::DestroyChildren(*layer);
+    m_modals = UIOrderStack();
+}
+
+void GameUIManager::SwitchUIState(UIOverlayType type) {
+    auto* blur = UICamera ? UICamera->GetComponent<platform::render::Blur>() : nullptr;
+    auto* overlay = UICamera ? UICamera->GetComponent<platform::render::ScreenOverlay>() : nullptr;
+    m_overlay = type;
+    if (!blur || !overlay) return;
+    const bool blurOn = type == UIOverlayType::BLUR || type == UIOverlayType::GRAY_BLUR;
+    const bool grayOn = type == UIOverlayType::GRAY || type == UIOverlayType::GRAY_BLUR;
+    blur->SetEnabled(blurOn);
+    overlay->SetEnabled(grayOn);
+    if (grayOn) overlay->BlendMode = platform::render::ScreenOverlay::OverlayBlendMode::Multiply;
+}
+
+bool GameUIManager::IsModalActivated(const platform::scene::TypeInfo& type) const {
+    for (const auto& [order, e] : m_modals.Entries())
+        if (e.ui && &e.ui->GetType() == &type && e.ui->GetGameObject().ActiveInHierarchy()) return true;
+    return false;
+}
+
+// Windows
+
+TRUIBase* GameUIManager::ShowWindow(const std::string& path, UIData data, UICompleteCallback callback,
+                                    bool hideOthers) {
+    TRUIBase* window = TRUIManager::LoadUIBase(path, UIWrap.Get(), nullptr, false);
+    if (!window) {
+        LogMissing("window", path);
+        return nullptr;
+    }
+    return ShowWindow(*window, std::move(data), std::move(callback), hideOthers);
+}
+
+TRUIBase* GameUIManager::ShowWindow(TRUIBase& window, UIData data, UICompleteCallback callback,
+                                    bool hideOthers) {
+    std::erase_if(m_windows, [](const auto& e) { return !e.second; });
+    if (hideOthers)
+        for (const auto& [order, ui] : m_windows) ui->GetGameObject().SetActive(false);
+    window.SetOrder(m_windows.empty() ? 1 : m_windows.rbegin()->first + 1);
+    m_windows[window.Order()] = platform::Ref<TRUIBase>(&window);
+    TRUIManager::InitialiseUI(window, std::move(data), std::move(callback));
+    return &window;
+}
+
 void GameUIManager::HideWindow(int order) {
     GameUIManager* m = Instance();
-    if (!m || m->m_windows.erase(order) == 0 || m->m_windows.empty()) return;
+    if (!m) return;
+    m->m_windows.erase(order);
+    if (m->m_windows.empty()) return;
     if (const auto& top = m->m_windows.rbegin()->second) {
         top->GetGameObject().SetActive(true);
         top->Resume();
     }
 }
 
-TRUIBase* GameUIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
-    GameUIManager* m = Instance();
-    return m ? &m->m_modals.ShowModal(*m, modal, std::move(data), std::move(callback)) : nullptr;
+void GameUIManager::CloseAllWindow() {
+    for (const auto& window : Snapshot(m_windows)) {
+        if (!window) continue;
+        if (window->GetGameObject().ActiveSelf()) window->HideImmediately();
+        if (window) platform::scene::Destroy(window->GetGameObject());
+    }
+    m_windows.clear();
 }
-void GameUIManager::HideModal(int order) {
-    if (GameUIManager* m = Instance()) m->m_modals.HideModal(order);
+
+// Announces
+
+TRUIBase* GameUIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback) {
+    return m_announces.ShowAnnounce(path, std::move(data), std::move(callback));
 }
 TRUIBase* GameUIManager::ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
     GameUIManager* m = Instance();
-    return m ? &m->m_announces.ShowAnnounce(*m, announce, std::move(data), std::move(callback)) : nullptr;
+    return m ? &m->m_announces.ShowAnnounce(announce, std::move(data), std::move(callback)) : nullptr;
 }
 void GameUIManager::HideAnnounce(int order) {
     if (GameUIManager* m = Instance()) m->m_announces.HideAnnounce(order);
 }
+void GameUIManager::CloseAllAnnounces() { m_announces.CloseAll(); }
 
-}  // namespace game
+// Common modals
 
-namespace game {
-
-void GameUIManager::BuildScreen() {
-    if (m_screen) return;
-    auto& screen = platform::scene::GameObject::Create("GameScreen", true, &GetTransform());
-    screen.AddComponent<platform::ui::Canvas>().SetSortingOrder(10);
-    // Laid out for a 1080 x 1920 portrait screen and scaled to the real one.
-    auto& scaler = screen.AddComponent<platform::ui::CanvasScaler>();
-    scaler.SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
-    scaler.SetReferenceResolution({1080, 1920});
-    scaler.SetMatchWidthOrHeight(0.5f);
-    m_screen = screen;
-    m_textBox = GameTextBox::Create(screen);
-    m_eventTimer = GameEventTimer::Create(screen);
-    // Last, so that it covers the rest.
-    m_fadeScreen = FadeScreenUI::Create(screen);
-    RefreshText();
-    SetUIHidden(m_uiHidden);
+TRUIBase* GameUIManager::ShowMessageModal(const std::string& message, const std::string& title,
+                                          std::function<void()> onOk, std::function<void()> onCancel, bool) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["title"] = title;
+    (*data)["message"] = message;
+    (*data)["cbOk"] = std::move(onOk);
+    (*data)["cbCancel"] = std::move(onCancel);
+    return ShowModal(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true);
 }
 
-void GameUIManager::RefreshText() {
-    if (m_textBox) m_textBox->RefreshState(m_paused, m_textBoxHidden || m_uiHidden);
+TRUIBase* GameUIManager::ShowShop(UIData data) {
+    return ShowModal(ModalPrefabTable::MODAL_ASSET_SHOP(), std::move(data), nullptr, true);
+}
+
+TRUIBase* GameUIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
+    const std::string path = style == LoadingStyle::Normal ? ModalPrefabTable::MODAL_LOADING()
+                                                           : ModalPrefabTable::MODAL_LOADING_TYPE2();
+    TRUIBase* modal = ShowModal(path, std::make_shared<UIDataMap>(), nullptr, hideOthers);
+    if (modal) TRUIManager::InitializeUILoading(*modal, style);
+    return modal;
+}
+
+// Story pages
+
+template <class T>
+T* GameUIManager::OpenPage(const std::string& path, UIData data, UICompleteCallback callback) {
+    TRUIBase* window = ShowWindow(path, std::move(data), std::move(callback), true);
+    T* page = dynamic_cast<T*>(window);
+    if (window && !page) Log::Warning("GameUIManager: the window {} is not a {}", path, T::StaticTypeName());
+    return page;
+}
+
+ChoiceSelectPageWindow* GameUIManager::OpenChoiceSelect(const ChoiceStartCommand* cmd,
+                                                        ChoiceAnswerType answerType, bool isFirstTime,
+                                                        int currentLife, std::vector<int> selectedIds) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[ChoiceSelectPageWindow::KeyCommand] = cmd;
+    (*data)[ChoiceSelectPageWindow::KeyAnswerType] = answerType;
+    (*data)[ChoiceSelectPageWindow::KeyIsFirstTime] = isFirstTime;
+    (*data)[ChoiceSelectPageWindow::KeyCurrentLife] = currentLife;
+    (*data)[ChoiceSelectPageWindow::KeySelectedIds] = std::move(selectedIds);
+    return OpenPage<ChoiceSelectPageWindow>("Windows/ChoiceSelectPage", data, nullptr);
+}
+
+QTEPageWindow* GameUIManager::OpenQTE(const CommandV1* cmd) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd});
+    return OpenPage<QTEPageWindow>("Windows/QTEPage", data, nullptr);
+}
+
+QTEPageWindow* GameUIManager::OpenBarrageQTE(const CommandV1* cmd) { return OpenQTE(cmd); }
+
+void GameUIManager::OpenCryptograph(const CryptographData& puzzle,
+                                    std::function<void(const CryptographResult&)> onResult,
+                                    UICompleteCallback callback) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[CryptographPageWindow::KeyData] = puzzle;
+    (*data)[CryptographPageWindow::KeyOnResult] = CryptographPageWindow::ResultAction(std::move(onResult));
+    ShowWindow("Windows/CryptographPage", data, std::move(callback), true);
+}
+
+void GameUIManager::OpenGameOver(int continueId, int skipId, UICompleteCallback callback) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[GameOverPageWindow::KeyContinue] = continueId;
+    (*data)[GameOverPageWindow::KeySkip] = skipId;
+    ShowWindow("Windows/GameOverPage", data, std::move(callback), true);
+}
+
+EndingListPageWindow* GameUIManager::EndingListUI() const {
+    return dynamic_cast<EndingListPageWindow*>(m_endingListUI.Get());
+}
+EndingRankPageWindow* GameUIManager::EndingRankUI() const {
+    return dynamic_cast<EndingRankPageWindow*>(m_endingRankUI.Get());
+}
+GameQuestionnairePageWindow* GameUIManager::GameQuestionnaireUI() const {
+    return dynamic_cast<GameQuestionnairePageWindow*>(m_gameQuestionnaireUI.Get());
+}
+FirstQuestionnairePageWindow* GameUIManager::FirstQuestionnairePageUI() const {
+    return dynamic_cast<FirstQuestionnairePageWindow*>(m_firstQuestionnaireUI.Get());
+}
+
+EndingListPageWindow* GameUIManager::OpenEndingList(UICompleteCallback callback) {
+    if (EndingListPageWindow* page = EndingListUI()) {
+        page->Open();
+        page->Init();
+        return page;
+    }
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[EndingListPageWindow::KeyIsUIManager] = false;
+    EndingListPageWindow* page =
+        OpenPage<EndingListPageWindow>("Windows/EndingListPage", data, std::move(callback));
+    m_endingListUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+EndingRankPageWindow* GameUIManager::OpenEndingRank(UIData data, UICompleteCallback callback) {
+    if (EndingRankPageWindow* page = EndingRankUI()) {
+        page->Initialize(std::move(data), std::move(callback));
+        page->Open();
+        page->Init();
+        return page;
+    }
+    EndingRankPageWindow* page =
+        OpenPage<EndingRankPageWindow>("Windows/EndingRankPage", std::move(data), std::move(callback));
+    m_endingRankUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+GameQuestionnairePageWindow* GameUIManager::OpenQuestionnaire(bool isOverStory) {
+    if (GameQuestionnaireUI()) return nullptr;
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[GameQuestionnairePageWindow::KeyIsOverStory] = isOverStory;
+    GameQuestionnairePageWindow* page =
+        OpenPage<GameQuestionnairePageWindow>("Windows/GameQuestionnairePage", data, nullptr);
+    m_gameQuestionnaireUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+FirstQuestionnairePageWindow* GameUIManager::OpenFirstQuestionnairePage(UIData data,
+                                                                        UICompleteCallback callback) {
+    if (FirstQuestionnairePageWindow* page = FirstQuestionnairePageUI()) {
+        page->Initialize(std::move(data), std::move(callback));
+        page->Open();
+        page->Init();
+        return page;
+    }
+    FirstQuestionnairePageWindow* page = OpenPage<FirstQuestionnairePageWindow>(
+        "Windows/FirstQuestionnairePage", std::move(data), std::move(callback));
+    m_firstQuestionnaireUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+void GameUIManager::OpenQuestion(const ChoiceStartCommand* cmd) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[QuestionUI::KeyCommand] = cmd;
+    ShowModal<QuestionUI>(EngineV1PrefabTable::QUESTION_UI(), data, nullptr, true);
+}
+
+// Text box forwards
+
+void GameUIManager::AddTextDialog(const std::string& speaker, const std::string& namePlateColor,
+                                  const std::string& speakerObjectId, const std::string& position) {
+    if (IGameText* text = GameText()) text->AddDialog(speaker, namePlateColor, speakerObjectId, position);
+}
+void GameUIManager::ChangeSpeakerText(const std::string& name) {
+    if (IGameText* text = GameText()) text->SetSpeakerName(name);
+}
+void GameUIManager::ChangeText(const std::string& text, bool flag) {
+    if (IGameText* box = GameText()) box->SetContext(text, flag, SecondsPerCharacter);
+}
+void GameUIManager::ChangeTextDialogPosition(const std::string& position, bool flag) {
+    if (IGameText* text = GameText()) text->ChangePosition(position, flag);
+}
+void GameUIManager::ClearTextDialog() {
+    if (IGameText* text = GameText()) text->ClearDialog();
+}
+void GameUIManager::RestartTextAnimation() {
+    if (IGameText* text = GameText())
+        text->RestartAnimation();
+    else
+        Log::Error("GameUIManager.RestartTextAnimation: no text box is loaded");
+}
+void GameUIManager::RestoreLogHistory(const std::vector<const MessageCommand*>& messages) {
+    if (IGameText* text = GameText()) text->RestoreLogHistory(messages);
+}
+
+// State
+
+void GameUIManager::SetTextBoxHidden(bool hidden) {
+    m_textBoxHidden = hidden;
+    RefreshTextBoxVisibility();
 }
 
 void GameUIManager::SetPaused(bool paused) {
     m_paused = paused;
-    RefreshText();
-}
-
-void GameUIManager::SetTextBoxHidden(bool hidden) {
-    m_textBoxHidden = hidden;
-    RefreshText();
+    RefreshTextBoxVisibility();
 }
 
 void GameUIManager::SetUIHidden(bool hidden) {
     m_uiHidden = hidden;
-    RefreshText();
-    if (m_eventTimer) m_eventTimer->GetGameObject().SetActive(!hidden);
+    UpdateUIVisible();
+    FirstVisibleSetup = true;
 }
 
-void GameUIManager::AddTextDialog(const std::string& displayName, const std::string& nameColor,
-                                  const std::string& characterId, const std::string& positionKey) {
-    if (m_textBox) m_textBox->AddTextDialog(displayName, nameColor, characterId, positionKey);
+void GameUIManager::UpdateUIVisible() {
+    if (m_eventTimer) m_eventTimer->GetGameObject().SetActive(!m_uiHidden);
 }
 
-void GameUIManager::ChangeSpeakerText(const std::string& name) {
-    if (m_textBox) m_textBox->ChangeSpeakerText(name);
+void GameUIManager::RefreshTextBoxVisibility() {
+    const bool visible = !m_textBoxHidden && !m_paused;
+    IGameText* text = GameText();
+    if (!text || visible == m_textBoxShown) return;
+    if (visible)
+        text->Open();
+    else
+        text->Hide();
+    m_textBoxShown = visible;
 }
 
-void GameUIManager::ChangeText(const std::string& text, bool flag) {
-    if (m_textBox) m_textBox->ChangeText(text, flag);
+void GameUIManager::Next() {
+    if (LockedNext) return;
+    if (GameManager* game = GameManager::Instance())
+        if (CommandThread* thread = game->activeThread.Get()) {
+            thread->StopAuto();
+            thread->Next();
+        }
 }
 
-void GameUIManager::RestartTextAnimation() {
-    if (m_textBox) m_textBox->RestartTextAnimation();
+bool GameUIManager::IsMenuEnd() const {
+    if (IsMenuPlayVideo) return false;
+    for (const auto& [order, e] : m_modals.Entries())
+        if (e.ui && e.ui->GetGameObject().ActiveInHierarchy()) return false;
+    if (m_endingListUI && m_endingListUI->GetGameObject().ActiveInHierarchy()) return false;
+    return true;
+}
+
+platform::routine::Routine GameUIManager::WaitMenuEnd(std::function<void()> action) {
+    while (!IsMenuEnd()) co_yield platform::routine::Wait::NextFrame();
+    if (action) action();
+}
+
+void GameUIManager::SetMenuEndEvent(std::function<void()> action) {
+    StartRoutine(WaitMenuEnd(std::move(action)));
+}
+
+// Input routines
+
+platform::routine::Routine GameUIManager::OpenInputNickName(bool allowHide) {
+    if (s_nameInputOpen) {
+        co_yield platform::routine::Wait::NextFrame();
+        co_return;
+    }
+    s_nameInputOpen = true;
+    std::string name;
+    if (UserDataManager* user = UserDataManager::Instance()) name = user->UserLocal().DefaultName();
+    if (name.empty()) name = I18N("DEFAULT_FEMALE_NAME");
+    MasterDataManager* master = MasterDataManager::Instance();
+    const int maxName = master ? master->GetIntConstant("max_name_size", 10) : 10;
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["allowHide"] = allowHide;
+    (*data)["title"] = I18N("SETTING_NAME");
+    (*data)["message"] = I18N("INPUT_NAME");
+    (*data)["placeholder"] = I18N("NAME");
+    (*data)["limit"] = 10;
+    (*data)["defaultValue"] = name;
+    (*data)["cbOk"] = std::function<void(const std::string&)>(
+        [](const std::string& entered) { StoreCharacterName(entered); });
+    (*data)["validateFunc"] = std::function<bool(const std::string&)>(
+        [maxName](const std::string& entered) { return InputValidator::IsValidName(entered, maxName); });
+    if (!ShowModal(
+            ModalPrefabTable::MODAL_INPUT(), data, [](const UIData&) { s_nameInputOpen = false; }, true))
+        s_nameInputOpen = false;
+    while (s_nameInputOpen) co_yield platform::routine::Wait::NextFrame();
+}
+
+platform::routine::Routine GameUIManager::OpenInputJumpCommand() {
+    auto done = std::make_shared<bool>(false);
+    auto commandCount = []() -> std::optional<std::size_t> {
+        GameManager* game = GameManager::Instance();
+        CommandThread* thread = game ? game->activeThread.Get() : nullptr;
+        if (!thread) return std::nullopt;
+        return thread->Commands().size();
+    };
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Please input command id");
+    (*data)["placeholder"] = std::string("COMMAND ID");
+    (*data)["defaultValue"] = std::string("1");
+    (*data)["validateFunc"] =
+        std::function<bool(const std::string&)>([commandCount](const std::string& text) {
+            const auto count = commandCount();
+            const auto n = ParseInt(text);
+            return count && n && *n >= 0 && static_cast<std::size_t>(*n) < *count;
+        });
+    (*data)["cbOk"] = std::function<void(const std::string&)>([](const std::string& text) {
+        if (const auto n = ParseInt(text))
+            if (GameManager* game = GameManager::Instance()) game->JumpCommand(*n);
+    });
+    if (!ShowModal(
+            ModalPrefabTable::MODAL_INPUT(), data, [done](const UIData&) { *done = true; }, true))
+        co_return;
+    while (!*done) co_yield platform::routine::Wait::NextFrame();
+}
+
+// The game canvas
+
+void GameUIManager::FadeCanvas(bool fadeIn, std::function<void()> onComplete) {
+    auto* group = CanvasGroupOf(m_CanvasObj.Get());
+    if (!group || (fadeIn && group->Alpha() >= 1.0f) || (!fadeIn && group->Alpha() <= 0.0f)) {
+        // Already there: the caller's flow continues from the callback, so it runs now.
+        if (onComplete) onComplete();
+        return;
+    }
+    const float from = fadeIn ? 0.0f : 1.0f;
+    group->SetAlpha(from);
+    platform::Ref<platform::ui::CanvasGroup> fading(group);
+    auto& tween = platform::boot::Engine::Current()
+                      .GetTweens()
+                      .Value(GetGameObject(), from, fadeIn ? 1.0f : 0.0f, fadeCanvasInterval)
+                      .SetName("fadeCanvas")
+                      .OnUpdate([fading](float alpha) {
+                          if (fading) fading->SetAlpha(alpha);
+                      });
+    if (onComplete) tween.OnComplete(std::move(onComplete));
+}
+
+void GameUIManager::FadeCanvasDirectly(bool visible) {
+    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetAlpha(visible ? 1.0f : 0.0f);
+}
+
+float GameUIManager::GetCanvasScale() const {
+    auto* canvas = m_CanvasObj ? m_CanvasObj->GetGameObject().GetComponent<platform::ui::Canvas>() : nullptr;
+    return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+namespace {
+
+void SetScaler(Transform* target, glm::vec2 resolution, float match) {
+    auto* scaler = target ? target->GetGameObject().GetComponent<platform::ui::CanvasScaler>() : nullptr;
+    if (!scaler) return;
+    scaler->SetReferenceResolution(resolution);
+    scaler->SetMatchWidthOrHeight(match);
+}
+
+void ResetRectOffsets(Transform* target) {
+    if (platform::scene::RectTransform* rect = target ? target->AsRect() : nullptr) {
+        rect->SetOffsetMin({0, 0});
+        rect->SetOffsetMax({0, 0});
+    }
+}
+
+glm::vec2 ConfiguredResolution() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
+}
+
+constexpr float OldMatch = 0.7f;
+
+}  // namespace
+
+void GameUIManager::SetRefResolutionNewForWindow() {
+    SetScaler(m_CanvasObj.Get(), DeviceInfoUtil::REFERENCE_RESOLUTION,
+              DeviceInfoUtil::GetCanvasMatchRatioDefault());
+    ResetRectOffsets(UIWrap.Get());
+}
+void GameUIManager::SetRefResolutionNewForModal() {
+    SetScaler(ModalWrap ? ModalWrap->Parent() : nullptr, DeviceInfoUtil::REFERENCE_RESOLUTION,
+              DeviceInfoUtil::GetCanvasMatchRatioDefault());
+    ResetRectOffsets(ModalWrap.Get());
+    ResetRectOffsets(ErrorModalWrap.Get());
+}
+void GameUIManager::SetRefResolutionNewForAnnounce() {
+    SetScaler(AnnounceWrap ? AnnounceWrap->Parent() : nullptr, DeviceInfoUtil::REFERENCE_RESOLUTION,
+              DeviceInfoUtil::GetCanvasMatchRatioDefault());
+}
+void GameUIManager::SetRefResolutionOldForWindow() {
+    SetScaler(m_CanvasObj.Get(), ConfiguredResolution(), OldMatch);
+    DeviceInfoUtil::ApplySafeArea(UIWrap.Get());
+}
+void GameUIManager::SetRefResolutionOldForModal() {
+    SetScaler(ModalWrap ? ModalWrap->Parent() : nullptr, ConfiguredResolution(), OldMatch);
+    DeviceInfoUtil::ApplySafeArea(ModalWrap.Get());
+    DeviceInfoUtil::ApplySafeArea(ErrorModalWrap.Get());
 }
 
 }  // namespace game

@@ -1,76 +1,286 @@
-// GameUIManager: the UI of a running chapter. It holds the in-game window table, its modal stack
-// and its announce queue, which the closing windows, modals and announces report to, and the
-// parts the runner and the scene modules drive: the text display, the event timer and the
-// full-screen fade, with the paused and hidden states of the in-game UI.
+// GameUIManager: the root of everything drawn over the canvas while a chapter plays. It owns
+// the layers of the in-game UI, loads the game-screen components once per chapter (text box,
+// event timer, loading display, fade screen), keeps the in-game modal stack and window table,
+// forwards announces, opens the story pages the runner needs and carries the state flags the
+// runner, the pages and the HUD share. Closing modals, windows and announces report back here.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "app/ManagerSingleton.h"
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameEventTimer.h"
-#include "gamescreen/GameTextBox.h"
 #include "gamescreen/IGameText.h"
+#include "gamescreen/TapEvent.h"
+#include "pages/ChoiceAnswerType.h"
+#include "pages/CryptographData.h"
+#include "platform/core/Signal.h"
+#include "platform/render/Camera.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Transform.h"
+#include "ui/AnnounceController.h"
+#include "ui/TRUIManager.h"
+#include "ui/TRUIModal.h"
+#include "ui/TRUIWindow.h"
 #include "ui/UIOrderStack.h"
 
+namespace platform::ui {
+class CanvasGroup;
+}
+
 namespace game {
+
+class ChoiceStartCommand;
+class CommandV1;
+class MessageCommand;
+class ChoiceSelectPageWindow;
+class QTEPageWindow;
+class GameQuestionnairePageWindow;
+class EndingListPageWindow;
+class EndingRankPageWindow;
+class FirstQuestionnairePageWindow;
 
 class GameUIManager : public ManagerSingleton<GameUIManager> {
     PF_COMPONENT(GameUIManager, platform::scene::Behaviour)
 public:
-    // The static operations act on the live instance and do nothing without one.
-    // Drops the window of that order; the remaining one with the highest order is activated
-    // and resumed.
-    static void HideWindow(int order);
-    // Pushes a loaded modal on the stack and opens it; null without a live manager.
-    static TRUIBase* ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback);
-    static void HideModal(int order);
-    // Queues a loaded announce; null without a live manager.
-    static TRUIBase* ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback);
-    static void HideAnnounce(int order);
+    static void Describe(platform::scene::Schema<GameUIManager>& s);
 
-    const UIOrderStack& Modals() const { return m_modals; }
-    const UIOrderStack& Announces() const { return m_announces; }
+    // Layers and scene parts, set in the game scene (BuildScreen makes them when absent).
+    platform::Ref<platform::scene::Transform> UIWrap;          // components and windows
+    platform::Ref<platform::scene::Transform> ModalWrap;       // the modal stack; has a canvas group
+    platform::Ref<platform::scene::Transform> ErrorModalWrap;  // error messages outside the stack
+    platform::Ref<platform::scene::Transform> AnnounceWrap;
+    platform::Ref<platform::render::Camera> UICamera;       // carries the Blur and ScreenOverlay
+    platform::Ref<platform::scene::Transform> m_CanvasObj;  // the game canvas; has a canvas group
+    platform::Ref<game::TapEvent> TapEvent;
+    float fadeCanvasInterval = 0.25f;  // seconds of FadeCanvas
 
-    // Makes the in-game UI under this manager's object: an overlay canvas with the plain text
-    // display, the event timer and the fade cover. A second call changes nothing.
+    void Awake() override;
+    void Start() override;
+
+    // Makes the layers that the scene did not set (a canvas with the window, modal, error and
+    // announce layers, a tap detector), then LoadComponents. Used where no game scene sets them.
     void BuildScreen();
+    void Activate(bool on);
+    void EnableModal(bool on);
+    void EnableAnnounce(bool on);
 
-    // The parts; null until BuildScreen.
-    IGameText* GameText() const { return m_textBox.Get(); }
-    GameTextBox* TextBox() const { return m_textBox.Get(); }
+    // Components; null until loaded (and after Clear).
+    IGameText* GameText() const;
     GameEventTimer* EventTimer() const { return m_eventTimer.Get(); }
     FadeScreenUI* FadeScreen() const { return m_fadeScreen.Get(); }
+    TRUIBase* Loading() const { return m_loading.Get(); }
+    TRUIBase* Popup() const { return m_popup.Get(); }
+    void SetPopup(TRUIBase* popup) { m_popup = platform::Ref<TRUIBase>(popup); }
 
-    void SetPaused(bool paused);
-    bool Paused() const { return m_paused; }
+    // Loads each component that is absent, in order: text box, event timer, loading display,
+    // fade screen; then RefreshTextBoxVisibility. A template that does not load is logged with
+    // its key and leaves its component absent.
+    void LoadComponents();
+    // The text box, the event timer and the fade screen only.
+    void LoadComponentsEditor();
+    // Destroys what the layers hold without callbacks, empties the stacks and resets the
+    // chapter's flags.
+    void Clear();
+
+    // Modal stack.
+
+    // Loads the template under ModalWrap and pushes it; null (logged with the path) when it
+    // does not load, and then nothing enters the stack.
+    TRUIBase* ShowModal(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers);
+    template <class T>
+    T* ShowModal(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers) {
+        T* modal = TRUIManager::LoadUIBase<T>(path, ModalWrap.Get(), nullptr, false);
+        if (!modal) {
+            LogMissing("modal", path);
+            return nullptr;
+        }
+        SetHideOthers(*modal, hideOthers);
+        ShowModal(static_cast<TRUIBase&>(*modal), std::move(data), std::move(callback));
+        return modal;
+    }
+    // Pushes a loaded modal on the live manager's stack: order = highest + 1 (1 on an empty
+    // stack); null without a live manager or when the modal closed while it opened.
+    static TRUIBase* ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback);
+    // Called by every closing modal; an order not held only re-applies the top's state.
+    static void HideModal(int order);
+    void CloseAllModals();
+    void SwitchUIState(UIOverlayType type);
+    UIOverlayType OverlayState() const { return m_overlay; }
+    bool IsModalActivated(const platform::scene::TypeInfo& type) const;
+    template <class T>
+    bool IsShowModal() const {
+        for (const auto& [order, e] : m_modals.Entries())
+            if (e.ui && dynamic_cast<const T*>(e.ui.Get())) return true;
+        return false;
+    }
+    template <class T>
+    bool IsActiveModal() const {
+        for (const auto& [order, e] : m_modals.Entries())
+            if (e.ui && dynamic_cast<const T*>(e.ui.Get()) && e.ui->GetGameObject().ActiveSelf()) return true;
+        return false;
+    }
+    const UIOrderStack& Modals() const { return m_modals; }
+    // Whether the game canvas takes raycasts (false while a modal covers it).
+    bool CanvasReceivesRaycasts() const;
+
+    // Windows.
+
+    TRUIBase* ShowWindow(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers);
+    TRUIBase* ShowWindow(TRUIBase& window, UIData data, UICompleteCallback callback, bool hideOthers);
+    static void HideWindow(int order);
+    void CloseAllWindow();
+    const std::map<int, platform::Ref<TRUIBase>>& Windows() const { return m_windows; }
+
+    // Announces.
+
+    TRUIBase* ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback);
+    static TRUIBase* ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback);
+    static void HideAnnounce(int order);
+    void CloseAllAnnounces();
+    const AnnounceController& Announces() const { return m_announces; }
+
+    // Common modals.
+
+    // The message modal with "title", "message", "cbOk", "cbCancel"; the last argument is unused.
+    TRUIBase* ShowMessageModal(const std::string& message, const std::string& title,
+                               std::function<void()> onOk, std::function<void()> onCancel, bool flag = true);
+    TRUIBase* ShowShop(UIData data);
+    TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+
+    // Story pages. Each opens its window over the others and returns it when it has the page
+    // type; the questionnaire and ending pages are kept and re-opened.
+
+    ChoiceSelectPageWindow* OpenChoiceSelect(const ChoiceStartCommand* cmd, ChoiceAnswerType answerType,
+                                             bool isFirstTime, int currentLife, std::vector<int> selectedIds);
+    QTEPageWindow* OpenQTE(const CommandV1* cmd);
+    QTEPageWindow* OpenBarrageQTE(const CommandV1* cmd);
+    void OpenCryptograph(const CryptographData& data, std::function<void(const CryptographResult&)> onResult,
+                         UICompleteCallback callback);
+    void OpenGameOver(int continueId, int skipId, UICompleteCallback callback);
+    EndingListPageWindow* OpenEndingList(UICompleteCallback callback);
+    EndingRankPageWindow* OpenEndingRank(UIData data, UICompleteCallback callback);
+    GameQuestionnairePageWindow* OpenQuestionnaire(bool isOverStory);
+    FirstQuestionnairePageWindow* OpenFirstQuestionnairePage(UIData data, UICompleteCallback callback);
+    void OpenQuestion(const ChoiceStartCommand* cmd);
+    EndingListPageWindow* EndingListUI() const;
+    EndingRankPageWindow* EndingRankUI() const;
+    GameQuestionnairePageWindow* GameQuestionnaireUI() const;
+    FirstQuestionnairePageWindow* FirstQuestionnairePageUI() const;
+
+    // Text box forwards; nothing while no text box is loaded.
+
+    void AddTextDialog(const std::string& speaker, const std::string& namePlateColor,
+                       const std::string& speakerObjectId, const std::string& position);
+    void ChangeSpeakerText(const std::string& name);
+    // Types at 0.01 s per character.
+    void ChangeText(const std::string& text, bool flag);
+    void ChangeTextDialogPosition(const std::string& position, bool flag);
+    void ClearTextDialog();
+    void RestartTextAnimation();
+    void RestoreLogHistory(const std::vector<const MessageCommand*>& messages);
+    static constexpr float SecondsPerCharacter = 0.01f;
+
+    // State flags.
+
+    bool LockedNext = false;
+    bool IsEnableEventUI = false;
+    bool IsSelectedChoice = false;
+    bool IsEnableQTE = false;
+    std::map<int, bool> IsProccessingChoiceDict;
+    bool IsProccessingCryptograph = false;
+    int CurrentLife = 0;
+    std::vector<int> SelectedChoiceCommandIdList;
+    std::vector<int> IsProccessingCharacterBranchList;
+    bool IsProccessingCharacterBranch() const { return !IsProccessingCharacterBranchList.empty(); }
+    int EventPenaltyNum = 0;
+    bool IsMenuPlayVideo = false;
+    bool FirstVisibleSetup = false;
+    platform::Signal<> OnDramaAccelerate;
+    platform::Signal<> OnDramaAccelerateStops;
+
     void SetTextBoxHidden(bool hidden);
     bool TextBoxHidden() const { return m_textBoxHidden; }
-    // Hides or shows the whole in-game UI but the fade cover.
     void SetUIHidden(bool hidden);
     bool UIHidden() const { return m_uiHidden; }
+    void SetPaused(bool paused);
+    bool Paused() const { return m_paused; }
+    // Shows the text box exactly when it is neither hidden nor paused.
+    void RefreshTextBoxVisibility();
+    void UpdateUIVisible();
 
-    // Forwarded to the text display; nothing when none is built.
-    void AddTextDialog(const std::string& displayName, const std::string& nameColor,
-                       const std::string& characterId, const std::string& positionKey);
-    void ChangeSpeakerText(const std::string& name);
-    void ChangeText(const std::string& text, bool flag);
-    void RestartTextAnimation();
+    // Advances the runner unless LockedNext.
+    void Next();
+    // False while a rewarded video plays, a modal shows or the ending list shows.
+    bool IsMenuEnd() const;
+    // Runs the action the first frame IsMenuEnd holds (at once when it already does).
+    void SetMenuEndEvent(std::function<void()> action);
+
+    // Input routines, started by their callers.
+
+    // The player's name input; a second one while one is open ends after a frame.
+    platform::routine::Routine OpenInputNickName(bool allowHide);
+    static bool IsNameInputOpen() { return s_nameInputOpen; }
+    // Back to no input open (the static registry's reset between runs).
+    static void ResetStatics() { s_nameInputOpen = false; }
+    // A developer input of the command id to jump to.
+    platform::routine::Routine OpenInputJumpCommand();
+
+    // The game canvas.
+
+    // Fades the game canvas in or out over fadeCanvasInterval, then runs onComplete; already
+    // at the target it runs onComplete at once.
+    void FadeCanvas(bool fadeIn, std::function<void()> onComplete);
+    void FadeCanvasDirectly(bool visible);
+    void SetFadeCanvasInterval(float seconds) { fadeCanvasInterval = seconds; }
+    float GetCanvasScale() const;
+    void SetRefResolutionNewForWindow();
+    void SetRefResolutionNewForModal();
+    void SetRefResolutionNewForAnnounce();
+    void SetRefResolutionOldForWindow();
+    void SetRefResolutionOldForModal();
 
 private:
-    void RefreshText();
+    static void LogMissing(const char* what, const std::string& path);
+    static void SetHideOthers(TRUIBase& modal, bool hideOthers);
+    static bool IsWaitingModal(const TRUIBase& ui);
+    static int BackHidingOverride();
+    platform::ui::CanvasGroup* CanvasGroupOf(platform::scene::Transform* layer) const;
+    void SetCanvasBlocksRaycasts(bool on);
+    void ApplyTopModal();
+    TRUIBase* PushModal(TRUIBase& modal, UIData data, UICompleteCallback callback);
+    TRUIBase* LiveTopModal();
+    TRUIBase* LoadComponent(const char* key, const std::string& path);
+    void LoadTextBox();
+    void LoadEventTimer();
+    void LoadFadeScreen();
+    template <class T>
+    T* OpenPage(const std::string& path, UIData data, UICompleteCallback callback);
+    platform::routine::Routine WaitMenuEnd(std::function<void()> action);
 
-    std::map<int, platform::Ref<TRUIBase>> m_windows;
     UIOrderStack m_modals;
-    UIOrderStack m_announces;
-    platform::Ref<platform::scene::GameObject> m_screen;
-    platform::Ref<GameTextBox> m_textBox;
+    std::map<int, platform::Ref<TRUIBase>> m_windows;
+    AnnounceController m_announces;
+    UIOverlayType m_overlay = UIOverlayType::NONE;
+    platform::Ref<TRUIBase> m_gameText;
     platform::Ref<GameEventTimer> m_eventTimer;
     platform::Ref<FadeScreenUI> m_fadeScreen;
+    platform::Ref<TRUIBase> m_loading;
+    platform::Ref<TRUIBase> m_popup;
+    platform::Ref<TRUIBase> m_gameQuestionnaireUI;
+    platform::Ref<TRUIBase> m_endingListUI;
+    platform::Ref<TRUIBase> m_endingRankUI;
+    platform::Ref<TRUIBase> m_firstQuestionnaireUI;
+    bool m_textBoxShown = false;
+    bool m_textBoxHidden = true;
+    bool m_uiHidden = true;
     bool m_paused = false;
-    bool m_textBoxHidden = false;
-    bool m_uiHidden = false;
+    static inline bool s_nameInputOpen = false;
 };
 
 }  // namespace game

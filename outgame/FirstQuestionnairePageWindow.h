@@ -1,12 +1,14 @@
-// FirstQuestionnairePageWindow: the first-run questionnaire that follows chapter 1. What the
-// runner asks of it: fetch the questionnaire before the chapter ends. The server request and the
-// page are not in this build: the fetch logs that it would open and gives no questionnaire.
+// FirstQuestionnairePageWindow: the first-run questionnaire page that follows chapter 1
+// (GameUIManager::OpenFirstQuestionnairePage keeps it). The runner also asks it to fetch the
+// questionnaire before the chapter ends; the server request is not in this build, so the fetch
+// logs that it would open and gives no questionnaire.
 #pragma once
 
 #include <functional>
 #include <optional>
 
 #include "platform/routine/Routine.h"
+#include "ui/TRUIWindow.h"
 
 namespace game {
 
@@ -16,7 +18,8 @@ struct QuestionnaireData {
     bool is_answered = false;
 };
 
-class FirstQuestionnairePageWindow {
+class FirstQuestionnairePageWindow : public TRUIWindow {
+    PF_COMPONENT(FirstQuestionnairePageWindow, TRUIWindow)
 public:
     // A routine that fetches questionnaire `questionId` and calls back with it, or with none
     // when it could not be fetched.

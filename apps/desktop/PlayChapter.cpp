@@ -121,6 +121,12 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
     game::GameUIManager* ui = game::GameUIManager::Instance();
     if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
     ui->BuildScreen();
+    ui->SetUIHidden(false);
+    ui->SetTextBoxHidden(false);
+    // The chapter opens out of black.
+    if (game::FadeScreenUI* fade = ui->FadeScreen())
+        fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
+                   game::FadeScreenUI::FadeColor::BLACK);
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
@@ -158,11 +164,8 @@ void PlayChapter::ShowMessage() {
     const std::string text = message->Text.value_or("");
     std::printf("%s: %s\n", speaker.empty() ? "(narration)" : platform::Text::Printable(speaker).c_str(),
                 platform::Text::Printable(text).c_str());
+    // The game scene's UI module shows the line in the text box.
     std::fflush(stdout);
-    if (game::GameUIManager* ui = game::GameUIManager::Instance()) {
-        ui->ChangeSpeakerText(speaker);
-        ui->ChangeText(text, false);
-    }
 }
 
 void PlayChapter::Finish() {
@@ -202,7 +205,10 @@ void PlayChapter::Update() {
         Finish();
         return;
     }
-    const bool tapped = Input::GetMouseButtonDown(0) || Input::GetKeyDown(platform::loop::Key::Return) ||
+    // A click counts through the game screen's tap detector, so a drag over the log does not.
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    const bool clicked = ui && ui->TapEvent ? ui->TapEvent->Tapped() : Input::GetMouseButtonDown(0);
+    const bool tapped = clicked || Input::GetKeyDown(platform::loop::Key::Return) ||
                         Input::InputString().find(' ') != std::string::npos;
     if (tapped) {
         runner->StopAuto();

@@ -20,6 +20,8 @@ namespace desktop {
 class PlayChapter : public platform::scene::Behaviour {
     PF_COMPONENT(PlayChapter, platform::scene::Behaviour)
 public:
+    static constexpr float OpeningFadeSeconds = 0.6f;
+
     // "content/demo/1": the drama folder and the chapter id.
     struct Target {
         std::filesystem::path folder;

@@ -169,9 +169,7 @@ protected:
                 const int revert = pages->gameOvers.at(0).first;
                 record.gameOverAt.push_back(revert);
                 EXPECT_EQ(runner->STATUS(), COMMAND_STATUS::TERMINATED);
-                std::unique_ptr<engine_test::ScriptedPages> keep = std::move(pages);
                 StartAt(revert);
-                pages->Progress = keep->Progress;
                 continue;
             } else if (runner->CommandId() == ObjectChoice()->Id &&
                        runner->STATUS() == COMMAND_STATUS::PLAYING && frame - lastTapFrame > 5) {

@@ -207,15 +207,17 @@ TEST_F(RunnerV1, FirstResponderToAcceptHidesTheCommandFromLaterOnes) {
 TEST_F(RunnerV1, NextCompletesTypingThenEndsTheWaitAndResumesWhenPaused) {
     auto& ui = CreateObject("GameUI").AddComponent<GameUIManager>();
     ui.BuildScreen();
+    ui.SetTextBoxHidden(false);
     Start("()Hello\n()Bye\n");
     runner->Run();
     ASSERT_TRUE(Settle());
-    ui.ChangeText("A line long enough to still be typing", false);
+    ui.AddTextDialog("Mia", "", "", "left");
+    ui.ChangeText("A line long enough to still be typing", true);
     Step();
     ASSERT_TRUE(ui.GameText()->TypeWriting());
     runner->Next();
     EXPECT_FALSE(ui.GameText()->TypeWriting());
-    EXPECT_EQ(ui.TextBox()->ShownText(), "A line long enough to still be typing");
+    EXPECT_EQ(ui.GameText()->GetContext(), "A line long enough to still be typing");
     EXPECT_EQ(runner->STATUS(), COMMAND_STATUS::WAITING) << "the first tap only completes the typing";
 
     runner->Pause();
@@ -234,13 +236,16 @@ TEST_F(RunnerV1, NextCompletesTypingThenEndsTheWaitAndResumesWhenPaused) {
 TEST_F(RunnerV1, TypingRevealsOneCharacterPerHundredthOfASecond) {
     auto& ui = CreateObject("GameUI").AddComponent<GameUIManager>();
     ui.BuildScreen();
-    ui.ChangeText("h\xC3\xA9llo", false);  // five characters, six bytes
-    EXPECT_EQ(ui.TextBox()->ShownText(), "");
+    ui.SetTextBoxHidden(false);
+    ui.AddTextDialog("", "", "", "");
+    ui.ChangeText("h\xC3\xA9llo", true);  // five characters, six bytes
+    EXPECT_EQ(ui.GameText()->GetContext(), "");
     Clock().SetStep(0.02);
     Step();
-    EXPECT_EQ(ui.TextBox()->ShownText(), "h\xC3\xA9");
+    EXPECT_EQ(ui.GameText()->GetContext(), "h\xC3\xA9<color=#00000000>llo</color>")
+        << "the rest of the word takes its place unseen";
     Frames(2);
-    EXPECT_EQ(ui.TextBox()->ShownText(), "h\xC3\xA9llo");
+    EXPECT_EQ(ui.GameText()->GetContext(), "h\xC3\xA9llo");
     EXPECT_FALSE(ui.GameText()->TypeWriting());
 }
 

@@ -69,6 +69,7 @@ protected:
         game = &AddGameManager<SavingGame>();
         game->LoadedSaveData = std::make_shared<UserSaveData>();
         game->LoadedSaveData->ChapterId = 2;
+        ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
         NewPages();
         SceneStateManager::Init();
         CommandThreadV1::RegisterResponder(marks);
@@ -104,6 +105,11 @@ protected:
     void NewPages() {
         EndRunner();
         pages = std::make_unique<ScriptedPages>(&DramaEngine());
+        // A chapter that ended in the middle of a block leaves its progress behind.
+        ui->IsProccessingChoiceDict.clear();
+        ui->CurrentLife = 0;
+        ui->SelectedChoiceCommandIdList.clear();
+        ui->IsProccessingCryptograph = false;
     }
     // Frames until the runner waits for input, opens a page, ends or stops; false on the cap.
     bool Settle(int cap = 300) {
@@ -134,6 +140,7 @@ protected:
     }
 
     SavingGame* game = nullptr;
+    GameUIManager* ui = nullptr;
     std::unique_ptr<ScriptedPages> pages;
     MarkModule marks;
     CommandThreadV1* runner = nullptr;
@@ -160,7 +167,7 @@ TEST_F(RunnerSteps, LivesCountDownWithEachWrongPickUntilTheGameIsOver) {
     }
     ASSERT_TRUE(Settle());
     EXPECT_EQ(pages->choices.size(), 3u) << "the fourth pass has no lives left and opens no page";
-    EXPECT_EQ(pages->Progress.SelectedChoiceCommandIdList, (std::vector<int>{3, 6, 3}));
+    EXPECT_EQ(ui->SelectedChoiceCommandIdList, (std::vector<int>{3, 6, 3}));
     EXPECT_EQ(pages->choices[2].selected, (std::vector<int>{3, 6})) << "two wrong picks, both remembered";
     EXPECT_EQ(pages->choices[2].currentLife, 1);
     EXPECT_EQ(marks.marks, (std::vector<std::string>{"a", "b", "a"}));
@@ -172,7 +179,7 @@ TEST_F(RunnerSteps, LivesCountDownWithEachWrongPickUntilTheGameIsOver) {
     pages->EndFade();
     EXPECT_EQ(pages->gameOvers, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_EQ(Flag("SYS_GAME_OVER"), 0.0f) << "the game over resets its flags";
-    EXPECT_TRUE(pages->Progress.IsProccessingChoiceDict.empty()) << "the choice end closed the choice";
+    EXPECT_TRUE(ui->IsProccessingChoiceDict.empty()) << "the choice end closed the choice";
 }
 
 TEST_F(RunnerSteps, ARightPickAfterAWrongOneLeavesTheChoice) {
@@ -181,7 +188,7 @@ TEST_F(RunnerSteps, ARightPickAfterAWrongOneLeavesTheChoice) {
     EXPECT_TRUE(runner->IsEnd());
     EXPECT_EQ(marks.marks, (std::vector<std::string>{"b", "right"}));
     EXPECT_EQ(Flag("SYS_CHOICE_SELECTED_ID_2_1"), 9.0f);
-    EXPECT_EQ(pages->Progress.CurrentLife, 0);
+    EXPECT_EQ(ui->CurrentLife, 0);
     EXPECT_TRUE(pages->gameOvers.empty());
 }
 
@@ -291,7 +298,7 @@ TEST_F(RunnerSteps, ACipherPuzzleHandsItsDataToThePageAndKeepsTheAnswer) {
         "\"dial_lock_code:1,2\")\n{\ncryptograph_hint(type:hint, text:h1, key:k1)\n"
         "cryptograph_hint(type:hint, text:h2)\ncryptograph_hint(type:hint, text:h3)\n"
         "cryptograph_hint(type:answer, text:it)\nmark(in)\n()Typed\n}\n()After\n");
-    auto* ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
+    ui->SetTextBoxHidden(false);
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(pages->cryptographOpen);
     EXPECT_TRUE(ui->TextBoxHidden()) << "the text box is hidden while the page is open";
@@ -318,12 +325,12 @@ TEST_F(RunnerSteps, ACipherPuzzleHandsItsDataToThePageAndKeepsTheAnswer) {
     EXPECT_EQ(game->LoadedSaveData->CryptographInputData, "12");
     EXPECT_EQ(CanvasManager::SwapTextTags().at("[CryptographInputData]"), "12");
     EXPECT_EQ(game->syncSaves, 1);
-    EXPECT_TRUE(pages->Progress.IsProccessingCryptograph);
+    EXPECT_TRUE(ui->IsProccessingCryptograph);
     EXPECT_EQ(marks.marks, std::vector<std::string>{"in"});
     runner->Next();
     ASSERT_TRUE(
         RunUntil([&] { return runner->STATUS() == COMMAND_STATUS::WAITING || !runner->IsRunning(); }, 100));
-    EXPECT_FALSE(pages->Progress.IsProccessingCryptograph) << "the block's end closed it";
+    EXPECT_FALSE(ui->IsProccessingCryptograph) << "the block's end closed it";
 }
 
 TEST_F(RunnerSteps, ACipherPageClosedWithoutAnInputStoresAnEmptyOne) {
@@ -355,14 +362,14 @@ TEST_F(RunnerSteps, EachQteHoldsTheRunnerUntilItsPageFinishes) {
         Start(c.script);
         ASSERT_TRUE(Settle()) << c.script;
         ASSERT_NE(pages->openQte, nullptr) << c.script;
-        EXPECT_TRUE(pages->Progress.IsEnableEventUI && pages->Progress.IsEnableQTE) << c.script;
+        EXPECT_TRUE(ui->IsEnableEventUI && ui->IsEnableQTE) << c.script;
         Frames(5);
         EXPECT_TRUE(marks.marks.empty()) << "held while the page runs: " << c.script;
         pages->FinishQte();
         ASSERT_TRUE(RunUntil([&] { return !pages->openQte; }, 10)) << c.script;
         ASSERT_TRUE(Settle()) << c.script;
         EXPECT_EQ(pages->openQte, nullptr) << "hidden: " << c.script;
-        EXPECT_FALSE(pages->Progress.IsEnableEventUI || pages->Progress.IsEnableQTE) << c.script;
+        EXPECT_FALSE(ui->IsEnableEventUI || ui->IsEnableQTE) << c.script;
         EXPECT_EQ(marks.marks, std::vector<std::string>{"after"}) << c.script;
         EXPECT_EQ(pages->qtes, std::vector<int>{1}) << c.script;
 

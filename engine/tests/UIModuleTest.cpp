@@ -35,6 +35,17 @@ protected:
     void Content(const std::string& speaker, const std::string& text) {
         EXPECT_TRUE(Offer("content", {speaker, text, "", ""}));
     }
+    // The name as the plate shows it, without the padding that centres short names.
+    std::string Speaker() const {
+        std::string name = ui->GameText()->GetSpeakerName();
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        return name;
+    }
+    // The whole line, once typed.
+    std::string Line() const {
+        ui->GameText()->CompleteTypeAnimation();
+        return ui->GameText()->GetContext();
+    }
     UIModuleState& Permanent() { return State().GetPermanent<UIModuleState>(); }
     UIModuleApply& Immediate() { return State().GetImmediate<UIModuleApply>(); }
 
@@ -117,6 +128,7 @@ TEST_F(UIModuleStage, KeywordsWriteTheirStateParts) {
 TEST_F(UIModuleStage, ContentShowsTheLineWithNicknameAndTagsAndShowsTheTextBox) {
     Put("canvas", "<canvas><character name=\"Mia\" nickname=\"Mimi\"/><character name=\"Leo\"/></canvas>");
     CanvasManager::SwapTextTags()["[CryptographInputData]"] = "42";
+    ASSERT_NE(ui->GameText(), nullptr);
     Content("Leo", "Hi");
     WaitPoint();
     EXPECT_FALSE(ui->TextBoxHidden());
@@ -125,8 +137,8 @@ TEST_F(UIModuleStage, ContentShowsTheLineWithNicknameAndTagsAndShowsTheTextBox) 
 
     Content("Mia", "The code was [CryptographInputData]");
     WaitPoint();
-    EXPECT_EQ(ui->TextBox()->Speaker(), "Mimi");
-    EXPECT_EQ(ui->TextBox()->FullText(), "The code was 42");
+    EXPECT_EQ(Speaker(), "Mimi");
+    EXPECT_EQ(Line(), "The code was 42");
     EXPECT_FALSE(ui->TextBoxHidden()) << "shown in the same presentation as the line";
 
     const struct {
@@ -136,8 +148,8 @@ TEST_F(UIModuleStage, ContentShowsTheLineWithNicknameAndTagsAndShowsTheTextBox) 
     for (const auto& s : speakers) {
         Content(s.speaker, "Next");
         WaitPoint();
-        EXPECT_EQ(ui->TextBox()->Speaker(), s.shown) << s.speaker;
-        EXPECT_EQ(ui->TextBox()->FullText(), "Next");
+        EXPECT_EQ(Speaker(), s.shown) << s.speaker;
+        EXPECT_EQ(Line(), "Next");
     }
 
     Apply("hide_ui");

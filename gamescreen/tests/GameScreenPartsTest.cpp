@@ -90,18 +90,20 @@ TEST_F(GameScreenParts, EventTimerCountsWhileOpenAndResetsWhenHidden) {
 }
 
 TEST_F(GameScreenParts, HiddenOrPausedTextBoxStopsTyping) {
+    ui->SetTextBoxHidden(false);
+    ui->AddTextDialog("Mia", "", "", "left");
     ui->ChangeSpeakerText("Mia");
-    ui->ChangeText("abcdefghij", false);
+    ui->ChangeText("abcdefghij", true);
     ui->SetPaused(true);
     Seconds(0.5);
     EXPECT_TRUE(ui->GameText()->TypeWriting()) << "typing holds while paused";
     ui->SetPaused(false);
     ui->SetTextBoxHidden(true);
     EXPECT_TRUE(ui->TextBoxHidden());
-    EXPECT_FALSE(ui->TextBox()->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(dynamic_cast<TRUIBase*>(ui->GameText())->GetGameObject().ActiveSelf());
     ui->SetTextBoxHidden(false);
     Seconds(0.2);
     EXPECT_FALSE(ui->GameText()->TypeWriting());
-    EXPECT_EQ(ui->TextBox()->Speaker(), "Mia");
-    EXPECT_EQ(ui->TextBox()->ShownText(), "abcdefghij");
+    EXPECT_EQ(ui->GameText()->GetSpeakerName(), "Mia       ");
+    EXPECT_EQ(ui->GameText()->GetContext(), "abcdefghij");
 }
