@@ -299,3 +299,70 @@ TEST_F(DemoPlaythrough, StartingOnAnOptionPlaysItsChoiceAgain) {
         EXPECT_TRUE(pages->choices.at(0).firstTime);
     }
 }
+
+// The chapter shows every keyword of the interactive steps and of the UI, common and
+// achievement modules.
+TEST_F(DemoPlaythrough, TheChapterUsesEveryInteractiveAndUiKeyword) {
+    std::set<std::string> used;
+    for (const auto& c : script.Commands) {
+        if (const auto* m = dynamic_cast<const ModuleCommand*>(c.get())) used.insert(m->Name);
+        if (dynamic_cast<const MessageCommand*>(c.get())) used.insert("content");
+        if (const auto* choice = dynamic_cast<const ChoiceStartCommand*>(c.get())) {
+            used.insert("choice");
+            if (choice->LifeNum > 0) used.insert("choice lifeNum");
+            if (choice->SaveSelection) used.insert("choice saveSelection");
+            if (choice->IsObjectChoice) used.insert("choice type:objects");
+        }
+        const std::pair<bool, const char*> kinds[] = {
+            {dynamic_cast<const ChoiceRestartCommand*>(c.get()) != nullptr, "choice_restart"},
+            {dynamic_cast<const ConditionCommand*>(c.get()) != nullptr, "if"},
+            {dynamic_cast<const CryptographStartCommand*>(c.get()) != nullptr, "cryptograph"},
+            {dynamic_cast<const CryptographRestartCommand*>(c.get()) != nullptr, "cryptograph_back"},
+            {dynamic_cast<const TimingQteCommand*>(c.get()) != nullptr, "timing_QTE"},
+            {dynamic_cast<const BarrageQteCommand*>(c.get()) != nullptr, "barrage_QTE"},
+            {dynamic_cast<const MagicQteCommand*>(c.get()) != nullptr, "magic_qte"},
+            {dynamic_cast<const GameOverCommand*>(c.get()) != nullptr, "game_over"},
+            {dynamic_cast<const CheckPointCommand*>(c.get()) != nullptr, "check_point"},
+            {dynamic_cast<const SetExpressionCommand*>(c.get()) != nullptr, "set_expression"},
+            {dynamic_cast<const ResetExpressionCommand*>(c.get()) != nullptr, "reset_expression"},
+        };
+        for (const auto& [is, name] : kinds)
+            if (is) used.insert(name);
+        if (const auto* start = dynamic_cast<const CryptographStartCommand*>(c.get());
+            start && !start->Hints.empty())
+            used.insert("cryptograph_hint");
+    }
+    int branches = 0;
+    for (const auto* condition : All<ConditionStartCommand>())
+        branches = std::max<int>(branches, condition->Conditions.size());
+    EXPECT_GE(branches, 2) << "a condition with an else branch";
+    for (const char* k : {"content",
+                          "popup",
+                          "fadein",
+                          "fadeout",
+                          "flash",
+                          "quake",
+                          "show_loading",
+                          "hide_loading",
+                          "hide_text",
+                          "hide_ui",
+                          "metrics",
+                          "unlock_achievement",
+                          "choice",
+                          "choice lifeNum",
+                          "choice saveSelection",
+                          "choice type:objects",
+                          "choice_restart",
+                          "if",
+                          "cryptograph",
+                          "cryptograph_hint",
+                          "cryptograph_back",
+                          "timing_QTE",
+                          "barrage_QTE",
+                          "magic_qte",
+                          "game_over",
+                          "check_point",
+                          "set_expression",
+                          "reset_expression"})
+        EXPECT_TRUE(used.count(k)) << k << " is not used";
+}
