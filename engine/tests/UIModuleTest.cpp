@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
+#include "data/UserDataManager.h"
 #include "engine/SceneStateManager.h"
 #include "engine/UIModule.h"
 #include "engine/tests/ModuleStage.h"
@@ -204,4 +206,22 @@ TEST_F(UIModuleStage, APopupWaitsForOkAndOneLoadingScreenIsOpenAtATime) {
     EXPECT_EQ(pages->loadingHidden, 1);
     Apply("hide_loading");
     EXPECT_EQ(pages->loadingHidden, 1);
+}
+
+TEST_F(UIModuleStage, PlayerNameTagsNameTheUserInSoloPlay) {
+    auto& user = CreateObject("UserDataManager").AddComponent<UserDataManager>();
+    user.UserLocal().DefaultName("Rin");
+    const struct {
+        bool solo;
+        const char* shown;
+    } cases[] = {{true, "Rin"}, {false, ""}};
+    for (const auto& c : cases) {
+        Game().IsSolo = c.solo;
+        Content("[name:p1]", "Hello [name:p2], and [name:p1].");
+        WaitPoint();
+        EXPECT_EQ(Speaker(), c.shown) << c.solo;
+        EXPECT_EQ(Line(), std::string("Hello ") + c.shown + ", and " + c.shown + ".") << c.solo;
+        Content("", "");
+        WaitPoint();
+    }
 }
