@@ -153,11 +153,13 @@ int CommandThreadV1::SavedBranchTarget(int startId, bool isChoice, const std::ve
 }
 
 bool CommandThreadV1::IsNeedPartnerFailureDisplay() {
-    if (EditorInteractManager::IsInEditorMode()) return false;
+    // Checked at every step end: the cheap answers first.
+    if (EditorInteractManager::IsInEditorMode() || !IsGroupConnected()) return false;
     if (const UserSaveData* save = LoadedSave();
         save && save->ChapterFlags.EvalCondition("SYS_PARTNER_FAILURE_DISPLAYED==1"))
         return false;
-    // The failures are read from the room's players; without a connected room there are none.
+    // The failures are read from the players of the room; group play keeps no room here, so
+    // there is no failure to show.
     return false;
 }
 
