@@ -13,6 +13,7 @@
 #include "engine/UIModule.h"
 #include "engine/tests/ModuleStage.h"
 #include "engine/tests/ScriptedPages.h"
+#include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
 
 using namespace game;
@@ -223,5 +224,26 @@ TEST_F(UIModuleStage, PlayerNameTagsNameTheUserInSoloPlay) {
         EXPECT_EQ(Line(), std::string("Hello ") + c.shown + ", and " + c.shown + ".") << c.solo;
         Content("", "");
         WaitPoint();
+    }
+}
+
+TEST_F(UIModuleStage, ALineRepeatedBySameSpeakerAddsNoBubbleAnotherSpeakerDoes) {
+    auto* log = dynamic_cast<GameTextScrollerUI*>(ui->GameText());
+    ASSERT_NE(log, nullptr);
+    auto bubbles = [&] {
+        std::size_t n = 0;
+        for (const auto& item : log->Items()) n += item ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* speaker;
+        const char* text;
+        std::size_t bubbles;
+    } steps[] = {{"Mia", "Hi", 1}, {"Mia", "Hi", 1}, {"Leo", "Hi", 2}, {"Leo", "Bye", 3}, {"", "Bye", 4}};
+    for (const auto& s : steps) {
+        Content(s.speaker, s.text);
+        WaitPoint();
+        Seconds(1);
+        EXPECT_EQ(bubbles(), s.bubbles) << s.speaker << ": " << s.text;
     }
 }
