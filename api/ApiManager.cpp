@@ -2,6 +2,7 @@
 
 #include "api/AnalyticsStore.h"
 #include "api/ReportRecords.h"
+#include "api/RoomRecords.h"
 #include "api/UserStatusRecords.h"
 
 namespace game {
@@ -102,6 +103,54 @@ void ApiManager::RequestUserStatus(std::function<void()> onSuccess, std::functio
         [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
             if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
             if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        [onFailure = std::move(onFailure)] {
+            if (onFailure) onFailure();
+        });
+}
+
+void ApiManager::RequestRoomConfirmSolo(std::int32_t dramaId, const std::string& appVersion,
+                                        const std::string& osType,
+                                        std::function<void(const RoomConfirmResponse&)> onSuccess,
+                                        std::function<void()> onFailure) {
+    RoomConfirmSoloRequest request;
+    request.drama_id = dramaId;
+    request.app_version = appVersion;
+    request.os_type = osType;
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+            // Checked before anything is applied: without the player's data the answer says
+            // nothing about who plays, and the user data must keep its record.
+            const platform::Value* entry = answer.Find(RoomConfirmResponse::ApiId);
+            if (!entry || !entry->IsMap() || !entry->Find("player_data"))
+                return platform::MakeError(platform::ErrorCode::Format,
+                                           "the solo room confirmation answer carries no player_data");
+            auto response = RoomConfirmResponse::Unpack(answer);
+            if (!response) return response.Err();
+            if (onSuccess) onSuccess(*response);
+            return {};
+        },
+        [onFailure = std::move(onFailure)] {
+            if (onFailure) onFailure();
+        });
+}
+
+void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                     const ServerLogAvatarInfo& avatarInfo,
+                                     const CharaResourceId& charaResource, std::function<void()> onSuccess,
+                                     std::function<void()> onFailure) {
+    AvatarChoiceRequest request;
+    request.GroupScenarioIdentity = identity;
+    request.drama_id = dramaId;
+    request.chara_name = avatarInfo.name.value_or(std::string());
+    request.charaResource = charaResource;
+    request.log_data = ServerLogAvatarSelectData::Make(avatarInfo);
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](const platform::Value&) -> platform::Status {
             if (onSuccess) onSuccess();
             return {};
         },

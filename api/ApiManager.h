@@ -5,18 +5,27 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "api/ApiRecordBase.h"
 #include "api/NetworkManager.h"
+#include "api/ServerLogAvatarData.h"
 #include "app/ManagerSingleton.h"
+#include "data/MasterDataRecords.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Value.h"
 #include "platform/log/Log.h"
 
 namespace game {
+
+class RoomConfirmResponse;
+struct CharaResourceId;
+class UserSaveData;
 
 class ApiManager : public ManagerSingleton<ApiManager> {
     PF_COMPONENT(ApiManager, ManagerSingleton<ApiManager>)
@@ -44,6 +53,16 @@ public:
 
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "010008", solo form: the server confirms this player may start the drama. onSuccess receives
+    // the answer's record; an answer without the player's data is a failure.
+    void RequestRoomConfirmSolo(std::int32_t dramaId, const std::string& appVersion,
+                                const std::string& osType,
+                                std::function<void(const RoomConfirmResponse&)> onSuccess,
+                                std::function<void()> onFailure);
+    // "010010": reports the avatar chosen for the drama, its name as "chara_name".
+    void RequestAvaterChoice(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                             const ServerLogAvatarInfo& avatarInfo, const CharaResourceId& charaResource,
+                             std::function<void()> onSuccess, std::function<void()> onFailure);
     // "011004" and "011005": fire-and-forget reports; the callbacks are never called.
     void RequestErrorReport(const std::string& request, const std::string& response,
                             std::function<void()> onSuccess = {},
@@ -51,6 +70,44 @@ public:
     void RequestStackTraceReport(const std::string& condition, const std::string& type,
                                  const std::string& trace, std::function<void()> onSuccess = {},
                                  std::function<void(const std::string&)> onFailure = {});
+
+    // Catalogue and resources. Results go to the master data unless a callback receives them.
+    // "020008": the packages, or none when the answer has none.
+    void RequestDramaGroup(const std::string& packageName,
+                           std::function<void(const std::optional<std::vector<DramaPackageInfo>>&)> onSuccess,
+                           std::function<void()> onFailure);
+    // "020005": the result becomes MasterDataManager::DramaSearchResponseData.
+    void RequestDramaSearch(const std::string& keyword, std::function<void()> onSuccess,
+                            std::function<void()> onFailure);
+    // "020002", silent on errors: the records become MasterDataManager::DramaResourceResponseData.
+    void RequestDramaResource(std::int32_t dramaId, const std::string& packageName,
+                              const std::vector<std::string>& hashList, std::function<void()> onSuccess,
+                              std::function<void()> onFailure);
+    // "020007": the manifests are appended to their dramas' manifest lists.
+    void RequestArchivedManifest(std::int32_t dramaId, std::int32_t serial, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure);
+    // "020001": the drama's master record is stored; an answer without it fails.
+    void RequestProductPage(std::int32_t dramaId, std::function<void()> onSuccess,
+                            std::function<void()> onFailure);
+
+    // Story progress. The opening calls apply the user status and merge the server's saves into
+    // the local save files (GameManager::ResponseSaveData) before onSuccess; an answer without
+    // its saves fails and leaves the local files as they were.
+    void RequestEpisodeStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                             std::int32_t saveSlot, std::function<void()> onSuccess,
+                             std::function<void()> onFailure);
+    void RequestUserStoryOpen(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                              std::int32_t saveSlot, std::function<void()> onSuccess,
+                              std::function<void()> onFailure);
+    void RequestUserStoryRestart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                 std::int32_t saveSlot, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure);
+    // "050006": on success the slot's backups, then its save file, are deleted locally.
+    void RequestUserStoryReset(const UserSaveData& save, std::function<void()> onSuccess,
+                               std::function<void()> onFailure);
+    // "050032".
+    void RequestStartOver(const GroupScenarioIdentity& identity, std::int32_t dramaId, std::int32_t episodeId,
+                          std::function<void()> onSuccess, std::function<void()> onFailure);
 
 private:
     struct LogEntry {

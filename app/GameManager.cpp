@@ -7,6 +7,7 @@
 
 #include "app/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
+#include "data/UserDramaSaveData.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
@@ -24,8 +25,8 @@ std::string FormatLocalTime(double unixSeconds) {
     std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                       tm.tm_min, tm.tm_sec);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                       tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 }  // namespace
@@ -52,6 +53,39 @@ bool GameManager::WriteLoadedSave() {
     }
     FileIOManagerBase io;
     return io.WriteBinary(*LoadedSaveData);
+}
+
+std::string GameManager::PlayerName() const {
+    return LoadedDramaSaveData ? LoadedDramaSaveData->NickName : std::string();
+}
+
+void GameManager::SetPackageName(const std::string& packageName, bool isSolo) {
+    PackageName = packageName;
+    IsSolo = isSolo;
+    platform::log::Log::Warning("{} : isSolo  {}", packageName, isSolo ? "True" : "False");
+}
+
+void GameManager::EndGame(std::function<void()> onFinish) {
+    if (LoadedSaveData && !LoadedSaveData->Path.empty()) {
+        FileIOManagerBase io;
+        if (!io.WriteBinary(*LoadedSaveData))
+            platform::log::Log::Error("The save of drama {} could not be written at its end",
+                                      LoadedSaveData->DramaId);
+    }
+    LoadedSaveData.reset();
+    LoadedDramaData.reset();
+    LoadedDramaSaveData.reset();
+    LeaveRoom(std::move(onFinish));
+}
+
+void GameManager::LeaveRoom(std::function<void()> onFinish) {
+    if (onFinish) onFinish();
+}
+
+void GameManager::RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
+                                        bool isResume) {
+    platform::log::Log::Error("Episode start of drama {} episode {} (ending {}, resume {}) is not available",
+                              dramaId, episodeId, endingId, isResume);
 }
 
 void GameManager::JumpCommand(int commandId) {

@@ -48,9 +48,11 @@ void GameManager::SetSystemScenarioFlag(const std::string& expression) {
 bool GameManager::GetScenarioFlag(const std::string& expression, bool /*checkSelf*/) const {
     if (!LoadedSaveData) return false;
     // One expression may name chapter and end flags; a name in neither counts as 0.
-    if (LoadedSaveData->EndFlags.NumericFlags.empty()) return LoadedSaveData->ChapterFlags.EvalCondition(expression);
+    if (LoadedSaveData->EndFlags.NumericFlags.empty())
+        return LoadedSaveData->ChapterFlags.EvalCondition(expression);
     ScenarioFlagSet both = LoadedSaveData->ChapterFlags.Clone();
-    for (const auto& [name, value] : LoadedSaveData->EndFlags.NumericFlags) both.NumericFlags.try_emplace(name, value);
+    for (const auto& [name, value] : LoadedSaveData->EndFlags.NumericFlags)
+        both.NumericFlags.try_emplace(name, value);
     return both.EvalCondition(expression);
 }
 
@@ -78,11 +80,15 @@ std::string GameManager::ReplaceTextTags(const std::string& text) {
 
 std::string GameManager::ReplacePlayerName(const std::string& text) {
     static constexpr std::string_view open = "[name:";
-    // Group play's player names are not known here; solo play names the user.
+    // Group play's player names are not known here; solo play names the player: the name in
+    // the drama save, else the user's default name.
     std::string own;
     const GameManager* gm = Instance();
-    if (gm && gm->IsSolo)
-        if (UserDataManager* user = UserDataManager::Instance()) own = user->UserLocal().DefaultName();
+    if (gm && gm->IsSolo) {
+        own = gm->PlayerName();
+        if (UserDataManager* user = UserDataManager::Instance(); own.empty() && user)
+            own = user->UserLocal().DefaultName();
+    }
     std::string out = text;
     for (std::size_t at = out.find(open); at != std::string::npos; at = out.find(open, at)) {
         const std::size_t close = out.find(']', at + open.size());

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/ManagerSingleton.h"
+#include "data/PlayerEndingSaveData.h"
 #include "data/UserLocalData.h"
 #include "data/UserProfileRecord.h"
 #include "platform/routine/Routine.h"
@@ -98,6 +99,16 @@ public:
     std::unordered_map<std::int32_t, std::int32_t>& LocalProducts() { return m_localProducts; }
     // 0 for a product id the answer did not list.
     std::int32_t GetLocalProductNum(std::int32_t productId) const;
+
+    // The player's ending state as the server last confirmed it; none until then.
+    std::optional<PlayerEndingSaveData> PlayerData;
+    // Takes over the six fields of a server record (created when missing); null changes nothing.
+    template <class Source>
+    void SetPlayerData(Source* source) {
+        if (!source) return;
+        if (!PlayerData) PlayerData.emplace();
+        PlayerData->CopyFrom(source);
+    }
 
     BonusAmount loginBonus;
     BonusAmount episodeBonus;

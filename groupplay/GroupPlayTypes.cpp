@@ -1,10 +1,14 @@
 #include "groupplay/GroupPlayTypes.h"
 
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
 
-void RegisterGroupPlayTypes() { platform::scene::TypeRegistry::Register<GroupScenarioManager>(); }
+void RegisterGroupPlayTypes() {
+    platform::scene::TypeRegistry::Register<GroupScenarioManager>();
+    platform::scene::TypeRegistry::Register<GroupScenarioPlaybackController>();
+}
 
 }  // namespace game

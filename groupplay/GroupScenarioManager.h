@@ -3,6 +3,8 @@
 // automatic advance on.
 #pragma once
 
+#include <string>
+
 #include "app/ManagerSingleton.h"
 
 namespace game {
@@ -15,6 +17,8 @@ public:
 
     // A realtime client exists and is not idle.
     virtual bool IsConnected() const;
+    // The name of the joined room ("<kind>_<room id>"); empty while no room is joined.
+    virtual std::string JoinedRoomName() const;
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "ui/TRUIAnnounce.h"
 
+#include "gamescreen/GameUIManager.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
-#include "gamescreen/GameUIManager.h"
 #include "ui/UIManager.h"
 
 namespace game {

@@ -46,6 +46,7 @@ void TRUIBase::OnFinal() {
 }
 
 void TRUIBase::Hide() {
+    m_closing = true;
     GetGameObject().SetActive(false);
     OnFinal();
 }
@@ -56,11 +57,15 @@ void TRUIBase::Hide(std::function<void()> callback) {
 }
 
 void TRUIBase::HideImmediately() {
+    m_closing = true;
     GetGameObject().SetActive(false);
     OnFinal();
 }
 
-void TRUIBase::Open() { GetGameObject().SetActive(true); }
+void TRUIBase::Open() {
+    m_closing = false;
+    GetGameObject().SetActive(true);
+}
 
 const std::vector<platform::Ref<platform::scene::Transform>>& TRUIBase::Elements() {
     if (!m_elementsCollected) {

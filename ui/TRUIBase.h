@@ -86,6 +86,8 @@ public:
     }
     // Closing no longer reports to the opener.
     void ClearCallback() { completeCallback = nullptr; }
+    // True from the start of its own close (Hide, HideImmediately) on.
+    bool IsClosing() const { return m_closing; }
 
     // The manager whose stack holds this UI; a closing modal or announce tells only that one.
     void SetPushedBy(platform::scene::Component* manager) {
@@ -114,6 +116,7 @@ protected:
     UIData data;
     UICompleteCallback completeCallback;
     std::function<void()> hideCallback;
+    bool m_closing = false;
 
 private:
     int m_order = 0;

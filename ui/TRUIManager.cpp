@@ -1,6 +1,7 @@
 #include "ui/TRUIManager.h"
 
 #include "platform/routine/Scheduler.h"
+#include "platform/scene/World.h"
 #include "platform/templates/Instantiate.h"
 #include "ui/I18nComponent.h"
 
@@ -25,6 +26,28 @@ TRUIBase* TRUIManager::LoadUIBase(const std::string& path, platform::scene::Tran
                                   bool initialise) {
     auto object = PrefabManager::LoadPrefab(path, parent);
     return TakeUI(object.Get(), path, std::move(data), initialise);
+}
+
+TRUIBase* TRUIManager::LoadUIBase(const std::string& path, platform::scene::Transform* parent,
+                                  const platform::scene::TypeInfo& kind) {
+    if (!parent) {
+        Log::Error("Error: TRUIBase.LoadUIBase - parent cant be null");
+        return nullptr;
+    }
+    auto object = PrefabManager::LoadPrefab(path, parent);
+    if (!object) return nullptr;
+    for (const auto& c : object->Components())
+        if (c->GetType().IsA(kind))
+            if (auto* ui = dynamic_cast<TRUIBase*>(c.get())) return ui;
+    std::unique_ptr<platform::scene::Component> made = kind.Factory ? kind.Factory() : nullptr;
+    auto* ui = dynamic_cast<TRUIBase*>(made.get());
+    if (!ui) {
+        Log::Error("TRUIManager: {} cannot take a {} UI component", path, kind.Name);
+        platform::scene::Destroy(*object);
+        return nullptr;
+    }
+    object->AttachComponent(std::move(made));
+    return ui;
 }
 
 TRUIBase* TRUIManager::LoadUIBase(const platform::templates::TemplateAsset& asset,

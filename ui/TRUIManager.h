@@ -41,6 +41,9 @@ public:
         if (initialise) InitialiseUI(*ui, std::move(data), nullptr);
         return ui;
     }
+    // As above with the component class given at run time (the modal façade's generic forms).
+    static TRUIBase* LoadUIBase(const std::string& path, platform::scene::Transform* parent,
+                                const platform::scene::TypeInfo& kind);
     // A copy of the template object under parent.
     static TRUIBase* LoadUIBase(const platform::templates::TemplateAsset& asset,
                                 platform::scene::Transform* parent, UIData data, bool initialise);

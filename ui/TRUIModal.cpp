@@ -1,10 +1,10 @@
 #include "ui/TRUIModal.h"
 
+#include "gamescreen/GameUIManager.h"
 #include "platform/boot/Engine.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
-#include "gamescreen/GameUIManager.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -20,6 +20,7 @@ void TRUIModal::Initialize(UIData d, UICompleteCallback callback) {
 }
 
 void TRUIModal::Open() {
+    m_closing = false;
     GetGameObject().SetActive(true);
     if (effectType == ModalEffectType::NONE) {
         OnOpen();
@@ -32,6 +33,8 @@ void TRUIModal::Open() {
 }
 
 void TRUIModal::Hide() {
+    if (m_closing || m_finalized) return;
+    m_closing = true;
     if (effectType == ModalEffectType::NONE) {
         OnFinal();
         return;
@@ -45,6 +48,9 @@ void TRUIModal::Hide() {
 }
 
 void TRUIModal::OnFinal() {
+    if (m_finalized) return;
+    m_finalized = true;
+    m_closing = true;
     GetTransform().SetLocalScale(baseScale);
     if (PushedBy<GameUIManager>())
         GameUIManager::HideModal(Order());

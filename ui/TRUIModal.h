@@ -33,12 +33,14 @@ public:
     // Scale back to baseScale, tell the pushing manager, the callbacks, then destroy.
     void OnFinal() override;
     // Without an effect OnFinal at once; otherwise after the hide effect, which also
-    // deactivates the object.
+    // deactivates the object. A modal closes once: a second Hide during the hide effect, or
+    // HideImmediately after it, runs no second OnFinal.
     void Hide() override;
     // Activates; OnOpen once the open effect has ended (at once without an effect).
     void Open() override;
 
 private:
+    bool m_finalized = false;
     void EffectApply(bool open, std::function<void()> onDone);
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/DeviceInfoUtil.h"
 #include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
 #include "canvas/SceneHelpers.h"
 #include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
@@ -12,6 +13,9 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "ui/ModalAssetShop.h"
+#include "ui/ModalInput.h"
+#include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIModal.h"
@@ -60,6 +64,7 @@ void UIManager::Start() {
         Log::Error("UIManager.Start m_startScreenName empty");
     else
         ChangeScreen("Screens/" + m_startScreenName, nullptr, nullptr);
+    GlobalSceneManager::RegisterModalInterface(this);
     const glm::vec2 resolution = ConfiguredResolution();
     const float match = DeviceInfoUtil::GetCanvasMatchRatio();
     for (auto* scaler : GetGameObject().GetComponentsInChildren<platform::ui::CanvasScaler>(true)) {
@@ -383,7 +388,8 @@ TRUIBase* UIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallback 
     UIManager* m = Instance();
     if (!m) return nullptr;
     const auto* asModal = dynamic_cast<const TRUIModal*>(&modal);
-    if (asModal && asModal->HideOtherModals)
+    if (asModal && asModal->HideOtherModals &&
+        GlobalSceneManager::overrideBackHidingModals != BackHidingOverride::FALSE)
         for (const auto& [order, e] : m->m_modals.Entries())
             if (e.ui) e.ui->GetGameObject().SetActive(false);
     m->m_modals.Push(modal, data, callback);
@@ -421,7 +427,7 @@ void UIManager::HideModal(int order) {
 
 void UIManager::CloseAllModals() {
     UIManager* m = Instance();
-    if (!m) return;
+    if (!m || GlobalSceneManager::overrideBackHidingModals == BackHidingOverride::FALSE) return;
     m->SwitchUIState(UIOverlayType::NONE);
     std::vector<platform::Ref<TRUIBase>> snapshot;
     for (const auto& [order, e] : m->m_modals.Entries()) snapshot.push_back(e.ui);
@@ -460,6 +466,48 @@ TRUIBase* UIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
     TRUIBase* modal = ShowModal(path, std::make_shared<UIDataMap>(), nullptr, hideOthers);
     if (modal) TRUIManager::InitializeUILoading(*modal, style);
     return modal;
+}
+
+void UIManager::ShowMessageModal(const std::string& message, const std::string& title,
+                                 std::function<void()> ok, std::function<void()> cancel,
+                                 bool /*hideOthers*/) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
+    (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
+    (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(std::move(ok));
+    (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(std::move(cancel));
+    ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr, true);
+}
+
+TRUIBase* UIManager::ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,
+                                    std::function<bool(const std::string&)> validator,
+                                    const std::string& placeholder, const std::string& defaultValue) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["cbOk"] = UITextAction(std::move(ok));
+    (*data)["message"] = message;
+    (*data)["placeholder"] = placeholder;
+    (*data)["defaultValue"] = defaultValue;
+    (*data)["validateFunc"] = UITextValidator(std::move(validator));
+    return ShowModal<ModalInput>(ModalPrefabTable::MODAL_INPUT(), std::move(data), nullptr, true);
+}
+
+void UIManager::ShowShop(UIData data) {
+    ShowModal<ModalAssetShop>(ModalPrefabTable::MODAL_ASSET_SHOP(), std::move(data), nullptr, true);
+}
+
+TRUIBase* UIManager::ShowModal(const std::string& path, UIData data, UICompleteCallback callback,
+                               bool hideOthers, const platform::scene::TypeInfo& kind) {
+    TRUIBase* modal = TRUIManager::LoadUIBase(path, m_ModalObj.Get(), kind);
+    if (!modal) return nullptr;
+    SetHideOthers(*modal, hideOthers);
+    return ShowModal(*modal, std::move(data), std::move(callback));
+}
+
+TRUIBase* UIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback,
+                                  const platform::scene::TypeInfo& kind) {
+    TRUIBase* announce = TRUIManager::LoadUIBase(path, m_AnnounceObj.Get(), kind);
+    return announce ? &m_announceController.ShowAnnounce(*announce, std::move(data), std::move(callback))
+                    : nullptr;
 }
 
 }  // namespace game

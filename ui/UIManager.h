@@ -17,6 +17,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/templates/TemplateAsset.h"
 #include "ui/AnnounceController.h"
+#include "ui/IModalInterface.h"
 #include "ui/TRUIManager.h"
 #include "ui/UIOrderStack.h"
 
@@ -33,7 +34,7 @@ struct WindowHistoryEntry {
     UIData Data;  // the arguments the window was first opened with; its callback is not kept
 };
 
-class UIManager : public ManagerSingleton<UIManager> {
+class UIManager : public ManagerSingleton<UIManager>, public IModalInterface {
     PF_COMPONENT(UIManager, platform::scene::Behaviour)
 public:
     static void Describe(platform::scene::Schema<UIManager>& s);
@@ -166,7 +167,22 @@ public:
     void ShowGiftTicketAnim(std::function<void()> callback);
     // The heart prize modal; the callback runs when it closes.
     void ShowGiftHeartAnim(std::function<void()> callback);
-    TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+    TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style) override;
+    // The message dialog with "title", "message", "cbOk" and "cbCancel"; it always hides the
+    // modals below (hideOthers is kept for the callers and changes nothing).
+    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+                          std::function<void()> cancel, bool hideOthers) override;
+    // The asset shop with the caller's data, hiding the others.
+    void ShowShop(UIData data) override;
+    // The modal façade's generic forms.
+    TRUIBase* ShowModal(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers,
+                        const platform::scene::TypeInfo& kind) override;
+    TRUIBase* ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback,
+                           const platform::scene::TypeInfo& kind) override;
+    // The input dialog; ok receives the accepted text.
+    static TRUIBase* ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,
+                                    std::function<bool(const std::string&)> validator,
+                                    const std::string& placeholder, const std::string& defaultValue);
     const UIOrderStack& Modals() const { return m_modals; }
 
 private:

@@ -2,7 +2,13 @@
 
 #include "gamescreen/GameUIManager.h"
 #include "platform/scene/TypeInfo.h"
+#include "ui/DialogItem.h"
 #include "ui/I18nComponent.h"
+#include "ui/InputTextItem.h"
+#include "ui/ModalAssetShop.h"
+#include "ui/ModalInput.h"
+#include "ui/ModalMessage.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
@@ -29,6 +35,12 @@ void RegisterUITypes() {
     TypeRegistry::Register<PrefabManager>();
     TypeRegistry::Register<UIManager>();
     TypeRegistry::Register<GameUIManager>();
+    TypeRegistry::Register<DialogItem>();
+    TypeRegistry::Register<InputTextItem>();
+    TypeRegistry::Register<ModalMessage>();
+    TypeRegistry::Register<ModalInput>();
+    TypeRegistry::Register<ModalAssetShop>();
+    TypeRegistry::Register<ModalWaitingScenario>();
 }
 
 }  // namespace game

@@ -93,6 +93,7 @@ protected:
     }
 
     void NewSave() {
+        Game().IsSolo = true;
         Game().LoadedSaveData = std::make_shared<UserSaveData>((Dirs().Data() / "save_2").string());
         Game().LoadedSaveData->EpisodeId = 1;
         Game().LoadedSaveData->ChapterId = kChapter;

@@ -24,6 +24,7 @@ class LivePages : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
         GameTestEngine::SetUp();
+        Game().IsSolo = true;
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
         ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
         ui->BuildScreen();

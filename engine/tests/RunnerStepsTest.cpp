@@ -67,6 +67,7 @@ protected:
     void SetUp() override {
         GameTestEngine::SetUp();
         game = &AddGameManager<SavingGame>();
+        game->IsSolo = true;
         game->LoadedSaveData = std::make_shared<UserSaveData>();
         game->LoadedSaveData->ChapterId = 2;
         ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();

@@ -105,6 +105,30 @@ platform::Result<Value> Report(const Value& call, StandinState& state) {
     return Value(true);
 }
 
+// The call's key must be of the kind the client sends.
+platform::Status Expect(const Value& call, const char* key, bool (Value::*is)() const, const char* kind) {
+    if ((call[key].*is)()) return {};
+    return platform::MakeError(platform::ErrorCode::Format, std::string("\"") + key + "\" is not " + kind);
+}
+
+// "010008", solo and group forms alike: answers the player's record.
+platform::Result<Value> RoomConfirm(const Value& call, StandinState& state) {
+    for (const char* key : {"drama_id", "app_version", "os_type"})
+        if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
+    return state.RoomConfirm;
+}
+
+// "010010": the avatar choice is recorded; the client reads nothing of the answer.
+platform::Result<Value> AvatarChoice(const Value& call, StandinState& state) {
+    if (auto st = Expect(call, "partner_matching_identifiers", &Value::IsArray, "an array"); !st)
+        return st.Err();
+    if (auto st = Expect(call, "player_id", &Value::IsInteger, "an integer"); !st) return st.Err();
+    for (const char* key : {"drama_id", "chara_name", "chara_resource_id"})
+        if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
+    state.AvatarChoices.push_back(call);
+    return Value(true);
+}
+
 }  // namespace
 
 HeaderList ParseForm(const std::string& body) {
@@ -136,10 +160,19 @@ StandinHandlers::StandinHandlers() {
     status.Set("ruby", Value(std::int32_t{100}));
     status.Set("lang", Value(std::int32_t{1}));
     m_state.UserStatus = Value(std::move(status));
+    bool ok = false;
+    m_state.RoomConfirm = FromJson(
+        R"({"player_data": {"player_id": 101, "end_flags": "", "chapter_flags": "", "is_clear": 0,
+            "is_ending_new": 0, "open_ending_ids": []},
+            "is_exist_scenario_save_data": false})",
+        ok);
     m_table["050001"] = UserStatus;
     m_table["011002"] = Analytics;
     m_table["011004"] = Report;
     m_table["011005"] = Report;
+    m_table["010008"] = RoomConfirm;
+    m_table["010010"] = AvatarChoice;
+    AddStoryHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
@@ -155,6 +188,7 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
         return {};
     };
     if (auto st = read("user_status.json", m_state.UserStatus); !st) return st;
+    if (auto st = read("room_confirm.json", m_state.RoomConfirm); !st) return st;
     return read("languages.json", m_state.Languages);
 }
 

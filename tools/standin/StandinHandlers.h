@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinStory.h"
 
 namespace standin {
 
@@ -30,11 +31,14 @@ struct StandinState {
     std::string ClientSecret;            // empty: any secret is accepted
     std::set<std::string> IssuedTokens;  // bearer tokens the batch endpoint accepts
     int TokensIssued = 0;
-    int IsInit = 1;                         // the token answer's "is_init"
-    platform::Value Languages;              // the token answer's "lang" (an array), nil for none
-    platform::Value UserStatus;             // the "050001" answer
-    std::vector<std::string> AnalyticsIds;  // ids of the analytics records stored
-    std::vector<platform::Value> Reports;   // the "011004" and "011005" maps received
+    int IsInit = 1;                              // the token answer's "is_init"
+    platform::Value Languages;                   // the token answer's "lang" (an array), nil for none
+    platform::Value UserStatus;                  // the "050001" answer
+    std::vector<std::string> AnalyticsIds;       // ids of the analytics records stored
+    std::vector<platform::Value> Reports;        // the "011004" and "011005" maps received
+    platform::Value RoomConfirm;                 // the "010008" answer (player data, save flag)
+    std::vector<platform::Value> AvatarChoices;  // the "010010" maps received
+    StandinCatalogue Catalogue = DemoCatalogue();
 };
 
 class StandinHandlers {
@@ -45,7 +49,7 @@ public:
 
     StandinHandlers();
 
-    // Reads "user_status.json" and "languages.json" of the folder when present.
+    // Reads "user_status.json", "languages.json" and "room_confirm.json" of the folder when present.
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }

@@ -134,6 +134,10 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
         m_port = port;
     }
     m_host = host;
+    {
+        std::lock_guard lock(m_mutex);
+        m_handlers.State().Catalogue.StoreBaseUrl = BaseUrl();
+    }
     m_thread = std::thread([this] { m_impl->Server.listen_after_bind(); });
     // Stop() before the loop runs would be lost, so Start returns once it is running.
     for (int i = 0; i < 2000 && !m_impl->Server.is_running(); ++i)

@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
     if (!store.empty()) {
         platform::Status added;
         server.WithStore([&](standin::ObjectStore& objects) { added = objects.AddFolder(store); });
+        if (added)
+            server.WithHandlers([&](standin::StandinHandlers& h) {
+                added = standin::AddPackedDrama(h.State().Catalogue, store, standin::DemoPackage,
+                                                standin::DemoDramaId);
+            });
         if (!added) {
             std::fprintf(stderr, "store: %s\n", added.Message().c_str());
             return 1;

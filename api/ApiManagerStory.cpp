@@ -1,0 +1,130 @@
+// ApiManager's story progress calls: the three chapter openings, whose answers bring the
+// server's saves into the local save files, the slot reset and the start over.
+#include "api/ApiManager.h"
+#include "api/StoryProgressRecords.h"
+#include "api/UserStatusRecords.h"
+#include "app/DeviceInfoUtil.h"
+#include "app/GameManager.h"
+#include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
+
+namespace game {
+
+using platform::MakeError;
+using platform::Status;
+using platform::Value;
+
+namespace {
+
+std::function<void()> Failure(std::function<void()> onFailure) {
+    return [onFailure = std::move(onFailure)] {
+        if (onFailure) onFailure();
+    };
+}
+
+// The user status, the server's saves and, for the episode start, the schedule. Everything is
+// checked that can be before the first record is applied.
+ApiSuccessHandler OpeningAnswer(std::function<void()> onSuccess, bool withSchedule) {
+    return [onSuccess = std::move(onSuccess), withSchedule](const Value& answer) -> Status {
+        const Value* saves = answer.Find("050005");
+        if (!saves || !saves->IsArray())
+            return MakeError(platform::ErrorCode::Format,
+                             "the chapter answer has no \"050005\" list of saves");
+        for (const Value& entry : saves->AsArray())
+            if (auto save = UserSaveData::Unpack(entry); !save)
+                return MakeError(save.Err().Code, "the chapter answer's saves: " + save.Message());
+        if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
+        GameManager* game = GameManager::Instance();
+        if (!game) return MakeError(platform::ErrorCode::State, "no game manager for the server's saves");
+        if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
+        if (auto st = game->ResponseSaveData(answer); !st) return st;
+        if (withSchedule) {
+            UserDataManager* users = UserDataManager::Instance();
+            if (!users) return MakeError(platform::ErrorCode::State, "no user data manager for the schedule");
+            if (auto st = users->ResponseEpisodeSchedule(answer); !st) return st;
+        }
+        if (onSuccess) onSuccess();
+        return {};
+    };
+}
+
+template <class Request>
+Request Opening(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId, std::int32_t saveSlot) {
+    Request request;
+    request.DramaId = dramaId;
+    request.EpisodeId = episodeId;
+    request.ChapterId = chapterId;
+    request.SaveSlot = saveSlot;
+    return request;
+}
+
+}  // namespace
+
+void ApiManager::RequestEpisodeStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                     std::int32_t saveSlot, std::function<void()> onSuccess,
+                                     std::function<void()> onFailure) {
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-appVersion", DeviceInfoUtil::GetAppVersion());
+    headers->Set("X-osType", DeviceInfoUtil::GetOsType());
+    headers->Set("X-referrer", DeviceInfoUtil::GetReferrer());
+    headers->Set("X-versionCheck", "1");
+    headers->Set("X-packagename", DeviceInfoUtil::GetPackageName());
+    SendRequest(Opening<EpisodeStartRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
+                OpeningAnswer(std::move(onSuccess), true), Failure(std::move(onFailure)), std::move(headers));
+}
+
+void ApiManager::RequestUserStoryOpen(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                      std::int32_t saveSlot, std::function<void()> onSuccess,
+                                      std::function<void()> onFailure) {
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-appVersion", DeviceInfoUtil::GetAppVersion());
+    headers->Set("X-osType", DeviceInfoUtil::GetOsType());
+    headers->Set("X-versionCheck", "1");
+    SendRequest(Opening<UserStoryOpenRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
+                OpeningAnswer(std::move(onSuccess), false), Failure(std::move(onFailure)),
+                std::move(headers));
+}
+
+void ApiManager::RequestUserStoryRestart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                         std::int32_t saveSlot, std::function<void()> onSuccess,
+                                         std::function<void()> onFailure) {
+    SendRequest(Opening<UserStoryRestartRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
+                OpeningAnswer(std::move(onSuccess), false), Failure(std::move(onFailure)));
+}
+
+void ApiManager::RequestUserStoryReset(const UserSaveData& save, std::function<void()> onSuccess,
+                                       std::function<void()> onFailure) {
+    UserStoryResetRequest request;
+    request.SaveData = &save;
+    const std::int32_t dramaId = save.DramaId, episodeId = save.EpisodeId, slot = save.SaveSlot;
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess), dramaId, episodeId, slot](const Value&) -> Status {
+            GameManager* game = GameManager::Instance();
+            if (!game)
+                return MakeError(platform::ErrorCode::State, "no game manager to delete the reset save");
+            game->DeleteBackupData(dramaId, episodeId, slot);
+            game->DeleteSaveData(dramaId, episodeId, slot);
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        Failure(std::move(onFailure)));
+}
+
+void ApiManager::RequestStartOver(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                  std::int32_t episodeId, std::function<void()> onSuccess,
+                                  std::function<void()> onFailure) {
+    StartOverRequest request;
+    request.drama_id = dramaId;
+    request.episode_id = episodeId;
+    request.group_scenario_identity = identity;
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](const Value&) -> Status {
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        Failure(std::move(onFailure)));
+}
+
+}  // namespace game

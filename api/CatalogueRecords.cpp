@@ -1,0 +1,138 @@
+#include "api/CatalogueRecords.h"
+
+#include <string>
+
+#include "data/MasterDataManager.h"
+
+namespace game {
+
+using platform::MakeError;
+using platform::Value;
+using platform::ValueArray;
+
+namespace {
+
+platform::Error Bad(const char* id, const std::string& what) {
+    return MakeError(platform::ErrorCode::Format, std::string("answer \"") + id + "\": " + what);
+}
+
+// The entry's elements, or an error when the entry is not a list.
+platform::Result<const ValueArray*> ListOf(const Value& entry, const char* id) {
+    const ValueArray* list = entry.GetArray();
+    if (!list) return Bad(id, std::string("a list expected, got ") + entry.KindName());
+    return list;
+}
+
+}  // namespace
+
+ValueArray DramaGroupRequest::packed() const {
+    Value map = ApiCallMap(ApiId, 2);
+    map.Set("package_name", Value(package_name));
+    return {std::move(map)};
+}
+
+ValueArray DramaSearchRequest::packed() const {
+    Value map = ApiCallMap(ApiId, 2);
+    map.Set("keyword", Value(keyword));
+    return {std::move(map)};
+}
+
+ValueArray DramaResourceRequest::packed() const {
+    ValueArray hashes;
+    hashes.reserve(hash_list.size());
+    for (const std::string& h : hash_list) hashes.push_back(Value(h));
+    Value map = ApiCallMap(ApiId, 4);
+    map.Set("hash_list", Value(std::move(hashes)));
+    map.Set("drama_id", Value(drama_id));
+    map.Set("package_name", Value(package_name));
+    return {std::move(map)};
+}
+
+ValueArray ArchivedManifestRequest::packed() const {
+    Value map = ApiCallMap(ApiId, 3);
+    map.Set("drama_id", Value(std::to_string(drama_id)));
+    map.Set("serial", Value(std::to_string(serial)));
+    return {std::move(map)};
+}
+
+ValueArray ProductPageRequest::packed() const {
+    Value map = ApiCallMap(ApiId, 2);
+    map.Set("drama_id", Value(std::to_string(drama_id)));
+    return {std::move(map)};
+}
+
+platform::Result<DramaGroupResponse> DramaGroupResponse::Unpack(const Value& answer) {
+    DramaGroupResponse out;
+    const Value* entry = answer.Find(DramaGroupRequest::ApiId);
+    if (!entry) return out;
+    auto list = ListOf(*entry, DramaGroupRequest::ApiId);
+    if (!list) return list.Err();
+    out.packages.emplace();
+    for (const Value& item : **list) {
+        auto info = DramaPackageInfo::Unpack(item);
+        if (!info) return Bad(DramaGroupRequest::ApiId, info.Message());
+        out.packages->push_back(std::move(*info));
+    }
+    return out;
+}
+
+platform::Result<DramaSearchResponse> DramaSearchResponseReader::Unpack(const Value& answer) {
+    DramaSearchResponse out;
+    const Value* entry = answer.Find(DramaSearchRequest::ApiId);
+    if (!entry) return out;
+    auto outer = ListOf(*entry, DramaSearchRequest::ApiId);
+    if (!outer) return outer.Err();
+    out.DramaList.emplace();
+    if ((*outer)->empty()) return out;
+    auto dramas = ListOf((*outer)->front(), DramaSearchRequest::ApiId);
+    if (!dramas) return dramas.Err();
+    for (const Value& item : **dramas) {
+        auto drama = DramaListItemData::Unpack(item);
+        if (!drama) return Bad(DramaSearchRequest::ApiId, drama.Message());
+        out.DramaList->push_back(std::move(*drama));
+    }
+    return out;
+}
+
+platform::Result<DramaResourceResponse> DramaResourceResponseReader::Unpack(const Value& answer) {
+    DramaResourceResponse out;
+    const Value* entry = answer.Find(DramaResourceRequest::ApiId);
+    if (!entry) return out;
+    auto list = ListOf(*entry, DramaResourceRequest::ApiId);
+    if (!list) return list.Err();
+    out.resources.emplace();
+    for (const Value& item : **list) {
+        auto file = DownloadFileInfo::Unpack(item);
+        if (!file) return Bad(DramaResourceRequest::ApiId, file.Message());
+        const std::string hash = file->Hash;
+        if (!out.resources->Insert(hash, std::move(*file)).second)
+            return Bad(DramaResourceRequest::ApiId, "the hash \"" + hash + "\" is listed twice");
+    }
+    return out;
+}
+
+platform::Status ArchivedManifestResponse::Unpack(const Value& answer) {
+    const Value* entry = answer.Find(ArchivedManifestRequest::ApiId);
+    if (!entry) return {};
+    auto manifests = ManifestData::Unpack(*entry);
+    if (!manifests) return Bad(ArchivedManifestRequest::ApiId, manifests.Message());
+    MasterDataManager* master = MasterDataManager::Instance();
+    if (!master) return MakeError(platform::ErrorCode::State, "no master data for the archived manifests");
+    for (ManifestData& manifest : *manifests) {
+        if (DramaMasterData* drama = master->GetDramaMasterData(manifest.drama_id))
+            drama->ManifestList.push_back(std::move(manifest));
+    }
+    return {};
+}
+
+platform::Result<DramaDetailResponse> DramaDetailResponse::Unpack(const Value& answer) {
+    DramaDetailResponse out;
+    const Value* entry = answer.Find(ProductPageRequest::ApiId);
+    if (!entry) return out;
+    auto drama = DramaMasterData::Unpack(*entry);
+    if (!drama) return Bad(ProductPageRequest::ApiId, drama.Message());
+    out.drama = std::move(*drama);
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,174 @@
+#include "api/RoomRecords.h"
+
+#include <limits>
+
+#include "data/UserDataManager.h"
+
+namespace game {
+
+using platform::ErrorCode;
+using platform::MakeError;
+using platform::Status;
+using platform::Value;
+
+namespace {
+
+Value StringArray(const std::optional<std::vector<std::string>>& list) {
+    platform::ValueArray out;
+    if (list)
+        for (const std::string& s : *list) out.push_back(Value(s));
+    return Value(std::move(out));
+}
+
+Status WrongKind(const std::string& key, const Value& v, const char* wanted) {
+    return MakeError(ErrorCode::Format,
+                     "room confirmation answer: \"" + key + "\" is " + v.KindName() + ", not " + wanted);
+}
+
+Status ReadInt32(const std::string& key, const Value& v, std::int32_t& out) {
+    const auto n = v.GetInteger();
+    if (!n) return WrongKind(key, v, "an integer");
+    if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+        return MakeError(ErrorCode::Format, "room confirmation answer: \"" + key + "\" is out of range");
+    out = static_cast<std::int32_t>(*n);
+    return {};
+}
+
+// A byte on the wire: only 1 means true.
+Status ReadByteFlag(const std::string& key, const Value& v, bool& out) {
+    const auto n = v.GetInteger();
+    if (!n || *n < 0 || *n > 255) return WrongKind(key, v, "a byte");
+    out = *n == 1;
+    return {};
+}
+
+// A text; nil reads as none.
+Status ReadText(const std::string& key, const Value& v, std::optional<std::string>& out) {
+    if (v.IsNil()) {
+        out.reset();
+        return {};
+    }
+    const std::string* s = v.GetString();
+    if (!s) return WrongKind(key, v, "a text");
+    out = *s;
+    return {};
+}
+
+Status ReadPlayerData(const Value& map, RoomConfirmPlayerData& data) {
+    if (!map.IsMap()) return WrongKind("player_data", map, "a map");
+    for (const auto& [k, v] : map.AsMap()) {
+        const std::string key = k.ToString();
+        Status st;
+        if (key == "player_id") {
+            st = ReadInt32(key, v, data.PlayerId);
+        } else if (key == "end_flags" || key == "chapter_flags") {
+            std::optional<std::string> json;
+            st = ReadText(key, v, json);
+            if (st && json) (key == "end_flags" ? data.EndFlags : data.ChapterFlags).FromJson(*json);
+        } else if (key == "open_ending_ids") {
+            if (const auto* ids = v.GetArray()) {
+                for (const Value& id : *ids) {
+                    std::int32_t n = 0;
+                    if (st = ReadInt32(key, id, n); !st) break;
+                    data.OpenEndingIds.push_back(n);
+                }
+            }
+        } else if (key == "is_clear") {
+            st = ReadByteFlag(key, v, data.IsClear);
+        } else if (key == "is_ending_new") {
+            st = ReadByteFlag(key, v, data.IsEndingNew);
+        }
+        if (!st) return st;
+    }
+    return {};
+}
+
+Status ReadError(const Value& map, RoomConfirmError& error) {
+    if (!map.IsMap()) return WrongKind("error", map, "a map");
+    for (const auto& [k, v] : map.AsMap()) {
+        const std::string key = k.ToString();
+        if (key != "version_check" && key != "same_user") continue;
+        if (!v.IsMap()) return WrongKind(key, v, "a map");
+        error.Kind = key == "version_check" ? RoomConfirmErrorKind::Version : RoomConfirmErrorKind::SameUser;
+        for (const auto& [ik, iv] : v.AsMap()) {
+            const std::string inner = ik.ToString();
+            Status st;
+            if (key == "version_check" && inner == "error_type") {
+                std::int32_t target = 0;
+                st = ReadInt32(inner, iv, target);
+                error.Target = static_cast<RoomConfirmErrorTarget>(target);
+            } else if (key == "same_user" && inner == "title_i18n_key") {
+                st = ReadText(inner, iv, error.TitleI18nKey);
+            } else if (key == "same_user" && inner == "desc_i18n_key") {
+                st = ReadText(inner, iv, error.DescI18nKey);
+            }
+            if (!st) return st;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+platform::ValueArray RoomConfirmSoloRequest::packed() const {
+    Value map = ApiCallMap(ApiId, 4);
+    map.Set("drama_id", Value(std::to_string(drama_id)));
+    map.Set("app_version", Value(app_version));
+    map.Set("os_type", Value(os_type));
+    return {std::move(map)};
+}
+
+platform::ValueArray AvatarChoiceRequest::packed() const {
+    Value map = ApiCallMap(ApiId, 7);
+    map.Set("partner_matching_identifiers", StringArray(GroupScenarioIdentity.PartnerMatchingIdentifiers));
+    map.Set("player_id", Value(GroupScenarioIdentity.PlayerId));
+    map.Set("drama_id", Value(std::to_string(drama_id)));
+    map.Set("chara_name", Value(chara_name));
+    map.Set("chara_resource_id", Value(charaResource.ToString()));
+    if (log_data) map.Set("analytics_datas", Value(log_data->ToJson()));
+    return {std::move(map)};
+}
+
+platform::Result<RoomConfirmResponse> RoomConfirmResponse::Unpack(const Value& answer) {
+    RoomConfirmResponse response;
+    const Value* entry = answer.Find(ApiId);
+    if (!entry) return response;
+    if (!entry->IsMap()) return WrongKind(ApiId, *entry, "a map").Err();
+    for (const auto& [k, v] : entry->AsMap()) {
+        const std::string key = k.ToString();
+        Status st;
+        if (key == "player_data") {
+            RoomConfirmPlayerData data;
+            st = ReadPlayerData(v, data);
+            response.PlayerData = std::move(data);
+        } else if (key == "is_exist_scenario_save_data") {
+            const auto b = v.GetBool();
+            if (!b)
+                st = WrongKind(key, v, "a boolean");
+            else
+                response.IsExistScenarioSaveData = *b;
+        } else if (key == "error") {
+            RoomConfirmError error;
+            st = ReadError(v, error);
+            response.Error = std::move(error);
+        }
+        if (!st) return st.Err();
+    }
+    if (response.PlayerData) {
+        UserDataManager* users = UserDataManager::Instance();
+        if (!users) return MakeError(ErrorCode::State, "no user data manager for the room confirmation");
+        // A copy: the user data takes the flag sets over, and the caller reads them too.
+        const RoomConfirmPlayerData& data = *response.PlayerData;
+        RoomConfirmPlayerData copy;
+        copy.PlayerId = data.PlayerId;
+        copy.EndFlags = data.EndFlags.Clone();
+        copy.ChapterFlags = data.ChapterFlags.Clone();
+        copy.IsClear = data.IsClear;
+        copy.IsEndingNew = data.IsEndingNew;
+        copy.OpenEndingIds = data.OpenEndingIds;
+        users->SetPlayerData(&copy);
+    }
+    return response;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "api/ServerLogAvatarData.h"
+
+#include <nlohmann/json.hpp>
+
+#include "groupplay/GroupScenarioManager.h"
+
+namespace game {
+
+std::optional<ServerLogAvatarSelectData> ServerLogAvatarSelectData::Make(
+    const ServerLogAvatarInfo& avatarInfo) {
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    const std::string room = group ? group->JoinedRoomName() : std::string();
+    if (room.empty()) return std::nullopt;
+    ServerLogAvatarSelectData data;
+    // The room id is the part after the first "_" of the room's name.
+    const auto underscore = room.find('_');
+    data.room_id = underscore == std::string::npos ? std::string() : room.substr(underscore + 1);
+    data.avatar_info = avatarInfo;
+    return data;
+}
+
+std::string ServerLogAvatarSelectData::ToJson() const {
+    auto text = [](const std::optional<std::string>& v) { return v ? *v : std::string(); };
+    nlohmann::ordered_json info = {{"character", text(avatar_info.character)},
+                                   {"look", text(avatar_info.look)},
+                                   {"name", text(avatar_info.name)}};
+    nlohmann::ordered_json object = {{"room_id", text(room_id)}, {"avatar_info", std::move(info)}};
+    return object.dump();
+}
+
+}  // namespace game

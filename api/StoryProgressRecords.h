@@ -1,0 +1,61 @@
+// The story progress calls: opening a chapter ("050008" episode start and story open, "050009"
+// restart, each with the user status "050001", the saves "050005" and the drama saves
+// "050014"), resetting a save slot "050006" and starting a story over "050032". Ids go out as
+// decimal text, except the integer "player_id" of the start over.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "api/ApiRecordBase.h"
+
+namespace game {
+
+class UserSaveData;
+
+// The chapter to open and the save slot, shared by the three opening requests.
+struct ChapterOpenFields {
+    std::int32_t DramaId = 0;
+    std::int32_t EpisodeId = 0;
+    std::int32_t ChapterId = 0;
+    std::int32_t SaveSlot = 0;
+};
+
+class EpisodeStartRequest : public ApiRequestBase, public ChapterOpenFields {
+public:
+    static constexpr const char* ApiId = "050008";
+    platform::ValueArray packed() const override;
+};
+
+// The same maps as the episode start, except that its "050005" map also names the episode.
+class UserStoryOpenRequest : public ApiRequestBase, public ChapterOpenFields {
+public:
+    static constexpr const char* ApiId = "050008";
+    platform::ValueArray packed() const override;
+};
+
+class UserStoryRestartRequest : public ApiRequestBase, public ChapterOpenFields {
+public:
+    static constexpr const char* ApiId = "050009";
+    platform::ValueArray packed() const override;
+};
+
+// Packs nothing without a save.
+class UserStoryResetRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050006";
+    const UserSaveData* SaveData = nullptr;  // not owned; must outlive packed()
+    platform::ValueArray packed() const override;
+};
+
+// Packs nothing without an identity.
+class StartOverRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050032";
+    std::int32_t drama_id = 0;
+    std::int32_t episode_id = 0;
+    std::optional<GroupScenarioIdentity> group_scenario_identity;
+    platform::ValueArray packed() const override;
+};
+
+}  // namespace game

@@ -1,0 +1,325 @@
+#include "tools/standin/StandinStory.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/standin/StandinHandlers.h"
+
+namespace standin {
+
+using platform::MakeError;
+using platform::Result;
+using platform::Value;
+using platform::ValueArray;
+using platform::ValueMap;
+
+namespace {
+
+platform::Error Bad(const Value& call, const std::string& what) {
+    const std::string* id = call["id"].GetString();
+    return MakeError(platform::ErrorCode::Format, (id ? *id : std::string("?")) + ": " + what);
+}
+
+// A signed 32-bit decimal text.
+Result<std::int32_t> DecimalText(const Value& call, const char* key) {
+    const std::string* text = call[key].GetString();
+    if (!text || text->empty()) return Bad(call, std::string(key) + " must be decimal text");
+    std::size_t i = (*text)[0] == '-' ? 1 : 0;
+    if (i == text->size()) return Bad(call, std::string(key) + " must be decimal text");
+    std::int64_t n = 0;
+    for (; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c < '0' || c > '9' || n > INT32_MAX) return Bad(call, std::string(key) + " must be decimal text");
+        n = n * 10 + (c - '0');
+    }
+    if ((*text)[0] == '-') n = -n;
+    if (n < INT32_MIN || n > INT32_MAX) return Bad(call, std::string(key) + " is out of range");
+    return static_cast<std::int32_t>(n);
+}
+
+Result<std::int32_t> Integer(const Value& call, const char* key) {
+    const auto n = call[key].GetInteger();
+    if (!n || *n < INT32_MIN || *n > INT32_MAX) return Bad(call, std::string(key) + " must be an integer");
+    return static_cast<std::int32_t>(*n);
+}
+
+Result<std::string> Text(const Value& call, const char* key) {
+    const std::string* s = call[key].GetString();
+    if (!s) return Bad(call, std::string(key) + " must be a string");
+    return *s;
+}
+
+Result<std::vector<std::string>> Texts(const Value& call, const char* key) {
+    const ValueArray* list = call[key].GetArray();
+    if (!list) return Bad(call, std::string(key) + " must be a string array");
+    std::vector<std::string> out;
+    for (const Value& v : *list) {
+        const std::string* s = v.GetString();
+        if (!s) return Bad(call, std::string(key) + " must be a string array");
+        out.push_back(*s);
+    }
+    return out;
+}
+
+Value Map(std::initializer_list<std::pair<const char*, Value>> entries) {
+    ValueMap map;
+    for (const auto& [k, v] : entries) map.Set(k, v);
+    return Value(std::move(map));
+}
+
+Value NewSave(std::int32_t drama, std::int32_t episode, std::int32_t chapter, std::int32_t command,
+              std::int32_t slot) {
+    return Map({{"drama_id", Value(drama)},
+                {"episode_id", Value(episode)},
+                {"story_id", Value(episode)},
+                {"language_id", Value(std::int32_t{1})},
+                {"chapter_id", Value(chapter)},
+                {"command_id", Value(command)},
+                {"save_slot", Value(slot)},
+                {"point", Value(chapter - 1)},
+                {"last_played_at", Value("")},
+                {"serial", Value(std::int32_t{1})},
+                {"version", Value("1")}});
+}
+
+struct Opening {
+    std::int32_t Drama, Episode, Chapter, Slot;
+};
+
+Result<Opening> ReadOpening(const Value& call) {
+    Opening o{};
+    std::pair<const char*, std::int32_t*> keys[] = {{"drama_id", &o.Drama},
+                                                    {"episode_id", &o.Episode},
+                                                    {"chapter_id", &o.Chapter},
+                                                    {"save_slot", &o.Slot}};
+    for (auto& [key, into] : keys) {
+        auto n = DecimalText(call, key);
+        if (!n) return n.Err();
+        *into = *n;
+    }
+    return o;
+}
+
+// Moves the slot's save to the chapter: a new chapter starts at command 1; reopening the
+// saved chapter keeps its place, or, for a restart, sends it back to its start (command 0).
+Result<Value> OpenChapter(const Value& call, StandinState& state, bool restart) {
+    auto o = ReadOpening(call);
+    if (!o) return o.Err();
+    auto& saves = state.Catalogue.Saves;
+    const auto key = std::make_tuple(o->Drama, o->Episode, o->Slot);
+    auto it = saves.find(key);
+    if (it == saves.end() || it->second["chapter_id"].AsInt() != o->Chapter) {
+        saves[key] = NewSave(o->Drama, o->Episode, o->Chapter, 1, o->Slot);
+    } else if (restart) {
+        it->second.Set("command_id", Value(std::int32_t{0}));
+    }
+    return Value(true);
+}
+
+Result<Value> SavesOfDrama(const Value& call, StandinState& state) {
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    std::optional<std::int32_t> episode;
+    if (call.Find("episode_id")) {
+        auto e = DecimalText(call, "episode_id");
+        if (!e) return e.Err();
+        episode = *e;
+    }
+    ValueArray out;
+    for (auto& [key, save] : state.Catalogue.Saves) {
+        if (std::get<0>(key) != *drama || (episode && std::get<1>(key) != *episode)) continue;
+        out.push_back(save);
+        // A restart is handed out once; afterwards the save stands at the chapter's start.
+        if (save["command_id"].AsInt() == 0) save.Set("command_id", Value(std::int32_t{1}));
+    }
+    return Value(std::move(out));
+}
+
+Result<Value> DramaSavesOf(const Value& call, StandinState& state) {
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    ValueArray out;
+    if (auto it = state.Catalogue.DramaSaves.find(*drama); it != state.Catalogue.DramaSaves.end())
+        out.push_back(it->second);
+    return Value(std::move(out));
+}
+
+Result<Value> ResetSlot(const Value& call, StandinState& state) {
+    std::int32_t drama = 0, episode = 0, slot = 0;
+    std::pair<const char*, std::int32_t*> keys[] = {
+        {"drama_id", &drama}, {"episode_id", &episode}, {"save_slot", &slot}};
+    for (auto& [key, into] : keys) {
+        auto n = DecimalText(call, key);
+        if (!n) return n.Err();
+        *into = *n;
+    }
+    state.Catalogue.Saves.erase(std::make_tuple(drama, episode, slot));
+    return Value(true);
+}
+
+Result<Value> StartOver(const Value& call, StandinState& state) {
+    auto partners = Texts(call, "partner_matching_identifiers");
+    if (!partners) return partners.Err();
+    auto player = Integer(call, "player_id");
+    if (!player) return player.Err();
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    auto episode = DecimalText(call, "episode_id");
+    if (!episode) return episode.Err();
+    auto& saves = state.Catalogue.Saves;
+    for (auto it = saves.begin(); it != saves.end();) {
+        if (std::get<0>(it->first) == *drama && std::get<1>(it->first) == *episode)
+            it = saves.erase(it);
+        else
+            ++it;
+    }
+    return Value(true);
+}
+
+Result<Value> Packages(const Value& call, StandinState& state) {
+    if (auto package = Text(call, "package_name"); !package) return package.Err();
+    return Value(ValueArray(state.Catalogue.Packages.begin(), state.Catalogue.Packages.end()));
+}
+
+Result<Value> Search(const Value& call, StandinState& state) {
+    auto keyword = Text(call, "keyword");
+    if (!keyword) return keyword.Err();
+    ValueArray dramas;
+    const Value& d = state.Catalogue.Drama;
+    if (d.IsMap() && d["title"].AsString().find(*keyword) != std::string::npos) {
+        dramas.push_back(Map({{"drama_id", d["drama_id"]},
+                              {"title", d["title"]},
+                              {"comment", d["comment"]},
+                              {"new_flg", Value(std::int32_t{0})},
+                              {"package_name", d["package_name"]}}));
+    }
+    return Value(ValueArray{Value(std::move(dramas))});
+}
+
+Result<Value> Resources(const Value& call, StandinState& state) {
+    auto hashes = Texts(call, "hash_list");
+    if (!hashes) return hashes.Err();
+    if (auto drama = Integer(call, "drama_id"); !drama) return drama.Err();
+    if (auto package = Text(call, "package_name"); !package) return package.Err();
+    ValueArray out;
+    for (const std::string& hash : *hashes) {
+        auto it = state.Catalogue.Resources.find(hash);
+        if (it == state.Catalogue.Resources.end()) continue;
+        ValueArray record = it->second;
+        record[0] = Value(state.Catalogue.StoreBaseUrl + record[0].AsString());
+        out.push_back(Value(std::move(record)));
+    }
+    return Value(std::move(out));
+}
+
+Value WithStoreBase(const Value& manifest, const std::string& base) {
+    Value out = manifest;
+    out.Set("url", Value(base + manifest["url"].AsString()));
+    return out;
+}
+
+Result<Value> ArchivedManifests(const Value& call, StandinState& state) {
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    auto serial = DecimalText(call, "serial");
+    if (!serial) return serial.Err();
+    ValueArray out;
+    for (const Value& m : state.Catalogue.Manifests)
+        if (m["drama_id"].AsInt() == *drama && m["serial"].AsInt() == *serial)
+            out.push_back(WithStoreBase(m, state.Catalogue.StoreBaseUrl));
+    return Value(std::move(out));
+}
+
+Result<Value> DramaDetail(const Value& call, StandinState& state) {
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    const Value& d = state.Catalogue.Drama;
+    if (!d.IsMap() || d["drama_id"].AsInt() != *drama) return Bad(call, "no drama " + std::to_string(*drama));
+    Value out = d;
+    ValueArray manifests;
+    for (const Value& m : state.Catalogue.Manifests)
+        if (m["drama_id"].AsInt() == *drama)
+            manifests.push_back(WithStoreBase(m, state.Catalogue.StoreBaseUrl));
+    out.Set("manifest_list", Value(std::move(manifests)));
+    return out;
+}
+
+}  // namespace
+
+StandinCatalogue DemoCatalogue() {
+    StandinCatalogue c;
+    Value episode = Map({{"episode_id", Value(std::int32_t{1})},
+                         {"key", Value("ep1")},
+                         {"title", Value("Episode 1")},
+                         {"desc", Value("")},
+                         {"story_id", Value(std::int32_t{1})},
+                         {"episode_type", Value(std::int32_t{1})},
+                         {"chapter_num", Value(std::int32_t{1})},
+                         {"drama_id", Value(DemoDramaId)}});
+    c.Drama = Map({{"drama_id", Value(DemoDramaId)},
+                   {"version", Value("1")},
+                   {"serial", Value(std::int32_t{1})},
+                   {"title", Value("Sorvane Demo")},
+                   {"package_name", Value(DemoPackage)},
+                   {"comment", Value("")},
+                   {"desc", Value("")},
+                   {"drama_type_id", Value(std::int32_t{1})},
+                   {"sex", Value(std::int32_t{0})},
+                   {"episode_list", Value(ValueArray{std::move(episode)})},
+                   {"manifest_list", Value(ValueArray{})},
+                   {"chapter_lock_type", Value(std::int32_t{0})}});
+    c.Packages.push_back(Map({{"package_name", Value(DemoPackage)}, {"is_solo", Value(true)}}));
+    return c;
+}
+
+platform::Status AddPackedDrama(StandinCatalogue& catalogue, const std::filesystem::path& storeFolder,
+                                const std::string& package, std::int32_t dramaId) {
+    std::ifstream file(storeFolder / package / "digests.json");
+    if (!file) return {};
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!doc.is_object())
+        return MakeError(platform::ErrorCode::Format, package + "/digests.json is no JSON object");
+    const std::string prefix = "/store/" + package + "/";
+    for (const auto& [name, entry] : doc.items()) {
+        if (!entry.is_object() || !entry.contains("md5") || !entry["md5"].is_string() ||
+            !entry.contains("size") || !entry["size"].is_number_unsigned())
+            return MakeError(platform::ErrorCode::Format, package + "/digests.json: a bad entry for " + name);
+        const std::string md5 = entry["md5"].get<std::string>();
+        const auto kb = static_cast<std::int32_t>((entry["size"].get<std::uint64_t>() + 1023) / 1024);
+        if (name == "manifest.xml") {
+            catalogue.Manifests.push_back(Map({{"url", Value(prefix + name)},
+                                               {"hash", Value(md5)},
+                                               {"version", Value("1")},
+                                               {"key", Value("")},
+                                               {"serial", Value(std::int32_t{1})},
+                                               {"drama_id", Value(dramaId)}}));
+        } else if (name.rfind("assets/", 0) == 0) {
+            catalogue.Resources[md5] =
+                ValueArray{Value(prefix + name), Value(name), Value(md5), Value(""), Value(kb)};
+        }
+    }
+    return {};
+}
+
+void AddStoryHandlers(StandinHandlers& handlers) {
+    handlers.SetHandler("020008", Packages);
+    handlers.SetHandler("020005", Search);
+    handlers.SetHandler("020002", Resources);
+    handlers.SetHandler("020007", ArchivedManifests);
+    handlers.SetHandler("020001", DramaDetail);
+    handlers.SetHandler("050008",
+                        [](const Value& call, StandinState& s) { return OpenChapter(call, s, false); });
+    handlers.SetHandler("050009",
+                        [](const Value& call, StandinState& s) { return OpenChapter(call, s, true); });
+    handlers.SetHandler("050005", SavesOfDrama);
+    handlers.SetHandler("050014", DramaSavesOf);
+    handlers.SetHandler("050006", ResetSlot);
+    handlers.SetHandler("050032", StartOver);
+}
+
+}  // namespace standin

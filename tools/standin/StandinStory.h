@@ -1,0 +1,46 @@
+// The stand-in server's catalogue and story progress: the demo drama's master record, package
+// and manifests, the download records of its packs, and the per-slot saves that the chapter
+// openings move, reset and hand back. The handlers check the wire kind of every key they read,
+// as the real server relies on them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
+
+namespace standin {
+
+class StandinHandlers;
+
+struct StandinCatalogue {
+    // Put before the "/store/..." paths of download addresses; the HTTP server sets its own.
+    std::string StoreBaseUrl;
+    platform::Value Drama;                   // the "020001" drama master map
+    std::vector<platform::Value> Packages;   // "020008" package maps
+    std::vector<platform::Value> Manifests;  // manifest maps with "drama_id" and "serial"
+    // Content hash -> [store path, path, hash, encryption key, KiB]; the address is completed
+    // with StoreBaseUrl when answered.
+    std::map<std::string, platform::ValueArray> Resources;
+    // (drama, episode, slot) -> the save map the openings answer with.
+    std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, platform::Value> Saves;
+    std::map<std::int32_t, platform::Value> DramaSaves;  // drama -> {"drama_id", "nickname", "version"}
+};
+
+inline constexpr std::int32_t DemoDramaId = 1;
+inline constexpr const char* DemoPackage = "net.sorvane.demo";
+
+// The demo drama (content/demo): one episode with one chapter, solo, no manifests yet.
+StandinCatalogue DemoCatalogue();
+// Lists a packed drama's manifest and packs from "<folder>/<package>/digests.json" under the
+// store path "/store/<package>/"; a missing folder adds nothing.
+platform::Status AddPackedDrama(StandinCatalogue& catalogue, const std::filesystem::path& storeFolder,
+                                const std::string& package, std::int32_t dramaId);
+void AddStoryHandlers(StandinHandlers& handlers);
+
+}  // namespace standin
