@@ -12,9 +12,11 @@
 #include "engine/CommandV1.h"
 #include "engine/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
+#include "engine/UIModule.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
+#include "ui/ModalMessage.h"
 
 using namespace game;
 
@@ -107,4 +109,35 @@ TEST_F(LivePages, AGameOverFadesOutThenOpensItsPageWithTheCheckPoints) {
     EXPECT_FLOAT_EQ(ui->FadeScreen()->Coverage(), 1.0f);
     EXPECT_EQ(OpenWindow<GameOverPageWindow>()->ContinueCommandId(), 1);
     EXPECT_EQ(OpenWindow<GameOverPageWindow>()->SkipCommandId(), 4);
+}
+
+TEST_F(LivePages, ShowLoadingTwiceKeepsOneLoadingModalWhichHideLoadingCloses) {
+    auto& module = CreateObject("UIModule").AddComponent<UIModule>();
+    (void)module;
+    Play("show_loading\nshow_loading\n()Loading\nhide_loading\n()Done\n");
+    ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 60))
+        << runner->CommandId() << " " << static_cast<int>(runner->STATUS()) << " " << runner->IsRunning()
+        << "\n"
+        << Log().Tail();
+    EXPECT_EQ(ui->Modals().Entries().size(), 1u) << "the second show_loading reuses the open one";
+    // The first press completes the line's typing, the next one advances.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Waiting() && runner->CommandId() == 3) runner->Next();
+            return Waiting() && runner->CommandId() == 5;
+        },
+        60));
+    EXPECT_TRUE(RunUntil([&] { return ui->Modals().Entries().empty(); }, 60)) << "hide_loading closed it";
+}
+
+TEST_F(LivePages, APopupHoldsTheRunnerUntilItsMessageModalIsConfirmed) {
+    CreateObject("UIModule").AddComponent<UIModule>();
+    Play("popup(title:Note, content:Read this)\n()After\n");
+    ASSERT_TRUE(RunUntil([&] { return !ui->Modals().Entries().empty(); }, 60));
+    Frames(20);
+    EXPECT_FALSE(Waiting()) << "held by the popup";
+    auto* modal = dynamic_cast<ModalMessage*>(ui->Modals().Entries().rbegin()->second.ui.Get());
+    ASSERT_NE(modal, nullptr);
+    modal->OnClickOk();
+    EXPECT_TRUE(RunUntil([&] { return Waiting(); }, 60));
 }
