@@ -240,9 +240,14 @@ void CommandThreadV1::FastForwardChoice(const ScenarioCommand& c, int& startComm
             if ((*it)->Id > startCommand) continue;
             if ((*it)->Id == startCommand) {
                 // Starting on an option plays the choice again: the command before it runs
-                // once more, fast-forwarded, and the choice then runs in play.
+                // once more, fast-forwarded, and the choice then runs in play. An option or
+                // branch marker before it would jump past its block's end, and with it past
+                // this choice, so the run then goes to the choice itself.
                 startCommand = choice.Id;
-                m_commandId = choice.Id > 1 ? choice.Id - 1 : choice.Id;
+                const ScenarioCommand* before = choice.Id > 1 ? FindCommand(choice.Id - 1) : nullptr;
+                const bool marker =
+                    before && (Is<ChoiceItemCommand>(*before) || Is<ConditionCommand>(*before));
+                m_commandId = before && !marker ? choice.Id - 1 : choice.Id;
             } else {
                 m_commandId = (*it)->Id + 1;
             }

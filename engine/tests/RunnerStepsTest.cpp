@@ -500,3 +500,25 @@ TEST_F(RunnerSteps, AConditionReadsChapterAndEndFlagsTogether) {
         EXPECT_EQ(marks.marks.size(), c.taken ? 1u : 0u) << c.exp;
     }
 }
+
+TEST_F(RunnerSteps, StartingOnAnOptionOfAChoiceThatOpensABranchPlaysThatChoice) {
+    const struct {
+        const char* script;
+        int option;  // the inner choice's second option
+        int choice;
+    } cases[] = {
+        // 1 choice, 2 A, 3 inner choice, 4 X, 5 Y, 6 inner end, 7 B, 8 end.
+        {"choice\n{\nA\n{\nchoice\n{\nX\nY\n}\n}\nB\n}\n()End\n", 5, 3},
+        // 1 if, 2 branch, 3 choice, 4 X, 5 Y, 6 choice end, 7 if end.
+        {"if(exp:)\n{\nchoice\n{\nX\nY\n}\n}\n()End\n", 5, 3},
+        // 1 choice, 2 X, 3 Y, 4 end: the choice opens the script.
+        {"choice\n{\nX\nY\n}\n()End\n", 3, 1},
+    };
+    for (const auto& c : cases) {
+        NewPages();
+        Start(c.script, c.option);
+        ASSERT_TRUE(Settle()) << c.script;
+        ASSERT_NE(pages->openChoice, nullptr) << c.script;
+        EXPECT_EQ(pages->openChoice->Id, c.choice) << c.script;
+    }
+}
