@@ -39,14 +39,16 @@ constexpr const char* kPackage = "net.sorvane.demo";
 constexpr int kChapter = 2;
 
 // How a run answers: each choice page takes its options from `firstPick` on, one further each
-// time it opens again; the lives choice is answered wrong until the game is over when
-// `loseTheRiddle` is set; the tapping choice taps the box or the bell; QTEs are won or lost.
+// time it opens again; the lives choice is answered with its first option until the game is
+// over when `loseTheRiddle` is set; the tapping choice taps the box or the bell; QTEs are won or
+// lost. The riddle has two lives and its last option is the right one.
 struct Policy {
     const char* name;
     std::size_t firstPick;
     bool loseTheRiddle;
     const char* tap;
     bool winQtes;
+    bool gameOver;  // two wrong answers come first
 };
 
 struct RunRecord {
@@ -220,10 +222,10 @@ protected:
 };
 
 const Policy kPolicies[] = {
-    {"first options first, tap the box, win", 0, false, "box", true},
-    {"second options first, tap the bell, lose", 1, false, "bell", false},
-    {"last options first, tap the box, lose", 2, false, "box", false},
-    {"run out of lives, then the bell", 2, true, "bell", true},
+    {"first options first, tap the box, win", 0, false, "box", true, true},
+    {"second options first, tap the bell, lose", 1, false, "bell", false, false},
+    {"last options first, tap the box, lose", 2, false, "box", false, false},
+    {"the first answer twice, then the bell", 2, true, "bell", true, true},
 };
 
 }  // namespace
@@ -247,8 +249,12 @@ TEST_F(DemoPlaythrough, EveryRunPlaysToTheEndWhicheverOptionsItTakes) {
         const float riddle =
             Game().LoadedSaveData->ChapterFlags.GetValue(CommandThreadV1::BranchFlagName(lives->Id, true));
         EXPECT_EQ(riddle, static_cast<float>(lives->Items[2]->Id + 1)) << "the right answer is recorded last";
-        if (policy.loseTheRiddle) {
-            EXPECT_EQ(run.gameOverAt.size(), 1u) << "three wrong answers end in a game over";
+        if (policy.gameOver) {
+            int riddlePoint = 0;
+            for (const auto* point : All<CheckPointCommand>())
+                if (point->Key == "riddle") riddlePoint = point->Id;
+            EXPECT_EQ(run.gameOverAt, std::vector<int>{riddlePoint})
+                << "two wrong answers end in a game over that goes back to the riddle";
         } else {
             EXPECT_TRUE(run.gameOverAt.empty());
         }
