@@ -2,6 +2,8 @@
 // story pages as a chapter plays.
 #pragma once
 
+#include <string>
+
 #include "platform/core/StaticRegistry.h"
 
 namespace game {
@@ -10,6 +12,8 @@ class ServerLogContext {
 public:
     // True while automatic advance is suspended.
     static inline bool PausedAutoMode = false;
+    // The option id the last "choice" metric named; choice-result records carry it.
+    static inline std::string SelectId;
 
     // Why the shop was last opened, for the purchase records.
     static constexpr int PurchaseSituationShort = 11;   // the balance did not cover a price
@@ -18,6 +22,7 @@ public:
 
     static void Reset() {
         PausedAutoMode = false;
+        SelectId.clear();
         PurchaseSituation = 0;
     }
 };

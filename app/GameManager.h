@@ -97,6 +97,28 @@ public:
     // Jump on the active runner.
     virtual void JumpCommand(int commandId);
 
+    // Scenario flags of the running chapter. A statement on a name beginning "EFLG_" goes to
+    // the loaded save's end flags, any other to its chapter flags; nothing without a save.
+    // `send` asks for the value to reach the partner in group play.
+    virtual void SetSystemScenarioFlag(const std::string& name, bool value, bool send);
+    virtual void SetSystemScenarioFlag(const std::string& name, float value, bool send);
+    // A statement as written in the script ("name=expression", "name++").
+    virtual void SetSystemScenarioFlag(const std::string& expression);
+    // The condition on the chapter flags and the end flags (a chapter flag wins over an end
+    // flag of the same name); false without a save.
+    virtual bool GetScenarioFlag(const std::string& expression, bool checkSelf) const;
+    // Sets "SYS_GAME_OVER" to 1 and jumps the active runner to the id.
+    virtual void GoToGameOver(int commandId);
+    // Stops the active runner's auto mode.
+    virtual void AutoStop();
+    // The end of a chapter in group play; the runner calls it for a game over in editor mode.
+    virtual void EndChapterScenarioGroup();
+    // The text with every swap text tag of the canvas manager replaced; unchanged when empty.
+    static std::string ReplaceTextTags(const std::string& text);
+    // The text with each "[name:" id "]" tag replaced: in solo play by the player's name, else
+    // by the empty text.
+    static std::string ReplacePlayerName(const std::string& text);
+
     // The save-file tree. Under the data folder P and the cache folder C:
     //   P/<root>/ep/<drama>/<episode>/<slot>               episode save of one slot
     //   P/<root>/bk/<drama>/<episode>/<chapter>/<slot>     the save as that chapter began

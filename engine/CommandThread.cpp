@@ -79,7 +79,8 @@ void CommandThread::UpdateAuto() {
     if (m_autoMode == AutoMode::AUTO_NORMAL) {
         float threshold = m_autoMinTextInterval;
         if (auto* message = dynamic_cast<MessageCommand*>(GetCommand(m_commandId, m_commands))) {
-            float chars = message->Text ? static_cast<float>(platform::Text::Utf16Length(*message->Text)) : 0.0f;
+            float chars =
+                message->Text ? static_cast<float>(platform::Text::Utf16Length(*message->Text)) : 0.0f;
             threshold = std::max(m_autoTextPerCharInterval * chars, m_autoMinTextInterval);
         }
         if (m_autoInterval >= threshold) {

@@ -57,8 +57,7 @@ bool Is(const ScenarioCommand& c) {
     return typeid(c) == typeid(T);
 }
 
-// The kinds whose steps stop for the player or branch; this runner stops at them in play, and
-// also when fast-forwarding, where the branch flags would pick the way.
+// The kinds whose steps stop for the player or branch (CommandThreadV1Steps.cpp).
 bool NeedsInteractiveStep(const ScenarioCommand& c) {
     return Is<GameOverCommand>(c) || Is<ChoiceStartCommand>(c) || Is<ChoiceItemCommand>(c) ||
            Is<ChoiceRestartCommand>(c) || Is<ChoiceEndCommand>(c) || Is<CryptographStartCommand>(c) ||
@@ -201,10 +200,15 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         if (!firstStep) {
             // Step end; the id has already moved.
             if (m_commandId >= startCommand && SceneStateManager::IsApplyRequested()) {
+                // A presentation asked for before the first wait point (a popup) is that wait
+                // point: it waits for Run like any first one.
+                if (status == COMMAND_STATUS::INITIALIZING) status = COMMAND_STATUS::READY_TO_PLAY;
                 while (!CanPresent()) co_yield Wait::NextFrame();
                 Present();
             }
             while (SceneStateManager::Busy()) co_yield Wait::NextFrame();
+            if (m_commandId >= startCommand && IsNeedPartnerFailureDisplay())
+                co_yield Wait::For(StepPartnerFailure());
             if (executeOnlyOne && startCommand < m_commandId) {
                 executeOnlyOne = false;
                 while (!CanPresent()) co_yield Wait::NextFrame();
@@ -310,14 +314,59 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             } else {
                 SkippedWaitPoint();
             }
-        } else if (Is<SetExpressionCommand>(c) || Is<ResetExpressionCommand>(c) || NeedsInteractiveStep(c)) {
-            if (inPlay || NeedsInteractiveStep(c)) {
-                platform::log::Log::Error(
-                    "Command {} ({}) needs a step this runner does not play; the run stops here", c.Id,
-                    c.ToString());
-                m_stoppedAt = c.Id;
-                co_return;
+        } else if (Is<SetExpressionCommand>(c) || Is<ResetExpressionCommand>(c)) {
+            if (inPlay) {
+                co_yield Wait::For(StepFlags(c));
+                continue;
             }
+        } else if (NeedsInteractiveStep(c)) {
+            m_runEnded = false;
+            if (Is<ChoiceStartCommand>(c)) {
+                const auto& choice = static_cast<const ChoiceStartCommand&>(c);
+                if (!inPlay)
+                    FastForwardChoice(c, startCommand);
+                else if (choice.IsObjectChoice)
+                    co_yield Wait::For(StepObjectChoice(c));
+                else
+                    co_yield Wait::For(StepChoiceStart(c));
+            } else if (Is<ChoiceItemCommand>(c)) {
+                const auto* end = static_cast<const ChoiceItemCommand&>(c).End;
+                m_commandId = end ? end->Id : c.Id + 1;
+            } else if (Is<ChoiceRestartCommand>(c)) {
+                const auto* start = static_cast<const ChoiceRestartCommand&>(c).Start;
+                if (start && m_commandId > startCommand)
+                    m_commandId = startCommand = start->Id;
+                else
+                    m_commandId = c.Id + 1;
+            } else if (Is<ChoiceEndCommand>(c)) {
+                co_yield Wait::For(StepChoiceEnd(c, inPlay));
+            } else if (Is<CryptographStartCommand>(c)) {
+                if (inPlay)
+                    co_yield Wait::For(StepCryptographStart(c));
+                else
+                    m_commandId = c.Id + 1;
+            } else if (Is<CryptographRestartCommand>(c)) {
+                const auto* start = static_cast<const CryptographRestartCommand&>(c).Start;
+                if (start && startCommand < m_commandId)
+                    m_commandId = startCommand = start->Id;
+                else
+                    m_commandId = c.Id + 1;
+            } else if (Is<CryptographEndCommand>(c)) {
+                co_yield Wait::For(StepCryptographEnd(c, inPlay));
+            } else if (Is<ConditionStartCommand>(c)) {
+                StepConditionStart(c, inPlay, startCommand);
+            } else if (Is<ConditionCommand>(c)) {
+                const auto* end = static_cast<const ConditionCommand&>(c).End;
+                m_commandId = end ? end->Id : c.Id + 1;
+            } else if (Is<ConditionEndCommand>(c)) {
+                co_yield Wait::For(StepConditionEnd(c, inPlay));
+            } else if (Is<GameOverCommand>(c)) {
+                co_yield Wait::For(StepGameOver(c, inPlay));
+            } else {
+                co_yield Wait::For(StepQte(c, startCommand));
+            }
+            if (m_runEnded) co_return;
+            continue;
         } else {
             current->ApplyToEngine(Engine());
         }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CommandThread.h"
@@ -50,9 +51,22 @@ public:
     void LoadAndStop(int commandId);
 
     const std::optional<ScriptParseFailure>& ParseFailure() const { return m_parseFailure; }
-    // The command the run stopped at because it needs an interactive step this runner does
-    // not play (a choice, a cipher puzzle, a QTE, a condition, a game over); 0 when none.
+    // The command the run stopped at because its step cannot be played here (no page host for
+    // a choice, cipher puzzle or QTE; meeting the partner); 0 when none.
     int StoppedAtCommand() const { return m_stoppedAt; }
+
+    // Which branches of a choice or condition end in a game over: branch body's first id
+    // (start id + 1) to true when the body's last significant command is a game over, in the
+    // order of the ids. None for an empty command list.
+    using GameOverRoutes = std::vector<std::pair<int, bool>>;
+    std::optional<GameOverRoutes> FoundGameOverRoute(const std::vector<int>& ids, int lastId) const;
+    // Records the taken branch (the current id) under the choice's or condition's flag; a branch
+    // that ends in a game over records the first branch that does not.
+    void SaveBranchConditionFlag(int startId, const std::optional<GameOverRoutes>& routes, bool isChoice);
+    // The partner's failure is to be shown at this step end (group play only).
+    bool IsNeedPartnerFailureDisplay();
+    // The branch flag's name for the loaded save's chapter.
+    static std::string BranchFlagName(int startId, bool isChoice);
     // True while the run routine is alive.
     bool IsRunning() const;
     // The command with this id: the parser numbers commands by their place in the list, so the
@@ -72,9 +86,31 @@ private:
     // the runner waits. A terminate request ends the wait without presenting.
     bool CanPresent() const;
 
+    // The interactive steps; each moves m_commandId itself. One that ends the run sets
+    // m_runEnded. startCommand is the routine's, which some steps move.
+    platform::routine::Routine StepChoiceStart(const ScenarioCommand& c);
+    platform::routine::Routine StepObjectChoice(const ScenarioCommand& c);
+    platform::routine::Routine StepChoiceEnd(const ScenarioCommand& c, bool inPlay);
+    platform::routine::Routine StepCryptographStart(const ScenarioCommand& c);
+    platform::routine::Routine StepCryptographEnd(const ScenarioCommand& c, bool inPlay);
+    platform::routine::Routine StepQte(const ScenarioCommand& c, int startCommand);
+    platform::routine::Routine StepConditionEnd(const ScenarioCommand& c, bool inPlay);
+    platform::routine::Routine StepGameOver(const ScenarioCommand& c, bool inPlay);
+    platform::routine::Routine StepFlags(const ScenarioCommand& c);
+    platform::routine::Routine StepPartnerFailure();
+    void StepConditionStart(const ScenarioCommand& c, bool inPlay, int startCommand);
+    void FastForwardChoice(const ScenarioCommand& c, int& startCommand);
+    // The jump a saved branch flag names, when it is one of the allowed targets; else the
+    // fallback, logged when a value was there.
+    int SavedBranchTarget(int startId, bool isChoice, const std::vector<int>& allowed, int fallback) const;
+    // A group event request sent until it succeeds, retried on later frames with a growing
+    // delay; after the last attempt the player is asked to retry or to leave the chapter.
+    platform::routine::Routine RequestGroupEpisodeEvent(bool begin, bool isAnotherAct, std::string eventType);
+
     std::optional<ScriptParseFailure> m_parseFailure;
     platform::routine::RoutineHandle m_run;
     int m_stoppedAt = 0;
+    bool m_runEnded = false;
     std::vector<std::string> m_contentArgs;  // speaker, text, character id, position
 
     static inline std::unique_ptr<std::vector<CommandResponder*>> m_responders;

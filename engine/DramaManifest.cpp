@@ -16,8 +16,10 @@ const std::vector<ManifestAsset>& DramaManifest::GetAllAssets() {
             for (const auto& asset : chapter.Assets) {
                 if (!asset.Path || asset.Path->empty()) continue;
                 auto [it, added] = index.emplace(*asset.Path, list.size());
-                if (added) list.push_back(asset);
-                else list[it->second] = asset;
+                if (added)
+                    list.push_back(asset);
+                else
+                    list[it->second] = asset;
             }
     AssetCache = std::move(list);
     return *AssetCache;

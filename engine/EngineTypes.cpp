@@ -5,8 +5,10 @@
 #include "engine/CanvasModule.h"
 #include "engine/CharacterModule.h"
 #include "engine/CommandEngine.h"
+#include "engine/CommonModule.h"
 #include "engine/SceneStateManager.h"
 #include "engine/SoundModule.h"
+#include "engine/UIModule.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -20,6 +22,9 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CanvasModule>();
     TypeRegistry::Register<SoundModule>();
     TypeRegistry::Register<CharacterModule>();
+    TypeRegistry::Register<UIModule>();
+    TypeRegistry::Register<CommonModule>();
+    TypeRegistry::Register<SteamModule>();
 }
 
 }  // namespace game

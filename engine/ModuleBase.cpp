@@ -24,8 +24,8 @@ bool ModuleArgs::ParseBoolArg(const std::optional<std::string>& text, bool defau
     return defaultValue;
 }
 
-std::map<std::string, std::string> ModuleArgs::ParseNamedArgs(const std::vector<std::string>& args, int startIndex,
-                                                              const std::vector<std::string>& positionalNames) {
+std::map<std::string, std::string> ModuleArgs::ParseNamedArgs(
+    const std::vector<std::string>& args, int startIndex, const std::vector<std::string>& positionalNames) {
     std::map<std::string, std::string> out;
     std::size_t nextName = 0;
     for (std::size_t i = startIndex < 0 ? 0 : static_cast<std::size_t>(startIndex); i < args.size(); ++i) {
@@ -33,12 +33,13 @@ std::map<std::string, std::string> ModuleArgs::ParseNamedArgs(const std::vector<
         std::size_t colon = arg.find(':');
         if (colon != std::string::npos && colon > 0) {
             std::string_view key(arg.data(), colon);
-            while (!key.empty() && (key.back() == ' ' || key.back() == '\t' || key.back() == '\r' || key.back() == '\n'))
+            while (!key.empty() &&
+                   (key.back() == ' ' || key.back() == '\t' || key.back() == '\r' || key.back() == '\n'))
                 key.remove_suffix(1);
             while (!key.empty() && key.back() == '"') key.remove_suffix(1);
             std::string_view value(arg.data() + colon + 1, arg.size() - colon - 1);
-            while (!value.empty() &&
-                   (value.front() == ' ' || value.front() == '\t' || value.front() == '\r' || value.front() == '\n'))
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                      value.front() == '\r' || value.front() == '\n'))
                 value.remove_prefix(1);
             while (!value.empty() && value.front() == '"') value.remove_prefix(1);
             out[std::string(key)] = std::string(value);

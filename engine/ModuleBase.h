@@ -27,12 +27,16 @@ public:
     // "true"/"false" in any case with surrounding white space, else the default.
     static bool ParseBoolArg(const std::optional<std::string>& text, bool defaultValue);
     // "key:value" arguments by key; bare ones take the positional names in order.
-    static std::map<std::string, std::string> ParseNamedArgs(const std::vector<std::string>& args, int startIndex,
+    static std::map<std::string, std::string> ParseNamedArgs(const std::vector<std::string>& args,
+                                                             int startIndex,
                                                              const std::vector<std::string>& positionalNames);
 };
 
 template <class T>
-class ModuleBase : public SingletonComponent<T>, public CommandResponder, public SceneModule, public ModuleArgs {
+class ModuleBase : public SingletonComponent<T>,
+                   public CommandResponder,
+                   public SceneModule,
+                   public ModuleArgs {
 public:
     void Awake() override {
         // The remembered size stays 0 here, so the first frame's check reports the size again.
@@ -74,7 +78,7 @@ public:
     }
 
 private:
-    int m_lastWidth = 0;   // size last seen by the per-frame check
+    int m_lastWidth = 0;  // size last seen by the per-frame check
     int m_lastHeight = 0;
 };
 

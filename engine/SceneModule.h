@@ -29,8 +29,8 @@ class CommandResponder {
 public:
     virtual ~CommandResponder() = default;
     // True when the module handles the command: its effect is written into the state.
-    virtual bool ApplyCommandToState(const std::string& name, const std::vector<std::string>& args, SceneState& state,
-                                     CommandEngine& engine) = 0;
+    virtual bool ApplyCommandToState(const std::string& name, const std::vector<std::string>& args,
+                                     SceneState& state, CommandEngine& engine) = 0;
     // Finishes or drops the running presentation at once; playing: the runner is PLAYING.
     virtual void Force(bool playing) = 0;
     virtual int GetOrder() = 0;

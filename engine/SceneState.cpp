@@ -18,7 +18,8 @@ std::string SceneStateModuleEntry::ToJson() const {
     return out;
 }
 
-std::optional<std::string> SceneStateModuleEntry::SubObject(std::string_view text, const std::string& partName) const {
+std::optional<std::string> SceneStateModuleEntry::SubObject(std::string_view text,
+                                                            const std::string& partName) const {
     auto tree = JsonTypeRegistrar::ParseJson(text);
     if (!tree || !tree->is_object()) return std::nullopt;
     auto entry = tree->find(name);
@@ -29,8 +30,8 @@ std::optional<std::string> SceneStateModuleEntry::SubObject(std::string_view tex
 }
 
 std::string SceneState::ToJson() const {
-    return "{\"" + permanent.name + "\":" + permanent.ToJson() + ",\"" + immediate.name + "\":" + immediate.ToJson() +
-           "}";
+    return "{\"" + permanent.name + "\":" + permanent.ToJson() + ",\"" + immediate.name +
+           "\":" + immediate.ToJson() + "}";
 }
 
 void SceneState::FromJson(std::string_view text) {

@@ -21,14 +21,10 @@ inline bool IsE280Space(unsigned char c) {
 
 inline bool IsSpace3(unsigned char a, unsigned char b, unsigned char c) {
     switch (a) {
-        case 0xE1:
-            return b == 0x9A && c == 0x80;  // U+1680
-        case 0xE2:
-            return (b == 0x80 && IsE280Space(c)) || (b == 0x81 && c == 0x9F);  // U+20xx, U+205F
-        case 0xE3:
-            return b == 0x80 && c == 0x80;  // U+3000
-        default:
-            return false;
+        case 0xE1: return b == 0x9A && c == 0x80;                                     // U+1680
+        case 0xE2: return (b == 0x80 && IsE280Space(c)) || (b == 0x81 && c == 0x9F);  // U+20xx, U+205F
+        case 0xE3: return b == 0x80 && c == 0x80;                                     // U+3000
+        default: return false;
     }
 }
 

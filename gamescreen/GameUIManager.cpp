@@ -222,8 +222,11 @@ void GameUIManager::LoadFadeScreen() {
 void GameUIManager::LoadComponents() {
     LoadTextBox();
     LoadEventTimer();
-    if (!m_loading)
+    if (!m_loading) {
         m_loading = platform::Ref<TRUIBase>(LoadComponent("LOADING_UI", GameUIPrefabTable::LOADING_UI()));
+        // The loading display covers the whole screen; it stays hidden until a download shows it.
+        if (TRUIBase* loading = m_loading.Get()) loading->GetGameObject().SetActive(false);
+    }
     LoadFadeScreen();
     RefreshTextBoxVisibility();
 }

@@ -31,6 +31,9 @@ public:
     bool IsFirstTime() const { return m_isFirstTime; }
     std::int32_t CurrentLife() const { return m_currentLife; }
     const std::vector<int>& SelectedChoiceCommandIdList() const { return m_selectedIds; }
+    // The player picked the option with this command id: the option moves the runner on
+    // (ChoiceItemCommand::ApplyToEngine). False when the choice has no such option.
+    virtual bool SelectOption(int optionId);
 
 private:
     const ChoiceStartCommand* m_command = nullptr;

@@ -24,8 +24,13 @@ public:
 
     // Null when the page was opened without a parameter.
     const QTEPageParam* Param() const { return m_param.get(); }
+    // The QTE has ended and shown its result; the runner polls it once a frame.
+    virtual bool IsFinished() const { return m_finished; }
+    // The page's play calls it once the result has been shown.
+    void Finish() { m_finished = true; }
 
 private:
+    bool m_finished = false;
     std::shared_ptr<const QTEPageParam> m_param;
 };
 

@@ -182,12 +182,8 @@ void PlayChapter::ShowMessage() {
     const std::string text = message->Text.value_or("");
     std::printf("%s: %s\n", speaker.empty() ? "(narration)" : platform::Text::Printable(speaker).c_str(),
                 platform::Text::Printable(text).c_str());
+    // The game scene's UI module shows the line in the text box.
     std::fflush(stdout);
-    if (game::GameUIManager* ui = game::GameUIManager::Instance()) {
-        ui->AddTextDialog(speaker, "", message->CharacterId.value_or(""), message->Position.value_or(""));
-        ui->ChangeSpeakerText(speaker);
-        ui->ChangeText(text, true);
-    }
 }
 
 void PlayChapter::Finish() {

@@ -69,19 +69,21 @@ protected:
 
 }  // namespace
 
-TEST_F(DemoDrama, ManifestDescribesOneChapterWithItsAssets) {
+TEST_F(DemoDrama, ManifestDescribesTwoChaptersWithTheirAssets) {
     DramaManifest& m = engine->Manifest;
     EXPECT_EQ(m.Package, kPackage);
     ASSERT_TRUE(m.Engine);
     EXPECT_EQ(m.Engine->Version, "1");
     ASSERT_EQ(m.Episodes.size(), 1u);
-    ASSERT_EQ(m.Episodes[0].Chapters.size(), 1u);
+    ASSERT_EQ(m.Episodes[0].Chapters.size(), 2u);
     const ManifestScene& chapter = m.Episodes[0].Chapters[0];
     EXPECT_EQ(chapter.Path, "scripts/chapter1.txt");
     EXPECT_EQ(chapter.Canvas, "canvas/chapter1.xml");
     ASSERT_TRUE(m.FindAsset(*chapter.Path));
     EXPECT_EQ(m.FindAsset(*chapter.Path)->Hash, chapter.Hash);
-    EXPECT_EQ(m.GetAllAssets().size(), 17u);
+    EXPECT_EQ(m.Episodes[0].Chapters[1].Path, "scripts/chapter2.txt");
+    EXPECT_EQ(m.Episodes[0].Chapters[1].Canvas, "canvas/chapter2.xml");
+    EXPECT_EQ(m.GetAllAssets().size(), 19u);
     for (const ManifestAsset& asset : m.GetAllAssets()) {
         // Each stored file is a pack of the named resource.
         const Bytes stored = ReadAll(Dirs().Cache() / "app" / "assets" / kPackage / *asset.Hash);

@@ -180,7 +180,8 @@ TEST_F(Runner, GetCommandFindsByIdAndNothingPastTheEnd) {
 }
 
 TEST_F(Runner, EngineVersionReadsTheManifestText) {
-    const std::pair<std::optional<std::string>, int> cases[] = {{"1", 1}, {"2", 2}, {"x1", 0}, {std::nullopt, 0}};
+    const std::pair<std::optional<std::string>, int> cases[] = {
+        {"1", 1}, {"2", 2}, {"x1", 0}, {std::nullopt, 0}};
     for (const auto& [text, expected] : cases) {
         engine->Manifest.Engine = ManifestEngineInfo{text};
         EXPECT_EQ(engine->EngineVersion(), expected);

@@ -91,9 +91,10 @@ TEST(SceneStateText, NewStateAndPartsInFirstUseOrder) {
     bg.fade = 0.3f;
     bg.offset = {1.5f, -2};
     s.GetImmediate<BackgroundState>();
-    EXPECT_EQ(s.ToJson(),
-              R"({"permanent":{"sound":{"bgm":""},"background":{"name":"bg01","fade":0.3,"offset":{"x":1.5,"y":-2.0},)"
-              R"("layers":[]}},"immediate":{"background":{"name":"","fade":0.0,"offset":{"x":0.0,"y":0.0},"layers":[]}}})");
+    EXPECT_EQ(
+        s.ToJson(),
+        R"({"permanent":{"sound":{"bgm":""},"background":{"name":"bg01","fade":0.3,"offset":{"x":1.5,"y":-2.0},)"
+        R"("layers":[]}},"immediate":{"background":{"name":"","fade":0.0,"offset":{"x":0.0,"y":0.0},"layers":[]}}})");
     s.ResetImmediate();
     EXPECT_EQ(s.immediate.PartCount(), 0u);
     EXPECT_EQ(s.permanent.PartCount(), 2u);
@@ -215,7 +216,10 @@ TEST(ModuleArgs, NamedArguments) {
         std::vector<std::string> names;
         Map expected;
     } cases[] = {
-        {"keys and positions", {"bg01", "fade:1.5", "left"}, 0, {"name", "pos"},
+        {"keys and positions",
+         {"bg01", "fade:1.5", "left"},
+         0,
+         {"name", "pos"},
          {{"name", "bg01"}, {"fade", "1.5"}, {"pos", "left"}}},
         {"start index skips", {"skip", "a"}, 1, {"name"}, {{"name", "a"}}},
         {"leading colon is positional", {":x"}, 0, {"name"}, {{"name", ":x"}}},

@@ -263,8 +263,11 @@ TEST_F(TestCanvasPack, ABadPackFolderIsRefusedWithTheReason) {
          "the image images/mia.png of node plant_leaves does not load"},
         {"skeleton not packed",
          [](PackCopy& p) {
+             // Every chapter that lists it.
              const std::string packed = "path=\"chara/mia_ske.json\"";
-             p.manifest.replace(p.manifest.find(packed), packed.size(), "path=\"chara/gone_ske.json\"");
+             for (std::size_t at = p.manifest.find(packed); at != std::string::npos;
+                  at = p.manifest.find(packed))
+                 p.manifest.replace(at, packed.size(), "path=\"chara/gone_ske.json\"");
              WriteText(p.folder / "manifest.xml", p.manifest);
          },
          "the resource chara/mia_ske.json of node mia does not read"},

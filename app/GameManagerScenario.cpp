@@ -1,0 +1,102 @@
+// GameManager's scenario-flag operations, game over and text-tag replacement: what the runner
+// and the scene modules ask of the running game.
+#include <string_view>
+
+#include "app/GameManager.h"
+#include "canvas/CanvasManager.h"
+#include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
+#include "engine/CommandThread.h"
+#include "platform/log/Log.h"
+
+namespace game {
+
+namespace {
+
+void RunStatement(UserSaveData& save, const std::string& name, const std::string& statement) {
+    ScenarioFlagSet& flags = std::string_view(name).starts_with("EFLG_") ? save.EndFlags : save.ChapterFlags;
+    if (!flags.Execute(statement))
+        platform::log::Log::Warning("Scenario flag statement \"{}\" is not run", statement);
+}
+
+// The flag name of a statement: the text before its operator.
+std::string StatementName(const std::string& statement) {
+    const std::size_t end = statement.find_first_of("=+-");
+    std::string name = statement.substr(0, end);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::size_t start = name.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : name.substr(start);
+}
+
+}  // namespace
+
+void GameManager::SetSystemScenarioFlag(const std::string& name, bool value, bool /*send*/) {
+    if (!LoadedSaveData) return;
+    RunStatement(*LoadedSaveData, name, ScenarioFlagSet::FormatAssignment(name, value));
+}
+
+void GameManager::SetSystemScenarioFlag(const std::string& name, float value, bool /*send*/) {
+    if (!LoadedSaveData) return;
+    RunStatement(*LoadedSaveData, name, ScenarioFlagSet::FormatAssignment(name, value));
+}
+
+void GameManager::SetSystemScenarioFlag(const std::string& expression) {
+    if (!LoadedSaveData || expression.empty()) return;
+    RunStatement(*LoadedSaveData, StatementName(expression), expression);
+}
+
+bool GameManager::GetScenarioFlag(const std::string& expression, bool /*checkSelf*/) const {
+    if (!LoadedSaveData) return false;
+    // One expression may name chapter and end flags; a name in neither counts as 0.
+    if (LoadedSaveData->EndFlags.NumericFlags.empty())
+        return LoadedSaveData->ChapterFlags.EvalCondition(expression);
+    ScenarioFlagSet both = LoadedSaveData->ChapterFlags.Clone();
+    for (const auto& [name, value] : LoadedSaveData->EndFlags.NumericFlags)
+        both.NumericFlags.try_emplace(name, value);
+    return both.EvalCondition(expression);
+}
+
+void GameManager::GoToGameOver(int commandId) {
+    SetSystemScenarioFlag("SYS_GAME_OVER", true, true);
+    JumpCommand(commandId);
+}
+
+void GameManager::AutoStop() {
+    if (activeThread) activeThread->StopAuto();
+}
+
+void GameManager::EndChapterScenarioGroup() { platform::log::Log::Info("The group chapter ends"); }
+
+std::string GameManager::ReplaceTextTags(const std::string& text) {
+    if (text.empty()) return text;
+    std::string out = text;
+    for (const auto& [tag, value] : CanvasManager::SwapTextTags()) {
+        if (tag.empty()) continue;
+        for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + value.size()))
+            out.replace(at, tag.size(), value);
+    }
+    return ReplacePlayerName(out);
+}
+
+std::string GameManager::ReplacePlayerName(const std::string& text) {
+    static constexpr std::string_view open = "[name:";
+    // Group play's player names are not known here; solo play names the player: the name in
+    // the drama save, else the user's default name.
+    std::string own;
+    const GameManager* gm = Instance();
+    if (gm && gm->IsSolo) {
+        own = gm->PlayerName();
+        if (UserDataManager* user = UserDataManager::Instance(); own.empty() && user)
+            own = user->UserLocal().DefaultName();
+    }
+    std::string out = text;
+    for (std::size_t at = out.find(open); at != std::string::npos; at = out.find(open, at)) {
+        const std::size_t close = out.find(']', at + open.size());
+        if (close == std::string::npos) break;
+        out.replace(at, close + 1 - at, own);
+        at += own.size();
+    }
+    return out;
+}
+
+}  // namespace game

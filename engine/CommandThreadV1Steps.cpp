@@ -1,0 +1,625 @@
+// The version-1 runner's interactive steps: choices, cipher puzzles, QTEs, conditions, game
+// over and the flag commands, with the branch flags a resumed chapter follows.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <typeinfo>
+
+#include "app/GameManager.h"
+#include "canvas/CanvasManager.h"
+#include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
+#include "devtools/EditorInteractManager.h"
+#include "engine/ChoiceCommands.h"
+#include "engine/CommandThreadV1.h"
+#include "engine/CommandV1.h"
+#include "engine/ConditionCommands.h"
+#include "engine/CryptographCommands.h"
+#include "engine/GroupEpisodeEvents.h"
+#include "engine/QteCommands.h"
+#include "engine/ScenarioKeywords.h"
+#include "engine/SceneStateManager.h"
+#include "engine/StoryPageHost.h"
+#include "gamescreen/GameEventTimer.h"
+#include "gamescreen/GameUIManager.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Input.h"
+
+namespace game {
+
+using platform::log::Log;
+using platform::routine::Routine;
+using platform::routine::Wait;
+
+PF_STATIC_RESET(StoryPageHost, [] {
+    StoryPageHost::SetCurrent(nullptr);
+    GroupEpisodeEvents::Send = {};
+});
+
+namespace {
+
+template <class T>
+bool Is(const ScenarioCommand& c) {
+    return typeid(c) == typeid(T);
+}
+
+bool IsGroupConnected() {
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    return group && group->IsConnected();
+}
+
+UserSaveData* LoadedSave() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->LoadedSaveData.get() : nullptr;
+}
+
+bool IsSoloGame() {
+    const GameManager* gm = GameManager::Instance();
+    return !gm || gm->IsSolo;
+}
+
+void SetFlag(const std::string& name, bool value) {
+    if (GameManager* gm = GameManager::Instance()) gm->SetSystemScenarioFlag(name, value, true);
+}
+
+void EventUiOn() {
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsEnableEventUI = ui->IsEnableQTE = true;
+}
+
+void EventUiOff() {
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsEnableEventUI = ui->IsEnableQTE = false;
+}
+
+}  // namespace
+
+#define SORVANE_WAIT_POINT()                                                                \
+    do {                                                                                    \
+        if (status == COMMAND_STATUS::INITIALIZING) status = COMMAND_STATUS::READY_TO_PLAY; \
+        while (!CanPresent()) co_yield Wait::NextFrame();                                   \
+        Present();                                                                          \
+    } while (false)
+
+std::string CommandThreadV1::BranchFlagName(int startId, bool isChoice) {
+    const UserSaveData* save = LoadedSave();
+    const int chapter = save ? save->ChapterId : 0;
+    return std::string(isChoice ? "SYS_CHOICE_SELECTED_ID_" : "SYS_CONDITION_SUCCESS_ID_") +
+           std::to_string(chapter) + "_" + std::to_string(startId);
+}
+
+std::optional<CommandThreadV1::GameOverRoutes> CommandThreadV1::FoundGameOverRoute(
+    const std::vector<int>& ids, int lastId) const {
+    if (m_commands.empty()) return std::nullopt;
+    auto positionOf = [&](int id) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < m_commands.size(); ++i)
+            if (m_commands[i] && m_commands[i]->Id == id) return i;
+        return std::nullopt;
+    };
+    GameOverRoutes routes;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int end = i + 1 < ids.size() ? ids[i + 1] : lastId;
+        if (end - ids[i] < 1) continue;
+        const std::optional<std::size_t> from = positionOf(ids[i] + 1);
+        const std::optional<std::size_t> to = positionOf(end);
+        if (!from || !to || *to < *from) continue;
+        // The body without the next branch start or the block end.
+        if (*to == *from) continue;
+        bool gameOver = false;
+        for (std::size_t k = *to; k-- > *from;) {
+            const ScenarioCommand& c = *m_commands[k];
+            if (Is<GameOverCommand>(c)) {
+                gameOver = true;
+                break;
+            }
+            if (Is<ChoiceEndCommand>(c) || Is<ConditionEndCommand>(c)) break;
+        }
+        routes.emplace_back(ids[i] + 1, gameOver);
+    }
+    return routes;
+}
+
+void CommandThreadV1::SaveBranchConditionFlag(int startId, const std::optional<GameOverRoutes>& routes,
+                                              bool isChoice) {
+    int value = m_commandId;
+    if (routes && !routes->empty()) {
+        auto survivor = std::find_if(routes->begin(), routes->end(), [](const auto& r) { return !r.second; });
+        auto taken = std::find_if(routes->begin(), routes->end(),
+                                  [&](const auto& r) { return r.first == m_commandId; });
+        if (survivor != routes->end() && taken != routes->end() && taken->second) value = survivor->first;
+    }
+    if (GameManager* gm = GameManager::Instance())
+        gm->SetSystemScenarioFlag(BranchFlagName(startId, isChoice), static_cast<float>(value), true);
+}
+
+int CommandThreadV1::SavedBranchTarget(int startId, bool isChoice, const std::vector<int>& allowed,
+                                       int fallback) const {
+    const UserSaveData* save = LoadedSave();
+    if (!save) return fallback;
+    const std::string name = BranchFlagName(startId, isChoice);
+    if (!save->ChapterFlags.NumericFlags.contains(name)) return fallback;
+    const float raw = save->ChapterFlags.GetValue(name);
+    int value = 0;
+    if (std::isinf(raw))
+        value = std::numeric_limits<int>::min();
+    else if (std::isfinite(raw) && std::fabs(raw) < 2.0e9f)
+        value = static_cast<int>(raw);
+    // A save made before the script changed, or a partner's value, may name any id.
+    if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) return value;
+    Log::Warning("Flag {} names command {}, which is no branch of command {}; command {} is taken", name,
+                 ScenarioFlagSet::FormatNumber(raw), startId, fallback);
+    return fallback;
+}
+
+bool CommandThreadV1::IsNeedPartnerFailureDisplay() {
+    // Checked at every step end: the cheap answers first.
+    if (EditorInteractManager::IsInEditorMode() || !IsGroupConnected()) return false;
+    if (const UserSaveData* save = LoadedSave();
+        save && save->ChapterFlags.EvalCondition("SYS_PARTNER_FAILURE_DISPLAYED==1"))
+        return false;
+    // The failures are read from the players of the room; group play keeps no room here, so
+    // there is no failure to show.
+    return false;
+}
+
+Routine CommandThreadV1::StepPartnerFailure() {
+    StoryPageHost* host = StoryPageHost::Current();
+    if (!host) co_return;
+    bool closed = false;
+    host->ShowMessage("MODAL_PARTNER_FAILED", "", [&closed] { closed = true; }, {});
+    while (!closed) co_yield Wait::NextFrame();
+    SetFlag("SYS_PARTNER_FAILURE_DISPLAYED", true);
+}
+
+Routine CommandThreadV1::RequestGroupEpisodeEvent(bool begin, bool isAnotherAct, std::string eventType) {
+    StoryPageHost* host = StoryPageHost::Current();
+    if (host) host->ShowLoading();
+    while (true) {
+        for (int attempt = 1; attempt <= GroupEpisodeEvents::MaxAttempts; ++attempt) {
+            if (attempt > 1) co_yield Wait::Seconds(GroupEpisodeEvents::RetryDelay(attempt));
+            std::optional<bool> result;
+            if (GroupEpisodeEvents::Send)
+                GroupEpisodeEvents::Send(begin, isAnotherAct, eventType, [&result](bool ok) { result = ok; });
+            else
+                result = false;
+            while (!result) co_yield Wait::NextFrame();
+            if (*result) {
+                if (host) host->HideLoading();
+                co_return;
+            }
+            Log::Warning("Group event {} request ({}) failed, attempt {} of {}", begin ? "begin" : "end",
+                         eventType, attempt, GroupEpisodeEvents::MaxAttempts);
+        }
+        if (!host) {
+            status = COMMAND_STATUS::TERMINATING;
+            co_return;
+        }
+        std::optional<bool> retry;
+        host->ShowMessage(
+            "The connection failed. Try again?", "", [&retry] { retry = true; }, [&retry] { retry = false; });
+        while (!retry) co_yield Wait::NextFrame();
+        if (!*retry) {
+            host->HideLoading();
+            Log::Info("The player left the chapter after the group event request failed");
+            status = COMMAND_STATUS::TERMINATING;
+            co_return;
+        }
+    }
+}
+
+// ---- Choices
+
+Routine CommandThreadV1::StepObjectChoice(const ScenarioCommand& c) {
+    const auto& choice = static_cast<const ChoiceStartCommand&>(c);
+    SORVANE_WAIT_POINT();
+    while (status != COMMAND_STATUS::TERMINATING) {
+        if (platform::loop::Input::GetMouseButtonDown(0)) {
+            if (std::optional<std::string> hit = CanvasManager::HitTest()) {
+                for (const ChoiceItemCommand* item : choice.Items) {
+                    if (item && item->Text == *hit) {
+                        m_commandId = item->Id + 1;
+                        co_return;
+                    }
+                }
+            }
+        }
+        co_yield Wait::NextFrame();
+    }
+}
+
+void CommandThreadV1::FastForwardChoice(const ScenarioCommand& c, int& startCommand) {
+    const auto& choice = static_cast<const ChoiceStartCommand&>(c);
+    if (choice.Items.empty()) {
+        m_commandId = choice.End ? choice.End->Id : choice.Id + 1;
+        return;
+    }
+    const int endId = choice.End ? choice.End->Id : std::numeric_limits<int>::max();
+    if (startCommand < endId) {
+        for (auto it = choice.Items.rbegin(); it != choice.Items.rend(); ++it) {
+            if ((*it)->Id > startCommand) continue;
+            if ((*it)->Id == startCommand) {
+                // Starting on an option plays the choice again: the command before it runs
+                // once more, fast-forwarded, and the choice then runs in play. An option or
+                // branch marker before it would jump past its block's end, and with it past
+                // this choice, so the run then goes to the choice itself.
+                startCommand = choice.Id;
+                const ScenarioCommand* before = choice.Id > 1 ? FindCommand(choice.Id - 1) : nullptr;
+                const bool marker =
+                    before && (Is<ChoiceItemCommand>(*before) || Is<ConditionCommand>(*before));
+                m_commandId = before && !marker ? choice.Id - 1 : choice.Id;
+            } else {
+                m_commandId = (*it)->Id + 1;
+            }
+            return;
+        }
+        m_commandId = choice.Id + 1;
+        return;
+    }
+    const int fallback = choice.Items.back()->Id + 1;
+    if (EditorInteractManager::IsInEditorMode()) {
+        m_commandId = fallback;
+        return;
+    }
+    std::vector<int> allowed;
+    for (const ChoiceItemCommand* item : choice.Items) allowed.push_back(item->Id + 1);
+    if (choice.End) allowed.push_back(choice.End->Id);
+    m_commandId = SavedBranchTarget(choice.Id, true, allowed, fallback);
+}
+
+Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
+    const auto& choice = static_cast<const ChoiceStartCommand&>(c);
+    StoryPageHost* host = StoryPageHost::Current();
+    GameUIManager* ui = GameUIManager::Instance();
+    if (!host || !ui || !choice.End) {
+        Log::Error("Command {}: {}, so the runner does not play the choice; the run stops here", c.Id,
+                   !choice.End ? "it has no end"
+                   : host      ? "there is no in-game UI"
+                               : "there is no page host");
+        m_stoppedAt = c.Id;
+        m_runEnded = true;
+        co_return;
+    }
+    GameUIManager& progress = *ui;
+    const int prevCommand = m_commandId;
+    GameManager* gm = GameManager::Instance();
+    if (gm) gm->AutoStop();
+
+    const int endId = choice.End->Id;
+    const bool firstTime = !progress.IsProccessingChoiceDict.contains(endId);
+    int currentLife = progress.CurrentLife;
+    std::vector<int> selected = progress.SelectedChoiceCommandIdList;
+    if (firstTime) {
+        currentLife = choice.LifeNum;
+        selected.clear();
+        if (IsGroupConnected() && choice.NoSync && progress.IsProccessingChoiceDict.empty())
+            co_yield Wait::For(RequestGroupEpisodeEvent(
+                true, choice.NoSync, choice.AnswerCharaId || choice.NoSync ? "CHOICE" : "MAJORITY_CHOICE"));
+        if (status == COMMAND_STATUS::TERMINATING) co_return;
+    } else if (choice.LifeNum < 1 && !choice.SaveSelection) {
+        selected.clear();
+    }
+    if (choice.LifeNum >= 1 && currentLife <= 0) {
+        // The lives are used up.
+        if (gm && gm->activeThread.Get() == this)
+            gm->GoToGameOver(endId);
+        else
+            m_commandId = endId;
+        co_return;
+    }
+
+    ChoiceAnswerType answerType = ChoiceAnswerType::Solo;
+    if (!UserDataManager::Instance() || !choice.AnswerCharaId)
+        answerType = choice.NoSync ? ChoiceAnswerType::SoloNoSync : ChoiceAnswerType::Group;
+    if (IsSoloGame()) answerType = ChoiceAnswerType::Solo;
+
+    if (!host->OpenChoiceSelect(choice, answerType, firstTime, currentLife, selected)) {
+        Log::Error("Command {}: the choice page did not open; the run stops here", c.Id);
+        m_stoppedAt = c.Id;
+        m_runEnded = true;
+        co_return;
+    }
+    progress.IsProccessingChoiceDict.try_emplace(endId, true);
+    progress.CurrentLife = currentLife;
+    progress.SelectedChoiceCommandIdList = std::move(selected);
+    progress.IsEnableEventUI = true;
+    progress.IsSelectedChoice = false;
+
+    SORVANE_WAIT_POINT();
+    while (m_commandId == prevCommand && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
+    if (m_commandId == prevCommand) {
+        host->HideChoiceSelect();
+        co_return;
+    }
+
+    if (progress.IsSelectedChoice || IsSoloGame()) {
+        progress.SelectedChoiceCommandIdList.push_back(m_commandId);
+        if (progress.CurrentLife > 0) --progress.CurrentLife;
+    }
+    progress.IsEnableEventUI = false;
+    std::vector<int> ids;
+    for (const ChoiceItemCommand* item : choice.Items) ids.push_back(item->Id);
+    SaveBranchConditionFlag(choice.Id, FoundGameOverRoute(ids, endId), true);
+    host->HideChoiceSelect();
+}
+
+Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
+    const auto& end = static_cast<const ChoiceEndCommand&>(c);
+    if (inPlay) {
+        SORVANE_WAIT_POINT();
+        if (GameUIManager* ui = GameUIManager::Instance()) {
+            GameUIManager& progress = *ui;
+            if (IsGroupConnected() && end.NoSync && progress.IsProccessingChoiceDict.size() == 1)
+                co_yield Wait::For(RequestGroupEpisodeEvent(false, end.NoSync, ""));
+            progress.IsProccessingChoiceDict.erase(end.Id);
+            progress.CurrentLife = 0;
+            progress.EventPenaltyNum = 0;
+        }
+        if (GameUIManager* ui = GameUIManager::Instance())
+            if (GameEventTimer* timer = ui->EventTimer()) timer->Hide();
+    }
+    if (end.EndScreenClear) SceneStateManager::ResetState();
+    m_commandId = c.Id + 1;
+}
+
+// ---- Cipher puzzles
+
+Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
+    const auto& start = static_cast<const CryptographStartCommand&>(c);
+    StoryPageHost* host = StoryPageHost::Current();
+    GameUIManager* ui = GameUIManager::Instance();
+    if (!host || !ui) {
+        Log::Error(
+            "Command {}: there is no page host or in-game UI, so the runner does not play the cipher "
+            "puzzle; the run stops here",
+            c.Id);
+        m_stoppedAt = c.Id;
+        m_runEnded = true;
+        co_return;
+    }
+    SORVANE_WAIT_POINT();
+    GameUIManager& progress = *ui;
+    // The group-play save does not exist here, so this player types the answer.
+    const bool typing = true;
+    if (!progress.IsProccessingCryptograph) {
+        progress.IsProccessingCryptograph = true;
+        progress.CurrentLife = start.LifeNum;
+        if (IsGroupConnected() && typing)
+            co_yield Wait::For(RequestGroupEpisodeEvent(true, start.SoloPlay, "CODE"));
+        if (status == COMMAND_STATUS::TERMINATING) co_return;
+    }
+    UserSaveData* save = LoadedSave();
+    if (save) {
+        save->CryptographInputCharacter = start.CryptanalysisCharacter.value_or(std::string());
+        CanvasManager::SetTextTag(save);
+        save->IsCryptographSoloPlay = start.SoloPlay;
+    }
+
+    CryptographData data;
+    data.IsInputPerson = typing;
+    data.CryptographImagePath = (typing ? start.CryptographImagePath : start.PartnerCryptographImagePath)
+                                    .value_or(std::vector<std::string>{});
+    data.DiallockData = start.DialLockData.value_or(std::vector<std::string>{});
+    if (start.DialLockCode) {
+        for (std::size_t i = 0; i < start.DialLockCode->size(); ++i)
+            data.DiallockCode += (i ? "," : "") + (*start.DialLockCode)[i];
+    }
+    data.LifeMax = start.LifeNum;
+    data.LifeCurrent = progress.CurrentLife;
+    data.TimeLimitSec = start.TimeLimit;
+    data.IsSoloPlay = start.SoloPlay;
+    data.CommandId = start.Id;
+    int hintNo = 0;
+    for (const auto& hint : start.Hints) {
+        CryptographHintData h;
+        h.IsAnswer = hint->Type == CryptographHintType::Answer;
+        h.HintText = hint->Text;
+        h.HintImagePath = hint->ImagePath;
+        h.HintKey = hint->Key;
+        h.HintNo = std::min(++hintNo, 3);
+        data.HintDataList.push_back(std::move(h));
+    }
+    if (EditorInteractManager::IsInEditorMode() || EditorInteractManager::IsInPreviewMode() || IsSoloGame())
+        data.IsSoloPlay = true;
+
+    const bool wasHidden = ui->TextBoxHidden();
+    if (!wasHidden) ui->SetTextBoxHidden(true);
+
+    std::optional<CryptographResult> result;
+    bool open = true;
+    host->OpenCryptograph(
+        data, [&result](const CryptographResult& r) { result = r; }, [&open] { open = false; });
+    while (open && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
+
+    if (GameUIManager* still = GameUIManager::Instance()) still->SetTextBoxHidden(wasHidden);
+    std::string input = result ? result->InputData : std::string();
+    std::erase(input, ',');
+    if (save) {
+        save->CryptographInputData = input;
+        CanvasManager::SetTextTag(save);
+    }
+    CanvasManager::SwapTextTags()[std::string(ScenarioKeywords::CryptographInputDataTag)] = input;
+    if (!start.SoloPlay)
+        if (GameManager* gm = GameManager::Instance()) gm->SaveGame(true);
+    m_commandId = c.Id + 1;
+}
+
+Routine CommandThreadV1::StepCryptographEnd(const ScenarioCommand& c, bool inPlay) {
+    const auto& end = static_cast<const CryptographEndCommand&>(c);
+    if (inPlay) {
+        SORVANE_WAIT_POINT();
+        const UserSaveData* save = LoadedSave();
+        if (IsGroupConnected())
+            co_yield Wait::For(RequestGroupEpisodeEvent(false, save && save->IsCryptographSoloPlay, "CODE"));
+        if (GameUIManager* ui = GameUIManager::Instance()) {
+            ui->IsProccessingCryptograph = false;
+            ui->CurrentLife = 0;
+            ui->EventPenaltyNum = 0;
+        }
+    }
+    if (end.Clear) SceneStateManager::ResetState();
+    m_commandId = c.Id + 1;
+}
+
+// ---- QTEs
+
+Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
+    const bool inPlay = c.Id >= startCommand;
+    const bool preview = EditorInteractManager::IsInPreviewMode();
+    m_commandId = c.Id + 1;
+    if (Is<MagicQteTargetPointCommand>(c)) co_return;
+    StoryPageHost* host = StoryPageHost::Current();
+    if (Is<MagicQteShowObjectCommand>(c)) {
+        const auto& show = static_cast<const MagicQteShowObjectCommand&>(c);
+        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn();
+        co_return;
+    }
+    const auto* magic = Is<MagicQteCommand>(c) ? static_cast<const MagicQteCommand*>(&c) : nullptr;
+    if (magic && preview) co_return;
+    if (!inPlay) {
+        if (magic && magic->TargetPointCommand) m_commandId = magic->TargetPointCommand->Id;
+        co_return;
+    }
+    if (!host) {
+        Log::Error(
+            "Command {}: there is no page host, so the runner does not play the QTE; the run stops here",
+            c.Id);
+        m_commandId = c.Id;
+        m_stoppedAt = c.Id;
+        m_runEnded = true;
+        co_return;
+    }
+    SORVANE_WAIT_POINT();
+    if (Is<BarrageQteCommand>(c)) {
+        const auto& barrage = static_cast<const BarrageQteCommand&>(c);
+        Log::Info("BarrageQTE. (TargetCount:{} / TimeLimit:{})", barrage.TargetCount, barrage.TimeLimit);
+    }
+    if (host->OpenQTE(static_cast<const CommandV1&>(c))) {
+        EventUiOn();
+        while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
+        EventUiOff();
+        host->HideQte();
+    } else {
+        Log::Error("Command {}: the QTE page did not open; the QTE is passed over", c.Id);
+    }
+    if (magic && magic->TargetPointCommand) m_commandId = magic->TargetPointCommand->Id;
+}
+
+// ---- Conditions
+
+void CommandThreadV1::StepConditionStart(const ScenarioCommand& c, bool inPlay, int startCommand) {
+    const auto& start = static_cast<const ConditionStartCommand&>(c);
+    GameUIManager* ui = GameUIManager::Instance();
+    const int endId = start.End ? start.End->Id : c.Id + 1;
+    const bool characterBranch = std::any_of(start.Conditions.begin(), start.Conditions.end(),
+                                             [](const ConditionCommand* b) { return !b->Character.empty(); });
+    if (characterBranch && ui) {
+        auto& open = ui->IsProccessingCharacterBranchList;
+        if (std::find(open.begin(), open.end(), endId) == open.end()) open.push_back(endId);
+    }
+    GameManager* gm = GameManager::Instance();
+    if (inPlay) {
+        if (ui && gm) {
+            const auto& open = ui->IsProccessingCharacterBranchList;
+            if (std::find(open.begin(), open.end(), endId) != open.end()) gm->SaveGame(true);
+        }
+        if (start.Conditions.empty()) {
+            m_commandId = c.Id + 1;
+            return;
+        }
+        m_commandId = endId;
+        for (const ConditionCommand* branch : start.Conditions) {
+            const bool flagHolds =
+                branch->Exp.empty() || (gm && gm->GetScenarioFlag(branch->Exp, branch->CheckSelf));
+            // The player's character is known only in group play.
+            const bool characterHolds = branch->Character.empty() || !UserDataManager::Instance();
+            if (flagHolds && characterHolds) {
+                m_commandId = branch->Id + 1;
+                break;
+            }
+        }
+        std::vector<int> ids;
+        for (const ConditionCommand* branch : start.Conditions) ids.push_back(branch->Id);
+        SaveBranchConditionFlag(c.Id, FoundGameOverRoute(ids, endId), false);
+        return;
+    }
+    if (startCommand < endId) {
+        for (auto it = start.Conditions.rbegin(); it != start.Conditions.rend(); ++it) {
+            if ((*it)->Id <= startCommand) {
+                m_commandId = (*it)->Id + 1;
+                return;
+            }
+        }
+        m_commandId = c.Id + 1;
+        return;
+    }
+    if (EditorInteractManager::IsInEditorMode()) {
+        m_commandId = endId;
+        return;
+    }
+    std::vector<int> allowed;
+    for (const ConditionCommand* branch : start.Conditions) allowed.push_back(branch->Id + 1);
+    allowed.push_back(endId);
+    m_commandId = SavedBranchTarget(c.Id, false, allowed, endId);
+}
+
+Routine CommandThreadV1::StepConditionEnd(const ScenarioCommand& c, bool inPlay) {
+    const auto& end = static_cast<const ConditionEndCommand&>(c);
+    if (inPlay) SORVANE_WAIT_POINT();
+    if (end.EndScreenClear) SceneStateManager::ResetState();
+    if (GameUIManager* ui = GameUIManager::Instance()) std::erase(ui->IsProccessingCharacterBranchList, c.Id);
+    m_commandId = c.Id + 1;
+}
+
+// ---- Game over and flags
+
+Routine CommandThreadV1::StepGameOver(const ScenarioCommand& c, bool inPlay) {
+    const auto& over = static_cast<const GameOverCommand&>(c);
+    m_commandId = c.Id + 1;
+    if (!inPlay || EditorInteractManager::IsInPreviewMode()) co_return;
+    GameManager* gm = GameManager::Instance();
+    if (EditorInteractManager::IsInEditorMode()) {
+        if (gm) gm->EndChapterScenarioGroup();
+        status = COMMAND_STATUS::TERMINATED;
+        m_runEnded = true;
+        co_return;
+    }
+    SORVANE_WAIT_POINT();
+    for (const FlagReset& reset : GameOverCommand::ResetFlags) SetFlag(std::string(reset.Name), reset.Value);
+    std::map<std::string, int> checkPoints;
+    for (const auto& command : m_commands)
+        if (command && Is<CheckPointCommand>(*command))
+            if (const auto& key = static_cast<const CheckPointCommand&>(*command).Key)
+                checkPoints.try_emplace(*key, command->Id);
+    auto idOf = [&](const std::string& key) {
+        auto it = checkPoints.find(key);
+        return it == checkPoints.end() ? 0 : it->second;
+    };
+    const int revertId = idOf(over.Revert);
+    const int skipId = idOf(over.Skip);
+    if (StoryPageHost* host = StoryPageHost::Current()) {
+        host->FadeOut(0.5f, [host, revertId, skipId] { host->OpenGameOver(revertId, skipId); });
+    } else {
+        Log::Error("Command {}: game over without a page host; the chapter stops", c.Id);
+    }
+    status = COMMAND_STATUS::TERMINATED;
+    m_runEnded = true;
+}
+
+Routine CommandThreadV1::StepFlags(const ScenarioCommand& c) {
+    m_commandId = c.Id + 1;
+    SORVANE_WAIT_POINT();
+    GameManager* gm = GameManager::Instance();
+    if (!gm) co_return;
+    if (Is<SetExpressionCommand>(c)) {
+        const auto& set = static_cast<const SetExpressionCommand&>(c);
+        if (!set.Expression.empty()) gm->SetSystemScenarioFlag(set.Expression);
+        co_return;
+    }
+    for (const FlagReset& reset : static_cast<const ResetExpressionCommand&>(c).FlagsToReset())
+        gm->SetSystemScenarioFlag(std::string(reset.Name), reset.Value, true);
+}
+
+#undef SORVANE_WAIT_POINT
+
+}  // namespace game
