@@ -5,6 +5,8 @@
 #include "engine/QteCommands.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/log/Log.h"
+#include "ui/ModalMessage.h"
+#include "ui/PrefabTables.h"
 
 namespace game {
 
@@ -80,7 +82,16 @@ void GameUIPageHost::FadeOut(float seconds, std::function<void()> done) {
 void GameUIPageHost::ShowMessage(const std::string& message, const std::string& title,
                                  std::function<void()> onOk, std::function<void()> onCancel) {
     GameUIManager* ui = Ui("message");
-    if (!ui || !ui->ShowMessageModal(message, title, onOk, std::move(onCancel))) {
+    TRUIBase* modal = nullptr;
+    if (ui) {
+        auto data = std::make_shared<UIDataMap>();
+        (*data)["title"] = title;
+        (*data)["message"] = message;
+        (*data)["cbOk"] = onOk;
+        (*data)["cbCancel"] = std::move(onCancel);
+        modal = ui->ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true);
+    }
+    if (!modal) {
         // No modal to wait on: answered as OK so that the runner does not wait for ever.
         platform::log::Log::Warning("Message \"{}\" could not be shown; taken as OK", message);
         if (onOk) onOk();
