@@ -132,11 +132,19 @@ void GameUIManager::BuildScreen() {
         canvas.AddComponent<platform::ui::CanvasGroup>();
         m_CanvasObj = canvas.GetTransform();
     }
+    // The game canvas stops taking taps while a modal is open; the modal, error-modal and
+    // announce layers above it take theirs through groups of their own.
+    auto ownGroup = [](Transform& layerObj) -> Transform& {
+        auto* group = layerObj.GetGameObject().GetComponent<platform::ui::CanvasGroup>();
+        if (!group) group = &layerObj.GetGameObject().AddComponent<platform::ui::CanvasGroup>();
+        group->SetIgnoreParentGroups(true);
+        return layerObj;
+    };
     if (!UIWrap) UIWrap = layer("UIWrap", *m_CanvasObj, false);
-    if (!ModalWrap) ModalWrap = layer("ModalWrap", *m_CanvasObj, true);
-    if (!ErrorModalWrap) ErrorModalWrap = layer("ErrorModalWrap", *m_CanvasObj, false);
+    if (!ModalWrap) ModalWrap = ownGroup(layer("ModalWrap", *m_CanvasObj, true));
+    if (!ErrorModalWrap) ErrorModalWrap = ownGroup(layer("ErrorModalWrap", *m_CanvasObj, false));
     if (!AnnounceWrap) {
-        AnnounceWrap = layer("AnnounceWrap", *m_CanvasObj, true);
+        AnnounceWrap = ownGroup(layer("AnnounceWrap", *m_CanvasObj, true));
         m_announces.AnnounceObj = AnnounceWrap;
     }
     if (!TapEvent) TapEvent = GetGameObject().AddComponent<game::TapEvent>();

@@ -322,3 +322,19 @@ TEST_F(GameUIManagerTest, JumpInputAcceptsOnlyCommandIdsOfTheRunningChapter) {
     Frames(2);
     EXPECT_TRUE(routine.IsDone()) << "the routine ends once the input has closed";
 }
+
+// The modal layer lies on the game canvas, which stops taking taps while a modal is open: the
+// modal itself must still take them.
+TEST_F(GameUIManagerTest, AMessageModalOverTheGameScreenTakesItsTaps) {
+    int ok = 0, cancel = 0;
+    ui->ShowMessageModal("Try again?", "Connection", [&] { ++ok; }, [&] { ++cancel; }, true);
+    Frames(3);
+    ASSERT_EQ(ui->Modals().Entries().size(), 1u);
+    EXPECT_FALSE(ui->CanvasReceivesRaycasts()) << "the game screen under the modal takes no taps";
+    ASSERT_TRUE(TapObject("ok"));
+    ASSERT_TRUE(RunUntil([&] { return ui->Modals().Empty(); }, 120));
+    Frames(3);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_TRUE(ui->CanvasReceivesRaycasts());
+}
