@@ -10,6 +10,7 @@
 #include "api/tests/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "data/UserProfileRecord.h"
+#include "data/UserSaveData.h"
 
 namespace {
 
@@ -89,6 +90,17 @@ TEST_F(LocalProductApiTest, PurchasePacksItsThreeMapsWithTheirWireKinds) {
         R"(\"chapter_id\":\"\",\"page_id\":\"\",\"is_auto\":1,\"is_situation\":1}"},)"
         R"({"id":"080001","player_id":"101","partner_matching_identifiers":[],"drama_id":"1",)"
         R"("episode_id":"1"},{"id":"050001"}])");
+
+    // The ruby-use record names the chapter and command being played and the auto mode.
+    auto save = std::make_shared<UserSaveData>();
+    save->ChapterId = 3;
+    save->CommandId = 40;
+    Game->LoadedSaveData = save;
+    ServerLogContext::PausedAutoMode = true;
+    ServerLogContext::UseSituation = 2;
+    EXPECT_EQ(request.packed()[0]["analytics_datas"].AsString(),
+              R"({"room_id":"","avatar_info":{"character":"","look":"","name":""},"scenario_id":"",)"
+              R"("chapter_id":"3","page_id":"40","is_auto":0,"is_situation":2})");
 
     struct Case {
         const char* name;
