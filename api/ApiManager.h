@@ -119,6 +119,18 @@ public:
     void RequestStartOver(const GroupScenarioIdentity& identity, std::int32_t dramaId, std::int32_t episodeId,
                           std::function<void()> onSuccess, std::function<void()> onFailure);
 
+    // In-story products. "080001": the episode's products and owned counts go to the master
+    // and user data.
+    void RequestLocalProductList(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                 std::int32_t episodeId, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure);
+    // "080002" with "080001" and "050001": buys `pieces` of the product; onSuccess runs once the
+    // new balance and owned counts are applied. A purchase that cannot be sent (a group
+    // identity without a partner) fails on the next frame and sends nothing.
+    void RequestLocalPurchase(const GroupScenarioIdentity& identity, const LocalProductData& product,
+                              std::int32_t pieces, std::function<void()> onSuccess,
+                              std::function<void()> onFailure);
+
 private:
     struct LogEntry {
         std::string Condition, Type, Trace;

@@ -20,10 +20,23 @@ public:
     static constexpr int PurchaseSituationOpened = 12;  // the player opened it
     static inline int PurchaseSituation = 0;
 
+    // Where currency was last spent: 1 a premium choice, 2 a hint; the ruby-use record's
+    // "is_situation". Set by the buyer before each in-story purchase.
+    static inline int UseSituation = 0;
+    // Whole seconds left on the event countdown, set as it is shown.
+    static inline int RemainTime = 0;
+    // Lives left and lives lost in the current choice or puzzle, set by the lives row.
+    static inline int RemainLife = 0;
+    static inline int MissNum = 0;
+
     static void Reset() {
         PausedAutoMode = false;
         SelectId.clear();
         PurchaseSituation = 0;
+        UseSituation = 0;
+        RemainTime = 0;
+        RemainLife = 0;
+        MissNum = 0;
     }
 };
 

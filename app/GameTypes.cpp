@@ -12,6 +12,7 @@
 #include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
 #include "outgame/InputNamePageWindow.h"
+#include "pages/PageItemTypes.h"
 #include "platform/scene/TypeInfo.h"
 #include "ui/UITypes.h"
 
@@ -31,6 +32,7 @@ void RegisterAll() {
     RegisterUITypes();
     RegisterApiTypes();
     RegisterGameScreenTypes();
+    RegisterPageItemTypes();
 }
 
 }  // namespace game

@@ -2,10 +2,17 @@
 
 namespace game {
 
-// No realtime client exists until room connections are built, so never connected.
-bool GroupScenarioManager::IsConnected() const { return false; }
+bool GroupScenarioManager::IsConnected() const {
+    return m_client && m_client->State() != RealtimeClientState::Disconnected;
+}
 
-// Likewise no room can be joined yet.
-std::string GroupScenarioManager::JoinedRoomName() const { return {}; }
+std::string GroupScenarioManager::JoinedRoomName() const {
+    const RealtimeRoom* room = m_client ? m_client->Room() : nullptr;
+    return room ? room->Name : std::string();
+}
+
+void GroupScenarioManager::Update() {
+    if (m_client) m_client->Service();
+}
 
 }  // namespace game

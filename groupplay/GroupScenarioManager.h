@@ -3,9 +3,11 @@
 // automatic advance on.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/ManagerSingleton.h"
+#include "groupplay/RealtimeSession.h"
 
 namespace game {
 
@@ -19,6 +21,15 @@ public:
     virtual bool IsConnected() const;
     // The name of the joined room ("<kind>_<room id>"); empty while no room is joined.
     virtual std::string JoinedRoomName() const;
+
+    // The realtime connection; null while group play is not connected.
+    RealtimeSession* Client() const { return m_client.get(); }
+    void SetClient(std::unique_ptr<RealtimeSession> client) { m_client = std::move(client); }
+    // The connection's send tick.
+    void Update() override;
+
+private:
+    std::unique_ptr<RealtimeSession> m_client;
 };
 
 }  // namespace game

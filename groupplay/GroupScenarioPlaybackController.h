@@ -2,6 +2,7 @@
 // subsystems use of it so far: ending a game switches its per-frame error checks off.
 #pragma once
 
+#include "groupplay/GroupScenarioManager.h"
 #include "platform/scene/Component.h"
 
 namespace game {
@@ -13,6 +14,11 @@ public:
     void EndGame() { m_checksErrors = false; }
     // True until EndGame.
     bool ChecksErrors() const { return m_checksErrors; }
+    // The realtime connection whose room the shared countdown reads; null when not connected.
+    RealtimeSession* Client() const {
+        const GroupScenarioManager* group = GroupScenarioManager::Instance();
+        return group ? group->Client() : nullptr;
+    }
 
 private:
     bool m_checksErrors = true;

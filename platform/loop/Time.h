@@ -20,6 +20,8 @@ public:
     static float FixedDeltaTime() { return 0.02f; }
     // Milliseconds since start, wrapping like a 32-bit signed tick counter.
     static std::int32_t TickCount() { return s_tickCount; }
+    // Milliseconds since start on the same real clock as TickCount, as a count that never wraps.
+    static std::int64_t TickCount64() { return static_cast<std::int64_t>(s_tickMs); }
 
     // Engine use: advances by one frame of `realSeconds`.
     static void Advance(double realSeconds);

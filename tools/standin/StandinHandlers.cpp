@@ -190,6 +190,7 @@ StandinHandlers::StandinHandlers() {
     m_table["010008"] = RoomConfirm;
     m_table["010010"] = AvatarChoice;
     AddStoryHandlers(*this);
+    AddProductHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinProducts.h"
 #include "tools/standin/StandinStory.h"
 
 namespace standin {
@@ -40,6 +41,7 @@ struct StandinState {
     std::vector<platform::Value> AvatarChoices;  // the "010010" maps received
     StandinCatalogue Catalogue = DemoCatalogue();
     int TicketRefills = 0;                       // free tickets granted by "050011"
+    StandinProducts Products = DemoProducts();   // in-story products and owned counts
 };
 
 class StandinHandlers {

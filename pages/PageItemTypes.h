@@ -1,0 +1,9 @@
+// The story pages' shared items (event countdown, lives row, time-is-up notice) in the type
+// registry, so templates can name them. Called by RegisterAll (app/GameTypes.h).
+#pragma once
+
+namespace game {
+
+void RegisterPageItemTypes();
+
+}  // namespace game
