@@ -43,7 +43,9 @@ void InputTextItem::SetCharacterLimit(int limit, std::function<void()> overLimit
     const Plain* plain = overLimit.target<Plain>();
     std::erase_if(m_overLimitCallbacks, [&](const std::function<void()>& held) {
         if (held.target_type() != overLimit.target_type()) return false;
-        return !plain || *held.target<Plain>() == *plain;
+        if (!plain) return true;
+        const Plain* heldPlain = held.target<Plain>();
+        return heldPlain && *heldPlain == *plain;
     });
     m_overLimitCallbacks.push_back(std::move(overLimit));
 }
