@@ -32,7 +32,7 @@ void EventTimerItem::Awake() {
     RefreshView();
 }
 
-RealtimeSession* EventTimerItem::RoomClient(bool viaGame) {
+RealtimeRoom* EventTimerItem::JoinedRoom(bool viaGame) {
     const GroupScenarioManager* group = GroupScenarioManager::Instance();
     if (!group || !group->IsConnected()) return nullptr;
     RealtimeSession* client = group->Client();
@@ -41,13 +41,12 @@ RealtimeSession* EventTimerItem::RoomClient(bool viaGame) {
         if (!game || !game->GroupScenarioPlaybackController) return nullptr;
         client = game->GroupScenarioPlaybackController->Client();
     }
-    return client && client->State() == RealtimeClientState::JoinedRoom && client->Room() ? client : nullptr;
+    return client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
 }
 
 void EventTimerItem::WriteRoomElapsed() {
     if (!m_isRoomSynced) return;
-    if (RealtimeSession* client = RoomClient(true))
-        client->Room()->Properties.EventTimerSec.SetValue(m_elapsedSec);
+    if (RealtimeRoom* room = JoinedRoom(true)) room->Properties.EventTimerSec.SetValue(m_elapsedSec);
 }
 
 void EventTimerItem::StartTimer(int limitSec, bool isHost, bool isRoomSynced) {
@@ -60,16 +59,14 @@ void EventTimerItem::StartTimer(int limitSec, bool isHost, bool isRoomSynced) {
     m_syncInterval.Restart();
     m_startTick = MonotonicMilliseconds();
     if (isHost && isRoomSynced)
-        if (RealtimeSession* client = RoomClient(false))
-            client->Room()->Properties.EventTimerSec.SetValue(0.0f);
+        if (RealtimeRoom* room = JoinedRoom(false)) room->Properties.EventTimerSec.SetValue(0.0f);
     RefreshView();
 }
 
 void EventTimerItem::ResetTimer() {
     Bind();
     if (m_isHost && m_isRoomSynced)
-        if (RealtimeSession* client = RoomClient(false))
-            client->Room()->Properties.EventTimerSec.SetValue(0.0f);
+        if (RealtimeRoom* room = JoinedRoom(false)) room->Properties.EventTimerSec.SetValue(0.0f);
     m_state = TimerState::NONE;
     m_elapsedSec = 0;
     m_limitSec = 0;
@@ -90,10 +87,10 @@ void EventTimerItem::Update() {
                 WriteRoomElapsed();
                 m_syncInterval.Restart();
             }
-        } else if (RealtimeSession* client = RoomClient(true)) {
+        } else if (RealtimeRoom* room = JoinedRoom(true)) {
             // Whether or not the countdown is synced: a room that is ahead wins.
-            const float room = client->Room()->Properties.EventTimerSec.GetValue();
-            if (room - m_elapsedSec > AdoptAheadSec) m_elapsedSec = room;
+            const float roomElapsed = room->Properties.EventTimerSec.GetValue();
+            if (roomElapsed - m_elapsedSec > AdoptAheadSec) m_elapsedSec = roomElapsed;
         }
         if (m_elapsedSec >= static_cast<float>(m_limitSec)) {
             m_state = TimerState::STOP;

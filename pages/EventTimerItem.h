@@ -17,7 +17,7 @@
 
 namespace game {
 
-class RealtimeSession;
+struct RealtimeRoom;
 
 enum class TimerState { NONE = 0, START = 1, STOP = 2 };
 
@@ -63,9 +63,9 @@ private:
     void RefreshView();
     // The elapsed time to the room, when this device is the synced host and a room is joined.
     void WriteRoomElapsed();
-    // The connection when group play is connected and its client has joined a room. With
+    // The joined room when group play is connected and its client has joined one. With
     // `viaGame`, only while a game manager exists, reached through its playback controller.
-    static RealtimeSession* RoomClient(bool viaGame);
+    static RealtimeRoom* JoinedRoom(bool viaGame);
 
     TimerState m_state = TimerState::NONE;
     float m_elapsedSec = 0;
