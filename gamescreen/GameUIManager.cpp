@@ -31,6 +31,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "ui/CanvasGroupFade.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
@@ -757,17 +758,8 @@ void GameUIManager::FadeCanvas(bool fadeIn, std::function<void()> onComplete) {
         if (onComplete) onComplete();
         return;
     }
-    const float from = fadeIn ? 0.0f : 1.0f;
-    group->SetAlpha(from);
-    platform::Ref<platform::ui::CanvasGroup> fading(group);
-    auto& tween = platform::boot::Engine::Current()
-                      .GetTweens()
-                      .Value(GetGameObject(), from, fadeIn ? 1.0f : 0.0f, fadeCanvasInterval)
-                      .SetName("fadeCanvas")
-                      .OnUpdate([fading](float alpha) {
-                          if (fading) fading->SetAlpha(alpha);
-                      });
-    if (onComplete) tween.OnComplete(std::move(onComplete));
+    FadeCanvasGroup(GetGameObject(), *group, fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f, fadeCanvasInterval,
+                    "fadeCanvas", std::move(onComplete));
 }
 
 void GameUIManager::FadeCanvasDirectly(bool visible) {

@@ -13,6 +13,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "ui/CanvasGroupFade.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalInput.h"
 #include "ui/ModalMessage.h"
@@ -300,17 +301,8 @@ void UIManager::FadeCanvas(bool show, std::function<void()> callback) {
     auto* group = CanvasGroupOf(m_CanvasObj.Get());
     if (!group) return;
     if ((show && group->Alpha() >= 1.0f) || (!show && group->Alpha() <= 0.0f)) return;
-    const float from = show ? 0.0f : 1.0f;
-    group->SetAlpha(from);
-    platform::Ref<platform::ui::CanvasGroup> fading(group);
-    auto& tween = platform::boot::Engine::Current()
-                      .GetTweens()
-                      .Value(GetGameObject(), from, show ? 1.0f : 0.0f, fadeCanvasInterval)
-                      .SetName("")
-                      .OnUpdate([fading](float alpha) {
-                          if (fading) fading->SetAlpha(alpha);
-                      });
-    if (callback) tween.OnComplete(std::move(callback));
+    FadeCanvasGroup(GetGameObject(), *group, show ? 0.0f : 1.0f, show ? 1.0f : 0.0f, fadeCanvasInterval, "",
+                    std::move(callback));
 }
 
 void UIManager::FadeCanvasDirectly(bool show) {
