@@ -13,6 +13,7 @@
 #include "app/testing/IdleRunner.h"
 #include "canvas/CanvasData.h"
 #include "canvas/CanvasNode.h"
+#include "content/tests/DemoPackCache.h"
 #include "data/DramaAssetProvider.h"
 #include "data/PackReader.h"
 #include "data/TextureCache.h"
@@ -30,9 +31,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-const fs::path kPacks = SORVANE_CONTENT_PACKS_DIR;
+using content_test::kPacks;
 const fs::path kSource = fs::path(SORVANE_SOURCE_DIR) / "content" / "demo";
-constexpr const char* kPackage = "net.sorvane.demo";
+using content_test::kPackage;
 
 Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,18 +50,12 @@ public:
     }
 };
 
-class DemoDrama : public game::testing::GameTestEngine {
+class DemoDrama : public content_test::DemoPackTest {
 protected:
     void SetUp() override {
         GameTestEngine::SetUp();
-        const fs::path folder = kPacks / kPackage;
-        ASSERT_TRUE(fs::is_regular_file(folder / "manifest.xml")) << "content_packs has not run";
-        const fs::path cache = Dirs().Cache() / "app" / "assets" / kPackage;
-        fs::create_directories(cache);
-        for (const auto& entry : fs::directory_iterator(folder / "assets"))
-            fs::copy_file(entry.path(), cache / entry.path().filename());
-
-        ASSERT_TRUE(LoadManifestFile(folder / "manifest.xml"));
+        InstallDemoPack();
+        if (HasFatalFailure()) return;
         engine = &DramaEngine();
         ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
     }

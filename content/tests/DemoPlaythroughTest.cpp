@@ -14,6 +14,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "canvas/CanvasManager.h"
+#include "content/tests/DemoPackCache.h"
 #include "data/DramaAssetProvider.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
@@ -34,8 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPacks = SORVANE_CONTENT_PACKS_DIR;
-constexpr const char* kPackage = "net.sorvane.demo";
+using content_test::kPackage;
+using content_test::kPacks;
 constexpr int kChapter = 2;
 
 // How a run answers: each choice page takes its options from `firstPick` on, one further each
@@ -61,17 +62,12 @@ struct RunRecord {
     std::vector<int> qtes;
 };
 
-class DemoPlaythrough : public game::testing::GameTestEngine {
+class DemoPlaythrough : public content_test::DemoPackTest {
 protected:
     void SetUp() override {
         GameTestEngine::SetUp();
-        const fs::path folder = kPacks / kPackage;
-        ASSERT_TRUE(fs::is_regular_file(folder / "manifest.xml")) << "content_packs has not run";
-        const fs::path cache = Dirs().Cache() / "app" / "assets" / kPackage;
-        fs::create_directories(cache);
-        for (const auto& entry : fs::directory_iterator(folder / "assets"))
-            fs::copy_file(entry.path(), cache / entry.path().filename());
-        ASSERT_TRUE(LoadManifestFile(folder / "manifest.xml"));
+        InstallDemoPack();
+        if (HasFatalFailure()) return;
         ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
 
         auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
