@@ -116,9 +116,7 @@ void ApiManager::RequestUserStatus(std::function<void()> onSuccess, std::functio
             if (onSuccess) onSuccess();
             return {};
         },
-        [onFailure = std::move(onFailure)] {
-            if (onFailure) onFailure();
-        });
+        std::move(onFailure));
 }
 
 void ApiManager::RequestRoomConfirmSolo(std::int32_t dramaId, const std::string& appVersion,
@@ -143,9 +141,7 @@ void ApiManager::RequestRoomConfirmSolo(std::int32_t dramaId, const std::string&
             if (onSuccess) onSuccess(*response);
             return {};
         },
-        [onFailure = std::move(onFailure)] {
-            if (onFailure) onFailure();
-        });
+        std::move(onFailure));
 }
 
 void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std::int32_t dramaId,
@@ -164,9 +160,7 @@ void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std:
             if (onSuccess) onSuccess();
             return {};
         },
-        [onFailure = std::move(onFailure)] {
-            if (onFailure) onFailure();
-        });
+        std::move(onFailure));
 }
 
 void ApiManager::RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure) {
@@ -179,9 +173,7 @@ void ApiManager::RequestTicketRefill(std::function<void()> onSuccess, std::funct
             if (onSuccess) onSuccess();
             return {};
         },
-        [onFailure = std::move(onFailure)] {
-            if (onFailure) onFailure();
-        });
+        std::move(onFailure));
 }
 
 void ApiManager::RequestErrorReport(const std::string& request, const std::string& response,

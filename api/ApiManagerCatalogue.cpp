@@ -12,12 +12,6 @@ using platform::Value;
 
 namespace {
 
-std::function<void()> Failure(std::function<void()> onFailure) {
-    return [onFailure = std::move(onFailure)] {
-        if (onFailure) onFailure();
-    };
-}
-
 platform::Error NoMasterData() { return MakeError(platform::ErrorCode::State, "no master data manager"); }
 
 }  // namespace
@@ -36,7 +30,7 @@ void ApiManager::RequestDramaGroup(
             if (onSuccess) onSuccess(response->packages);
             return {};
         },
-        Failure(std::move(onFailure)));
+        std::move(onFailure));
 }
 
 void ApiManager::RequestDramaSearch(const std::string& keyword, std::function<void()> onSuccess,
@@ -54,7 +48,7 @@ void ApiManager::RequestDramaSearch(const std::string& keyword, std::function<vo
             if (onSuccess) onSuccess();
             return {};
         },
-        Failure(std::move(onFailure)));
+        std::move(onFailure));
 }
 
 void ApiManager::RequestDramaResource(std::int32_t dramaId, const std::string& packageName,
@@ -77,7 +71,7 @@ void ApiManager::RequestDramaResource(std::int32_t dramaId, const std::string& p
             if (onSuccess) onSuccess();
             return {};
         },
-        Failure(std::move(onFailure)), std::move(headers));
+        std::move(onFailure), std::move(headers));
 }
 
 void ApiManager::RequestArchivedManifest(std::int32_t dramaId, std::int32_t serial,
@@ -92,7 +86,7 @@ void ApiManager::RequestArchivedManifest(std::int32_t dramaId, std::int32_t seri
             if (onSuccess) onSuccess();
             return {};
         },
-        Failure(std::move(onFailure)));
+        std::move(onFailure));
 }
 
 void ApiManager::RequestProductPage(std::int32_t dramaId, std::function<void()> onSuccess,
@@ -112,7 +106,7 @@ void ApiManager::RequestProductPage(std::int32_t dramaId, std::function<void()> 
             if (onSuccess) onSuccess();
             return {};
         },
-        Failure(std::move(onFailure)));
+        std::move(onFailure));
 }
 
 }  // namespace game

@@ -23,9 +23,7 @@ void ApiManager::RequestLocalProductList(const GroupScenarioIdentity& identity, 
             if (onSuccess) onSuccess();
             return {};
         },
-        [onFailure = std::move(onFailure)] {
-            if (onFailure) onFailure();
-        });
+        std::move(onFailure));
 }
 
 void ApiManager::RequestLocalPurchase(const GroupScenarioIdentity& identity, const LocalProductData& product,
@@ -53,9 +51,7 @@ void ApiManager::RequestLocalPurchase(const GroupScenarioIdentity& identity, con
             if (onSuccess) onSuccess();
             return {};
         },
-        [onFailure = std::move(onFailure)] {
-            if (onFailure) onFailure();
-        });
+        std::move(onFailure));
 }
 
 }  // namespace game

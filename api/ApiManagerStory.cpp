@@ -16,12 +16,6 @@ using platform::Value;
 
 namespace {
 
-std::function<void()> Failure(std::function<void()> onFailure) {
-    return [onFailure = std::move(onFailure)] {
-        if (onFailure) onFailure();
-    };
-}
-
 // The user status, the server's saves and, for the episode start, the schedule. Everything is
 // checked that can be before the first record is applied.
 ApiSuccessHandler OpeningAnswer(std::function<void()> onSuccess, bool withSchedule) {
@@ -70,7 +64,7 @@ void ApiManager::RequestEpisodeStart(std::int32_t dramaId, std::int32_t episodeI
     headers->Set("X-versionCheck", "1");
     headers->Set("X-packagename", DeviceInfoUtil::GetPackageName());
     SendRequest(Opening<EpisodeStartRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
-                OpeningAnswer(std::move(onSuccess), true), Failure(std::move(onFailure)), std::move(headers));
+                OpeningAnswer(std::move(onSuccess), true), std::move(onFailure), std::move(headers));
 }
 
 void ApiManager::RequestUserStoryOpen(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
@@ -81,15 +75,14 @@ void ApiManager::RequestUserStoryOpen(std::int32_t dramaId, std::int32_t episode
     headers->Set("X-osType", DeviceInfoUtil::GetOsType());
     headers->Set("X-versionCheck", "1");
     SendRequest(Opening<UserStoryOpenRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
-                OpeningAnswer(std::move(onSuccess), false), Failure(std::move(onFailure)),
-                std::move(headers));
+                OpeningAnswer(std::move(onSuccess), false), std::move(onFailure), std::move(headers));
 }
 
 void ApiManager::RequestUserStoryRestart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                                          std::int32_t saveSlot, std::function<void()> onSuccess,
                                          std::function<void()> onFailure) {
     SendRequest(Opening<UserStoryRestartRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
-                OpeningAnswer(std::move(onSuccess), false), Failure(std::move(onFailure)));
+                OpeningAnswer(std::move(onSuccess), false), std::move(onFailure));
 }
 
 void ApiManager::RequestUserStoryReset(const UserSaveData& save, std::function<void()> onSuccess,
@@ -108,7 +101,7 @@ void ApiManager::RequestUserStoryReset(const UserSaveData& save, std::function<v
             if (onSuccess) onSuccess();
             return {};
         },
-        Failure(std::move(onFailure)));
+        std::move(onFailure));
 }
 
 void ApiManager::RequestStartOver(const GroupScenarioIdentity& identity, std::int32_t dramaId,
@@ -124,7 +117,7 @@ void ApiManager::RequestStartOver(const GroupScenarioIdentity& identity, std::in
             if (onSuccess) onSuccess();
             return {};
         },
-        Failure(std::move(onFailure)));
+        std::move(onFailure));
 }
 
 }  // namespace game
