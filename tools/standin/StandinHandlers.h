@@ -40,6 +40,9 @@ struct StandinState {
     std::vector<platform::Value> AvatarChoices;  // the "010010" maps received
     StandinCatalogue Catalogue = DemoCatalogue();
     int TicketRefills = 0;                       // free tickets granted by "050011"
+
+    // The "070002" text lists ([key, text] pairs) by language id.
+    std::map<std::int32_t, platform::Value> I18n;
 };
 
 class StandinHandlers {
