@@ -73,6 +73,11 @@ public:
     // status is applied and the refill countdown starts again. The UserDataManager countdown
     // sends it, without callbacks.
     void RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050007" then "050001", and "070002" when the stored text table of the language is
+    // missing or not at the listed version; header "X-appType". On success the texts (when
+    // sent) and the user status, which holds the new language, are applied.
+    void RequestLanguageSelect(std::int32_t languageId, std::function<void()> onSuccess,
+                               std::function<void()> onFailure);
     // "011004" and "011005": fire-and-forget reports; the callbacks are never called.
     void RequestErrorReport(const std::string& request, const std::string& response,
                             std::function<void()> onSuccess = {},

@@ -19,6 +19,7 @@
 
 namespace game {
 
+class ModalList;
 class ModalWaitingScenario;
 class RoomConfirmResponse;
 enum class WaitingVisibility : std::int32_t;
@@ -163,6 +164,11 @@ public:
     // Cancel: the callback at once with an empty map, no dialog. Otherwise the localised
     // failure dialog, whose close reports to the callback.
     static TRUIBase* ShowSyncFailureModal(ChoiceFailureReason reason, UICompleteCallback callback);
+    // The language list (the master data's languages, the default one preselected) under the
+    // out-game modal layer, beside the modal stack. A confirmed pick is sent to the server
+    // behind the loading modal; onChanged runs once the server has taken it. Null without an
+    // out-game UI manager.
+    static ModalList* ShowChangeLanguage(std::function<void()> onChanged);
 
 private:
     static inline platform::Ref<platform::scene::Component> s_modalInterface;

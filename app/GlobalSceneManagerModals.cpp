@@ -1,11 +1,15 @@
 // The modal half of GlobalSceneManager: the registered modal interface, the routed common
-// dialogs and the data of the shop, waiting and sync-failure modals.
+// dialogs, the data of the shop, waiting and sync-failure modals and the change of language.
+#include "api/ApiManager.h"
 #include "api/ServerLogContext.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
+#include "platform/log/Log.h"
+#include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
+#include "ui/TRUIManager.h"
 
 namespace game {
 
@@ -71,6 +75,51 @@ TRUIBase* GlobalSceneManager::ShowSyncFailureModal(ChoiceFailureReason reason, U
         Localised(unmatched ? "GSD17_DLG_UNMATCH_DETAIL" : "GSD17_DLG_TIME_IS_UP_DETAIL");
     return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), std::move(callback),
                                    false);
+}
+
+ModalList* GlobalSceneManager::ShowChangeLanguage(std::function<void()> onChanged) {
+    UIManager* ui = UIManager::Instance();
+    MasterDataManager* master = MasterDataManager::Instance();
+    if (!ui || !master) {
+        platform::log::Log::Error("The language list needs the out-game UI manager and the master data");
+        return nullptr;
+    }
+    // The list as offered: the index a pick reports refers to it, whatever the master data
+    // holds by then.
+    std::vector<LanguageData> languages = master->LanguageList();
+    const LanguageData* preselect = master->GetDefaultLanguage();
+    std::vector<std::string> titles;
+    titles.reserve(languages.size());
+    for (const LanguageData& language : languages) titles.push_back(language.Title);
+
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Choose your language");
+    (*data)["defaultValue"] = preselect ? std::any(preselect->Title) : std::any(nullptr);
+    (*data)["onSelect"] = UIIndexAction([languages = std::move(languages), onChanged](int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= languages.size()) {
+            platform::log::Log::Error("Language choice {} is not in the list of {}", index, languages.size());
+            return;
+        }
+        ApiManager* api = ApiManager::Instance();
+        if (!api) {
+            platform::log::Log::Error("No API manager to send the language choice");
+            return;
+        }
+        platform::Ref<TRUIBase> loading(ShowLoading(true, LoadingStyle::Normal));
+        api->RequestLanguageSelect(
+            languages[static_cast<std::size_t>(index)].LanguageId,
+            [loading, onChanged] {
+                if (loading) loading->Hide();
+                if (onChanged) onChanged();
+            },
+            [loading] {
+                if (loading) loading->Hide();
+            });
+    });
+    (*data)["options"] = std::move(titles);
+    (*data)["allowHide"] = true;
+    return TRUIManager::LoadUIBase<ModalList>(ModalPrefabTable::MODAL_LANGUAGE(), ui->m_ModalObj.Get(),
+                                              std::move(data), true);
 }
 
 }  // namespace game

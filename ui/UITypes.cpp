@@ -10,6 +10,7 @@
 #include "ui/ListManager.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalInput.h"
+#include "ui/ModalLanguage.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
@@ -48,6 +49,7 @@ void RegisterUITypes() {
     TypeRegistry::Register<ModalAssetShop>();
     TypeRegistry::Register<ModalWaitingScenario>();
     TypeRegistry::Register<ModalList>();
+    TypeRegistry::Register<ModalLanguage>();
     TypeRegistry::Register<ListManager>();
     TypeRegistry::Register<PageManager>();
     TypeRegistry::Register<CheckGroupItem>();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
 
 namespace standin {
@@ -145,6 +146,44 @@ platform::Result<Value> AvatarChoice(const Value& call, StandinState& state) {
     return Value(true);
 }
 
+// A listed language named by the call's "language_id", which must be decimal text; with no
+// language list any id is taken. Gives the language's list entry (nil without a list).
+platform::Result<Value> ListedLanguage(const Value& call, const StandinState& state, std::int32_t& id) {
+    const std::string* text = call["language_id"].GetString();
+    if (!text) return platform::MakeError(platform::ErrorCode::Format, "\"language_id\" is not a text");
+    const auto parsed = platform::Text::ParseInt(*text);
+    if (!parsed) return platform::MakeError(platform::ErrorCode::Format, "\"language_id\" is no number");
+    id = *parsed;
+    if (!state.Languages.IsArray()) return Value();
+    for (const Value& language : state.Languages.AsArray())
+        if (language["id"].GetInteger() == std::optional<std::int64_t>(id)) return language;
+    return platform::MakeError(platform::ErrorCode::NotFound, "language " + *text + " is not offered");
+}
+
+// "050007": the user status takes the language (a "050001" later in the batch answers it).
+platform::Result<Value> LanguageSelect(const Value& call, StandinState& state) {
+    std::int32_t id = 0;
+    if (auto listed = ListedLanguage(call, state, id); !listed) return listed.Err();
+    state.UserStatus.Set("lang", Value(id));
+    return Value(true);
+}
+
+// "070002": the language's text table at the version the language list gives.
+platform::Result<Value> I18nMaster(const Value& call, StandinState& state) {
+    if (auto st = Expect(call, "package_name", &Value::IsString, "a text"); !st) return st.Err();
+    std::int32_t id = 0;
+    auto listed = ListedLanguage(call, state, id);
+    if (!listed) return listed.Err();
+    const Value& entry = *listed;
+    const std::string* version = entry["version"].GetString();
+    const auto texts = state.I18n.find(id);
+    ValueMap table;
+    table.Set("language_id", Value(id));
+    table.Set("version", Value(version ? *version : std::string("1")));
+    table.Set("i18n", texts == state.I18n.end() ? Value(ValueArray{}) : texts->second);
+    return Value(std::move(table));
+}
+
 }  // namespace
 
 HeaderList ParseForm(const std::string& body) {
@@ -189,6 +228,8 @@ StandinHandlers::StandinHandlers() {
     m_table["011005"] = Report;
     m_table["010008"] = RoomConfirm;
     m_table["010010"] = AvatarChoice;
+    m_table["050007"] = LanguageSelect;
+    m_table["070002"] = I18nMaster;
     AddStoryHandlers(*this);
     AddProductHandlers(*this);
 }

@@ -42,6 +42,9 @@ struct StandinState {
     StandinCatalogue Catalogue = DemoCatalogue();
     int TicketRefills = 0;                       // free tickets granted by "050011"
     StandinProducts Products = DemoProducts();   // in-story products and owned counts
+
+    // The "070002" text lists ([key, text] pairs) by language id.
+    std::map<std::int32_t, platform::Value> I18n;
 };
 
 class StandinHandlers {
