@@ -260,3 +260,27 @@ INSTANTIATE_TEST_SUITE_P(ChapterStart, ChapterStartFailure, ::testing::ValuesIn(
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChapterStartTest, ASaveOfOlderContentStartsItsChapterAgainOnTheNewest) {
+    game::DramaMasterData* drama = Master->GetDramaMasterData(kDrama);
+    ASSERT_TRUE(drama);
+    game::ManifestData newer = drama->ManifestList.front();
+    newer.hash = "manifesthash2";
+    newer.serial = 2;
+    drama->ManifestList.push_back(newer);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Game->LoadedSaveData);
+    EXPECT_EQ(Game->LoadedSaveData->Serial, 2);
+    EXPECT_EQ(Game->LoadedSaveData->SyncCommandId, 1);
+    EXPECT_TRUE(fs::exists(game::GameManager::GetDramaManifestPath(kPackage, "manifesthash2")));
+    EXPECT_FALSE(fs::exists(ManifestPath()));
+    game::CommandThreadV1* runner = Runner();
+    ASSERT_TRUE(runner);
+    ASSERT_TRUE(Pump([&] { return runner->STATUS() == game::COMMAND_STATUS::WAITING; }));
+    EXPECT_EQ(runner->CommandId(), 1);
+}
+
+}  // namespace
