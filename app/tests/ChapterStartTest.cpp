@@ -284,3 +284,19 @@ TEST_F(ChapterStartTest, ASaveOfOlderContentStartsItsChapterAgainOnTheNewest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChapterStartTest, AFileThatFailsItsDigestFailsTheStartAndLeavesNoDownloadRunning) {
+    Server.WithStore([](standin::ObjectStore& store) {
+        store.Put("start/canvashash1", "<canvas/>", "", std::string("0000000000000000000000000000dead"));
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Modals->Dialogs, std::vector<std::string>{"DOWNLOAD_FAILED_MESSAGE|"});
+    EXPECT_FALSE(Runner());
+    EXPECT_FALSE(fs::exists(AssetPath("canvashash1")));
+    Settle();
+    EXPECT_TRUE(game::DownloadManager::Instance()->DownloadQueue().empty());
+}
+
+}  // namespace
