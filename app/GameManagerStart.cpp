@@ -21,12 +21,14 @@
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
+#include "data/UserDataManager.h"
 #include "data/UserDramaSaveData.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/CommandV1.h"
 #include "engine/SceneStateManager.h"
+#include "gamescreen/AudioManager.h"
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingUI.h"
@@ -34,6 +36,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "ui/UIManager.h"
 
 namespace game {
 
@@ -126,6 +129,7 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
         return;
     }
     m_isInGame = true;
+    if (UIManager* ui = UIManager::Instance()) ui->Activate(false);
     platform::Ref<GameManager> self(this);
     GlobalSceneManager::LoadGameScene([self, drama, save] {
         GameManager* gm = self.Get();
@@ -143,8 +147,14 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
         if (!ResourceProvider::provider())
             ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
         if (TRUIBase* loading = InGameLoading()) loading->Open();
-        save->EnsureHistoryTextIds();
         gm->StartRoutine(gm->DownloadAssetAndStart());
+        if (UserDataManager* users = UserDataManager::Instance()) {
+            const UserLocalData& local = users->UserLocal();
+            AudioManager::SetVolume(AudioGroupType::BGM, local.BGMVolume());
+            AudioManager::SetVolume(AudioGroupType::VOICE, local.VoiceVolume());
+            AudioManager::SetVolume(AudioGroupType::SFX, local.SFXVolume());
+        }
+        save->EnsureHistoryTextIds();
     });
 }
 
