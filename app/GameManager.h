@@ -13,10 +13,12 @@
 #include "app/ManagerSingleton.h"
 #include "data/MasterDataRecords.h"
 #include "data/StandaloneConfigAsset.h"
+#include "engine/DramaManifest.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 #include "platform/loop/Screen.h"
+#include "platform/routine/Routine.h"
 
 namespace game {
 
@@ -64,6 +66,26 @@ public:
     // has no episode start yet: it logs the request as an error and starts nothing.
     virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
                                        bool isResume);
+    // Asks the server to open the slot's chapter (chapter 1 without a save) under the loading
+    // display; its saves are merged into the local files, then the chapter starts. A failure
+    // only closes the loading display (the network layer has told the player).
+    virtual void RequestGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot);
+    // Enters "GameScene" and prepares the chapter of the save: the manifest, the chapter's
+    // missing files, the canvas and the script; then the runner starts at the save's command.
+    // Any failure of the preparation asks the player to try again. Without a save the player
+    // is told the download failed.
+    void StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save);
+    // The episode at position StoryId - 1 of the running manifest, and its chapter at position
+    // ChapterId - 1 + offset; null outside the lists or without a manifest or save.
+    const ManifestChapter* GetEpisodeManifest() const;
+    const ManifestScene* GetChapterManifest(int offset = 0) const;
+    // The files of the episode's later chapters in chapter order, each hash once.
+    std::vector<ManifestAsset> GetAllOtherAssets() const;
+    // Creates the runner on the script at the loaded save's command id, fast-forwarding to it,
+    // and starts the opening fade, which runs it; false when the script does not parse.
+    bool StartGameV1(const std::string& script, const std::string& name);
+    // Chapter preparations finished so far, successful or not.
+    int StartAttempts() const { return m_startAttempts; }
     // Set while a chapter plays; modals opened then go to the in-game UI manager.
     bool m_isInGame = false;
 
@@ -215,8 +237,25 @@ protected:
     // Writes the loaded save to its slot; false when it could not be written.
     virtual bool WriteLoadedSave();
 
+    // Free storage in whole megabytes.
+    virtual int AvailableSpaceMegabytes() const;
+    // The command engine object, made when missing, and the scene state manager.
+    void LoadComponents();
+
+    enum class StartOutcome { Started, Failed, NoSpace };
+    platform::routine::Routine DownloadAssetAndStart();
+    platform::routine::Routine PrepareChapter(std::shared_ptr<StartOutcome> outcome);
+    // Sets the engine's manifest for the loaded drama and save.
+    platform::routine::Routine LoadManifest(std::shared_ptr<bool> ok);
+    platform::routine::Routine DownloadAssetManifests(std::vector<ManifestAsset> own,
+                                                      std::vector<ManifestAsset> others,
+                                                      std::shared_ptr<StartOutcome> outcome);
+    platform::routine::Routine StartGameV1(ManifestAsset asset, std::shared_ptr<bool> started);
+    platform::routine::Routine FadeAnimation();
+
 private:
     std::optional<StandaloneConfigAsset> m_individualConfig;
+    int m_startAttempts = 0;
 };
 
 }  // namespace game

@@ -1,0 +1,522 @@
+// GameManager's chapter start: the episode start request, entering the game scene, the drama
+// manifest, the download of the chapter's missing packs, and the runner started at the save's
+// command behind the opening fade.
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <set>
+
+#include "api/AnalyticsData.h"
+#include "api/AnalyticsStore.h"
+#include "api/ApiManager.h"
+#include "app/DeviceInfoUtil.h"
+#include "app/FileUtil.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "canvas/CanvasManager.h"
+#include "data/AssetCipher.h"
+#include "data/DownloadManager.h"
+#include "data/DramaAssetProvider.h"
+#include "data/FileIOManager.h"
+#include "data/MasterDataManager.h"
+#include "data/ResourceProvider.h"
+#include "data/UserDataManager.h"
+#include "data/UserDramaSaveData.h"
+#include "data/UserSaveData.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandThreadV1.h"
+#include "engine/CommandV1.h"
+#include "engine/SceneStateManager.h"
+#include "gamescreen/AudioManager.h"
+#include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameUIManager.h"
+#include "gamescreen/LoadingUI.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "ui/UIManager.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+using platform::log::Log;
+using platform::routine::Routine;
+using platform::routine::Wait;
+
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+constexpr float kMaxFadeDuration = 5.0f;
+
+std::string Localised(const char* key) {
+    MasterDataManager* master = MasterDataManager::Instance();
+    return master ? master->I18N(key) : std::string(key);
+}
+
+// UTF-8 text of deciphered bytes: a byte-order mark and the cipher's trailing NUL padding go.
+std::string ManifestText(const std::vector<std::uint8_t>& bytes) {
+    std::size_t begin = 0, end = bytes.size();
+    if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) begin = 3;
+    while (end > begin && bytes[end - 1] == 0) --end;
+    return std::string(reinterpret_cast<const char*>(bytes.data()) + begin, end - begin);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+TRUIBase* InGameLoading() {
+    GameUIManager* ui = GameUIManager::Instance();
+    return ui ? ui->Loading() : nullptr;
+}
+
+void HideLoading(TRUIBase* loading) {
+    if (loading && loading->GetGameObject().ActiveSelf()) loading->Hide();
+}
+
+}  // namespace
+
+void GameManager::RequestGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) {
+    ApiManager* api = ApiManager::Instance();
+    MasterDataManager* master = MasterDataManager::Instance();
+    if (!api || !master || !master->GetDramaMasterData(dramaId)) {
+        Log::Error("The start of drama {} episode {} is refused: the drama or the server client is missing",
+                   dramaId, episodeId);
+        return;
+    }
+    const auto save = LoadSaveData(dramaId, episodeId, slot);
+    const std::int32_t chapterId = save && save->ChapterId > 0 ? save->ChapterId : 1;
+    TRUIBase* loading = GlobalSceneManager::ShowLoading(true, LoadingStyle::Normal);
+    platform::Ref<GameManager> self(this);
+    platform::Ref<TRUIBase> loadingRef(loading);
+    api->RequestEpisodeStart(
+        dramaId, episodeId, chapterId, slot,
+        [self, loadingRef, dramaId, episodeId, chapterId, slot] {
+            HideLoading(loadingRef.Get());
+            GameManager* gm = self.Get();
+            MasterDataManager* masters = MasterDataManager::Instance();
+            const DramaMasterData* drama = masters ? masters->GetDramaMasterData(dramaId) : nullptr;
+            if (!gm || !drama) return;
+            auto started = gm->LoadSaveData(dramaId, episodeId, slot);
+            if (!started) {
+                // The server kept no save for the slot: the chapter it was asked for begins.
+                started = gm->LoadSaveDataCreateIfMissing(dramaId, episodeId, slot);
+                started->ChapterId = chapterId;
+                started->CommandId = 1;
+                started->SaveSlot = slot;
+                started->Point = chapterId - 1;
+                started->StoryId = 1;
+                for (std::size_t i = 0; i < drama->EpisodeList.size(); ++i)
+                    if (drama->EpisodeList[i].EpisodeId == episodeId)
+                        started->StoryId = static_cast<int>(i) + 1;
+                if (!gm->WriteData(*started))
+                    Log::Warning("The new save of drama {} episode {} could not be written", dramaId,
+                                 episodeId);
+            }
+            gm->StartGame(*drama, std::move(started));
+        },
+        [loadingRef] { HideLoading(loadingRef.Get()); });
+}
+
+void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save) {
+    if (DownloadManager* downloads = DownloadManager::Instance()) downloads->DestroyAllDownload();
+    if (!save) {
+        Log::Error("The chapter of drama {} cannot start: there is no episode save", drama.DramaId);
+        GlobalSceneManager::ShowMessageModal(Localised("DOWNLOAD_FAILED_MESSAGE"), "", {}, {});
+        return;
+    }
+    m_isInGame = true;
+    if (UIManager* ui = UIManager::Instance()) ui->Activate(false);
+    platform::Ref<GameManager> self(this);
+    GlobalSceneManager::LoadGameScene([self, drama, save] {
+        GameManager* gm = self.Get();
+        if (!gm) return;
+        DownloadManager::ClearCachedPool();
+        if (GameUIManager* ui = GameUIManager::Instance()) ui->Activate(true);
+        gm->LoadedDramaData = drama;
+        gm->LoadedSaveData = save;
+        gm->LoadedDramaSaveData = gm->LoadDramaSaveDataCreateIfMissing(drama.DramaId);
+        // The previous chapter's engine goes with its runner; a fresh one is made.
+        if (gm->engine) platform::scene::Destroy(gm->engine->GetGameObject());
+        gm->engine.Reset();
+        gm->activeThread.Reset();
+        gm->LoadComponents();
+        if (!ResourceProvider::provider())
+            ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
+        if (TRUIBase* loading = InGameLoading()) loading->Open();
+        gm->StartRoutine(gm->DownloadAssetAndStart());
+        if (UserDataManager* users = UserDataManager::Instance()) {
+            const UserLocalData& local = users->UserLocal();
+            AudioManager::SetVolume(AudioGroupType::BGM, local.BGMVolume());
+            AudioManager::SetVolume(AudioGroupType::VOICE, local.VoiceVolume());
+            AudioManager::SetVolume(AudioGroupType::SFX, local.SFXVolume());
+        }
+        save->EnsureHistoryTextIds();
+    });
+}
+
+void GameManager::LoadComponents() {
+    using platform::scene::GameObject;
+    if (!SceneStateManager::Instance())
+        GameObject::Create("SceneStateManager").AddComponent<SceneStateManager>();
+    if (engine) return;
+    GameObject& object = GameObject::Create("engine");
+    engine = &object.AddComponent<CommandEngine>();
+}
+
+int GameManager::AvailableSpaceMegabytes() const { return DeviceInfoUtil::GetAvailableSpace(); }
+
+const ManifestChapter* GameManager::GetEpisodeManifest() const {
+    if (!engine || !LoadedSaveData) return nullptr;
+    const auto& episodes = engine->Manifest.Episodes;
+    const std::int64_t at = std::int64_t{LoadedSaveData->StoryId} - 1;
+    if (at < 0 || at >= static_cast<std::int64_t>(episodes.size())) return nullptr;
+    return &episodes[static_cast<std::size_t>(at)];
+}
+
+const ManifestScene* GameManager::GetChapterManifest(int offset) const {
+    const ManifestChapter* episode = GetEpisodeManifest();
+    if (!episode) return nullptr;
+    const std::int64_t at = std::int64_t{LoadedSaveData->ChapterId} - 1 + offset;
+    if (at < 0 || at >= static_cast<std::int64_t>(episode->Chapters.size())) return nullptr;
+    return &episode->Chapters[static_cast<std::size_t>(at)];
+}
+
+std::vector<ManifestAsset> GameManager::GetAllOtherAssets() const {
+    const ManifestChapter* episode = GetEpisodeManifest();
+    const ManifestScene* current = GetChapterManifest();
+    if (!episode || !current) return {};
+    std::vector<const ManifestScene*> later;
+    for (const ManifestScene& scene : episode->Chapters)
+        if (scene.Id > current->Id) later.push_back(&scene);
+    std::stable_sort(later.begin(), later.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+    std::vector<ManifestAsset> out;
+    std::set<std::string> seen;
+    for (const ManifestScene* scene : later)
+        for (const ManifestAsset& asset : scene->Assets)
+            if (seen.insert(asset.Hash.value_or("")).second) out.push_back(asset);
+    return out;
+}
+
+Routine GameManager::DownloadAssetAndStart() {
+    auto outcome = std::make_shared<StartOutcome>(StartOutcome::Failed);
+    co_yield Wait::For(PrepareChapter(outcome));
+    ++m_startAttempts;
+    if (*outcome == StartOutcome::Started) co_return;
+    const char* key =
+        *outcome == StartOutcome::NoSpace ? "NOT_ENOUGH_AVAILABLE_SPACE" : "DOWNLOAD_FAILED_MESSAGE";
+    platform::Ref<GameManager> self(this);
+    const auto retry = [self] {
+        if (GameManager* gm = self.Get()) gm->StartRoutine(gm->DownloadAssetAndStart());
+    };
+    GlobalSceneManager::ShowMessageModal(Localised(key), "", retry, retry);
+}
+
+Routine GameManager::PrepareChapter(std::shared_ptr<StartOutcome> outcome) {
+    *outcome = StartOutcome::Failed;
+    auto loaded = std::make_shared<bool>(false);
+    co_yield Wait::For(LoadManifest(loaded));
+    if (!*loaded || !engine) co_return;
+    const ManifestScene* scene = GetChapterManifest();
+    if (!scene) {
+        Log::Error("The manifest has no chapter {} in episode {}", LoadedSaveData->ChapterId,
+                   LoadedSaveData->StoryId);
+        co_return;
+    }
+    const DramaManifest& manifest = engine->Manifest;
+    if (manifest.Resolution && manifest.Resolution->Available) {
+        if (manifest.Resolution->Width < manifest.Resolution->Height)
+            FixPortrait();
+        else
+            FixLandScape();
+    }
+    const std::string package = *manifest.Package;
+    std::vector<ManifestAsset> own, others;
+    for (const ManifestAsset& asset : GetAllOtherAssets())
+        if (!FileExists(ToDramaAssetPath(asset.Hash.value_or(""), package))) others.push_back(asset);
+    for (const ManifestAsset& asset : scene->Assets)
+        if (!FileExists(ToDramaAssetPath(asset.Hash.value_or(""), package))) own.push_back(asset);
+    // Copied: the download may replace the manifest's lists meanwhile.
+    const ManifestScene chapter = *scene;
+    if (!own.empty()) {
+        const auto began = std::chrono::steady_clock::now();
+        const std::size_t count = own.size();
+        auto downloaded = std::make_shared<StartOutcome>(StartOutcome::Failed);
+        co_yield Wait::For(DownloadAssetManifests(std::move(own), std::move(others), downloaded));
+        if (*downloaded != StartOutcome::Started) {
+            *outcome = *downloaded;
+            co_return;
+        }
+        auto record = std::make_unique<AssetDownloadAnalyticsData>();
+        record->drama_id = LoadedSaveData->DramaId;
+        record->episode_id = LoadedSaveData->EpisodeId;
+        record->chapter_id = LoadedSaveData->ChapterId;
+        record->asset_num = static_cast<std::int32_t>(count);
+        record->ms = static_cast<double>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+                .count());
+        AnalyticsStore::AddRecord(std::move(record), false);
+    }
+    if (!CanvasManager::Load(chapter.Canvas.value_or(""))) {
+        Log::Error("The canvas {} of chapter {} does not load", chapter.Canvas.value_or(""), chapter.Id);
+        co_return;
+    }
+    CanvasManager::SetTextTag(LoadedSaveData.get());
+    const ManifestAsset* script = engine->Manifest.FindAsset(chapter.Path.value_or(""));
+    if (!script) {
+        Log::Error("The manifest lists no script {}", chapter.Path.value_or(""));
+        co_return;
+    }
+    if (engine->EngineVersion() != 1) {
+        Log::Error("The drama needs engine version {}; only version 1 plays",
+                   manifest.Engine ? manifest.Engine->Version.value_or("") : std::string());
+        co_return;
+    }
+    auto started = std::make_shared<bool>(false);
+    co_yield Wait::For(StartGameV1(*script, started));
+    if (*started) *outcome = StartOutcome::Started;
+}
+
+Routine GameManager::LoadManifest(std::shared_ptr<bool> ok) {
+    *ok = false;
+    MasterDataManager* master = MasterDataManager::Instance();
+    if (!LoadedDramaData || !LoadedSaveData || !engine || !master) co_return;
+    const std::int32_t dramaId = LoadedDramaData->DramaId;
+    const auto drama = [&]() -> const DramaMasterData* {
+        const DramaMasterData* listed = master->GetDramaMasterData(dramaId);
+        return listed ? listed : &*LoadedDramaData;
+    };
+    UserSaveData& save = *LoadedSaveData;
+    if (const ManifestData* latest = drama()->GetManifestData(INT32_MAX);
+        latest && save.Serial < latest->serial) {
+        // Made with older content: the save goes back to the start of its chapter.
+        save.CommandId = 1;
+        save.SyncCommandId = 1;
+        save.Serial = latest->serial;
+    }
+    if (!drama()->GetManifestData(save.Serial)) {
+        ApiManager* api = ApiManager::Instance();
+        if (!api) co_return;
+        auto answer = std::make_shared<int>(0);
+        api->RequestArchivedManifest(
+            dramaId, save.Serial, [answer] { *answer = 1; }, [answer] { *answer = -1; });
+        while (*answer == 0) co_yield Wait::NextFrame();
+        if (*answer < 0) co_return;
+    }
+    const ManifestData* found = drama()->GetManifestData(save.Serial);
+    if (!found) {
+        Log::Error("Drama {} has no manifest of serial {}", dramaId, save.Serial);
+        co_return;
+    }
+    const ManifestData data = *found;
+    const std::string package = drama()->PackageName;
+    const std::string path = GetDramaManifestPath(package, data.hash);
+    if (path.empty()) co_return;
+    if (!FileExists(path)) {
+        DownloadManager* downloads = DownloadManager::Instance();
+        if (!downloads) {
+            Log::Error("The manifest of drama {} cannot be fetched: no download manager", dramaId);
+            co_return;
+        }
+        platform::ValueMap parameters;
+        parameters.Set("s3_encryption_key", platform::Value(data.encryption_key));
+        parameters.Set("encryption_key", platform::Value(data.encryption_key));
+        parameters.Set("retry", platform::Value(std::int32_t{5}));
+        auto done = std::make_shared<int>(0);
+        downloads->DownloadAsset(
+            data.url, path, std::move(parameters), [done] { *done = 1; }, [done] { *done = -1; });
+        while (*done == 0) co_yield Wait::NextFrame();
+        if (*done < 0) co_return;
+    }
+    FileIOManagerBase io;
+    auto bytes = io.FileReadAllBytes(path);
+    std::optional<DramaManifest> manifest;
+    std::string why;
+    if (!bytes) {
+        why = bytes.Message();
+    } else if (auto plain = AssetCipher::Decrypt(*bytes, AssetCipher::GetKey(), data.encryption_key,
+                                                 AssetCipherMode::AES_256);
+               !plain) {
+        why = plain.Message();
+    } else {
+        manifest = DramaManifest::FromXml(ManifestText(*plain));
+        // The package names the folder the drama's files are kept in.
+        if (!manifest)
+            why = "it is no manifest";
+        else if (!manifest->Package || !FileUtil::SafeComponent(*manifest->Package))
+            why = "its package is no single path component";
+    }
+    if (!why.empty()) {
+        Log::Error("The manifest of drama {} is deleted, it cannot be read: {}", dramaId, why);
+        std::error_code ec;
+        fs::remove(path, ec);
+        co_return;
+    }
+    engine->Manifest = std::move(*manifest);
+    *ok = true;
+}
+
+Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std::vector<ManifestAsset> others,
+                                            std::shared_ptr<StartOutcome> outcome) {
+    *outcome = StartOutcome::Failed;
+    ApiManager* api = ApiManager::Instance();
+    MasterDataManager* master = MasterDataManager::Instance();
+    DownloadManager* downloads = DownloadManager::Instance();
+    if (!api || !master || !downloads || !engine || !LoadedDramaData) co_return;
+    LoadingUI* loading = dynamic_cast<LoadingUI*>(InGameLoading());
+    if (loading) loading->Progress(0);
+    const std::string package = *engine->Manifest.Package;
+
+    std::vector<std::string> hashes;
+    std::set<std::string> asked;
+    for (const auto* list : {&own, &others})
+        for (const ManifestAsset& asset : *list)
+            if (asked.insert(asset.Hash.value_or("")).second) hashes.push_back(asset.Hash.value_or(""));
+    auto answer = std::make_shared<int>(0);
+    api->RequestDramaResource(
+        LoadedDramaData->DramaId, package, hashes, [answer] { *answer = 1; }, [answer] { *answer = -1; });
+    while (*answer == 0) co_yield Wait::NextFrame();
+    if (*answer < 0) co_return;
+    if (!master->DramaResourceResponseData || !master->DramaResourceResponseData->resources) co_return;
+    auto records = *master->DramaResourceResponseData->resources;
+    if (records.Size() != hashes.size()) {
+        Log::Error("The server lists {} of the {} files asked for", records.Size(), hashes.size());
+        co_return;
+    }
+
+    const std::int64_t limit = master->GetIntConstant("download_limit", 0);
+    const std::int64_t free = AvailableSpaceMegabytes();
+    const std::int64_t buffer = master->GetIntConstant("required_free_buffer", 1);
+    std::int64_t totalKb = 0;
+    std::vector<DownloadFileInfo> queued;
+    for (const ManifestAsset& asset : own) {
+        const std::string hash = asset.Hash.value_or("");
+        const DownloadFileInfo* record = records.Find(hash);
+        if (!record) continue;
+        queued.push_back(*record);
+        totalKb += record->Kb;
+        records.Erase(hash);
+    }
+    for (const ManifestAsset& asset : others) {
+        const std::string hash = asset.Hash.value_or("");
+        const DownloadFileInfo* record = records.Find(hash);
+        if (!record) continue;
+        const std::int64_t mb = (totalKb + record->Kb) / 1024;
+        if (mb >= limit || mb >= free - buffer) continue;
+        queued.push_back(*record);
+        totalKb += record->Kb;
+        records.Erase(hash);
+    }
+    if (free - buffer < totalKb / 1024) {
+        Log::Warning("{} MB are free, {} MB are needed and {} MB kept free: nothing is downloaded", free,
+                     totalKb / 1024, buffer);
+        *outcome = StartOutcome::NoSpace;
+        co_return;
+    }
+
+    struct Batch {
+        std::size_t done = 0;
+        std::int64_t doneKb = 0;
+        bool failed = false;
+    };
+    auto batch = std::make_shared<Batch>();
+    for (const DownloadFileInfo& record : queued) {
+        const std::string target = ToDramaAssetPath(record.Hash, package);
+        if (target.empty()) {
+            batch->failed = true;
+            break;
+        }
+        platform::ValueMap parameters;
+        parameters.Set("s3_encryption_key", platform::Value(record.EncryptionKey));
+        parameters.Set("retry", platform::Value(std::int32_t{3}));
+        const std::int64_t kb = record.Kb;
+        platform::Ref<LoadingUI> shown(loading);
+        downloads->DownloadAsset(
+            record.Url, target, std::move(parameters),
+            [batch, kb, totalKb, shown] {
+                ++batch->done;
+                batch->doneKb += kb;
+                if (LoadingUI* ui = shown.Get()) {
+                    ui->DataProgress(static_cast<int>(batch->doneKb), static_cast<int>(totalKb));
+                    ui->Progress(totalKb > 0 ? static_cast<float>(batch->doneKb) / static_cast<float>(totalKb)
+                                             : 1.0f);
+                }
+            },
+            [batch] { batch->failed = true; });
+    }
+    while (!batch->failed && batch->done < queued.size()) co_yield Wait::NextFrame();
+    if (batch->failed) {
+        // The rest of the batch stops before a retry can ask for the same files again.
+        downloads->DestroyAllDownload();
+        Log::Error("A file of chapter {} did not download", LoadedSaveData ? LoadedSaveData->ChapterId : 0);
+        co_return;
+    }
+    if (loading) loading->Progress(1);
+    *outcome = StartOutcome::Started;
+}
+
+Routine GameManager::StartGameV1(ManifestAsset asset, std::shared_ptr<bool> started) {
+    *started = false;
+    auto script = ResourceProvider::LoadText(asset.Path.value_or(""));
+    if (!script) {
+        Log::Error("The script {} does not load", asset.Path.value_or(""));
+        co_return;
+    }
+    *started = StartGameV1(*script, asset.Hash.value_or(asset.Path.value_or("")));
+}
+
+bool GameManager::StartGameV1(const std::string& script, const std::string& name) {
+    using platform::scene::GameObject;
+    if (!engine || !LoadedSaveData) return false;
+    const int start = LoadedSaveData->CommandId;
+    platform::scene::Transform& parent = engine->GetGameObject().GetTransform();
+    platform::scene::Transform* child = parent.Find(name);
+    GameObject& object = child ? child->GetGameObject() : GameObject::Create(name, false, &parent);
+    CommandThreadV1* thread = object.GetComponent<CommandThreadV1>();
+    if (!thread) thread = &object.AddComponent<CommandThreadV1>();
+    thread->Init(*engine, script, start);
+    if (thread->ParseFailure()) {
+        Log::Error("The script {} does not parse at line {}: {}", name, thread->ParseFailure()->LineNumber,
+                   thread->ParseFailure()->Reason);
+        return false;
+    }
+    activeThread = thread;
+    thread->Load(start);
+    StartRoutine(FadeAnimation());
+    return true;
+}
+
+Routine GameManager::FadeAnimation() {
+    GameUIManager* ui = GameUIManager::Instance();
+    FadeScreenUI* fade = ui ? ui->FadeScreen() : nullptr;
+    if (!fade) {
+        co_yield Wait::NextFrame();
+        co_return;
+    }
+    HideLoading(ui->Loading());
+    co_yield Wait::For(
+        fade->FadeTask(FadeScreenUI::Direction::OUT, kFadeSeconds, FadeScreenUI::FadeColor::BLACK));
+    float waited = 0;
+    while (activeThread && !activeThread->IsReadyToPlay() && waited <= kMaxFadeDuration) {
+        co_yield Wait::NextFrame();
+        waited += platform::loop::Time::DeltaTime();
+    }
+    co_yield Wait::For(
+        fade->FadeTask(FadeScreenUI::Direction::IN, kFadeSeconds, FadeScreenUI::FadeColor::BLACK));
+    CommandThreadV1* thread = dynamic_cast<CommandThreadV1*>(activeThread.Get());
+    if (!thread) co_return;
+    if (LoadedSaveData && LoadedSaveData->HistoryTextIDs) {
+        std::vector<const MessageCommand*> lines;
+        for (int id : *LoadedSaveData->HistoryTextIDs)
+            if (auto* line = dynamic_cast<const MessageCommand*>(thread->FindCommand(id)))
+                lines.push_back(line);
+        if (!lines.empty()) lines.pop_back();  // the saved line itself is shown by the runner
+        if (GameUIManager* game = GameUIManager::Instance()) game->RestoreLogHistory(lines);
+    }
+    thread->Run();
+}
+
+}  // namespace game

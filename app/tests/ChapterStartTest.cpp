@@ -1,0 +1,302 @@
+// The chapter start against the stand-in server on loopback: the episode opening merges the
+// server's save, the drama manifest comes enciphered from the object store, only the chapter's
+// missing files are downloaded, and the runner starts at the saved command; an unreadable
+// manifest is deleted and the player is asked to try again; too little free space downloads
+// nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/tests/ApiTestServer.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "data/DownloadManager.h"
+#include "data/DramaAssetProvider.h"
+#include "data/FileIOManager.h"
+#include "data/ResourceProvider.h"
+#include "data/UserSaveData.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandThreadV1.h"
+#include "gamescreen/GameUIManager.h"
+#include "ui/IModalInterface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kDrama = 7;
+constexpr std::int32_t kEpisode = 1;
+constexpr const char* kPackage = "net.sorvane.start";
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";  // 32 bytes: the manifest's key
+constexpr const char* kManifestHash = "manifesthash1";
+
+std::string Manifest() {
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<manifest name="Start" package="net.sorvane.start" version="1">
+  <engine version="1"/>
+  <episodes><episode id="1"><chapters>
+    <chapter id="1" path="scripts/c1.txt" canvas="canvas/c1.xml">
+      <assets>
+        <asset hash="scripthash1" path="scripts/c1.txt"/>
+        <asset hash="canvashash1" path="canvas/c1.xml"/>
+      </assets>
+    </chapter>
+    <chapter id="2" path="scripts/c2.txt">
+      <assets><asset hash="scripthash2" path="scripts/c2.txt"/></assets>
+    </chapter>
+  </chapters></episode></episodes>
+</manifest>)";
+}
+
+// Records the message dialogs the start opens; the OK of the last one can be pressed.
+class RecordingModals : public platform::scene::Behaviour, public game::IModalInterface {
+    PF_COMPONENT(RecordingModals, platform::scene::Behaviour)
+public:
+    std::vector<std::string> Dialogs;
+    std::function<void()> LastOk;
+    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+                          std::function<void()>, bool) override {
+        Dialogs.push_back(message + "|" + title);
+        LastOk = std::move(ok);
+    }
+    void ShowShop(game::UIData) override {}
+    game::TRUIBase* ShowLoading(bool, game::LoadingStyle) override { return nullptr; }
+    game::TRUIBase* ShowModal(const std::string&, game::UIData, game::UICompleteCallback, bool,
+                              const platform::scene::TypeInfo&) override {
+        return nullptr;
+    }
+    game::TRUIBase* ShowAnnounce(const std::string&, game::UIData, game::UICompleteCallback,
+                                 const platform::scene::TypeInfo&) override {
+        return nullptr;
+    }
+};
+
+// Chooses the free space the start sees.
+class SpaceGameManager : public game::GameManager {
+    PF_COMPONENT(SpaceGameManager, game::GameManager)
+public:
+    int FreeMegabytes = 100000;
+
+protected:
+    int AvailableSpaceMegabytes() const override { return FreeMegabytes; }
+};
+
+class ChapterStartTest : public game::testing::ApiTestServer {
+protected:
+    void SetUp() override {
+        ApiTestServer::SetUp();
+        Game = &AddGameManager<SpaceGameManager>();
+        Game->SetPackageName(kPackage, true);
+        CreateObject("Downloads").AddComponent<game::DownloadManager>();
+        CreateObject("SceneManagers").AddComponent<game::GlobalSceneManager>();
+        // Made before the first frame, so that no scene change of the start unloads it.
+        Modals = &CreateObject("Modals").AddComponent<RecordingModals>();
+        CreateObject("GameUI").AddComponent<game::GameUIManager>().BuildScreen();
+        game::ResourceProvider::SetProvider(std::make_unique<game::DramaAssetProvider>());
+
+        game::DramaMasterData drama;
+        drama.DramaId = kDrama;
+        drama.PackageName = kPackage;
+        drama.EpisodeList.push_back(game::EpisodeMasterData{});
+        drama.EpisodeList.back().EpisodeId = kEpisode;
+        game::ManifestData manifest;
+        manifest.drama_id = kDrama;
+        manifest.url = Server.BaseUrl() + "/store/start/manifest.xml";
+        manifest.hash = kManifestHash;
+        manifest.encryption_key = kKey;
+        manifest.serial = 1;
+        drama.ManifestList.push_back(manifest);
+        Master->SetDramaMasterData(std::move(drama));
+
+        const std::pair<const char*, std::string> files[] = {
+            {"scripthash1", "()One\n()Two\n()Three\n()Four\n"},
+            {"canvashash1", R"(<canvas w="1080" h="1920"><layer name="bg" camera="background"/></canvas>)"},
+            {"scripthash2", "()Later\n"},
+        };
+        Server.WithStore([&](standin::ObjectStore& store) {
+            store.Put("start/manifest.xml", Manifest(), kKey);
+            for (const auto& [hash, bytes] : files) store.Put(std::string("start/") + hash, bytes);
+        });
+        Server.WithHandlers([&](standin::StandinHandlers& h) {
+            auto& catalogue = h.State().Catalogue;
+            for (const auto& [hash, bytes] : files)
+                catalogue.Resources[hash] = platform::ValueArray{
+                    platform::Value(std::string("/store/start/") + hash), platform::Value(hash),
+                    platform::Value(hash), platform::Value(""), platform::Value(std::int32_t{1})};
+            // The server's copy of the slot stands at command 3 of chapter 1.
+            bool ok = false;
+            catalogue.Saves[{kDrama, kEpisode, 1}] = standin::StandinHandlers::FromJson(
+                R"({"drama_id": 7, "episode_id": 1, "story_id": 1, "language_id": 1, "chapter_id": 1,
+                    "command_id": 3, "save_slot": 1, "point": 0, "last_played_at": "", "serial": 1,
+                    "version": "1"})",
+                ok);
+            ASSERT_TRUE(ok);
+        });
+        ASSERT_TRUE(Authorize());
+        // After the in-game UI has registered itself.
+        game::GlobalSceneManager::RegisterModalInterface(Modals);
+    }
+
+    static std::string AssetPath(const std::string& hash) {
+        return game::GameManager::ToDramaAssetPath(hash, kPackage);
+    }
+    static std::string ManifestPath() {
+        return game::GameManager::GetDramaManifestPath(kPackage, kManifestHash);
+    }
+    static std::string SavePath() { return game::FileIOManagerBase::PersistentDataPath() + "/data/ep/7/1/1"; }
+
+    // Starts the slot's chapter and runs frames until the preparation has ended.
+    bool Start() {
+        const int before = Game->StartAttempts();
+        Game->RequestGameStart(kDrama, kEpisode, 1);
+        return Pump([&] { return Game->StartAttempts() > before; });
+    }
+    std::size_t StoreGets(const std::string& name) { return Server.Requests("/store/start/" + name).size(); }
+    game::CommandThreadV1* Runner() { return dynamic_cast<game::CommandThreadV1*>(Game->activeThread.Get()); }
+
+    SpaceGameManager* Game = nullptr;
+    RecordingModals* Modals = nullptr;
+};
+
+TEST_F(ChapterStartTest, FirstStartDownloadsTheChapterAndRunsFromTheSavedCommandSecondDownloadsNothing) {
+    ASSERT_FALSE(fs::exists(SavePath()));
+    ASSERT_TRUE(Start());
+    const auto openings = Calls("050008");
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0]["chapter_id"].AsString(), "1");
+
+    // The server's save is the one being played, and it was merged into the slot's file.
+    ASSERT_TRUE(Game->LoadedSaveData);
+    EXPECT_EQ(Game->LoadedSaveData->CommandId, 3);
+    game::UserSaveData stored(SavePath());
+    ASSERT_TRUE(Game->ReadData(stored));
+    EXPECT_EQ(stored.CommandId, 3);
+
+    // The manifest is kept enciphered; this chapter's files came, the later chapter's did not.
+    std::ifstream cached(ManifestPath(), std::ios::binary);
+    const std::string atRest((std::istreambuf_iterator<char>(cached)), {});
+    EXPECT_FALSE(atRest.empty());
+    EXPECT_EQ(atRest.find("<manifest"), std::string::npos);
+    EXPECT_EQ(StoreGets("manifest.xml"), 1u);
+    EXPECT_EQ(StoreGets("scripthash1"), 1u);
+    EXPECT_EQ(StoreGets("canvashash1"), 1u);
+    EXPECT_EQ(StoreGets("scripthash2"), 0u);
+    EXPECT_TRUE(fs::exists(AssetPath("scripthash1")));
+
+    game::CommandThreadV1* runner = Runner();
+    ASSERT_TRUE(runner);
+    EXPECT_EQ(runner->Commands().size(), 4u);
+    ASSERT_TRUE(Pump([&] { return runner->STATUS() == game::COMMAND_STATUS::WAITING; }));
+    EXPECT_EQ(runner->CommandId(), 3);
+    EXPECT_TRUE(Modals->Dialogs.empty());
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Calls("050008").size(), 2u);
+    EXPECT_EQ(StoreGets("manifest.xml"), 1u);
+    EXPECT_EQ(StoreGets("scripthash1"), 1u);
+    EXPECT_EQ(StoreGets("canvashash1"), 1u);
+    EXPECT_EQ(Calls("020002").size(), 1u);
+    ASSERT_TRUE(Runner());
+    EXPECT_TRUE(Modals->Dialogs.empty());
+}
+
+struct FailureCase {
+    const char* name;
+    // Run before the start: spoils the manifest or the free space.
+    void (*prepare)(ChapterStartTest&);
+    const char* message;
+    bool manifestKept;
+};
+
+class ChapterStartFailure : public ChapterStartTest, public ::testing::WithParamInterface<FailureCase> {
+public:
+    void ServeManifest(std::string bytes) {
+        Server.WithStore([&](standin::ObjectStore& store) { store.Put("start/manifest.xml", bytes, kKey); });
+    }
+    static void WriteCachedManifest(const std::string& bytes) {
+        fs::create_directories(fs::path(ManifestPath()).parent_path());
+        std::ofstream(ManifestPath(), std::ios::binary) << bytes;
+    }
+    void SetFree(int mb) { Game->FreeMegabytes = mb; }
+};
+
+const FailureCase kFailures[] = {
+    {"NotAManifest",
+     [](ChapterStartTest& t) { static_cast<ChapterStartFailure&>(t).ServeManifest("plain words"); },
+     "DOWNLOAD_FAILED_MESSAGE|", false},
+    {"CachedFileNotWholeBlocks", [](ChapterStartTest&) { ChapterStartFailure::WriteCachedManifest("short"); },
+     "DOWNLOAD_FAILED_MESSAGE|", false},
+    {"TooLittleFreeSpace", [](ChapterStartTest& t) { static_cast<ChapterStartFailure&>(t).SetFree(0); },
+     "NOT_ENOUGH_AVAILABLE_SPACE|", true},
+};
+
+TEST_P(ChapterStartFailure, AsksAgainAndStartsNothing) {
+    const FailureCase& c = GetParam();
+    c.prepare(*this);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Modals->Dialogs, std::vector<std::string>{c.message});
+    EXPECT_EQ(fs::exists(ManifestPath()), c.manifestKept);
+    EXPECT_FALSE(Runner());
+    EXPECT_EQ(StoreGets("scripthash1"), 0u);
+    EXPECT_FALSE(fs::exists(AssetPath("scripthash1")));
+
+    // The dialog's OK prepares the chapter again; once the cause is gone the chapter starts.
+    ServeManifest(Manifest());
+    SetFree(100000);
+    ASSERT_TRUE(Modals->LastOk);
+    const int before = Game->StartAttempts();
+    Modals->LastOk();
+    ASSERT_TRUE(Pump([&] { return Game->StartAttempts() > before; }));
+    EXPECT_TRUE(Runner());
+    EXPECT_EQ(Modals->Dialogs.size(), 1u);
+    EXPECT_TRUE(fs::exists(AssetPath("scripthash1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(ChapterStart, ChapterStartFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChapterStartTest, ASaveOfOlderContentStartsItsChapterAgainOnTheNewest) {
+    game::DramaMasterData* drama = Master->GetDramaMasterData(kDrama);
+    ASSERT_TRUE(drama);
+    game::ManifestData newer = drama->ManifestList.front();
+    newer.hash = "manifesthash2";
+    newer.serial = 2;
+    drama->ManifestList.push_back(newer);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Game->LoadedSaveData);
+    EXPECT_EQ(Game->LoadedSaveData->Serial, 2);
+    EXPECT_EQ(Game->LoadedSaveData->SyncCommandId, 1);
+    EXPECT_TRUE(fs::exists(game::GameManager::GetDramaManifestPath(kPackage, "manifesthash2")));
+    EXPECT_FALSE(fs::exists(ManifestPath()));
+    game::CommandThreadV1* runner = Runner();
+    ASSERT_TRUE(runner);
+    ASSERT_TRUE(Pump([&] { return runner->STATUS() == game::COMMAND_STATUS::WAITING; }));
+    EXPECT_EQ(runner->CommandId(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChapterStartTest, AFileThatFailsItsDigestFailsTheStartAndLeavesNoDownloadRunning) {
+    Server.WithStore([](standin::ObjectStore& store) {
+        store.Put("start/canvashash1", "<canvas/>", "", std::string("0000000000000000000000000000dead"));
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Modals->Dialogs, std::vector<std::string>{"DOWNLOAD_FAILED_MESSAGE|"});
+    EXPECT_FALSE(Runner());
+    EXPECT_FALSE(fs::exists(AssetPath("canvashash1")));
+    Settle();
+    EXPECT_TRUE(game::DownloadManager::Instance()->DownloadQueue().empty());
+}
+
+}  // namespace

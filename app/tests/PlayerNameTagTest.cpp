@@ -1,0 +1,48 @@
+// Player-name tags: each "[name:" id "]" is replaced once, left to right, by the player's name in
+// solo play (the empty text otherwise); a name that itself looks like a tag is not replaced
+// again, and an unclosed tag stays as written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameManager.h"
+#include "data/UserDramaSaveData.h"
+#include "platform/testing/TestEngine.h"
+
+namespace {
+
+struct TagCase {
+    const char* text;
+    const char* name;
+    bool solo;
+    const char* expected;
+};
+
+const TagCase kCases[] = {
+    {"Hi [name:p1]!", "Rin", true, "Hi Rin!"},
+    {"[name:a][name:b]", "Rin", true, "RinRin"},
+    {"no tag", "Rin", true, "no tag"},
+    {"open [name:x", "Rin", true, "open [name:x"},
+    {"[name:a] then [name:", "Rin", true, "Rin then [name:"},
+    {"Hi [name:p1]!", "[name:p1]", true, "Hi [name:p1]!"},
+    {"[name:a][name:b]", "[name:", true, "[name:[name:"},
+    {"Hi [name:p1]!", "Rin", false, "Hi !"},
+};
+
+class PlayerNameTagTest : public platform::testing::TestEngine,
+                          public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(PlayerNameTagTest, ReplacesEachTagOnce) {
+    const TagCase& c = GetParam();
+    auto& game = CreateObject("GameManager").AddComponent<game::GameManager>();
+    game.SetPackageName("net.sorvane.demo", c.solo);
+    game.LoadedDramaSaveData = std::make_shared<game::UserDramaSaveData>();
+    game.LoadedDramaSaveData->NickName = c.name;
+    EXPECT_EQ(game::GameManager::ReplacePlayerName(c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, PlayerNameTagTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+}  // namespace
