@@ -190,3 +190,83 @@ TEST_F(ChoicePage, APartnersPickCountsOnlyWhenItIsAnOptionOfTheChoice) {
     ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 60));
     EXPECT_EQ(runner->CommandId(), OptionId(2) + 1);
 }
+
+TEST_F(ChoicePage, LayoutsPlaceEachButtonOnItsSideAndPadTheGrid) {
+    struct Case {
+        bool useBackground;
+        std::vector<bool> images;  // per option: shown as a picture
+        const char* pageItem;
+        std::vector<const char*> parents;  // of each button, in order
+        float padding;
+    };
+    const Case cases[] = {
+        {false,
+         {false, false},
+         "ChoiceVerticalOneRowPageItem",
+         {"ChoiceVerticalOneRowPageItem", "ChoiceVerticalOneRowPageItem"},
+         -15},
+        {true,
+         {false, false, false, false},
+         "ChoiceVerticalTwoRowPageItem",
+         {"LeftSide", "RightSide", "LeftSide", "RightSide"},
+         50},
+        {true, {true, true, true}, "ChoiceThreePiecePageItem", {"TopSide", "BottomSide", "BottomSide"}, 0},
+        {true, {true, true}, "ChoiceVerticalTwoRowPageItem", {"LeftSide", "RightSide"}, 204},
+        {true,
+         {false, true, true},
+         "ChoiceVerticalTwoRowPageItem",
+         {"LeftSide", "RightSide", "LeftSide"},
+         80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageItem + std::to_string(c.images.size()));
+        ChoiceStartCommand choice;
+        ChoiceEndCommand end;
+        std::vector<ChoiceItemCommand> items(c.images.size());
+        choice.End = &end;
+        choice.UseBackground = c.useBackground;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            items[k].Id = OptionId(static_cast<int>(k) + 1);
+            items[k].AssetName = c.images[k] ? "room" : "";
+            choice.Items.push_back(&items[k]);
+        }
+        ChoiceSelectPageWindow* page = ui->OpenChoiceSelect(&choice, ChoiceAnswerType::Solo, true, 0, {});
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->PageCount(), 1);
+        EXPECT_EQ(page->Pages()[0]->GetGameObject().Name(), c.pageItem);
+        EXPECT_EQ(UiQuery::IsActive("ChoiceBackgroundImage"), c.useBackground);
+        const auto& buttons = page->Pages()[0]->ChoiceBtnList;
+        ASSERT_EQ(buttons.size(), c.parents.size());
+        for (std::size_t k = 0; k < buttons.size(); ++k)
+            EXPECT_EQ(buttons[k]->GetGameObject().GetTransform().Parent()->GetGameObject().Name(),
+                      c.parents[k])
+                << "button " << k;
+        EXPECT_EQ(page->AnswersTopPadding(), c.padding);
+        page->Hide();
+        Frames(2);
+    }
+}
+
+TEST_F(ChoicePage, AFlagOptionIsOffUntilItsFlagIsSet) {
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        Game().LoadedSaveData = std::make_shared<UserSaveData>();
+        if (flag) Game().SetSystemScenarioFlag("met_kai", 1.0f, false);
+        ChoiceStartCommand choice;
+        ChoiceEndCommand end;
+        ChoiceItemCommand item;
+        item.Id = 2;
+        item.Text = "Ask Kai";
+        item.FlagName = "met_kai";
+        choice.End = &end;
+        choice.Items.push_back(&item);
+        ChoiceSelectPageWindow* page = ui->OpenChoiceSelect(&choice, ChoiceAnswerType::Solo, true, 0, {});
+        ASSERT_NE(page, nullptr);
+        Seconds(0.7);
+        EXPECT_EQ(UiQuery::IsActive("ChoiceFlagBtnItem_2/ChoiceBtn"), flag);
+        EXPECT_EQ(UiQuery::IsActive("ChoiceFlagBtnItem_2/ChoiceOff"), !flag);
+        EXPECT_EQ(UiQuery::TextOf("ChoiceFlagBtnItem_2/ChoiceText").value_or(""), flag ? "Ask Kai" : "");
+        page->Hide();
+        Frames(2);
+    }
+}
