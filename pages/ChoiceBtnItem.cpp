@@ -125,7 +125,7 @@ void ChoiceBtnItem::StartChoice(bool /*showWaiting*/, bool /*premium*/) {
 void ChoiceBtnItem::Execute() {
     GameManager* game = GameManager::Instance();
     if (UserDataManager* user = UserDataManager::Instance()) user->UserLocal().IsChoiced(true);
-    if (auto* option = const_cast<ChoiceItemCommand*>(m_param.ChoiceCommand))
+    if (ChoiceItemCommand* option = m_param.ChoiceCommand)
         option->ApplyToEngine(game && game->engine ? game->engine.Get() : nullptr);
     if (m_param.CbChoice) m_param.CbChoice();
 }

@@ -24,7 +24,7 @@ class ChoiceStartCommand;
 // The parameters of one button, under the UI data key "ChoiceParam". The commands belong to
 // the runner's list.
 struct ChoiceParam {
-    const ChoiceItemCommand* ChoiceCommand = nullptr;
+    ChoiceItemCommand* ChoiceCommand = nullptr;
     const game::ChoiceStartCommand* ChoiceStartCommand = nullptr;
     float Delay = 0;                 // seconds before the button starts to appear
     std::function<void()> CbChoice;  // after the option was executed

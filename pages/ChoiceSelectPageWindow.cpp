@@ -102,7 +102,7 @@ void ChoiceSelectPageWindow::SetupChoices() {
     float delay = 0;
     bool imageSeen = false;
     ChoicePageItem* page = nullptr;
-    for (const ChoiceItemCommand* option : choice.Items) {
+    for (ChoiceItemCommand* option : choice.Items) {
         if (!option) continue;
         ChoiceParam param;
         param.ChoiceCommand = option;
