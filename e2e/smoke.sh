@@ -398,6 +398,46 @@ elif ! no_x_server "$log" "test modals"; then
     fail "sorvane --test-modals under xvfb-run exited with an error" "$log"
 fi
 
+# 6. The demo chapter played in the window by taps at the "Leave" option's place (window point
+# 270,522), a second apart: before the choice each tap shows the next line; once the choice is
+# open ("Look around" above "Leave", at 120,437 and 120,522) a tap there plays the "Leave"
+# branch, which the printed lines show. Counted in taps, not in time, so a slow machine passes.
+log="$OUT/smoke-play-choice.log"
+lines="$OUT/smoke-play-choice.txt"
+folders=$(mktemp -d)
+taps=() shots=()
+for ((f = 150; f <= 1110; f += 60)); do taps+=(--click "270,522@$f"); done
+for ((f = 420; f <= 1140; f += 60)); do shots+=(--screenshot-at "$OUT/smoke-play-choice-$f.png@$f"); done
+rm -f "$OUT"/smoke-play-choice-*.png
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+       --cache-dir "$folders/cache" --data-dir "$folders/data" --play "$ROOT/content/demo/1" \
+       "${taps[@]}" "${shots[@]}" --exit-after-frames 1200 >"$lines" 2>"$log"; then
+    BUTTON_FACE="245 242 235"
+    open_at="" closed_after=""
+    for ((f = 420; f <= 1140; f += 60)); do
+        shot="$OUT/smoke-play-choice-$f.png"
+        if near "$(pixel "$shot" 120,437)" "$BUTTON_FACE" 16 && near "$(pixel "$shot" 120,522)" "$BUTTON_FACE" 16; then
+            open_at=$f
+        elif [[ -n "$open_at" && -z "$closed_after" && -f "$shot" ]]; then
+            closed_after=$f
+        fi
+    done
+    if [[ -n "$open_at" && -n "$closed_after" ]]; then
+        pass "the choice page shows both options (frame $open_at) and is gone after the tap (frame $closed_after)"
+    else
+        fail "no screenshot shows the choice page with both options, then without it" "$log"
+    fi
+    if grep -q "^Choice: Look around | Leave$" "$lines" && grep -A1 "^Chose: Leave$" "$lines" | grep -q "^Mia: See you soon.$" &&
+        ! grep -q "The room is quiet" "$lines" && grep -q "^Chapter ended: END$" "$lines"; then
+        pass "the tap on \"Leave\" played its branch to the chapter's end"
+    else
+        fail "the tap on \"Leave\" did not play its branch" "$lines"
+    fi
+elif ! no_x_server "$log" "play choice"; then
+    fail "sorvane --play content/demo/1 under xvfb-run exited with an error" "$log"
+fi
+rm -rf "$folders"
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

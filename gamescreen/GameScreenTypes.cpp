@@ -12,6 +12,8 @@
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/ModalCommonMenu.h"
+#include "pages/ChoiceBtnItem.h"
+#include "pages/ChoicePageItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/CryptoTimerItem.h"
 #include "pages/CryptographPageWindow.h"
@@ -33,6 +35,15 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameTextUI>();
     // The story pages and out-game parts the in-game UI opens.
     TypeRegistry::Register<ChoiceSelectPageWindow>();
+    TypeRegistry::Register<ChoicePageItem>();
+    TypeRegistry::Register<ChoiceVerticalOneRowPageItem>();
+    TypeRegistry::Register<ChoiceVerticalTwoRowPageItem>();
+    TypeRegistry::Register<ChoiceThreePiecePageItem>();
+    TypeRegistry::Register<ChoiceBtnItem>();
+    TypeRegistry::Register<ChoiceNormalBtnItem>();
+    TypeRegistry::Register<ChoiceHalfBtnItem>();
+    TypeRegistry::Register<ChoiceImageBtnItem>();
+    TypeRegistry::Register<ChoiceFlagBtnItem>();
     TypeRegistry::Register<QTEPageWindow>();
     TypeRegistry::Register<CryptographPageWindow>();
     TypeRegistry::Register<GameOverPageWindow>();

@@ -1,28 +1,282 @@
 #include "pages/ChoiceSelectPageWindow.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "app/GameManager.h"
+#include "data/MasterDataManager.h"
 #include "engine/ChoiceCommands.h"
+#include "gamescreen/GameEventTimer.h"
+#include "gamescreen/GameUIManager.h"
 #include "pages/PageData.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/Schema.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Text.h"
+#include "ui/TRUIManager.h"
 
 namespace game {
 
-void ChoiceSelectPageWindow::Init() {
+using platform::log::Log;
+using platform::scene::GameObject;
+using platform::ui::Text;
+
+void ChoiceSelectPageWindow::Describe(platform::scene::Schema<ChoiceSelectPageWindow>& s) {
+    s.Method("NextPage", &ChoiceSelectPageWindow::NextPage);
+    s.Method("PrevPage", &ChoiceSelectPageWindow::PrevPage);
+}
+
+void ChoiceSelectPageWindow::Open() {
+    TRUIWindow::Open();
+    SetRefResolutionNewForWindow();
+    Remap();
+    // "BtnNextPage" and "BtnPrevPage"; bound before the options exist, so only the page's own.
+    GenericBtnsMap();
+    InitComponent();
+}
+
+void ChoiceSelectPageWindow::Remap() {
+    auto object = [this](const char* name) {
+        for (const auto& t : Elements())
+            if (t && t->GetGameObject().Name() == name) return platform::Ref<GameObject>(&t->GetGameObject());
+        return platform::Ref<GameObject>();
+    };
+    m_lifeGauge = object("CryptoLifeGaugeItem");
+    m_timeUpNotice = object("CryptoTimeIsUpItem");
+    m_assetInfo = object("AssetInfo");
+    m_background = object("ChoiceBackgroundImage");
+    m_pageItemRoot = object("PageItemRoot");
+    m_guideText = platform::Ref<Text>(GetElement<Text>("NextActionGuideText"));
+    m_pageNumText = platform::Ref<Text>(GetElement<Text>("PageNumText"));
+    GameObject* content = object("AnswersContent").Get();
+    m_answersContent =
+        platform::Ref<platform::scene::Transform>(content ? &content->GetTransform() : nullptr);
+}
+
+void ChoiceSelectPageWindow::InitComponent() {
     m_command = PageData::Get<const ChoiceStartCommand*>(data, KeyCommand, nullptr);
     m_answerType = PageData::Get<ChoiceAnswerType>(data, KeyAnswerType, ChoiceAnswerType::Solo);
     m_isFirstTime = PageData::Get<bool>(data, KeyIsFirstTime, false);
     m_currentLife = PageData::Get<std::int32_t>(data, KeyCurrentLife, 0);
     m_selectedIds = PageData::Get<std::vector<int>>(data, KeySelectedIds);
+    if (!m_command) {
+        Log::Error("The choice page opened without a choice");
+        return;
+    }
+    SetupChoices();
+}
+
+ChoicePageLayout ChoiceSelectPageWindow::GetPageLayout(const ChoiceStartCommand& choice) {
+    const auto images = std::count_if(choice.Items.begin(), choice.Items.end(),
+                                      [](const ChoiceItemCommand* i) { return i && !i->AssetName.empty(); });
+    if (images == 3 && choice.Items.size() == 3) return ChoicePageLayout::ThreePiece;
+    return choice.UseBackground ? ChoicePageLayout::VerticalTwoRow : ChoicePageLayout::VerticalOneRow;
+}
+
+const char* ChoiceSelectPageWindow::PageTemplateName(ChoicePageLayout layout) {
+    switch (layout) {
+        case ChoicePageLayout::VerticalOneRow: return "ChoiceVerticalOneRowPageItem";
+        case ChoicePageLayout::VerticalTwoRow: return "ChoiceVerticalTwoRowPageItem";
+        case ChoicePageLayout::ThreePiece: return "ChoiceThreePiecePageItem";
+    }
+    return "";
+}
+
+void ChoiceSelectPageWindow::SetupChoices() {
+    const ChoiceStartCommand& choice = *m_command;
+    const ChoicePageLayout layout = GetPageLayout(choice);
+    if (GameObject* bg = m_background.Get()) bg->SetActive(choice.UseBackground);
+    SetupTimeLimit();
+    SetupLife();
+
+    if (Text* guide = m_guideText.Get()) {
+        const char* key = m_answerType == ChoiceAnswerType::Viewer  ? "GSD09_B01_NEXT_ACTION_GUIDE_02"
+                          : m_answerType == ChoiceAnswerType::Group ? "GSD10_B03_NEXT_ACTION_GUIDE"
+                                                                    : "GSD09_B01_NEXT_ACTION_GUIDE_01";
+        MasterDataManager* master = MasterDataManager::Instance();
+        guide->SetContent(master && master->ExistI18NKey(key) ? master->I18N(key) : std::string());
+    }
+
+    int units = 0;
+    float delay = 0;
+    bool imageSeen = false;
+    ChoicePageItem* page = nullptr;
+    for (ChoiceItemCommand* option : choice.Items) {
+        if (!option) continue;
+        ChoiceParam param;
+        param.ChoiceCommand = option;
+        param.ChoiceStartCommand = m_command;
+        delay += AppearStep;
+        param.Delay = delay;
+        param.CbChoice = [this] { OnExecuteChoice(); };
+        param.CbSelect = [this] { OnSelectChoice(); };
+        param.IsSelected =
+            std::find(m_selectedIds.begin(), m_selectedIds.end(), option->Id + 1) != m_selectedIds.end();
+        param.IsViewOnly = m_answerType == ChoiceAnswerType::Viewer;
+        param.AnswerType = m_answerType;
+
+        std::string templateName;
+        if (!option->FlagName.empty()) {
+            templateName = "ChoiceFlagBtnItem";
+        } else if (option->AssetName.empty()) {
+            templateName = choice.UseBackground ? "ChoiceHalfBtnItem" : "ChoiceNormalBtnItem";
+        } else {
+            templateName = "ChoiceImageBtnItem";
+            imageSeen = true;
+        }
+        if (units % UnitsPerPage == 0) {
+            page = CreatePage(layout);
+            ++m_pageCount;
+        }
+        if (page) page->AddButton(templateName, param);
+        units += imageSeen ? 2 : 1;
+    }
+    // Paid options are bought in the shop's flow; none is shown on this page.
+    if (GameObject* asset = m_assetInfo.Get()) asset->SetActive(false);
+
+    if (!choice.UseBackground)
+        m_topPadding = -15;
+    else if (!imageSeen)
+        m_topPadding = 50;
+    else
+        m_topPadding = units == 6 ? 0 : units == 4 ? 204 : 80;
+
+    if (GameObject* root = m_pageItemRoot.Get()) root->SetActive(m_pageCount >= 2);
+    m_currentPage = 1;
+    ShowPage(1);
+}
+
+ChoicePageItem* ChoiceSelectPageWindow::CreatePage(ChoicePageLayout layout) {
+    platform::scene::Transform* parent = m_answersContent.Get();
+    if (!parent) {
+        Log::Error("The choice page has no \"AnswersContent\"");
+        return nullptr;
+    }
+    auto* page = TRUIManager::LoadUIBase<ChoicePageItem>(std::string(PageFolder) + PageTemplateName(layout),
+                                                         parent, nullptr, false);
+    if (!page) return nullptr;
+    TRUIManager::InitialiseUI(*page, nullptr, nullptr);
+    m_pages.emplace_back(page);
+    return page;
+}
+
+void ChoiceSelectPageWindow::SetupTimeLimit() {
+    if (m_command->TimeLimit < 1) return;
+    m_timedChoice = true;
+    GameUIManager* ui = GameUIManager::Instance();
+    GameEventTimer* timer = ui ? ui->EventTimer() : nullptr;
+    if (!timer) {
+        Log::Error("Choice {} has a time limit but there is no event timer", m_command->Id);
+        return;
+    }
+    // A choice that comes back while its countdown runs keeps counting the same limit.
+    if (!timer->IsOpen()) timer->Open();
+    if (timer->Seconds() >= static_cast<float>(m_command->TimeLimit)) OnTimeIsUp();
+}
+
+void ChoiceSelectPageWindow::SetupLife() {
+    GameObject* gauge = m_lifeGauge.Get();
+    if (!gauge) return;
+    gauge->SetActive(m_command->LifeNum >= 1);
+    if (m_command->LifeNum < 1) return;
+    if (Text* text = gauge->GetComponentInChildren<Text>(true))
+        text->SetContent(std::to_string(m_currentLife) + "/" + std::to_string(m_command->LifeNum));
+}
+
+void ChoiceSelectPageWindow::Update() {
+    if (!m_command || m_executed) return;
+    if (m_timeUpAt >= 0) {
+        m_timeUpAt += platform::loop::Time::DeltaTime();
+        if (m_timeUpAt < TimeUpNoticeSeconds) return;
+        m_timeUpAt = -1;
+        m_timedChoice = false;
+        m_executed = true;
+        if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
+        GameManager* game = GameManager::Instance();
+        if (game && game->IsSolo && m_command->End) game->GoToGameOver(m_command->End->Id);
+        return;
+    }
+    if (!m_timedChoice) return;
+    GameUIManager* ui = GameUIManager::Instance();
+    GameEventTimer* timer = ui ? ui->EventTimer() : nullptr;
+    if (timer && timer->IsOpen() && timer->Seconds() >= static_cast<float>(m_command->TimeLimit))
+        OnTimeIsUp();
+}
+
+void ChoiceSelectPageWindow::OnTimeIsUp() {
+    if (m_timeUpAt >= 0 || m_executed) return;
+    m_timedChoice = false;
+    for (const auto& ref : m_pages)
+        if (ChoicePageItem* page = ref.Get()) page->DisableButtonAll();
+    if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(true);
+    m_timeUpAt = 0;
+}
+
+void ChoiceSelectPageWindow::OnChoiceByPartner(int commandId) {
+    if (!m_command || std::none_of(m_command->Items.begin(), m_command->Items.end(),
+                                   [&](const ChoiceItemCommand* i) { return i && i->Id == commandId; })) {
+        Log::Warning("The partner's choice {} is none of this choice's options; ignored", commandId);
+        return;
+    }
+    for (std::size_t index = 0; index < m_pages.size(); ++index) {
+        ChoicePageItem* page = m_pages[index].Get();
+        if (!page) continue;
+        for (const auto& ref : page->ChoiceBtnList)
+            if (ChoiceBtnItem* button = ref.Get(); button && button->CommandId() == commandId) {
+                ShowPage(static_cast<int>(index) + 1);
+                button->ActivateChoice(true);
+                button->StartChoice(false, false);
+                break;
+            }
+    }
 }
 
 bool ChoiceSelectPageWindow::SelectOption(int optionId) {
-    if (!m_command) return false;
-    for (ChoiceItemCommand* item : m_command->Items) {
-        if (!item || item->Id != optionId) continue;
-        GameManager* game = GameManager::Instance();
-        item->ApplyToEngine(game && game->engine ? game->engine.Get() : nullptr);
-        return true;
-    }
+    if (m_executed) return false;
+    for (const auto& pageRef : m_pages)
+        if (ChoicePageItem* page = pageRef.Get())
+            for (const auto& ref : page->ChoiceBtnList)
+                if (ChoiceBtnItem* button = ref.Get(); button && button->CommandId() == optionId) {
+                    button->StartChoice(false, false);
+                    return true;
+                }
     return false;
+}
+
+void ChoiceSelectPageWindow::OnSelectChoice() {
+    for (const auto& ref : m_pages)
+        if (ChoicePageItem* page = ref.Get()) page->DisableButtonInteractableAll();
+}
+
+void ChoiceSelectPageWindow::OnExecuteChoice() { m_executed = true; }
+
+void ChoiceSelectPageWindow::ShowPage(int page) {
+    if (m_pageCount < 1) return;
+    m_currentPage = std::clamp(page, 1, m_pageCount);
+    // Every page stays live so that all options appear together; the scroll view's mask shows
+    // the current one.
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        if (ChoicePageItem* item = m_pages[i].Get())
+            item->GetGameObject().GetTransform().SetLocalPosition(
+                glm::vec3(static_cast<float>(static_cast<int>(i) + 1 - m_currentPage) * PageWidth, 0, 0));
+    OnDidChangePage();
+}
+
+void ChoiceSelectPageWindow::NextPage() { ShowPage(m_currentPage + 1); }
+void ChoiceSelectPageWindow::PrevPage() { ShowPage(m_currentPage - 1); }
+
+void ChoiceSelectPageWindow::OnDidChangePage() { UpdatePageNumText(); }
+
+void ChoiceSelectPageWindow::UpdatePageNumText() {
+    if (Text* text = m_pageNumText.Get())
+        text->SetContent(std::to_string(m_currentPage) + "/" + std::to_string(m_pageCount));
+}
+
+void ChoiceSelectPageWindow::OnFinal() {
+    TRUIWindow::OnFinal();
+    m_timedChoice = false;
+    platform::scene::Destroy(GetGameObject());
 }
 
 }  // namespace game

@@ -1,28 +1,54 @@
-// ChoiceSelectPageWindow: the page that shows a choice's answers. GameUIManager::OpenChoiceSelect
-// opens it with the choice command and its play state; Init reads them into the fields below.
+// ChoiceSelectPageWindow: the page that shows a choice's options as buttons on one or more
+// pages. GameUIManager::OpenChoiceSelect opens it with the choice command and its play state;
+// Open builds the pages, runs the block's time limit on the shared event timer and shows the
+// lives. A pressed option moves the runner on; a time-out shows the notice, then game over.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pages/ChoiceAnswerType.h"
+#include "pages/ChoicePageItem.h"
+#include "platform/core/Object.h"
 #include "ui/TRUIWindow.h"
+
+namespace platform::ui {
+class Text;
+}
 
 namespace game {
 
 class ChoiceStartCommand;
 
+// The page-item template of a page of options.
+enum class ChoicePageLayout : std::int32_t { VerticalOneRow = 0, VerticalTwoRow = 1, ThreePiece = 2 };
+
 class ChoiceSelectPageWindow : public TRUIWindow {
     PF_COMPONENT(ChoiceSelectPageWindow, TRUIWindow)
 public:
+    static void Describe(platform::scene::Schema<ChoiceSelectPageWindow>& s);
+
     // Keys of the page data.
     static constexpr const char* KeyCommand = "ChoiceStartCommand";
     static constexpr const char* KeyAnswerType = "AnswerType";
     static constexpr const char* KeyIsFirstTime = "IsFirstTime";
     static constexpr const char* KeyCurrentLife = "CurrentLife";
     static constexpr const char* KeySelectedIds = "SelectedChoiceCommandIdList";
+    static constexpr const char* PageFolder = "Items/ChoiceSelect/Page/";
+    // Options per page in units: a plain option takes 1, from the first image option on 2.
+    static constexpr int UnitsPerPage = 8;
+    static constexpr float AppearStep = 0.1f;        // seconds between two options' appear
+    static constexpr float TimeUpNoticeSeconds = 2;  // the time-is-up notice before game over
+    static constexpr float PageWidth = 1080;         // canvas units between two pages
 
-    void Init() override;
+    void Open() override;
+    void Remap() override;
+    void OnFinal() override;
+    void Update() override;
+
+    static ChoicePageLayout GetPageLayout(const ChoiceStartCommand& choice);
+    static const char* PageTemplateName(ChoicePageLayout layout);
 
     // From the page data; null when the page was opened without a command. The command
     // belongs to the runner's list.
@@ -31,16 +57,58 @@ public:
     bool IsFirstTime() const { return m_isFirstTime; }
     std::int32_t CurrentLife() const { return m_currentLife; }
     const std::vector<int>& SelectedChoiceCommandIdList() const { return m_selectedIds; }
-    // The player picked the option with this command id: the option moves the runner on
-    // (ChoiceItemCommand::ApplyToEngine). False when the choice has no such option.
-    virtual bool SelectOption(int optionId);
+
+    // The partner picked the option with this command id: it is shown and selected only when
+    // it is one of this choice's options; any other id is ignored and logged.
+    void OnChoiceByPartner(int commandId);
+    // Presses the option with this command id as a tap on its button would, without the tap's
+    // appear and input locks. False when the choice has no such option.
+    bool SelectOption(int optionId);
+    void OnTimeIsUp();
+
+    const std::vector<platform::Ref<ChoicePageItem>>& Pages() const { return m_pages; }
+    int CurrentPage() const { return m_currentPage; }  // 1-based
+    int PageCount() const { return m_pageCount; }
+    float AnswersTopPadding() const { return m_topPadding; }
+    bool IsTimeUp() const { return m_timeUpAt >= 0; }
+    void NextPage();
+    void PrevPage();
+    void OnDidChangePage();
 
 private:
+    void InitComponent();
+    void SetupChoices();
+    void SetupTimeLimit();
+    void SetupLife();
+    ChoicePageItem* CreatePage(ChoicePageLayout layout);
+    void ShowPage(int page);
+    void UpdatePageNumText();
+    void OnSelectChoice();
+    void OnExecuteChoice();
+
     const ChoiceStartCommand* m_command = nullptr;
     ChoiceAnswerType m_answerType = ChoiceAnswerType::Solo;
     bool m_isFirstTime = false;
     std::int32_t m_currentLife = 0;
     std::vector<int> m_selectedIds;
+
+    std::vector<platform::Ref<ChoicePageItem>> m_pages;
+    int m_currentPage = 1;
+    int m_pageCount = 0;
+    float m_topPadding = 0;
+    bool m_executed = false;
+    // Seconds the time-is-up notice has shown; -1 while the time is not up.
+    float m_timeUpAt = -1;
+    bool m_timedChoice = false;
+
+    platform::Ref<platform::scene::GameObject> m_lifeGauge;
+    platform::Ref<platform::scene::GameObject> m_timeUpNotice;
+    platform::Ref<platform::scene::GameObject> m_background;
+    platform::Ref<platform::scene::GameObject> m_pageItemRoot;
+    platform::Ref<platform::scene::GameObject> m_assetInfo;
+    platform::Ref<platform::ui::Text> m_guideText;
+    platform::Ref<platform::ui::Text> m_pageNumText;
+    platform::Ref<platform::scene::Transform> m_answersContent;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
+#include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
 #include "engine/SceneStateManager.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
+#include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 
@@ -116,6 +118,8 @@ platform::Status PlayChapter::PrepareStage(platform::boot::Engine& engine) {
     if (!op->Ok()) return MakeError(ErrorCode::NotFound, "the game scene does not load: " + op->Error());
     game::GameManager* game = game::GameManager::Instance();
     if (!game) game = &GameObject::Create("GameManager").AddComponent<game::GameManager>();
+    // A chapter played here is a solo play: its choices are answered on this device.
+    game->IsSolo = true;
     if (!game->engine) game->engine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
     if (!game::SceneStateManager::Instance())
         GameObject::Create("SceneStateManager").AddComponent<game::SceneStateManager>();
@@ -160,6 +164,7 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     self.m_engine = &engine;
     self.m_runner = runner;
     self.m_auto = autoPlay;
+    game::StoryPageHost::SetCurrent(&self.m_pages);
     runner.Load(1);
     if (autoPlay) {
         runner.ResumeAuto();
@@ -184,6 +189,49 @@ void PlayChapter::ShowMessage() {
                 platform::Text::Printable(text).c_str());
     // The game scene's UI module shows the line in the text box.
     std::fflush(stdout);
+}
+
+void PlayChapter::PlayChoice() {
+    game::ChoiceSelectPageWindow* page = m_pages.ChoicePage();
+    if (m_shownCommand && (!page || page != m_shownChoice.Get())) {
+        // The page closed: the runner noted the pick as the option's id + 1.
+        const game::GameUIManager* ui = game::GameUIManager::Instance();
+        const int picked =
+            ui && !ui->SelectedChoiceCommandIdList.empty() ? ui->SelectedChoiceCommandIdList.back() - 1 : 0;
+        for (const game::ChoiceItemCommand* item : m_shownCommand->Items)
+            if (item && item->Id == picked)
+                std::printf("Chose: %s\n", platform::Text::Printable(item->Text).c_str());
+        std::fflush(stdout);
+        m_shownCommand = nullptr;
+        m_shownChoice = {};
+        // The choice stopped the auto mode; it goes on with the branch.
+        if (m_auto)
+            if (game::CommandThreadV1* runner = m_runner.Get()) {
+                runner->ResumeAuto();
+                runner->StartAutoDebug();
+            }
+    }
+    if (page && page->Command() && page != m_shownChoice.Get()) {
+        m_shownChoice = platform::Ref<game::ChoiceSelectPageWindow>(page);
+        m_shownCommand = page->Command();
+        m_choiceSeconds = 0;
+        std::string options;
+        for (const game::ChoiceItemCommand* item : m_shownCommand->Items)
+            if (item) options += (options.empty() ? "" : " | ") + platform::Text::Printable(item->Text);
+        std::printf("Choice: %s\n", options.c_str());
+        std::fflush(stdout);
+    }
+    if (!page || !m_auto || m_choiceSeconds < 0) return;
+    m_choiceSeconds += platform::loop::Time::DeltaTime();
+    const auto& items = page->Command()->Items;
+    if (m_choiceSeconds >= AutoChoiceSeconds && !items.empty() && items.front()) {
+        page->SelectOption(items.front()->Id);
+        m_choiceSeconds = -1;  // once per page
+    }
+}
+
+void PlayChapter::OnDestroy() {
+    if (game::StoryPageHost::Current() == &m_pages) game::StoryPageHost::SetCurrent(nullptr);
 }
 
 void PlayChapter::Finish() {
@@ -219,6 +267,7 @@ void PlayChapter::Update() {
     }
     if (runner->IsReadyToPlay()) runner->Run();
     ShowMessage();
+    PlayChoice();
     if (!runner->IsRunning()) {
         Finish();
         return;
@@ -228,7 +277,8 @@ void PlayChapter::Update() {
     const bool clicked = ui && ui->TapEvent ? ui->TapEvent->Tapped() : Input::GetMouseButtonDown(0);
     const bool tapped = clicked || Input::GetKeyDown(platform::loop::Key::Return) ||
                         Input::InputString().find(' ') != std::string::npos;
-    if (tapped) {
+    // While a choice is open, taps belong to its buttons.
+    if (tapped && !m_pages.ChoicePage()) {
         runner->StopAuto();
         runner->Next();
     }

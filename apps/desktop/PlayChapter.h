@@ -1,7 +1,9 @@
 // PlayChapter: `sorvane --play <drama folder>/<chapter id>` plays one chapter of a drama content
 // folder (a folder with drama.json, such as content/demo) on the stage. A click, Space or Return
 // advances, Escape quits; with auto mode it advances by itself and quits at the end. Each message
-// line is printed with its speaker, and the final status when the run stops.
+// line is printed with its speaker, and the final status when the run stops. A choice opens the
+// choice page, whose options are printed; a tap on one plays its branch, and in auto mode the
+// first option is picked after AutoChoiceSeconds.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <utility>
 
 #include "engine/CommandThreadV1.h"
+#include "engine/GameUIPageHost.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
@@ -21,6 +24,8 @@ class PlayChapter : public platform::scene::Behaviour {
     PF_COMPONENT(PlayChapter, platform::scene::Behaviour)
 public:
     static constexpr float OpeningFadeSeconds = 0.6f;
+    // How long an open choice waits in auto mode before its first option is picked.
+    static constexpr float AutoChoiceSeconds = 3.0f;
 
     // "content/demo/1": the drama folder and the chapter id.
     struct Target {
@@ -55,9 +60,12 @@ public:
     static int ExitCode() { return s_exitCode; }
 
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void ShowMessage();
+    // Prints a newly opened choice's options and, in auto mode, picks the first in time.
+    void PlayChoice();
     void Finish();
 
     platform::boot::Engine* m_engine = nullptr;
@@ -66,6 +74,11 @@ private:
     bool m_finished = false;
     static inline int s_exitCode = 0;
     int m_shownMessage = 0;
+    // The story pages of this play: the choice page through the in-game UI.
+    game::GameUIPageHost m_pages;
+    platform::Ref<game::ChoiceSelectPageWindow> m_shownChoice;
+    const game::ChoiceStartCommand* m_shownCommand = nullptr;  // the runner's; null: no choice open
+    float m_choiceSeconds = 0;                                 // below 0 once the auto pick was made
 };
 
 }  // namespace desktop

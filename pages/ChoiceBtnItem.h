@@ -1,0 +1,117 @@
+// ChoiceBtnItem: one option button of the choice page, with its kinds. The page hands each
+// button its ChoiceParam; the button fades in after its delay, takes the press and executes the
+// option, which moves the runner on. Created by ChoicePageItem::CreateButton.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "pages/ChoiceAnswerType.h"
+#include "platform/core/Object.h"
+#include "ui/TRUIBase.h"
+
+namespace platform::ui {
+class Button;
+class CanvasGroup;
+class Text;
+}  // namespace platform::ui
+
+namespace game {
+
+class ChoiceItemCommand;
+class ChoiceStartCommand;
+
+// The parameters of one button, under the UI data key "ChoiceParam". The commands belong to
+// the runner's list.
+struct ChoiceParam {
+    ChoiceItemCommand* ChoiceCommand = nullptr;
+    const game::ChoiceStartCommand* ChoiceStartCommand = nullptr;
+    float Delay = 0;                 // seconds before the button starts to appear
+    std::function<void()> CbChoice;  // after the option was executed
+    std::function<void()> CbSelect;  // when a selection starts
+    bool IsSelected = false;         // chosen at an earlier attempt of this choice
+    bool IsViewOnly = false;
+    ChoiceAnswerType AnswerType = ChoiceAnswerType::Solo;
+};
+
+class ChoiceBtnItem : public TRUIBase {
+    PF_COMPONENT(ChoiceBtnItem, TRUIBase)
+public:
+    static constexpr const char* KeyParam = "ChoiceParam";
+    static constexpr const char* NameChoiceBtn = "ChoiceBtn";
+    static constexpr const char* NameChoiceOff = "ChoiceOff";
+    static constexpr const char* NameChoiceText = "ChoiceText";
+    // Seconds of the fade-in and of the press lock after opening.
+    static constexpr float FadeSeconds = 0.08f;
+    static constexpr float InputLockSeconds = 0.5f;
+
+    void Init() override;
+    void Remap() override;
+    void ExecuteAfterOneFrame() override;
+    // The choice button is shown exactly when on, the off image exactly when not.
+    virtual void ActivateChoice(bool on);
+    virtual void InitComponent();
+
+    void OnClickButton();
+    void StartChoice(bool showWaiting, bool premium);
+    void Animate(float delay);
+    void SetButtonAlpha(float alpha);
+    void SetChoiceText(const std::string& text);
+    void SetInteractable(bool on);
+    bool IsFinishAnim() const { return m_appearFinished; }
+    int CommandId() const;
+    const ChoiceParam& Param() const { return m_param; }
+    bool IsInputLocked() const { return m_inputLocked; }
+    bool IsBlinking() const { return m_blinking; }
+
+    void Update() override;
+
+protected:
+    platform::Ref<platform::ui::Button> m_button;
+    platform::Ref<platform::scene::GameObject> m_offImage;
+    platform::Ref<platform::ui::Text> m_text;
+    ChoiceParam m_param;
+    bool m_hasParam = false;
+    bool m_showText = true;
+
+private:
+    void Execute();
+
+    platform::Ref<platform::ui::CanvasGroup> m_group;
+    bool m_inputLocked = true;
+    bool m_blinking = false;
+    float m_blinkClock = 0;
+    bool m_appearFinished = false;
+    // Seconds since InitComponent; the appear and the unlock run from it.
+    float m_clock = 0;
+    // -1: no appear running; else the clock at which the fade starts.
+    float m_appearAt = -1;
+};
+
+// A plain option without a background.
+class ChoiceNormalBtnItem : public ChoiceBtnItem {
+    PF_COMPONENT(ChoiceNormalBtnItem, ChoiceBtnItem)
+};
+
+// A plain option when the block uses a background.
+class ChoiceHalfBtnItem : public ChoiceBtnItem {
+    PF_COMPONENT(ChoiceHalfBtnItem, ChoiceBtnItem)
+};
+
+// An option shown as a picture; its off state only stops it being pressed.
+class ChoiceImageBtnItem : public ChoiceBtnItem {
+    PF_COMPONENT(ChoiceImageBtnItem, ChoiceBtnItem)
+public:
+    void ActivateChoice(bool on) override;
+};
+
+// An option open only while its scenario flag holds; "FlagBtn" runs OnClickFlag.
+class ChoiceFlagBtnItem : public ChoiceBtnItem {
+    PF_COMPONENT(ChoiceFlagBtnItem, ChoiceBtnItem)
+public:
+    static constexpr const char* NameFlagBtn = "FlagBtn";
+    void InitComponent() override;
+    std::function<void()> OnClickFlag;
+};
+
+}  // namespace game
