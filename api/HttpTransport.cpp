@@ -306,6 +306,9 @@ std::optional<std::string> HttpExchange::Header(std::string_view name) const {
 }
 
 HttpTransport& HttpTransport::Instance() {
+    // The transport's thread may log until the transport is joined, at exit at the latest: the
+    // log goes after it.
+    platform::log::Log::Prepare();
     static HttpTransport transport;
     return transport;
 }

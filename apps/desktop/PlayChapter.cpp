@@ -1,5 +1,6 @@
 #include "apps/desktop/PlayChapter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/ModalMessage.h"
 
 namespace desktop {
 
@@ -225,9 +227,38 @@ void PlayChapter::PlayChoice() {
     m_choiceSeconds += platform::loop::Time::DeltaTime();
     const auto& items = page->Command()->Items;
     if (m_choiceSeconds >= AutoChoiceSeconds && !items.empty() && items.front()) {
-        page->SelectOption(items.front()->Id);
+        // The first option not picked before (a choice that comes back switches those off).
+        const game::GameUIManager* ui = game::GameUIManager::Instance();
+        const game::ChoiceItemCommand* pick = items.front();
+        for (const game::ChoiceItemCommand* item : items) {
+            if (!item) continue;
+            const bool picked = ui && std::find(ui->SelectedChoiceCommandIdList.begin(),
+                                                ui->SelectedChoiceCommandIdList.end(),
+                                                item->Id + 1) != ui->SelectedChoiceCommandIdList.end();
+            if (!picked) {
+                pick = item;
+                break;
+            }
+        }
+        page->SelectOption(pick->Id);
         m_choiceSeconds = -1;  // once per page
     }
+}
+
+void PlayChapter::ConfirmMessage() {
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    const game::UIStackEntry* top =
+        ui && !ui->Modals().Empty() ? &ui->Modals().Entries().rbegin()->second : nullptr;
+    auto* modal = top && top->ui ? dynamic_cast<game::ModalMessage*>(top->ui.Get()) : nullptr;
+    if (!m_auto || !modal || modal->Result() != game::MessageResult::None) {
+        m_messageSeconds = 0;
+        return;
+    }
+    // In auto mode a popup is confirmed as a player would, after the same wait as a choice.
+    m_messageSeconds += platform::loop::Time::DeltaTime();
+    if (m_messageSeconds < AutoChoiceSeconds) return;
+    m_messageSeconds = 0;
+    modal->OnClickOk();
 }
 
 void PlayChapter::OnDestroy() {
@@ -268,6 +299,7 @@ void PlayChapter::Update() {
     if (runner->IsReadyToPlay()) runner->Run();
     ShowMessage();
     PlayChoice();
+    ConfirmMessage();
     if (!runner->IsRunning()) {
         Finish();
         return;

@@ -66,6 +66,8 @@ private:
     void ShowMessage();
     // Prints a newly opened choice's options and, in auto mode, picks the first in time.
     void PlayChoice();
+    // In auto mode, presses OK on an in-game message modal (a popup) open for AutoChoiceSeconds.
+    void ConfirmMessage();
     void Finish();
 
     platform::boot::Engine* m_engine = nullptr;
@@ -79,6 +81,7 @@ private:
     platform::Ref<game::ChoiceSelectPageWindow> m_shownChoice;
     const game::ChoiceStartCommand* m_shownCommand = nullptr;  // the runner's; null: no choice open
     float m_choiceSeconds = 0;                                 // below 0 once the auto pick was made
+    float m_messageSeconds = 0;                                // how long an in-game message modal is open
 };
 
 }  // namespace desktop

@@ -100,7 +100,8 @@ void Log::Write(LogType type, std::string_view message) {
     bool mainThread = dispatcher.IsMainThread();
     if (mainThread && g_inCallback) return;  // a listener that logs must not recurse
     std::string text(message);
-    std::string trace = (type == LogType::Error || type == LogType::Exception) ? StackTrace(2) : std::string();
+    std::string trace =
+        (type == LogType::Error || type == LogType::Exception) ? StackTrace(2) : std::string();
     if (!mainThread) {
         // Listeners are main-thread code; the trace is taken here, where it means something.
         dispatcher.Post(
@@ -110,16 +111,28 @@ void Log::Write(LogType type, std::string_view message) {
     Deliver(text, trace, type);
 }
 
+void Log::Prepare() {
+    (void)Logger();
+    (void)MainThreadDispatcher::Instance();
+    (void)MessageReceived();
+}
+
 void Log::SetLevel(Level level) { g_level = level; }
 Level Log::GetLevel() { return g_level; }
 
 bool Log::ParseLevel(std::string_view text, Level& out) {
-    if (text == "debug") out = Level::Debug;
-    else if (text == "info") out = Level::Info;
-    else if (text == "warning") out = Level::Warning;
-    else if (text == "error") out = Level::Error;
-    else if (text == "off") out = Level::Off;
-    else return false;
+    if (text == "debug")
+        out = Level::Debug;
+    else if (text == "info")
+        out = Level::Info;
+    else if (text == "warning")
+        out = Level::Warning;
+    else if (text == "error")
+        out = Level::Error;
+    else if (text == "off")
+        out = Level::Off;
+    else
+        return false;
     return true;
 }
 

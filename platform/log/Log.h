@@ -50,6 +50,9 @@ public:
     static bool ParseLevel(std::string_view text, Level& out);
     // Sends the sink's output to this file too (the desktop app's cache-folder log).
     static void AddFileSink(const std::string& path);
+    // Makes the log's logger and its main-thread hand-over now. A process-wide object made after
+    // this call may log, from any thread, until it is destroyed: statics go in reverse order.
+    static void Prepare();
 
     // A stack trace of the caller, symbolised for a log text.
     static std::string StackTrace(int skipFrames = 1);
