@@ -13,6 +13,7 @@
 #include "engine/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "engine/UIModule.h"
+#include "engine/tests/LivePageStage.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
@@ -22,21 +23,8 @@ using namespace game;
 
 namespace {
 
-class LivePages : public game::testing::GameTestEngine {
+class LivePages : public game::testing::LivePageStage {
 protected:
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
-        ui->BuildScreen();
-        StoryPageHost::SetCurrent(&host);
-        SceneStateManager::Init();
-    }
-    void TearDown() override {
-        StoryPageHost::SetCurrent(nullptr);
-        GameTestEngine::TearDown();
-    }
     void Play(const std::string& script) {
         runner = &StartChapter<CommandThreadV1>(script);
         runner->Load(1);
@@ -52,10 +40,6 @@ protected:
         return nullptr;
     }
     bool Waiting() const { return runner->STATUS() == COMMAND_STATUS::WAITING; }
-
-    GameUIPageHost host;
-    GameUIManager* ui = nullptr;
-    CommandThreadV1* runner = nullptr;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/CommandThreadV1.h"
 #include "engine/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
+#include "engine/tests/LivePageStage.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "platform/drive/UiQuery.h"
@@ -24,21 +25,8 @@ using platform::drive::UiQuery;
 
 namespace {
 
-class ChoicePage : public game::testing::GameTestEngine {
+class ChoicePage : public game::testing::LivePageStage {
 protected:
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
-        ui->BuildScreen();
-        StoryPageHost::SetCurrent(&host);
-        SceneStateManager::Init();
-    }
-    void TearDown() override {
-        StoryPageHost::SetCurrent(nullptr);
-        GameTestEngine::TearDown();
-    }
     // Plays the script until its choice page is open.
     ChoiceSelectPageWindow* Open(const std::string& script) {
         runner = &StartChapter<CommandThreadV1>(script);
@@ -59,10 +47,6 @@ protected:
     static int OptionId(int k) { return 2 * k; }
     static std::string Button(int k) { return "ChoiceNormalBtnItem_" + std::to_string(OptionId(k)); }
     bool Waiting() const { return runner->STATUS() == COMMAND_STATUS::WAITING; }
-
-    GameUIPageHost host;
-    GameUIManager* ui = nullptr;
-    CommandThreadV1* runner = nullptr;
 };
 
 float Alpha(const std::string& button) {

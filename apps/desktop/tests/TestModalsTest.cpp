@@ -7,6 +7,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "apps/desktop/TestModals.h"
+#include "apps/desktop/tests/ScreenProbe.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/Image.h"
 #include "ui/UIManager.h"
@@ -17,7 +18,8 @@ using desktop::TestModals;
 using platform::drive::UiQuery;
 using platform::render::Color32;
 
-class TestModalsUi : public game::testing::GameTestEngine {
+class TestModalsUi : public game::testing::GameTestEngine,
+                     public desktop_test::ScreenProbe<desktop::TestModals::Height> {
 protected:
     TestModalsUi() : GameTestEngine({TestModals::Width, TestModals::Height}) {}
 
@@ -27,18 +29,6 @@ protected:
         modals = TestModals::Build(Engine());
         ASSERT_NE(modals, nullptr) << Log().Tail();
         Frames(3);
-    }
-    static glm::vec2 Screen(glm::ivec2 p) {
-        return {static_cast<float>(p.x), static_cast<float>(TestModals::Height - p.y)};
-    }
-    static bool Covers(const std::string& path, glm::ivec2 p) {
-        auto rect = UiQuery::ScreenRect(path);
-        return UiQuery::IsActive(path) && rect && rect->Contains(Screen(p));
-    }
-    static Color32 ColourOf(const std::string& path) {
-        auto* object = UiQuery::Find(path);
-        auto* image = object ? object->GetComponent<platform::ui::Image>() : nullptr;
-        return image ? image->GetColor().ToColor32() : Color32{0, 0, 0, 0};
     }
     TestModals* modals = nullptr;
 };

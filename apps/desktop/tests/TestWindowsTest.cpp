@@ -8,6 +8,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "apps/desktop/TestWindows.h"
+#include "apps/desktop/tests/ScreenProbe.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -19,7 +20,8 @@ using desktop::TestWindows;
 using platform::drive::UiQuery;
 using platform::render::Color32;
 
-class TestWindowsUi : public game::testing::GameTestEngine {
+class TestWindowsUi : public game::testing::GameTestEngine,
+                      public desktop_test::ScreenProbe<desktop::TestWindows::Height> {
 protected:
     TestWindowsUi() : GameTestEngine({TestWindows::Width, TestWindows::Height}) {}
 
@@ -31,18 +33,6 @@ protected:
         Frames(3);
     }
 
-    static glm::vec2 Screen(glm::ivec2 p) {
-        return {static_cast<float>(p.x), static_cast<float>(TestWindows::Height - p.y)};
-    }
-    static bool Covers(const std::string& path, glm::ivec2 p) {
-        auto rect = UiQuery::ScreenRect(path);
-        return UiQuery::IsActive(path) && rect && rect->Contains(Screen(p));
-    }
-    static Color32 ColourOf(const std::string& path) {
-        auto* object = UiQuery::Find(path);
-        auto* image = object ? object->GetComponent<platform::ui::Image>() : nullptr;
-        return image ? image->GetColor().ToColor32() : Color32{0, 0, 0, 0};
-    }
     // The page with its header and footer, each under its own probe, in the screenshot colours.
     void ExpectPage() {
         ASSERT_TRUE(windows->PageShown());
