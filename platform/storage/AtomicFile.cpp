@@ -83,8 +83,10 @@ bool IsStale(const fs::path& temp, pid_t owner) {
 }  // namespace
 
 PosixFileOps& PosixFileOps::Instance() {
-    static PosixFileOps ops;
-    return ops;
+    // Never destroyed: writers on other threads (a transfer's body file) may still close and
+    // remove their temps while the process's statics are being destroyed at exit.
+    static PosixFileOps* const ops = new PosixFileOps;
+    return *ops;
 }
 
 Result<int> PosixFileOps::Create(const fs::path& path, unsigned mode) {
