@@ -7,6 +7,8 @@
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
+#include "data/ResourceProvider.h"
+#include "data/TextureCache.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "devtools/EditorInteractManager.h"
@@ -17,6 +19,7 @@
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -237,6 +240,44 @@ void ChoicePremiumBtnItem::InitComponent() {
 
 void ChoicePremiumBtnItem::SetAssetNum(int amount) {
     if (FrameAssetNumber* frame = m_frame.Get()) frame->SetAssetNum(amount);
+}
+
+std::string ChoiceImageBtnItem::PictureName(const std::string& assetName) {
+    const bool hasExtension = assetName.find('.', assetName.rfind('/') + 1) != std::string::npos;
+    return PictureFolder + assetName + (hasExtension ? "" : ".png");
+}
+
+void ChoiceImageBtnItem::InitComponent() {
+    ChoiceBtnItem::InitComponent();
+    const ChoiceItemCommand* option = m_param.ChoiceCommand;
+    if (!option || option->AssetName.empty()) return;
+    Button* button = m_button.Get();
+    auto* image = button ? button->GetGameObject().GetComponent<platform::ui::Image>() : nullptr;
+    if (!image) return;
+    // The name comes from the script: it must stay a resource name, never a path elsewhere.
+    const std::string name = PictureName(option->AssetName);
+    if (!ResourceProvider::IsSafeName(name)) {
+        platform::log::Log::Error("Choice {}: the picture name \"{}\" is not a resource name", CommandId(),
+                                  option->AssetName);
+        return;
+    }
+    auto bytes = ResourceProvider::LoadBytes(name);
+    if (!bytes) {
+        platform::log::Log::Warning("Choice {}: no picture \"{}\"", CommandId(), name);
+        return;
+    }
+    auto texture = TextureCache::Decode(*bytes);
+    if (!texture || !*texture) {
+        platform::log::Log::Error("Choice {}: the picture \"{}\" cannot be read{}{}", CommandId(), name,
+                                  texture ? "" : ": ", texture ? "" : texture.Message());
+        return;
+    }
+    auto sprite = platform::render::Sprite::Create(*texture, {0.5f, 0.5f}, 100.0f, name);
+    if (!sprite) {
+        platform::log::Log::Error("Choice {}: picture \"{}\": {}", CommandId(), name, sprite.Message());
+        return;
+    }
+    image->SetSprite(*sprite);
 }
 
 void ChoiceImageBtnItem::ActivateChoice(bool on) { SetInteractable(on); }

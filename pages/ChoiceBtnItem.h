@@ -118,6 +118,12 @@ class ChoiceHalfBtnItem : public ChoiceBtnItem {
 class ChoiceImageBtnItem : public ChoiceBtnItem {
     PF_COMPONENT(ChoiceImageBtnItem, ChoiceBtnItem)
 public:
+    // The option's picture is the resource "images/<AssetName>", ".png" added when the name
+    // has no extension, read through the current resource provider.
+    static constexpr const char* PictureFolder = "images/";
+    static std::string PictureName(const std::string& assetName);
+
+    void InitComponent() override;
     void ActivateChoice(bool on) override;
 };
 
