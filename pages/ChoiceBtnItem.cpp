@@ -156,7 +156,7 @@ void ChoiceBtnItem::OnClickButton() {
 void ChoiceBtnItem::Purchase() {
     GameManager* game = GameManager::Instance();
     ApiManager* api = ApiManager::Instance();
-    if (!api || !game->GroupScenarioIdentity) {
+    if (!api || !game || !game->GroupScenarioIdentity) {
         platform::log::Log::Error("Premium choice {} cannot be bought: no {}", CommandId(),
                                   api ? "player identity" : "API manager");
         return;

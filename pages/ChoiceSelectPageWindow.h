@@ -92,7 +92,6 @@ public:
     // Once per user: sets and saves the user's stored flag, then opens the balloon-help modal
     // with the present help after `delay` seconds. Nothing once the flag is set.
     static void ShowPresentBalloonHelp(float delay);
-    bool HasPremiumOption() const { return m_hasPremium; }
     bool IsBalloonPending() const { return m_balloonPending; }
 
 private:
