@@ -91,6 +91,31 @@ TEST_F(ChoicePremium, TooFewRubiesOpenTheShopAndBuyNothing) {
     EXPECT_TRUE(button->Interactable()) << "the option stays pressable";
 }
 
+TEST_F(ChoicePremium, ARefusedPurchaseChoosesNothingAndThePlayerMayPressAgain) {
+    Wallet(50);
+    // The server knows a smaller balance than the device shows.
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(10)); });
+    ASSERT_NE(Open(Script), nullptr);
+    Seconds(0.7);
+    ASSERT_TRUE(TapObject(std::string(PremiumButton) + "/ChoiceBtn"));
+    ASSERT_TRUE(Pump([&] { return !Premium()->IsPurchasing(); }));
+    Settle();
+    EXPECT_EQ(runner->CommandId(), 1) << "no option was chosen";
+    EXPECT_EQ(ServerOwned(1), 0);
+    EXPECT_NE(ServerLogContext::IsPremium, "1");
+
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(50)); });
+    EXPECT_EQ(Dialogs().size(), 1u) << "the player is told";
+    if (auto* dialog = UiQuery::Find("ModalMessage")) dialog->GetComponent<TRUIBase>()->HideImmediately();
+    Frames(2);
+    ASSERT_TRUE(TapObject(std::string(PremiumButton) + "/ChoiceBtn"));
+    ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
+    EXPECT_EQ(ServerOwned(1), 1);
+    EXPECT_EQ(Users->UserStatus().Ruby, 20);
+}
+
 TEST_F(ChoicePremium, AnOwnedProductIsAPlainOptionAndTheBalanceStaysHidden) {
     Wallet(0);
     Users->LocalProducts()[1] = 1;
