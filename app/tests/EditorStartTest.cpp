@@ -90,10 +90,21 @@ struct ScriptCase {
     int startsAt;  // 0: nothing starts
 };
 
+// The tool's files: one canvas.
+class ToolFiles : public game::ResourceProvider {
+public:
+    std::optional<game::ResourceBytes> LoadResourceBytes(std::string_view name) override {
+        if (name != "canvas/tool.xml") return std::nullopt;
+        const std::string text = kCanvas;
+        return game::ResourceBytes(text.begin(), text.end());
+    }
+};
+
 class EditorScriptStart : public EditorStartTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(EditorScriptStart, PlaysABareScriptFromItsCommand) {
     const ScriptCase& c = GetParam();
+    game::ResourceProvider::SetProvider(std::make_unique<ToolFiles>());
     Game->StartWithScript(c.script, c.canvas, 2, 1);
     if (c.startsAt == 0) {
         Frames(60);
@@ -112,6 +123,7 @@ const ScriptCase kScriptCases[] = {
     {"EmptyScriptStartsNothing", "", std::nullopt, 0},
     {"CanvasThatDoesNotLoadStartsNothing", kScript, std::string("canvas/missing.xml"), 0},
     {"ScriptStartsAtTheCommand", kScript, std::nullopt, 2},
+    {"ScriptWithACanvasThatLoadsStarts", kScript, std::string("canvas/tool.xml"), 2},
 };
 INSTANTIATE_TEST_SUITE_P(EditorStart, EditorScriptStart, ::testing::ValuesIn(kScriptCases),
                          [](const auto& param) { return std::string(param.param.name); });

@@ -209,6 +209,7 @@ TEST_P(GroupStartForms, AReplyAtChapterZeroIsAskedOnceMoreAsAFreshStart) {
     EXPECT_EQ(fresh[0]["chapter_id"].AsString(), "1");
     EXPECT_EQ(runner->CommandId(), 1);
     EXPECT_TRUE(Game->ExistsBackupData(kDrama, kEpisode, 1, 1)) << "the chapter's start is backed up";
+    EXPECT_EQ(Calls("011008").size(), 1u) << "the start at chapter 0 is not logged, the fresh one is";
 }
 
 TEST_P(GroupStartForms, AFailingStartIsSentAgainLaterAndLaterThenThePlayerIsAsked) {
