@@ -1,5 +1,6 @@
 #include "tools/standin/StandinGroupEpisode.h"
 
+#include <charconv>
 #include <string>
 
 #include "tools/standin/StandinHandlers.h"
@@ -20,18 +21,11 @@ platform::Error Bad(const Value& call, const std::string& what) {
 
 Result<std::int32_t> DecimalText(const Value& call, const char* key) {
     const std::string* text = call[key].GetString();
-    if (!text || text->empty() || text->size() > 11)
+    std::int32_t n = 0;
+    const char* end = text ? text->data() + text->size() : nullptr;
+    if (!text || text->empty() || (*text)[0] == '+' || std::from_chars(text->data(), end, n).ptr != end)
         return Bad(call, std::string(key) + " must be decimal text");
-    std::size_t used = 0;
-    long long n = 0;
-    try {
-        n = std::stoll(*text, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != text->size() || n < INT32_MIN || n > INT32_MAX || (*text)[0] == '+')
-        return Bad(call, std::string(key) + " must be decimal text");
-    return static_cast<std::int32_t>(n);
+    return n;
 }
 
 // The identity keys are optional, but of their kinds when present.
