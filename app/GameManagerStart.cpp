@@ -389,6 +389,8 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
 
     const std::int64_t limit = master->GetIntConstant("download_limit", 0);
     const std::int64_t free = AvailableSpaceMegabytes();
+    // Free space that cannot be measured limits nothing: only a known shortage stops the start.
+    const bool spaceKnown = free >= 0;
     const std::int64_t buffer = master->GetIntConstant("required_free_buffer", 1);
     std::int64_t totalKb = 0;
     std::vector<DownloadFileInfo> queued;
@@ -405,12 +407,12 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
         const DownloadFileInfo* record = records.Find(hash);
         if (!record) continue;
         const std::int64_t mb = (totalKb + record->Kb) / 1024;
-        if (mb >= limit || mb >= free - buffer) continue;
+        if (mb >= limit || (spaceKnown && mb >= free - buffer)) continue;
         queued.push_back(*record);
         totalKb += record->Kb;
         records.Erase(hash);
     }
-    if (free - buffer < totalKb / 1024) {
+    if (spaceKnown && free - buffer < totalKb / 1024) {
         Log::Warning("{} MB are free, {} MB are needed and {} MB kept free: nothing is downloaded", free,
                      totalKb / 1024, buffer);
         *outcome = StartOutcome::NoSpace;
