@@ -515,7 +515,14 @@ Routine GameManager::FadeAnimation() {
         for (int id : *LoadedSaveData->HistoryTextIDs)
             if (auto* line = dynamic_cast<const MessageCommand*>(thread->FindCommand(id)))
                 lines.push_back(line);
-        if (!lines.empty()) lines.pop_back();  // the saved line itself is shown by the runner
+        // The line the runner stands on is shown by the runner; a line is listed only once it
+        // was read, so the one waited at when the game was saved is usually not listed yet.
+        const MessageCommand* current = nullptr;
+        for (const auto& command : thread->Commands())
+            if (auto* line = dynamic_cast<const MessageCommand*>(command.get());
+                line && line->Id <= thread->CommandId())
+                current = line;
+        if (!lines.empty() && current && lines.back()->Id == current->Id) lines.pop_back();
         if (GameUIManager* game = GameUIManager::Instance()) game->RestoreLogHistory(lines);
     }
     thread->Run();

@@ -1,7 +1,7 @@
 // The program's start through the API server, against the stand-in on loopback serving the
 // build's packed demo drama: the chapter of slot 1 comes through the episode start with the
 // manifest under its key, is played to a message line after the choice and quit there; started
-// again in a fresh engine it resumes at that line with the same scene state and flags.
+// again in a fresh engine it resumes at that line with the same scene state, flags and log.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +23,8 @@
 #include "engine/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "engine/StoryPageHost.h"
+#include "gamescreen/GameTextScrollerUI.h"
+#include "gamescreen/GameUIManager.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "platform/storage/Preferences.h"
 #include "tools/standin/ObjectStore.h"
@@ -42,6 +44,7 @@ struct Position {
     std::string state;  // the permanent scene state
     std::string chapterFlags;
     std::string endFlags;
+    std::size_t logLines = 0;  // bubbles in the dialogue log
 };
 
 class ServerStartTest : public game::testing::GameTestEngine {
@@ -101,8 +104,11 @@ protected:
     }
     static Position Now() {
         game::GameManager* game = game::GameManager::Instance();
+        game::GameUIManager* ui = game::GameUIManager::Instance();
+        auto* log = ui ? dynamic_cast<game::GameTextScrollerUI*>(ui->GameText()) : nullptr;
         return {Runner()->CommandId(), game::SceneStateManager::GetState().permanent.ToJson(),
-                game->LoadedSaveData->ChapterFlags.ToJson(), game->LoadedSaveData->EndFlags.ToJson()};
+                game->LoadedSaveData->ChapterFlags.ToJson(), game->LoadedSaveData->EndFlags.ToJson(),
+                log ? log->Items().size() : 0};
     }
     static int LineId(const std::string& text) {
         for (const auto& c : Runner()->Commands())
@@ -160,6 +166,9 @@ TEST_F(ServerStartTest, QuitAtALineAndStartAgainResumesThereWithTheSameStateAndF
     EXPECT_EQ(resumed.state, quit.state);
     EXPECT_EQ(resumed.chapterFlags, quit.chapterFlags);
     EXPECT_EQ(resumed.endFlags, quit.endFlags);
+    // The lines read before are back in the log, the resumed one shown once.
+    EXPECT_GT(quit.logLines, 2u);
+    EXPECT_EQ(resumed.logLines, quit.logLines);
     EXPECT_EQ(dynamic_cast<const game::MessageCommand*>(Runner()->FindCommand(resumed.command))->Text,
               kQuitLine);
 }
