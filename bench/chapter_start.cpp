@@ -59,8 +59,11 @@ double ResidentMegabytes() {
 }
 
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The program's managers on a headless engine, logged in, with the drama's record, the chapter
@@ -69,6 +72,7 @@ struct Stage {
     standin::StandinServer server;
     fs::path folder;
     std::unique_ptr<platform::boot::Engine> engine;
+    long frames = 0;  // run by Pump
 
     Stage() {
         using platform::scene::GameObject;
@@ -142,6 +146,7 @@ struct Stage {
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             engine->RunFrame();
+            ++frames;
         }
         return true;
     }
@@ -182,14 +187,22 @@ std::size_t StoreGets(const standin::StandinServer& server) {
 void BM_ChapterStartWarmCache(benchmark::State& state) {
     Stage& stage = TheStage();
     const std::size_t storeBefore = StoreGets(stage.server);
+    const long framesBefore = stage.frames;
     for (auto _ : state)
         if (!stage.StartToFirstLine()) state.SkipWithError("the chapter did not reach its first line");
+    // The opening fade's second of game time at 1/60 s a frame.
+    state.counters["frames"] = static_cast<double>(stage.frames - framesBefore);
     state.counters["rss_mb"] = ResidentMegabytes();
     // A warm start fetches nothing from the store.
     state.counters["store_gets"] = static_cast<double>(StoreGets(stage.server) - storeBefore);
-    state.counters["command"] = Stage::Runner() ? Stage::Runner()->CommandId() : 0;
+    if (const game::CommandThreadV1* runner = Stage::Runner())
+        state.counters["command"] = runner->CommandId();
 }
-BENCHMARK(BM_ChapterStartWarmCache)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31);
+BENCHMARK(BM_ChapterStartWarmCache)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
 
 // Baselines, one read or request per repetition as above.
 // The plain read of the cached manifest and of the chapter's script pack.
@@ -213,7 +226,11 @@ void BM_ReadManifestAndScript(benchmark::State& state) {
     }
     (void)stage;
 }
-BENCHMARK(BM_ReadManifestAndScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31);
+BENCHMARK(BM_ReadManifestAndScript)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
 
 // The episode start request alone: one batch over loopback and the save merge.
 void BM_EpisodeStartRequest(benchmark::State& state) {
@@ -225,7 +242,11 @@ void BM_EpisodeStartRequest(benchmark::State& state) {
         if (!stage.Pump([&] { return done; })) state.SkipWithError("no answer");
     }
 }
-BENCHMARK(BM_EpisodeStartRequest)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31);
+BENCHMARK(BM_EpisodeStartRequest)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
