@@ -41,7 +41,8 @@ constexpr const char* kQuitLine = "The room is quiet. Somewhere a chime rings.";
 // What a run leaves at its quit, or finds when it resumes.
 struct Position {
     int command = 0;
-    std::string state;  // the permanent scene state
+    std::string state;    // the scene state, permanent and immediate
+    std::string applied;  // the state the scene modules present
     std::string chapterFlags;
     std::string endFlags;
     std::size_t logLines = 0;  // bubbles in the dialogue log
@@ -106,8 +107,11 @@ protected:
         game::GameManager* game = game::GameManager::Instance();
         game::GameUIManager* ui = game::GameUIManager::Instance();
         auto* log = ui ? dynamic_cast<game::GameTextScrollerUI*>(ui->GameText()) : nullptr;
-        return {Runner()->CommandId(), game::SceneStateManager::GetState().permanent.ToJson(),
-                game->LoadedSaveData->ChapterFlags.ToJson(), game->LoadedSaveData->EndFlags.ToJson(),
+        return {Runner()->CommandId(),
+                game::SceneStateManager::GetState().ToJson(),
+                game::SceneStateManager::GetAppliedState().ToJson(),
+                game->LoadedSaveData->ChapterFlags.ToJson(),
+                game->LoadedSaveData->EndFlags.ToJson(),
                 log ? log->Items().size() : 0};
     }
     static int LineId(const std::string& text) {
@@ -164,6 +168,7 @@ TEST_F(ServerStartTest, QuitAtALineAndStartAgainResumesThereWithTheSameStateAndF
     const Position resumed = Now();
     EXPECT_EQ(resumed.command, quit.command);
     EXPECT_EQ(resumed.state, quit.state);
+    EXPECT_EQ(resumed.applied, quit.applied);
     EXPECT_EQ(resumed.chapterFlags, quit.chapterFlags);
     EXPECT_EQ(resumed.endFlags, quit.endFlags);
     // The lines read before are back in the log, the resumed one shown once.
