@@ -35,11 +35,12 @@ test: build-test
 e2e: build-test
 	bash e2e/smoke.sh build/test
 
-# Plays the demo chapter in a window: a click, Space or Return advances, Escape quits.
-# The demo drama downloaded from the stand-in server's object store; the source folder's copy
-# when the server cannot start (standin.sh exits with 3 then).
+# Plays the demo chapter in a window: a click, Space or Return advances, Escape quits and keeps
+# the place for the next run. Started through the stand-in server as a device starts it (token,
+# episode start, manifest and packs from its object store); the source folder's copy when the
+# server cannot start (standin.sh exits with 3 then).
 run: build-release
-	@bash scripts/standin.sh build/release -- build/release/apps/desktop/sorvane --play-store net.sorvane.demo/1 \
+	@bash scripts/standin.sh build/release -- build/release/apps/desktop/sorvane \
 	  || { [ $$? -eq 3 ] && echo "make run: no stand-in server; playing content/demo/1" && \
 	       build/release/apps/desktop/sorvane --play content/demo/1; }
 

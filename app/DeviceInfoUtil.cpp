@@ -180,7 +180,7 @@ int DeviceInfoUtil::GetAvailableSpace() {
     auto mb = platform::storage::Disk::AvailableMegabytes(FileIOManagerBase::PersistentDataPath());
     if (!mb) {
         Log::Warning("Free storage is unknown: {}", mb.Message());
-        return 0;
+        return UnknownAvailableSpace;
     }
     return *mb > static_cast<std::uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(*mb);
 }

@@ -57,7 +57,9 @@ public:
     static platform::Secret GetGuid();
     static bool HasUuid();
 
-    // Free space of the data folder's file system, in whole megabytes; 0 when unknown.
+    // Free space of the data folder's file system, in whole megabytes; UnknownAvailableSpace
+    // when it cannot be measured, which callers treat as unknown rather than as none.
+    static constexpr int UnknownAvailableSpace = -1;
     static int GetAvailableSpace();
     static float GetMusicVolume();
     static float GetMaxMusicVolume();

@@ -317,7 +317,7 @@ protected:
     // Writes the loaded save to its slot; false when it could not be written.
     virtual bool WriteLoadedSave();
 
-    // Free storage in whole megabytes.
+    // Free storage in whole megabytes; below 0 when unknown.
     virtual int AvailableSpaceMegabytes() const;
     // The command engine object, made when missing, and the scene state manager.
     void LoadComponents();

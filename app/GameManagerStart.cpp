@@ -405,6 +405,8 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
 
     const std::int64_t limit = master->GetIntConstant("download_limit", 0);
     const std::int64_t free = AvailableSpaceMegabytes();
+    // Free space that cannot be measured limits nothing: only a known shortage stops the start.
+    const bool spaceKnown = free >= 0;
     const std::int64_t buffer = master->GetIntConstant("required_free_buffer", 1);
     std::int64_t totalKb = 0;
     std::vector<DownloadFileInfo> queued;
@@ -421,12 +423,12 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
         const DownloadFileInfo* record = records.Find(hash);
         if (!record) continue;
         const std::int64_t mb = (totalKb + record->Kb) / 1024;
-        if (mb >= limit || mb >= free - buffer) continue;
+        if (mb >= limit || (spaceKnown && mb >= free - buffer)) continue;
         queued.push_back(*record);
         totalKb += record->Kb;
         records.Erase(hash);
     }
-    if (free - buffer < totalKb / 1024) {
+    if (spaceKnown && free - buffer < totalKb / 1024) {
         Log::Warning("{} MB are free, {} MB are needed and {} MB kept free: nothing is downloaded", free,
                      totalKb / 1024, buffer);
         *outcome = StartOutcome::NoSpace;
@@ -532,7 +534,14 @@ Routine GameManager::FadeAnimation() {
         for (int id : *LoadedSaveData->HistoryTextIDs)
             if (auto* line = dynamic_cast<const MessageCommand*>(thread->FindCommand(id)))
                 lines.push_back(line);
-        if (!lines.empty()) lines.pop_back();  // the saved line itself is shown by the runner
+        // The line the runner stands on is shown by the runner; a line is listed only once it
+        // was read, so the one waited at when the game was saved is usually not listed yet.
+        const MessageCommand* current = nullptr;
+        for (const auto& command : thread->Commands())
+            if (auto* line = dynamic_cast<const MessageCommand*>(command.get());
+                line && line->Id <= thread->CommandId())
+                current = line;
+        if (!lines.empty() && current && lines.back()->Id == current->Id) lines.pop_back();
         if (GameUIManager* game = GameUIManager::Instance()) game->RestoreLogHistory(lines);
     }
     thread->Run();

@@ -438,6 +438,77 @@ elif ! no_x_server "$log" "play choice"; then
 fi
 rm -rf "$folders"
 
+# 7. The program's own start through the stand-in server, in the window: the token, the episode
+# start, the keyed manifest and the packs from the object store, the chapter from its saved
+# command. The first run is clicked on a few lines and stops at a message line; the second run,
+# on the same data folder and server, must go on from that line, which its log and its
+# screenshot (the line's bubble in the dialogue log) show. Counted in lines, not in time: clicks
+# before the chapter is on screen are not taken.
+SERVER="$BUILD/tools/standin/sorvane-standin-server"
+folders=$(mktemp -d)
+log="$OUT/smoke-resume-server.log"
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+else
+    keys=()
+    [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
+    "$SERVER" --listen 127.0.0.1:0 --port-file "$folders/port" --exit-when-idle 600 \
+        --store "$BUILD/content-packs" "${keys[@]}" >"$log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 1 100); do [[ -s "$folders/port" ]] && break; sleep 0.05; done
+    if [[ ! -s "$folders/port" ]]; then
+        fail "the stand-in server did not start" "$log"
+    else
+        run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
+                  --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback)
+        first="$OUT/smoke-resume-1.txt"
+        second="$OUT/smoke-resume-2.txt"
+        shot="$OUT/smoke-resume.png"
+        rm -f "$first" "$second" "$shot"
+        clicks=()
+        for f in 300 360 420; do clicks+=(--click "270,600@$f"); done
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" "${clicks[@]}" \
+            --exit-after-frames 600 >"$first" 2>"$OUT/smoke-resume-1.log"
+        if no_x_server "$OUT/smoke-resume-1.log" "resume"; then
+            :
+        else
+            # The last line the first run showed, and the command it kept.
+            quit_line="$(grep -E '^[^ ]+: ' "$first" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | tail -n1)"
+            kept="$(grep -oE 'The position is kept: chapter 1 at command [0-9]+' "$OUT/smoke-resume-1.log" | grep -oE '[0-9]+$')"
+            if grep -q "^Playing chapter 1 of net.sorvane.demo from command 1 " "$first" && [[ -n "$quit_line" && -n "$kept" ]]; then
+                pass "the server start played from command 1 and quit at \"$quit_line\" (command $kept)"
+            else
+                fail "the server start did not play and quit at a message line" "$OUT/smoke-resume-1.log"
+            fi
+            timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" --exit-after-frames 400 \
+                --screenshot "$shot" >"$second" 2>"$OUT/smoke-resume-2.log"
+            resumed_line="$(grep -E '^[^ ]+: ' "$second" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | head -n1)"
+            if [[ -n "$kept" ]] && grep -q "^Playing chapter 1 of net.sorvane.demo from command $kept " "$second" &&
+                   [[ "$resumed_line" == "$quit_line" ]]; then
+                pass "started again, the chapter went on from command $kept: \"$resumed_line\""
+            else
+                fail "the second start did not resume at \"$quit_line\" (it showed \"$resumed_line\")" "$second"
+            fi
+            if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
+                # The newest bubble of the dialogue log: light under a talk line, dark under narration.
+                if [[ "$quit_line" == "(narration): "* ]]; then
+                    expect_pixel "resumed narration line: its dark bubble" "$shot" 500,560 "31 32 36" 16
+                else
+                    expect_pixel "resumed talk line: its light bubble" "$shot" 300,640 "242 238 232" 16
+                fi
+            else
+                fail "the resumed screenshot $shot is missing or not 540 x 960" "$OUT/smoke-resume-2.log"
+            fi
+            if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$OUT/smoke-resume-1.log" "$OUT/smoke-resume-2.log"; then
+                fail "errors while starting through the server" "$OUT/smoke-resume-2.log"
+            fi
+        fi
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -4,7 +4,8 @@
 #   scripts/standin.sh [BUILD_DIR] -- PROGRAM ARGS  run PROGRAM ARGS --api-base URL
 #                                                  --allow-insecure-loopback, then stop the server
 # BUILD_DIR defaults to build/release. The packs the build made (BUILD_DIR/content-packs) are
-# served under /store/. The server is stopped by its process id on every exit; when it cannot
+# served under /store/, the demo drama's manifest also under the key the build left in
+# BUILD_DIR/content-keys. The server is stopped by its process id on every exit; when it cannot
 # start, the script says so and exits with status 3.
 set -euo pipefail
 
@@ -24,6 +25,10 @@ port_file="$workdir/port"
 store_args=()
 if [[ -d "$build/content-packs" ]]; then
   store_args=(--store "$build/content-packs")
+  # The demo drama's manifest is served under the key the content build made for it.
+  if [[ -d "$build/content-keys" ]]; then
+    store_args+=(--keys "$build/content-keys")
+  fi
 fi
 "$server" --listen 127.0.0.1:0 --port-file "$port_file" --exit-when-idle 3600 "${store_args[@]}" >"$workdir/log" 2>&1 &
 pid=$!

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/tests/ApiTestServer.h"
+#include "app/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/DownloadManager.h"
@@ -297,6 +298,19 @@ TEST_F(ChapterStartTest, AFileThatFailsItsDigestFailsTheStartAndLeavesNoDownload
     EXPECT_FALSE(fs::exists(AssetPath("canvashash1")));
     Settle();
     EXPECT_TRUE(game::DownloadManager::Instance()->DownloadQueue().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Free space that cannot be measured is no shortage: the chapter downloads and starts.
+TEST_F(ChapterStartTest, UnknownFreeSpaceDoesNotStopTheDownload) {
+    Game->FreeMegabytes = game::DeviceInfoUtil::UnknownAvailableSpace;
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Modals->Dialogs.empty());
+    EXPECT_EQ(StoreGets("scripthash1"), 1u);
+    EXPECT_TRUE(Runner());
 }
 
 }  // namespace

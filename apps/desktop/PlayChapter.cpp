@@ -178,6 +178,25 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     return &self;
 }
 
+Result<PlayChapter*> PlayChapter::Attach(platform::boot::Engine& engine, game::CommandThreadV1& runner,
+                                         const Chapter& chapter, int commandId, bool autoPlay) {
+    using platform::scene::GameObject;
+    if (runner.ParseFailure())
+        return MakeError(ErrorCode::Format, "the script of chapter " + std::to_string(chapter.chapterId) +
+                                                " does not parse at line " +
+                                                std::to_string(runner.ParseFailure()->LineNumber));
+    auto& self = GameObject::Create("PlayChapter").AddComponent<PlayChapter>();
+    self.m_engine = &engine;
+    self.m_runner = runner;
+    self.m_auto = autoPlay;
+    self.m_attached = true;
+    game::StoryPageHost::SetCurrent(&self.m_pages);
+    std::printf("Playing chapter %d of %s from command %d (%zu commands)\n", chapter.chapterId,
+                chapter.source.c_str(), commandId, runner.Commands().size());
+    std::fflush(stdout);
+    return &self;
+}
+
 void PlayChapter::ShowMessage() {
     game::CommandThreadV1* runner = m_runner.Get();
     if (!runner) return;
@@ -296,7 +315,19 @@ void PlayChapter::Update() {
         Finish();
         return;
     }
-    if (runner->IsReadyToPlay()) runner->Run();
+    if (m_attached) {
+        // The game's opening fade starts the runner.
+        const auto status = runner->STATUS();
+        if (status == game::COMMAND_STATUS::INITIALIZING || status == game::COMMAND_STATUS::READY_TO_PLAY)
+            return;
+        if (m_auto && !m_autoStarted) {
+            m_autoStarted = true;
+            runner->ResumeAuto();
+            runner->StartAutoDebug();
+        }
+    } else if (runner->IsReadyToPlay()) {
+        runner->Run();
+    }
     ShowMessage();
     PlayChoice();
     ConfirmMessage();

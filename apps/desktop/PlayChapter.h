@@ -54,10 +54,18 @@ public:
     static platform::Result<PlayChapter*> StartChapter(platform::boot::Engine& engine, const Chapter& chapter,
                                                        bool autoPlay);
 
+    // Follows a runner the game started (GameManager's chapter start) at the saved command: the
+    // game's opening fade runs it; from then on its lines are printed and advanced as above.
+    static platform::Result<PlayChapter*> Attach(platform::boot::Engine& engine,
+                                                 game::CommandThreadV1& runner, const Chapter& chapter,
+                                                 int commandId, bool autoPlay);
+
     // The program's exit status once a play stopped: 0 when the chapter ended, 1 when the run
     // stopped before the end; 0 while it runs. Kept past the player's object, which the
     // engine destroys when it quits.
     static int ExitCode() { return s_exitCode; }
+    // For a start that failed before a chapter played.
+    static void SetExitCode(int code) { s_exitCode = code; }
 
     void Update() override;
     void OnDestroy() override;
@@ -74,6 +82,8 @@ private:
     platform::Ref<game::CommandThreadV1> m_runner;
     bool m_auto = false;
     bool m_finished = false;
+    bool m_attached = false;  // the game runs the runner; it is followed once it plays
+    bool m_autoStarted = false;
     static inline int s_exitCode = 0;
     int m_shownMessage = 0;
     // The story pages of this play: the choice page through the in-game UI.

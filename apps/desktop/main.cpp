@@ -30,6 +30,7 @@
 #include "app/GameTypes.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/PlayChapter.h"
+#include "apps/desktop/ServerStart.h"
 #include "apps/desktop/StoreDrama.h"
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestModals.h"
@@ -75,7 +76,9 @@ struct RunOptions {
     std::string playStore;  // PACKAGE/CHAPTER_ID from the object store
     std::string storeBase;
     bool autoPlay = false;
-    bool Plays() const { return !play.empty() || !playStore.empty(); }
+    // No other mode and an API server: the drama's chapter is started through the server.
+    bool startFromServer = false;
+    bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer; }
 };
 
 int Run(const RunOptions& o) {
@@ -235,6 +238,13 @@ int Run(const RunOptions& o) {
         }
     }
 
+    if (o.startFromServer) {
+        if (auto started = desktop::ServerStart::Launch(engine, o.autoPlay); !started) {
+            std::fprintf(stderr, "%s\n", platform::Text::Printable(started.Message()).c_str());
+            return 1;
+        }
+    }
+
     // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
     // frame-counted runs see the game's real frame time.
     log::Log::Info("Frame loop at {} frames a second", loop::Application::TargetFrameRate());
@@ -248,6 +258,8 @@ int Run(const RunOptions& o) {
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
     if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
+    // A run stopped by its frame count keeps its place as a closed window does.
+    if (o.startFromServer && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
     log::Log::Info("Stopped after {} frames", frames);
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
@@ -269,7 +281,9 @@ static int RunProgram(int argc, char** argv) {
     app.add_option("--resources", resourcesDir, "folder of the built-in resources");
     std::string apiBase;
     bool allowInsecureLoopback = false;
-    app.add_option("--api-base", apiBase, "the API server's base address (https://host[:port])");
+    app.add_option("--api-base", apiBase,
+                   "the API server's base address (https://host[:port]); without another mode the demo "
+                   "drama's chapter of save slot 1 starts through it");
     app.add_flag("--allow-insecure-loopback", allowInsecureLoopback,
                  "allow plain http to a loopback API server (the stand-in server)");
     auto* windowOption =
@@ -298,7 +312,7 @@ static int RunProgram(int argc, char** argv) {
     app.add_option("--store-base", run.storeBase,
                    "the object store's address (default: the --api-base URL + /store)");
     app.add_flag("--auto", run.autoPlay,
-                 "with --play or --play-store: advance by itself and quit at the end");
+                 "with --play, --play-store or the server start: advance by itself and quit at the end");
     app.add_option("--click", run.clicks,
                    "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
@@ -391,6 +405,9 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
+    run.startFromServer = !apiBase.empty() && !run.Plays() && !run.testStage && !run.testUi &&
+                          !run.testWindows && !run.testModals && !run.testCanvas &&
+                          run.testCanvasPack.empty();
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
                          run.testCanvas || !run.testCanvasPack.empty() || run.exitAfterFrames > 0 ||
                          windowOption->count() > 0;

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -526,6 +529,41 @@ Result<PackedDrama> PackDrama(const fs::path& dramaFolder, const fs::path& outpu
 
     if (auto s = staging.MoveTo(result.Folder); !s) return s.Err();
     return result;
+}
+
+Result<std::string> EnsureManifestKey(const fs::path& keyFolder, const std::string& package) {
+    if (!game::FileUtil::SafeComponent(package))
+        return MakeError(ErrorCode::InvalidArgument,
+                         fmt::format("the package '{}' is not one safe path component", package));
+    const fs::path path = keyFolder / (package + ".key");
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string key = text.str();
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+        const bool usable =
+            file && key.size() == ManifestKeyBytes && std::all_of(key.begin(), key.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            });
+        if (usable) return key;
+    }
+    static constexpr std::string_view kAlphabet =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string key;
+    for (std::size_t i = 0; i < ManifestKeyBytes; ++i) key.push_back(kAlphabet[pick(device)]);
+    fs::create_directories(keyFolder, ec);
+    if (ec)
+        return MakeError(ErrorCode::Io,
+                         fmt::format("cannot create {}: {}", keyFolder.string(), ec.message()));
+    platform::storage::AtomicOptions ownerOnly;
+    ownerOnly.Mode = 0600;
+    if (auto s = platform::storage::AtomicFile::Write(path, std::string_view(key + "\n"), ownerOnly); !s)
+        return s.Err();
+    return key;
 }
 
 }  // namespace game::tools

@@ -39,10 +39,10 @@
 namespace game::tools {
 
 struct PackedFile {
-    std::string Path;             // the resource name (relative to the input folder)
+    std::string Path;              // the resource name (relative to the input folder)
     std::filesystem::path Output;  // the written pack
-    std::string Md5;              // of the written pack
-    std::uint64_t Size = 0;       // of the written pack
+    std::string Md5;               // of the written pack
+    std::uint64_t Size = 0;        // of the written pack
 };
 
 struct PackedDrama {
@@ -58,9 +58,20 @@ platform::Result<PackedFile> PackOne(const std::string& name, const std::filesys
 
 // Fails, writing nothing, when two files would get one pack name ("a.png" and "a.jpg").
 platform::Result<std::vector<PackedFile>> PackFolder(const std::filesystem::path& input,
-                                                     const std::filesystem::path& output, const PackOptions& options);
+                                                     const std::filesystem::path& output,
+                                                     const PackOptions& options);
 
-platform::Result<PackedDrama> PackDrama(const std::filesystem::path& dramaFolder, const std::filesystem::path& output,
-                                        const PackOptions& options);
+// The length of a drama's manifest key, an AES-256 key text.
+inline constexpr std::size_t ManifestKeyBytes = 32;
+// The manifest key of a package, kept in "<keyFolder>/<package>.key" outside the packed output
+// (whatever is packed is served): a file that holds a key of ManifestKeyBytes stays as it is, so
+// manifests cached enciphered under it stay readable; otherwise a fresh random key of letters
+// and digits is written, readable by its owner only. The server hands it to the game with the
+// manifest record. The package must be one safe path component.
+platform::Result<std::string> EnsureManifestKey(const std::filesystem::path& keyFolder,
+                                                const std::string& package);
+
+platform::Result<PackedDrama> PackDrama(const std::filesystem::path& dramaFolder,
+                                        const std::filesystem::path& output, const PackOptions& options);
 
 }  // namespace game::tools

@@ -2,6 +2,7 @@
 //   sorvane-pack file  <input> <output.qova>     one file as one pack
 //   sorvane-pack folder <input folder> <output>  every file as <output>/<path>.qova
 //   sorvane-pack drama <drama folder> <output>   a drama: packed assets, manifest, digests
+//                [--key-dir FOLDER]              and its manifest key kept in FOLDER
 // Options: --raw (chunks stored as they are; default deflate), --chunk-size N (bytes per
 // chunk, 0: one chunk), --scramble SEED (scramble the header block with seed 0..255).
 #include <cstdio>
@@ -51,6 +52,11 @@ int Run(int argc, char** argv) {
     auto* drama = app.add_subcommand("drama", "pack a drama folder described by its drama.json");
     drama->add_option("input", input)->required()->check(CLI::ExistingDirectory);
     drama->add_option("output", output)->required();
+    std::string keyFolder;
+    drama
+        ->add_option("--key-dir", keyFolder,
+                     "keep the drama's manifest key in FOLDER/<package>.key (made when missing)")
+        ->type_name("FOLDER");
     CLI11_PARSE(app, argc, argv);
 
     PackOptions options;
@@ -82,6 +88,16 @@ int Run(int argc, char** argv) {
     }
     std::printf("sorvane-pack: drama %s: %zu assets into %s\n", packed->Package.c_str(),
                 packed->Assets.size(), Shown(packed->Folder).c_str());
+    if (!keyFolder.empty()) {
+        auto key = EnsureManifestKey(keyFolder, packed->Package);
+        if (!key) {
+            Report(key.Message());
+            return 1;
+        }
+        // The key itself is never printed.
+        std::printf("sorvane-pack: the manifest key of %s is in %s\n", packed->Package.c_str(),
+                    Shown(std::filesystem::path(keyFolder) / (packed->Package + ".key")).c_str());
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin {
@@ -70,11 +71,28 @@ Value Map(std::initializer_list<std::pair<const char*, Value>> entries) {
     return Value(std::move(map));
 }
 
-Value NewSave(std::int32_t drama, std::int32_t episode, std::int32_t chapter, std::int32_t command,
-              std::int32_t slot) {
+// The story an episode belongs to: the "story_id" of its record in the catalogue's drama (the
+// game finds the episode's manifest entry at position story id - 1).
+std::optional<std::int32_t> StoryOf(const StandinCatalogue& catalogue, std::int32_t drama,
+                                    std::int32_t episode) {
+    const Value& d = catalogue.Drama;
+    if (!d.IsMap() || d["drama_id"].AsInt() != drama) return std::nullopt;
+    const ValueArray* episodes = d["episode_list"].GetArray();
+    if (!episodes) return std::nullopt;
+    for (const Value& e : *episodes)
+        if (e.IsMap() && e["episode_id"].AsInt() == episode) {
+            const auto story = e["story_id"].GetInteger();
+            if (!story || *story < INT32_MIN || *story > INT32_MAX) return std::nullopt;
+            return static_cast<std::int32_t>(*story);
+        }
+    return std::nullopt;
+}
+
+Value NewSave(std::int32_t drama, std::int32_t episode, std::int32_t story, std::int32_t chapter,
+              std::int32_t command, std::int32_t slot) {
     return Map({{"drama_id", Value(drama)},
                 {"episode_id", Value(episode)},
-                {"story_id", Value(episode)},
+                {"story_id", Value(story)},
                 {"language_id", Value(std::int32_t{1})},
                 {"chapter_id", Value(chapter)},
                 {"command_id", Value(command)},
@@ -112,7 +130,11 @@ Result<Value> OpenChapter(const Value& call, StandinState& state, bool restart) 
     const auto key = std::make_tuple(o->Drama, o->Episode, o->Slot);
     auto it = saves.find(key);
     if (it == saves.end() || it->second["chapter_id"].AsInt() != o->Chapter) {
-        saves[key] = NewSave(o->Drama, o->Episode, o->Chapter, 1, o->Slot);
+        const auto story = StoryOf(state.Catalogue, o->Drama, o->Episode);
+        if (!story)
+            return Bad(call,
+                       "drama " + std::to_string(o->Drama) + " has no episode " + std::to_string(o->Episode));
+        saves[key] = NewSave(o->Drama, o->Episode, *story, o->Chapter, 1, o->Slot);
     } else if (restart) {
         it->second.Set("command_id", Value(std::int32_t{0}));
     }
@@ -275,8 +297,34 @@ StandinCatalogue DemoCatalogue() {
     return c;
 }
 
+platform::Result<std::string> ReadManifestKey(const std::filesystem::path& keyFolder,
+                                              const std::string& package) {
+    const std::filesystem::path path = keyFolder / (package + ".key");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::string();
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) return MakeError(platform::ErrorCode::Io, path.string() + " cannot be read");
+    std::string key = text.str();
+    const auto first = key.find_first_not_of(" \t\r\n");
+    key = first == std::string::npos ? std::string()
+                                     : key.substr(first, key.find_last_not_of(" \t\r\n") - first + 1);
+    // The length only: the key itself is never shown.
+    if (key.size() != ManifestKeyBytes)
+        return MakeError(platform::ErrorCode::Format, path.string() + " holds a key of " +
+                                                          std::to_string(key.size()) + " bytes, not " +
+                                                          std::to_string(ManifestKeyBytes));
+    return key;
+}
+
 platform::Status AddPackedDrama(StandinCatalogue& catalogue, const std::filesystem::path& storeFolder,
-                                const std::string& package, std::int32_t dramaId) {
+                                const std::string& package, std::int32_t dramaId, ObjectStore* store,
+                                const std::string& manifestKey) {
+    if (!manifestKey.empty() && (!store || manifestKey.size() != ManifestKeyBytes))
+        return MakeError(
+            platform::ErrorCode::InvalidArgument,
+            "a manifest key needs the object store and " + std::to_string(ManifestKeyBytes) + " bytes");
     std::ifstream file(storeFolder / package / "digests.json");
     if (!file) return {};
     std::stringstream text;
@@ -292,10 +340,20 @@ platform::Status AddPackedDrama(StandinCatalogue& catalogue, const std::filesyst
         const std::string md5 = entry["md5"].get<std::string>();
         const auto kb = static_cast<std::int32_t>((entry["size"].get<std::uint64_t>() + 1023) / 1024);
         if (name == "manifest.xml") {
-            catalogue.Manifests.push_back(Map({{"url", Value(prefix + name)},
+            std::string object = name;
+            if (!manifestKey.empty()) {
+                std::ifstream manifest(storeFolder / package / name, std::ios::binary);
+                std::stringstream bytes;
+                bytes << manifest.rdbuf();
+                if (!manifest)
+                    return MakeError(platform::ErrorCode::Io, package + "/" + name + " cannot be read");
+                object = "manifests/" + md5;
+                store->Put(package + "/" + object, bytes.str(), manifestKey);
+            }
+            catalogue.Manifests.push_back(Map({{"url", Value(prefix + object)},
                                                {"hash", Value(md5)},
                                                {"version", Value("1")},
-                                               {"key", Value("")},
+                                               {"key", Value(manifestKey)},
                                                {"serial", Value(std::int32_t{1})},
                                                {"drama_id", Value(dramaId)}}));
         } else if (name.rfind("assets/", 0) == 0) {

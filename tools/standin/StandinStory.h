@@ -16,6 +16,7 @@
 
 namespace standin {
 
+class ObjectStore;
 class StandinHandlers;
 
 struct StandinCatalogue {
@@ -34,13 +35,24 @@ struct StandinCatalogue {
 
 inline constexpr std::int32_t DemoDramaId = 1;
 inline constexpr const char* DemoPackage = "net.sorvane.demo";
+// The length of a manifest key: the game keeps manifests enciphered under AES-256 keys.
+inline constexpr std::size_t ManifestKeyBytes = 32;
 
 // The demo drama (content/demo): one episode with one chapter, solo, no manifests yet.
 StandinCatalogue DemoCatalogue();
 // Lists a packed drama's manifest and packs from "<folder>/<package>/digests.json" under the
-// store path "/store/<package>/"; a missing folder adds nothing.
+// store path "/store/<package>/"; a missing folder adds nothing. Given a store and a manifest key
+// (32 bytes), the manifest is also put into the store as "<package>/manifests/<md5>" under that
+// customer key, and the manifest record names that object and carries the key, which the game
+// fetches it with and keeps it enciphered under. Without them the record names the plain
+// "manifest.xml" with an empty key.
 platform::Status AddPackedDrama(StandinCatalogue& catalogue, const std::filesystem::path& storeFolder,
-                                const std::string& package, std::int32_t dramaId);
+                                const std::string& package, std::int32_t dramaId,
+                                ObjectStore* store = nullptr, const std::string& manifestKey = {});
+// The manifest key the content build left for a package: the text of "<folder>/<package>.key"
+// (surrounding white space dropped), which must be 32 bytes. A missing file gives "".
+platform::Result<std::string> ReadManifestKey(const std::filesystem::path& keyFolder,
+                                              const std::string& package);
 void AddStoryHandlers(StandinHandlers& handlers);
 
 }  // namespace standin

@@ -22,18 +22,21 @@ int main(int argc, char** argv) {
     std::string portFile;
     std::string seed = SORVANE_STANDIN_SEED;
     std::string store;
+    std::string keys;
     double idleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
-                "[--exit-when-idle S] [--store DIR]\n"
+                "[--exit-when-idle S] [--store DIR] [--keys DIR]\n"
                 "  --listen          loopback HOST:PORT to bind (port 0 picks a free one; default "
                 "127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
                 "  --seed            folder of user_status.json and languages.json\n"
                 "  --store           folder served by GET under /store/ (the content packs)\n"
+                "  --keys            folder of the content build's manifest keys (<package>.key); the\n"
+                "                    demo drama's manifest is then served under its key\n"
                 "  --exit-when-idle  stop after this many seconds without a request (0: never)\n");
             return 0;
         }
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
             seed = value;
         } else if (arg == "--store") {
             store = value;
+        } else if (arg == "--keys") {
+            keys = value;
         } else if (arg == "--exit-when-idle") {
             try {
                 idleSeconds = std::stod(value);
@@ -88,11 +93,26 @@ int main(int argc, char** argv) {
     if (!store.empty()) {
         platform::Status added;
         server.WithStore([&](standin::ObjectStore& objects) { added = objects.AddFolder(store); });
-        if (added)
-            server.WithHandlers([&](standin::StandinHandlers& h) {
-                added = standin::AddPackedDrama(h.State().Catalogue, store, standin::DemoPackage,
-                                                standin::DemoDramaId);
+        std::string key;
+        if (added && !keys.empty()) {
+            auto read = standin::ReadManifestKey(keys, standin::DemoPackage);
+            if (read)
+                key = *read;
+            else
+                added = read.Err();
+        }
+        if (added) {
+            // The store and the handlers share one lock: the catalogue is filled beside them.
+            standin::StandinCatalogue catalogue;
+            server.WithHandlers([&](standin::StandinHandlers& h) { catalogue = h.State().Catalogue; });
+            server.WithStore([&](standin::ObjectStore& objects) {
+                added = standin::AddPackedDrama(catalogue, store, standin::DemoPackage, standin::DemoDramaId,
+                                                &objects, key);
             });
+            if (added)
+                server.WithHandlers(
+                    [&](standin::StandinHandlers& h) { h.State().Catalogue = std::move(catalogue); });
+        }
         if (!added) {
             std::fprintf(stderr, "store: %s\n", added.Message().c_str());
             return 1;

@@ -2,7 +2,8 @@
 # play_chapter.sh PROGRAM TARGET LINE...: plays the chapter headless in auto mode and passes
 # when its printed lines hold each LINE, in the order given. TARGET is FOLDER/CHAPTER for
 # --play; with STANDIN_BUILD set to a build folder it is PACKAGE/CHAPTER for --play-store,
-# downloaded from the stand-in server that scripts/standin.sh starts over that build's packs.
+# downloaded from the stand-in server that scripts/standin.sh starts over that build's packs;
+# TARGET "server" with STANDIN_BUILD starts the program's own chapter through that server.
 program=$1
 target=$2
 shift 2
@@ -12,9 +13,11 @@ folders=$(mktemp -d)
 trap 'rm -rf "$folders"' EXIT
 if [ -n "${STANDIN_BUILD:-}" ]; then
   here=$(cd "$(dirname "$0")" && pwd)
+  play=(--play-store "$target")
+  [ "$target" = server ] && play=()
   out=$(timeout 90 bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
         "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
-        --play-store "$target" --auto --log-level warning 2>&1)
+        "${play[@]}" --auto --log-level warning 2>&1)
 else
   out=$(timeout 60 "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
         --play "$target" --auto --log-level warning 2>"$folders/stderr")

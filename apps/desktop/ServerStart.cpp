@@ -1,0 +1,145 @@
+#include "apps/desktop/ServerStart.h"
+
+#include <cstdio>
+
+#include "api/ApiManager.h"
+#include "api/HttpTransport.h"
+#include "api/NetworkManager.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "apps/desktop/PlayChapter.h"
+#include "data/DownloadManager.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
+#include "engine/CommandV1.h"
+#include "gamescreen/GameUIManager.h"
+#include "platform/core/Text.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/GameObject.h"
+
+namespace desktop {
+
+using platform::ErrorCode;
+using platform::MakeError;
+using platform::Result;
+using platform::log::Log;
+
+namespace {
+
+template <typename T>
+T& Ensure(platform::scene::GameObject& root) {
+    if (T* found = T::Instance()) return *found;
+    return root.AddComponent<T>();
+}
+
+}  // namespace
+
+Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool autoPlay) {
+    using platform::scene::GameObject;
+    if (game::ApiManager::BaseAddress.empty())
+        return MakeError(ErrorCode::InvalidArgument, "the chapter start needs the API server (--api-base)");
+    // Made before the first frame: the scene changes of the start leave them in place, as the
+    // global scene's managers.
+    GameObject& root = GameObject::Create("GlobalScene");
+    Ensure<game::MasterDataManager>(root);
+    Ensure<game::UserDataManager>(root);
+    Ensure<game::NetworkManager>(root);
+    Ensure<game::ApiManager>(root);
+    Ensure<game::GameManager>(root);
+    Ensure<game::DownloadManager>(root);
+    Ensure<game::GlobalSceneManager>(root);
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    if (!ui) ui = &GameObject::Create("GameUI").AddComponent<game::GameUIManager>();
+    ui->BuildScreen();
+    auto& self = root.AddComponent<ServerStart>();
+    self.m_engine = &engine;
+    self.m_auto = autoPlay;
+    // The managers wake in this frame; the token request follows.
+    engine.RunFrame();
+    platform::Ref<ServerStart> ref(&self);
+    game::NetworkManager::Instance()->OauthRequest(
+        [ref] {
+            if (ServerStart* s = ref.Get()) s->RequestDrama();
+        },
+        [ref] {
+            if (ServerStart* s = ref.Get())
+                s->Fail("no login token from " +
+                        game::HttpTransport::LogTarget(game::ApiManager::BaseAddress));
+        });
+    std::printf("Starting drama %d episode %d (slot %d) through %s\n", DemoDramaId, DemoEpisodeId, Slot,
+                game::HttpTransport::LogTarget(game::ApiManager::BaseAddress).c_str());
+    std::fflush(stdout);
+    return &self;
+}
+
+void ServerStart::RequestDrama() {
+    platform::Ref<ServerStart> ref(this);
+    game::ApiManager::Instance()->RequestProductPage(
+        DemoDramaId,
+        [ref] {
+            if (ServerStart* s = ref.Get()) s->StartChapter();
+        },
+        [ref] {
+            if (ServerStart* s = ref.Get())
+                s->Fail("the server sent no record of drama " + std::to_string(DemoDramaId));
+        });
+}
+
+void ServerStart::StartChapter() {
+    game::MasterDataManager* master = game::MasterDataManager::Instance();
+    game::GameManager* game = game::GameManager::Instance();
+    const game::DramaMasterData* drama = master ? master->GetDramaMasterData(DemoDramaId) : nullptr;
+    if (!drama || !game) {
+        Fail("the record of drama " + std::to_string(DemoDramaId) + " is missing");
+        return;
+    }
+    // The drama is played alone, its saves under the solo tree.
+    game->SetPackageName(drama->PackageName, true);
+    game->RequestGameStart(DemoDramaId, DemoEpisodeId, Slot);
+    m_requested = true;
+}
+
+void ServerStart::Fail(const std::string& why) {
+    if (m_failed) return;
+    m_failed = true;
+    std::fprintf(stderr, "the chapter did not start: %s\n", platform::Text::Printable(why).c_str());
+    PlayChapter::SetExitCode(1);
+    if (m_auto && m_engine) m_engine->RequestQuit();
+}
+
+void ServerStart::Update() {
+    if (m_failed) return;
+    game::GameManager* game = game::GameManager::Instance();
+    auto* runner = game ? dynamic_cast<game::CommandThreadV1*>(game->activeThread.Get()) : nullptr;
+    if (runner && runner != m_attached.Get()) {
+        m_attached = platform::Ref<game::CommandThreadV1>(runner);
+        const int chapter = game->LoadedSaveData ? game->LoadedSaveData->ChapterId : 0;
+        const int command = game->LoadedSaveData ? game->LoadedSaveData->CommandId : 0;
+        const std::string source = game->LoadedDramaData ? game->LoadedDramaData->PackageName : std::string();
+        auto attached = PlayChapter::Attach(*m_engine, *runner, {runner->ScriptName, "", source, chapter},
+                                            command, m_auto);
+        if (!attached) Fail(attached.Message());
+        return;
+    }
+    if (m_attached || !m_auto) return;
+    // An auto run has nobody to answer a failed start's dialog: it gives up in time.
+    m_waited += platform::loop::Time::DeltaTime();
+    if (m_waited > AutoStartTimeoutSeconds)
+        Fail(m_requested ? "the chapter was not ready in time" : "the server did not answer in time");
+}
+
+bool ServerStart::KeepPosition() {
+    game::GameManager* game = game::GameManager::Instance();
+    if (!game || !game->LoadedSaveData || !game->activeThread) return false;
+    if (game->activeThread->STATUS() != game::COMMAND_STATUS::WAITING) return false;
+    game->SaveGame(false);
+    Log::Info("The position is kept: chapter {} at command {}", game->LoadedSaveData->ChapterId,
+              game->LoadedSaveData->CommandId);
+    return true;
+}
+
+void ServerStart::OnApplicationQuit() { KeepPosition(); }
+
+}  // namespace desktop

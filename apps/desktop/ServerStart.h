@@ -1,0 +1,55 @@
+// ServerStart: how the program starts a chapter until the login and title screens exist. It
+// makes the managers the game keeps for the whole run, gets the login token and the drama's
+// record from the API server, and starts the save slot's chapter through
+// GameManager::RequestGameStart, the road a player's device takes: the server's episode start and
+// saves, the game scene, the manifest and the chapter's missing packs from the object store, the
+// runner at the saved command. PlayChapter then shows, advances and prints the chapter as with
+// --play. Quitting at a message line keeps the position in the slot's save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/CommandThreadV1.h"
+#include "platform/boot/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Result.h"
+#include "platform/scene/Component.h"
+
+namespace desktop {
+
+class ServerStart : public platform::scene::Behaviour {
+    PF_COMPONENT(ServerStart, platform::scene::Behaviour)
+public:
+    // The demo drama the stand-in server lists, its first episode and the first save slot.
+    static constexpr std::int32_t DemoDramaId = 1;
+    static constexpr std::int32_t DemoEpisodeId = 1;
+    static constexpr std::int32_t Slot = 1;
+    // How long, in seconds of game time, a start may take before an auto run gives up.
+    static constexpr float AutoStartTimeoutSeconds = 60.0f;
+
+    // Builds the managers and sends the token request; the rest follows frame by frame. Needs
+    // the API server's address (ApiManager::BaseAddress).
+    static platform::Result<ServerStart*> Launch(platform::boot::Engine& engine, bool autoPlay);
+
+    // Writes the running chapter's position to its save when the runner waits for the player
+    // (at a message line); false when no chapter waits. The program calls it when it stops.
+    static bool KeepPosition();
+
+    void Update() override;
+    void OnApplicationQuit() override;
+
+private:
+    void Fail(const std::string& why);
+    void RequestDrama();
+    void StartChapter();
+
+    platform::boot::Engine* m_engine = nullptr;
+    bool m_auto = false;
+    bool m_failed = false;
+    bool m_requested = false;
+    float m_waited = 0;
+    platform::Ref<game::CommandThreadV1> m_attached;  // the runner PlayChapter follows
+};
+
+}  // namespace desktop

@@ -1,0 +1,181 @@
+// The program's start through the API server, against the stand-in on loopback serving the
+// build's packed demo drama: the chapter of slot 1 comes through the episode start with the
+// manifest under its key, is played to a message line after the choice and quit there; started
+// again in a fresh engine it resumes at that line with the same scene state, flags and log.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/ApiManager.h"
+#include "api/HttpTransport.h"
+#include "app/GameManager.h"
+#include "app/testing/GameTestEngine.h"
+#include "apps/desktop/ServerStart.h"
+#include "data/UserSaveData.h"
+#include "engine/ChoiceCommands.h"
+#include "engine/CommandV1.h"
+#include "engine/GameUIPageHost.h"
+#include "engine/SceneStateManager.h"
+#include "engine/StoryPageHost.h"
+#include "gamescreen/GameTextScrollerUI.h"
+#include "gamescreen/GameUIManager.h"
+#include "pages/ChoiceSelectPageWindow.h"
+#include "platform/storage/Preferences.h"
+#include "tools/standin/ObjectStore.h"
+#include "tools/standin/StandinServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPacks = SORVANE_CONTENT_PACKS_DIR;
+constexpr const char* kKey = "the-demo-manifest-key-32-bytes!!";
+constexpr const char* kQuitLine = "The room is quiet. Somewhere a chime rings.";
+
+// What a run leaves at its quit, or finds when it resumes.
+struct Position {
+    int command = 0;
+    std::string state;    // the scene state, permanent and immediate
+    std::string applied;  // the state the scene modules present
+    std::string chapterFlags;
+    std::string endFlags;
+    std::size_t logLines = 0;  // bubbles in the dialogue log
+};
+
+class ServerStartTest : public game::testing::GameTestEngine {
+protected:
+    void SetUp() override {
+        GameTestEngine::SetUp();
+        ASSERT_TRUE(fs::is_regular_file(kPacks / standin::DemoPackage / "manifest.xml"))
+            << "content_packs has not run";
+        ASSERT_TRUE(Server.Start().Ok());
+        standin::StandinCatalogue catalogue;
+        Server.WithHandlers([&](standin::StandinHandlers& h) { catalogue = h.State().Catalogue; });
+        platform::Status added;
+        Server.WithStore([&](standin::ObjectStore& store) {
+            added = store.AddFolder(kPacks);
+            if (added)
+                added = standin::AddPackedDrama(catalogue, kPacks, standin::DemoPackage, standin::DemoDramaId,
+                                                &store, kKey);
+        });
+        ASSERT_TRUE(added.Ok()) << added.Message();
+        Server.WithHandlers([&](standin::StandinHandlers& h) { h.State().Catalogue = std::move(catalogue); });
+        PointAtServer();
+    }
+    void TearDown() override {
+        Server.Stop();
+        GameTestEngine::TearDown();
+    }
+    void PointAtServer() {
+        game::ApiManager::BaseAddress = Server.BaseUrl();
+        game::HttpTransport::AllowInsecureLoopback = true;
+    }
+    // The program quits and is started again: a new engine with nothing of the last one in
+    // memory, on the same data folder and server.
+    void Restart() {
+        const fs::path kept = fs::temp_directory_path() / ("sorvane-kept-" + std::to_string(::getpid()));
+        fs::remove_all(kept);
+        fs::copy(Dirs().Data(), kept, fs::copy_options::recursive);
+        GameTestEngine::TearDown();
+        GameTestEngine::SetUp();
+        fs::create_directories(Dirs().Data());
+        fs::copy(kept, Dirs().Data(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove_all(kept);
+        platform::storage::Preferences::Reload();
+        PointAtServer();
+    }
+
+    bool Pump(const std::function<bool()>& done, double seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+    static game::CommandThreadV1* Runner() {
+        game::GameManager* game = game::GameManager::Instance();
+        return game ? dynamic_cast<game::CommandThreadV1*>(game->activeThread.Get()) : nullptr;
+    }
+    static Position Now() {
+        game::GameManager* game = game::GameManager::Instance();
+        game::GameUIManager* ui = game::GameUIManager::Instance();
+        auto* log = ui ? dynamic_cast<game::GameTextScrollerUI*>(ui->GameText()) : nullptr;
+        return {Runner()->CommandId(),
+                game::SceneStateManager::GetState().ToJson(),
+                game::SceneStateManager::GetAppliedState().ToJson(),
+                game->LoadedSaveData->ChapterFlags.ToJson(),
+                game->LoadedSaveData->EndFlags.ToJson(),
+                log ? log->Items().size() : 0};
+    }
+    static int LineId(const std::string& text) {
+        for (const auto& c : Runner()->Commands())
+            if (auto* m = dynamic_cast<const game::MessageCommand*>(c.get()); m && m->Text == text)
+                return m->Id;
+        return 0;
+    }
+    // Plays as a player would: each line advanced, the choice's first option taken, until the
+    // runner waits at the line with this text.
+    bool PlayTo(const std::string& text) {
+        int target = 0;
+        return Pump([&] {
+            game::CommandThreadV1* runner = Runner();
+            if (!runner || runner->STATUS() != game::COMMAND_STATUS::WAITING) {
+                auto* pages = dynamic_cast<game::GameUIPageHost*>(game::StoryPageHost::Current());
+                game::ChoiceSelectPageWindow* choice = pages ? pages->ChoicePage() : nullptr;
+                if (choice && choice->Command() && !choice->Command()->Items.empty())
+                    choice->SelectOption(choice->Command()->Items.front()->Id);
+                return false;
+            }
+            if (!target) target = LineId(text);
+            if (runner->CommandId() == target) return true;
+            runner->Next();
+            return false;
+        });
+    }
+    bool WaitForResume() {
+        return Pump([] { return Runner() && Runner()->STATUS() == game::COMMAND_STATUS::WAITING; });
+    }
+
+    standin::StandinServer Server;
+};
+
+TEST_F(ServerStartTest, QuitAtALineAndStartAgainResumesThereWithTheSameStateAndFlags) {
+    ASSERT_TRUE(desktop::ServerStart::Launch(Engine(), false));
+    ASSERT_TRUE(PlayTo(kQuitLine)) << Log().Tail();
+    // The drama came the way a device gets it: the manifest under the key the server gave.
+    EXPECT_EQ(Server.Requests("/store/net.sorvane.demo/manifest.xml").size(), 0u);
+    std::vector<standin::RecordedRequest> manifests;
+    for (const auto& r : Server.Requests())
+        if (r.Path.rfind("/store/net.sorvane.demo/manifests/", 0) == 0) manifests.push_back(r);
+    ASSERT_EQ(manifests.size(), 1u);
+    EXPECT_FALSE(manifests[0].Header("x-amz-server-side-encryption-customer-key").empty());
+
+    const Position quit = Now();
+    EXPECT_FALSE(quit.chapterFlags.empty()) << "the choice left its flag";
+    EXPECT_NE(quit.state.find("formal"), std::string::npos) << quit.state;
+    EXPECT_TRUE(desktop::ServerStart::KeepPosition());
+
+    Restart();
+    ASSERT_TRUE(desktop::ServerStart::Launch(Engine(), false));
+    ASSERT_TRUE(WaitForResume()) << Log().Tail();
+    const Position resumed = Now();
+    EXPECT_EQ(resumed.command, quit.command);
+    EXPECT_EQ(resumed.state, quit.state);
+    EXPECT_EQ(resumed.applied, quit.applied);
+    EXPECT_EQ(resumed.chapterFlags, quit.chapterFlags);
+    EXPECT_EQ(resumed.endFlags, quit.endFlags);
+    // The lines read before are back in the log, the resumed one shown once.
+    EXPECT_GT(quit.logLines, 2u);
+    EXPECT_EQ(resumed.logLines, quit.logLines);
+    EXPECT_EQ(dynamic_cast<const game::MessageCommand*>(Runner()->FindCommand(resumed.command))->Text,
+              kQuitLine);
+}
+
+}  // namespace

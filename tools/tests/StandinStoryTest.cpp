@@ -1,0 +1,156 @@
+// The stand-in's story handlers and the packed drama it serves: a new chapter save names the
+// story its episode belongs to, and a drama packed with a manifest key is listed and served under
+// that key only; the packer keeps a drama's key between builds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/formats/Base64.h"
+#include "platform/formats/Md5.h"
+#include "platform/formats/MsgPack.h"
+#include "tools/packer/DramaPacker.h"
+#include "tools/standin/ObjectStore.h"
+#include "tools/standin/StandinHandlers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+constexpr const char* kKey = "0123456789abcdefghijABCDEFGHIJ01";  // 32 bytes
+
+class StandinStory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("sorvane-story-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // One batch through the handlers with a granted token; the answer map, or nil on a refusal.
+    Value Call(standin::StandinHandlers& h, const Value& call) {
+        if (token.empty()) {
+            const auto granted = h.Token("grant_type=password&client_id=2&username=u&password=p");
+            const auto at = granted.Body.find("standin-token-");
+            token = granted.Body.substr(at, granted.Body.find('"', at) - at);
+        }
+        const auto bytes = platform::formats::MsgPack::Pack(Value(platform::ValueArray{call}));
+        const auto reply = h.Batch("Bearer " + token, std::string(bytes.begin(), bytes.end()));
+        auto answer = platform::formats::MsgPack::Unpack(
+            {reinterpret_cast<const std::uint8_t*>(reply.Body.data()), reply.Body.size()});
+        return answer && answer->IsMap() ? *answer : Value();
+    }
+    static Value Opening(int episode) {
+        platform::ValueMap call;
+        call.Set("id", Value("050008"));
+        call.Set("drama_id", Value("1"));
+        call.Set("episode_id", Value(std::to_string(episode)));
+        call.Set("chapter_id", Value("1"));
+        call.Set("save_slot", Value("1"));
+        return Value(std::move(call));
+    }
+
+    fs::path folder;
+    std::string token;
+};
+
+TEST_F(StandinStory, ANewChapterSaveNamesTheStoryOfItsEpisode) {
+    standin::StandinHandlers h;
+    // Episode 12 belongs to the first story, episode 3 to the second.
+    auto& drama = h.State().Catalogue.Drama;
+    platform::ValueArray episodes;
+    for (auto [episode, story] : {std::pair{12, 1}, std::pair{3, 2}}) {
+        platform::ValueMap e;
+        e.Set("episode_id", Value(std::int32_t{episode}));
+        e.Set("story_id", Value(std::int32_t{story}));
+        episodes.push_back(Value(std::move(e)));
+    }
+    drama.Set("episode_list", Value(std::move(episodes)));
+
+    const struct {
+        int episode;
+        int story;  // 0: the opening is refused
+    } cases[] = {{12, 1}, {3, 2}, {7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.episode);
+        const Value answer = Call(h, Opening(c.episode));
+        const auto& saves = h.State().Catalogue.Saves;
+        const auto it = saves.find({1, c.episode, 1});
+        if (c.story == 0) {
+            EXPECT_TRUE(answer.IsNil());
+            EXPECT_EQ(it, saves.end());
+            continue;
+        }
+        ASSERT_TRUE(answer.IsMap());
+        ASSERT_NE(it, saves.end());
+        EXPECT_EQ(it->second["story_id"].AsInt(), c.story);
+        EXPECT_EQ(it->second["episode_id"].AsInt(), c.episode);
+    }
+}
+
+TEST_F(StandinStory, AManifestKeyListsAndServesTheManifestUnderThatKeyOnly) {
+    const std::string xml = "<manifest package=\"p\"/>";
+    const std::string md5 = platform::formats::Md5::Hex(std::string_view(xml));
+    fs::create_directories(folder / "p");
+    std::ofstream(folder / "p" / "manifest.xml", std::ios::binary) << xml;
+    std::ofstream(folder / "p" / "digests.json")
+        << R"({"manifest.xml": {"md5": ")" << md5 << R"(", "size": )" << xml.size() << "}}";
+
+    standin::StandinCatalogue catalogue;
+    standin::ObjectStore store;
+    ASSERT_TRUE(store.AddFolder(folder).Ok());
+    ASSERT_TRUE(standin::AddPackedDrama(catalogue, folder, "p", 1, &store, kKey).Ok());
+    ASSERT_EQ(catalogue.Manifests.size(), 1u);
+    EXPECT_EQ(catalogue.Manifests[0]["key"].AsString(), kKey);
+    EXPECT_EQ(catalogue.Manifests[0]["url"].AsString(), "/store/p/manifests/" + md5);
+
+    const auto headers = [](const std::string& key) {
+        platform::formats::Md5 hasher;
+        hasher.Update(std::string_view(key));
+        const auto digest = hasher.Final();
+        return standin::HeaderList{
+            {"x-amz-server-side-encryption-customer-algorithm", "AES256"},
+            {"x-amz-server-side-encryption-customer-key", platform::formats::Base64::Encode(key)},
+            {"x-amz-server-side-encryption-customer-key-MD5",
+             platform::formats::Base64::Encode(std::span<const std::uint8_t>(digest.data(), digest.size()))}};
+    };
+    const auto keyed = store.Get("p/manifests/" + md5, headers(kKey));
+    ASSERT_EQ(keyed.HttpStatus, 200);
+    EXPECT_EQ(*keyed.Bytes, xml);
+    EXPECT_EQ(store.Get("p/manifests/" + md5, {}).HttpStatus, 400);
+    EXPECT_EQ(store.Get("p/manifests/" + md5, headers("another-key-of-thirty-two-bytes!")).HttpStatus, 403);
+
+    // A key of another length is refused before anything is listed.
+    standin::StandinCatalogue refused;
+    EXPECT_FALSE(standin::AddPackedDrama(refused, folder, "p", 1, &store, "short").Ok());
+    EXPECT_TRUE(refused.Manifests.empty());
+}
+
+TEST_F(StandinStory, ThePackerKeepsAKeyAndReplacesOneThatIsNot) {
+    auto first = game::tools::EnsureManifestKey(folder / "keys", "p");
+    ASSERT_TRUE(first) << first.Message();
+    EXPECT_EQ(first->size(), game::tools::ManifestKeyBytes);
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "keys" / "p.key").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the key is readable by its owner only";
+    // The stand-in reads the same key back; a second build keeps it.
+    EXPECT_EQ(*standin::ReadManifestKey(folder / "keys", "p"), *first);
+    EXPECT_EQ(*game::tools::EnsureManifestKey(folder / "keys", "p"), *first);
+
+    std::ofstream(folder / "keys" / "p.key") << "too short\n";
+    EXPECT_FALSE(standin::ReadManifestKey(folder / "keys", "p"));
+    auto replaced = game::tools::EnsureManifestKey(folder / "keys", "p");
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(*replaced, *first);
+    EXPECT_EQ(*standin::ReadManifestKey(folder / "keys", "p"), *replaced);
+
+    EXPECT_EQ(*standin::ReadManifestKey(folder / "keys", "absent"), "");
+    EXPECT_FALSE(game::tools::EnsureManifestKey(folder / "keys", "../p"));
+}
+
+}  // namespace
