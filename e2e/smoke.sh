@@ -90,6 +90,22 @@ expect_pixel() {
         fail "$1 at $3 is (${got:-nothing}), expected about ($4)"
     fi
 }
+# Checks that some point of a screenshot's column, from top to bottom in steps of 10, has about
+# the colour: expect_in_column <name> <png> <X> <top> <bottom> <"R G B"> <tolerance>. For a
+# bubble whose place depends on how many lines came before it.
+expect_in_column() {
+    local points=() y line
+    for ((y = $4; y <= $5; y += 10)); do points+=("$3,$y"); done
+    while read -r line; do
+        local at="${line%% *}" rgb
+        rgb="$(awk '{ print $2, $3, $4 }' <<<"$line")"
+        if [[ "$at" == *,* ]] && near "$rgb" "$6" "$7"; then
+            pass "$1 at $at is ($rgb)"
+            return
+        fi
+    done < <("$PIXEL" "$2" "${points[@]}" 2>/dev/null)
+    fail "$1: no point of column $3 from $4 to $5 is about ($6)"
+}
 
 # 2. The built-in test panel (apps/desktop/TestPanel.h has its layout and colours) in a
 # 540x960 window: first untouched, then with a click on the button (window point 270,220)
@@ -492,9 +508,9 @@ else
             if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
                 # The newest bubble of the dialogue log: light under a talk line, dark under narration.
                 if [[ "$quit_line" == "(narration): "* ]]; then
-                    expect_pixel "resumed narration line: its dark bubble" "$shot" 500,560 "31 32 36" 16
+                    expect_in_column "resumed narration line: its dark bubble" "$shot" 500 300 900 "31 32 36" 16
                 else
-                    expect_pixel "resumed talk line: its light bubble" "$shot" 300,640 "242 238 232" 16
+                    expect_in_column "resumed talk line: its light bubble" "$shot" 300 300 900 "242 238 232" 16
                 fi
             else
                 fail "the resumed screenshot $shot is missing or not 540 x 960" "$OUT/smoke-resume-2.log"
