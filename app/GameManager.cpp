@@ -7,7 +7,9 @@
 
 #include "app/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
+#include "data/UserDataManager.h"
 #include "data/UserDramaSaveData.h"
+#include "data/UserLocalData.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
@@ -75,7 +77,43 @@ void GameManager::EndGame(std::function<void()> onFinish) {
     LoadedSaveData.reset();
     LoadedDramaData.reset();
     LoadedDramaSaveData.reset();
+    SetOutGameFlg();
     LeaveRoom(std::move(onFinish));
+}
+
+namespace {
+
+void StoreInGameFlags(bool inGame, bool inTutorial, const UserSaveData* save) {
+    UserDataManager* users = UserDataManager::Instance();
+    if (!users) return;
+    UserLocalData& local = users->UserLocal();
+    local.InGame(inGame);
+    local.InTutorial(inTutorial);
+    if (save) {
+        local.LastPlayedDramaId(save->DramaId);
+        local.LastPlayedEpisodeId(save->EpisodeId);
+    }
+    if (!users->SaveUserLocalData()) platform::log::Log::Warning("The in-game flags could not be saved");
+}
+
+}  // namespace
+
+void GameManager::SetInGameFlg(const UserSaveData& save) {
+    m_isInGame = true;
+    m_isInTutorial = false;
+    StoreInGameFlags(true, false, &save);
+}
+
+void GameManager::SetInTutorialFlg(const UserSaveData& save) {
+    m_isInGame = true;
+    m_isInTutorial = true;
+    StoreInGameFlags(true, true, &save);
+}
+
+void GameManager::SetOutGameFlg() {
+    m_isInGame = false;
+    m_isInTutorial = false;
+    StoreInGameFlags(false, false, nullptr);
 }
 
 void GameManager::LeaveRoom(std::function<void()> onFinish) {

@@ -92,6 +92,13 @@ public:
     int StartAttempts() const { return m_startAttempts; }
     // Set while a chapter plays; modals opened then go to the in-game UI manager.
     bool m_isInGame = false;
+    // A chapter (or the tutorial) starts: the in-game flags are set here and in the user's local
+    // settings, with the save's drama and episode as the last played, and the settings saved
+    // (those flags are for this run: the settings file does not keep them).
+    void SetInGameFlg(const UserSaveData& save);
+    void SetInTutorialFlg(const UserSaveData& save);
+    // Play has ended: both flags are cleared, here and in the local settings.
+    void SetOutGameFlg();
 
     // The standalone build configuration, loaded on first use; its defaults when the built-in
     // resource is missing or unreadable (logged).

@@ -130,7 +130,10 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
         GlobalSceneManager::ShowMessageModal(Localised("DOWNLOAD_FAILED_MESSAGE"), "", {}, {});
         return;
     }
-    m_isInGame = true;
+    if (m_isInTutorial)
+        SetInTutorialFlg(*save);
+    else
+        SetInGameFlg(*save);
     if (UIManager* ui = UIManager::Instance()) ui->Activate(false);
     // The room layer keeps no players' flag sets, so a connected room is sent no flags here.
     platform::Ref<GameManager> self(this);

@@ -194,6 +194,8 @@ TEST_F(ChapterStartTest, FirstStartDownloadsTheChapterAndRunsFromTheSavedCommand
     ASSERT_TRUE(Pump([&] { return runner->STATUS() == game::COMMAND_STATUS::WAITING; }));
     EXPECT_EQ(runner->CommandId(), 3);
     EXPECT_TRUE(Modals->Dialogs.empty());
+    EXPECT_TRUE(Game->m_isInGame);
+    EXPECT_FALSE(Game->m_isInTutorial);
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Calls("050008").size(), 2u);
@@ -203,6 +205,10 @@ TEST_F(ChapterStartTest, FirstStartDownloadsTheChapterAndRunsFromTheSavedCommand
     EXPECT_EQ(Calls("020002").size(), 1u);
     ASSERT_TRUE(Runner());
     EXPECT_TRUE(Modals->Dialogs.empty());
+
+    // Ending the game leaves it: modals go to the out-game screens again.
+    Game->EndGame({});
+    EXPECT_FALSE(Game->m_isInGame);
 }
 
 struct FailureCase {
