@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/GroupEpisodeRecords.h"
 #include "api/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "groupplay/GroupScenarioManager.h"
 
 namespace game {
 
@@ -103,30 +103,16 @@ platform::ValueArray LocalPurchaseRequest::packed() const {
 }
 
 ServerLogRubyUseData ServerLogRubyUseData::Make() {
+    const ServerLogCommonGroupData common = ServerLogCommonGroupData::Make();
     ServerLogRubyUseData data;
-    const GameManager* game = GameManager::Instance();
-    const UserDataManager* users = UserDataManager::Instance();
-    const IndividualScenarioSaveData* own =
-        users && users->UserScenarioSaveDataIndividual ? &*users->UserScenarioSaveDataIndividual : nullptr;
-    if (game && game->LoadedSaveData) {
-        data.chapter_id = std::to_string(game->LoadedSaveData->ChapterId);
-        data.page_id = std::to_string(game->LoadedSaveData->CommandId);
-    } else if (own) {
-        data.chapter_id = std::to_string(own->ChapterId);
-        data.page_id = std::to_string(own->CommandId);
-    }
-    data.is_auto = ServerLogContext::PausedAutoMode ? 0 : 1;
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
-    const std::string room = group ? group->JoinedRoomName() : std::string();
-    if (!room.empty()) {
-        const auto underscore = room.find('_');
-        data.room_id = underscore == std::string::npos ? std::string() : room.substr(underscore + 1);
-        if (own) {
-            data.avatar_character = own->GetCharacterId();
-            data.avatar_look = own->GetLookId();
-            data.avatar_name = own->CharaName;
-        }
-    }
+    data.room_id = common.room_id;
+    data.avatar_character = common.avatar_character;
+    data.avatar_look = common.avatar_look;
+    data.avatar_name = common.avatar_name;
+    data.scenario_id = common.scenario_id;
+    data.chapter_id = common.chapter_id.value_or("");
+    data.page_id = common.page_id.value_or("");
+    data.is_auto = common.is_auto;
     data.is_situation = ServerLogContext::UseSituation;
     return data;
 }

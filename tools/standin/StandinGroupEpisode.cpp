@@ -1,8 +1,8 @@
 #include "tools/standin/StandinGroupEpisode.h"
 
-#include <charconv>
 #include <string>
 
+#include "tools/standin/CallFields.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin {
@@ -13,20 +13,6 @@ using platform::Value;
 using platform::ValueArray;
 
 namespace {
-
-platform::Error Bad(const Value& call, const std::string& what) {
-    const std::string* id = call["id"].GetString();
-    return MakeError(platform::ErrorCode::Format, (id ? *id : std::string("?")) + ": " + what);
-}
-
-Result<std::int32_t> DecimalText(const Value& call, const char* key) {
-    const std::string* text = call[key].GetString();
-    std::int32_t n = 0;
-    const char* end = text ? text->data() + text->size() : nullptr;
-    if (!text || text->empty() || (*text)[0] == '+' || std::from_chars(text->data(), end, n).ptr != end)
-        return Bad(call, std::string(key) + " must be decimal text");
-    return n;
-}
 
 // The identity keys are optional, but of their kinds when present.
 platform::Status CheckIdentity(const Value& call) {

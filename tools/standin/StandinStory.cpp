@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/standin/CallFields.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinHandlers.h"
 
@@ -18,28 +19,6 @@ using platform::ValueArray;
 using platform::ValueMap;
 
 namespace {
-
-platform::Error Bad(const Value& call, const std::string& what) {
-    const std::string* id = call["id"].GetString();
-    return MakeError(platform::ErrorCode::Format, (id ? *id : std::string("?")) + ": " + what);
-}
-
-// A signed 32-bit decimal text.
-Result<std::int32_t> DecimalText(const Value& call, const char* key) {
-    const std::string* text = call[key].GetString();
-    if (!text || text->empty()) return Bad(call, std::string(key) + " must be decimal text");
-    std::size_t i = (*text)[0] == '-' ? 1 : 0;
-    if (i == text->size()) return Bad(call, std::string(key) + " must be decimal text");
-    std::int64_t n = 0;
-    for (; i < text->size(); ++i) {
-        const char c = (*text)[i];
-        if (c < '0' || c > '9' || n > INT32_MAX) return Bad(call, std::string(key) + " must be decimal text");
-        n = n * 10 + (c - '0');
-    }
-    if ((*text)[0] == '-') n = -n;
-    if (n < INT32_MIN || n > INT32_MAX) return Bad(call, std::string(key) + " is out of range");
-    return static_cast<std::int32_t>(n);
-}
 
 Result<std::int32_t> Integer(const Value& call, const char* key) {
     const auto n = call[key].GetInteger();
