@@ -317,3 +317,58 @@ TEST_F(ChoiceGroup, TheCountdownIsOwnedAndSharedAsTheAnswerTypeSays) {
         ui->EventTimer()->Hide();
     }
 }
+
+TEST_F(ChoiceGroup, ATapWhileTheClientIsOutOfItsRoomIsIgnored) {
+    struct Case {
+        const char* name;
+        bool drop;  // the connection is lost, else the client only left the room
+    };
+    for (const Case& c : {Case{"left the room", false}, Case{"connection lost", true}}) {
+        SCOPED_TRACE(c.name);
+        Block block(2);
+        ChoiceSelectPageWindow* page =
+            ui->OpenChoiceSelect(&block.start, ChoiceAnswerType::Group, true, 0, {});
+        ASSERT_NE(page, nullptr);
+        StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
+        Seconds(0.7);
+        if (c.drop)
+            group->Client()->Disconnect();
+        else
+            group->Client()->LeaveRoom();
+        ASSERT_TRUE(Tap(Option(page, 1)));
+        Frames(10);
+        EXPECT_TRUE(Option(page, 2)->GetComponent<platform::ui::Button>()->IsInteractable())
+            << "no selection started";
+        page->Hide();
+        Frames(2);
+        // A fresh connection and controller for the next case.
+        group->SetClient(std::make_unique<RealtimeSession>(hub));
+        group->Client()->JoinRoom("group_1");
+        playback = &CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
+        Game().GroupScenarioPlaybackController = playback;
+    }
+}
+
+TEST_F(ChoiceGroup, AChoiceOpenedAgainSharesItsCountdownAndAfterTheTimeUpShowsTheNoticeAtOnce) {
+    Block block(2, 2);
+    ChoiceSelectPageWindow* page = ui->OpenChoiceSelect(&block.start, ChoiceAnswerType::Solo, true, 0, {});
+    ASSERT_NE(page, nullptr);
+    CryptoTimerItem* countdown = ui->EventTimer()->Countdown();
+    Seconds(1.2);
+    page->Hide();
+    Frames(2);
+    page = ui->OpenChoiceSelect(&block.start, ChoiceAnswerType::Solo, false, 0, {});
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(countdown->ElapsedTotal(), 1.2f) << "not restarted";
+    Seconds(0.6);
+    EXPECT_FALSE(page->IsTimeUp());
+    Seconds(0.4);
+    EXPECT_TRUE(page->IsTimeUp()) << "two seconds after the first opening";
+    page->Hide();
+    Frames(2);
+    EXPECT_TRUE(countdown->IsStopped());
+    page = ui->OpenChoiceSelect(&block.start, ChoiceAnswerType::Solo, false, 0, {});
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsTimeUp()) << "the time of this choice is already up";
+    EXPECT_EQ(page->Pages()[0]->ChoiceBtnList.size(), 2u) << "the options are still placed";
+}
