@@ -23,6 +23,9 @@ constexpr glm::vec2 CryptographPosition{380, -160};
 
 GameEventTimer& GameEventTimer::Create(GameObject& parent) {
     auto& o = GameObject::Create("GameEventTimer", true, &parent.GetTransform());
+    // Spans its parent, so the countdown's anchors are the screen's.
+    Rect(o).SetAnchorMin({0, 0});
+    Rect(o).SetAnchorMax({1, 1});
     Rect(o).SetSizeDelta({0, 0});
     auto& self = o.AddComponent<GameEventTimer>();
 
@@ -68,11 +71,14 @@ float GameEventTimer::Seconds() const {
 }
 
 void GameEventTimer::SetupForChoiceSelect() {
+    // Drawn over the page that has just opened.
+    GetTransform().SetAsLastSibling();
     if (CryptoTimerItem* countdown = m_countdown.Get())
         Rect(countdown->GetGameObject()).SetAnchoredPosition(ChoiceSelectPosition);
 }
 
 void GameEventTimer::SetupForCryptograph() {
+    GetTransform().SetAsLastSibling();
     if (CryptoTimerItem* countdown = m_countdown.Get())
         Rect(countdown->GetGameObject()).SetAnchoredPosition(CryptographPosition);
 }

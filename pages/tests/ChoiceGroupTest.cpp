@@ -311,6 +311,18 @@ TEST_F(ChoiceGroup, TheCountdownIsOwnedAndSharedAsTheAnswerTypeSays) {
         EXPECT_EQ(countdown->TimeLimitSec(), 30.0f);
         EXPECT_EQ(countdown->IsHost(), c.isHost);
         EXPECT_EQ(countdown->IsRoomSynced(), c.isRoomSynced);
+        if (!c.partnerDevice) {
+            // Shown on the screen above the options, drawn after the page.
+            const auto timer = UiQuery::ScreenRect(countdown->GetGameObject());
+            const auto screen = UiQuery::ScreenRect(*Child(page, "Backdrop"));
+            const auto first = UiQuery::ScreenRect(*Child(page, ButtonName(1)));
+            ASSERT_TRUE(timer && screen && first);
+            EXPECT_TRUE(countdown->GetGameObject().ActiveInHierarchy());
+            EXPECT_GE(timer->y, first->y + first->height);
+            EXPECT_LE(timer->y + timer->height, screen->y + screen->height);
+            EXPECT_GT(countdown->GetTransform().Parent()->GetSiblingIndex(),
+                      page->GetTransform().GetSiblingIndex());
+        }
         Seconds(1);
         page->Hide();
         Frames(2);
