@@ -384,3 +384,15 @@ TEST_F(ChoiceGroup, AChoiceOpenedAgainSharesItsCountdownAndAfterTheTimeUpShowsTh
     EXPECT_TRUE(page->IsTimeUp()) << "the time of this choice is already up";
     EXPECT_EQ(page->Pages()[0]->ChoiceBtnList.size(), 2u) << "the options are still placed";
 }
+
+TEST_F(ChoiceGroup, ASoloNoSyncTapIsTakenWithoutWaitingForThePartner) {
+    Block block(2);
+    ChoiceSelectPageWindow* page =
+        ui->OpenChoiceSelect(&block.start, ChoiceAnswerType::SoloNoSync, true, 0, {});
+    ASSERT_NE(page, nullptr);
+    StartSharedChoice(*playback, page, ChoiceAnswerType::SoloNoSync);
+    Seconds(0.7);
+    ASSERT_TRUE(Tap(Option(page, 2)));
+    ASSERT_TRUE(RunUntil([&] { return page->IsExecuted(); }, 60));
+    EXPECT_EQ(partnerPlayback->State(), PlaybackState::Playing);
+}
