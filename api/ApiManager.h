@@ -24,6 +24,7 @@
 namespace game {
 
 class RoomConfirmResponse;
+class ServerLoggingRequest;
 struct CharaResourceId;
 class UserSaveData;
 // The batch of the ticket refill: {"id": "050011"}, {"id": "050001"}.
@@ -135,6 +136,23 @@ public:
     void RequestLocalPurchase(const GroupScenarioIdentity& identity, const LocalProductData& product,
                               std::int32_t pieces, std::function<void()> onSuccess,
                               std::function<void()> onFailure);
+
+    // Group episode start, also the solo start of a group-capable drama (an identity with an
+    // empty partner list). The answer's products, drama record, user status, player data, the
+    // players' scenario saves and the schedule are checked, then applied, then onSuccess runs
+    // and the "story_chapter_start" server log is sent. A bad entry fails the whole answer and
+    // applies nothing.
+    void RequestGroupEpisodeStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                  std::int32_t endingId, std::optional<GroupScenarioIdentity> identity,
+                                  bool isResume, std::function<void()> onSuccess,
+                                  std::function<void()> onFailure);
+    // "011008" with "X-ignoreError": a failure shows nothing; the answer is not read.
+    void RequestServerLogging(const ServerLoggingRequest& request, std::function<void()> onSuccess = {},
+                              std::function<void()> onFailure = {});
+    // The "story_chapter_start" event of the current package's drama. Nothing is sent in the
+    // authoring tool's editor mode, without a drama record of the package, or while the chapter
+    // is unknown or 0.
+    void LogStoryChapterStart();
 
 private:
     struct LogEntry {

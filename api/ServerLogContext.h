@@ -29,6 +29,12 @@ public:
     static inline int RemainLife = 0;
     static inline int MissNum = 0;
 
+    // The chosen option's figures: "1" when it was a premium option (bought or owned), else
+    // "0"; and the tickets and rubies paid for it.
+    static inline std::string IsPremium;
+    static inline int PlayerTicketUse = 0;
+    static inline int PlayerRubyUse = 0;
+
     static void Reset() {
         PausedAutoMode = false;
         SelectId.clear();
@@ -37,6 +43,9 @@ public:
         RemainTime = 0;
         RemainLife = 0;
         MissNum = 0;
+        IsPremium.clear();
+        PlayerTicketUse = 0;
+        PlayerRubyUse = 0;
     }
 };
 

@@ -82,12 +82,6 @@ void GameManager::LeaveRoom(std::function<void()> onFinish) {
     if (onFinish) onFinish();
 }
 
-void GameManager::RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
-                                        bool isResume) {
-    platform::log::Log::Error("Episode start of drama {} episode {} (ending {}, resume {}) is not available",
-                              dramaId, episodeId, endingId, isResume);
-}
-
 void GameManager::JumpCommand(int commandId) {
     if (activeThread) activeThread->Jump(commandId);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "api/ApiRecordBase.h"
 #include "app/ManagerSingleton.h"
+#include "data/IndividualScenarioSaveData.h"
 #include "data/MasterDataRecords.h"
 #include "data/StandaloneConfigAsset.h"
 #include "engine/DramaManifest.h"
@@ -19,6 +21,7 @@
 #include "platform/core/Value.h"
 #include "platform/loop/Screen.h"
 #include "platform/routine/Routine.h"
+#include "platform/routine/Task.h"
 
 namespace game {
 
@@ -26,6 +29,7 @@ class CommandEngine;
 class CommandThread;
 class GroupScenarioPlaybackController;
 class IBinarySaveRecord;
+class PlayerEndingSaveData;
 class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
@@ -62,19 +66,19 @@ public:
     // Leaves the group room, then runs the callback. Rooms cannot be joined in this build, so
     // there is nothing to leave and the callback runs at once.
     virtual void LeaveRoom(std::function<void()> onFinish);
-    // Starts (or resumes) an episode of a drama from the server's episode start. This build
-    // has no episode start yet: it logs the request as an error and starts nothing.
-    virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
-                                       bool isResume);
     // Asks the server to open the slot's chapter (chapter 1 without a save) under the loading
     // display; its saves are merged into the local files, then the chapter starts. A failure
     // only closes the loading display (the network layer has told the player).
     virtual void RequestGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot);
-    // Enters "GameScene" and prepares the chapter of the save: the manifest, the chapter's
-    // missing files, the canvas and the script; then the runner starts at the save's command.
-    // Any failure of the preparation asks the player to try again. Without a save the player
-    // is told the download failed.
-    void StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save);
+    // Enters "GameScene", resets the game objects and prepares the chapter of the save: the
+    // manifest, the chapter's missing files, the canvas and the script; then the runner starts
+    // at the save's command. Any failure of the preparation asks the player to try again.
+    // Without a save the player is told the download failed. With a script (the authoring
+    // tool's) the script itself is run; with a manifest text that manifest's chapter is run
+    // from the files already in the cache, without asking the server.
+    void StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save,
+                   std::optional<std::string> manifest = std::nullopt,
+                   std::optional<std::string> script = std::nullopt);
     // The episode at position StoryId - 1 of the running manifest, and its chapter at position
     // ChapterId - 1 + offset; null outside the lists or without a manifest or save.
     const ManifestChapter* GetEpisodeManifest() const;
@@ -231,6 +235,82 @@ public:
     static bool ExistAssets(const std::string& packageName);
     static void DeleteAssets(const std::string& packageName);
 
+    // ---- Group-capable starts, resume and the reset of the game objects
+    // (GameManagerGroupStart.cpp) ----
+
+    // A group-capable start whose request fails is sent again after GroupStartRetryFirstDelay
+    // seconds, twice as long before each next, at most GroupStartRetryLimit times; then a
+    // message lets the player try again.
+    static constexpr int GroupStartRetryLimit = 3;
+    static constexpr double GroupStartRetryFirstDelay = 1.0;
+    // Set while the started drama is the tutorial.
+    bool m_isInTutorial = false;
+    // The group players' scenario saves by character id; filled as a group chapter starts.
+    std::map<std::string, IndividualScenarioSaveData> GroupScenarioPlayerSaveDataDict;
+
+    // The solo start of a group-capable drama, through the group episode start: the save of
+    // slot 1 gives the chapter (1 without one). A reply without the player's own scenario
+    // save, or with one at chapter 0, is asked once more as a fresh start (resume false); the
+    // scenario save is then copied into slot 1 and that chapter starts. Each try reads the save
+    // and opens the loading display again.
+    virtual void RequestSoloGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
+                                      bool isResume);
+    // The same for group play, and to resume the last group episode (resume true); the save is
+    // read and the loading display opened once for all tries.
+    virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
+                                       bool isResume);
+    // Copies a group player's scenario save (and the ending state's end flags, or none) into
+    // the episode save of the slot and writes it, with the chapter's backup when it stands at
+    // command 1. Nothing changes when the local file names another drama or episode, or is at
+    // that chapter already.
+    void UserScenarioSaveDataIndividualToUserSaveData(const IndividualScenarioSaveData& save,
+                                                      const PlayerEndingSaveData* ending,
+                                                      std::int32_t dramaId, std::int32_t episodeId,
+                                                      std::int32_t slot);
+    // Before the first command of a group chapter: the loading bar goes, the two players' places
+    // are swapped on the canvas when the avatar scene says so, and both scenario saves are kept
+    // in GroupScenarioPlayerSaveDataDict.
+    void SetupGroupScenario();
+    // Restarts the running chapter at the command id (fast-forwarding to it); nothing without an
+    // active runner.
+    void ResumeGame(int commandId);
+    // Resets the scene state, stops the sounds (the music too when asked) with a 0.5 s fade,
+    // destroys the command engine with its runner, clears the in-game UI and empties the texture
+    // and audio caches.
+    void InitAllSceneObjects(bool stopMusic);
+    // The engine object with its runner goes; engine and activeThread read false.
+    void Clear();
+    // Stops the running game: the runner goes and the game objects are reset, music included.
+    void Stop();
+
+    // ---- Authoring-tool and local asset server starts (GameManagerEditorStart.cpp) ----
+
+    // Starts the manifest's chapter (episode and chapter ids count as positions from 1) at the
+    // command, from the files already in the cache; a text that is no manifest starts nothing.
+    void StartWithManifest(const std::string& manifestText, std::int32_t episode, std::int32_t chapter,
+                           std::int32_t commandId, std::int32_t slot);
+    // The same at the position the slot's save holds.
+    void StartWithManifest(const std::string& manifestText, std::int32_t episode, std::int32_t slot);
+    // Plays a bare script at the command; nothing happens for an empty script or when the
+    // canvas path given does not load.
+    void StartWithScript(const std::string& script, std::optional<std::string> canvasPath,
+                         std::int32_t commandId, std::int32_t slot);
+    // Completes at once and does nothing.
+    platform::routine::Task<> StartOnLocalServer(std::string address, std::string languageCode,
+                                                 std::int32_t episode, std::int32_t chapter,
+                                                 std::int32_t commandId, std::int32_t slot);
+    // Downloads the files of the manifest's chapter (episode and chapter by id) from the asset
+    // server at the address, then starts the chapter at the command; false, starting nothing,
+    // when a file did not download or the text is no manifest. A chapter the manifest lacks
+    // downloads nothing and is started.
+    platform::routine::Task<bool> DownloadFromLocalServer(std::string address, std::int32_t episode,
+                                                          std::int32_t chapter, std::int32_t commandId,
+                                                          std::string manifestText, std::int32_t slot);
+    // Fetches "<address>/<path>" of each asset in turn into the cache under its hash; a failure
+    // is remembered and the next asset follows. True when every asset came.
+    platform::routine::Task<bool> DownloadAssetsFromLocalServer(std::string address, std::string packageName,
+                                                                std::vector<ManifestAsset> assets);
+
 protected:
     // A second live GameManager destroys itself here and does nothing else.
     void Awake() override;
@@ -252,6 +332,18 @@ protected:
                                                       std::shared_ptr<StartOutcome> outcome);
     platform::routine::Routine StartGameV1(ManifestAsset asset, std::shared_ptr<bool> started);
     platform::routine::Routine FadeAnimation();
+
+    // The group-capable starts' steps (GameManagerGroupStart.cpp).
+    struct GroupStart;
+    void RunGroupStart(std::shared_ptr<GroupStart> start);
+    void SendGroupStart(std::shared_ptr<GroupStart> start);
+    void OnGroupStartAnswer(std::shared_ptr<GroupStart> start);
+    void OnGroupStartFailed(std::shared_ptr<GroupStart> start);
+    platform::routine::Routine AfterSeconds(double seconds, std::function<void()> action);
+    platform::routine::Routine ResumeAt(int commandId);
+    // The authoring tool's chapter starts (GameManagerEditorStart.cpp).
+    platform::routine::Routine StartInEditorWithScript(std::string script, std::string name);
+    platform::routine::Routine StartInEditorMode(std::string manifestText);
 
 private:
     std::optional<StandaloneConfigAsset> m_individualConfig;

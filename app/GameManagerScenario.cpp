@@ -30,6 +30,8 @@ std::string StatementName(const std::string& statement) {
 
 }  // namespace
 
+// `send` has no room part: the room layer keeps no players' flag sets to record a flag on or
+// share it through, so a connected room, with or without a local player, changes nothing here.
 void GameManager::SetSystemScenarioFlag(const std::string& name, bool value, bool /*send*/) {
     if (!LoadedSaveData) return;
     RunStatement(*LoadedSaveData, name, ScenarioFlagSet::FormatAssignment(name, value));

@@ -32,6 +32,7 @@
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingUI.h"
+#include "groupplay/GroupScenarioManager.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
@@ -121,7 +122,8 @@ void GameManager::RequestGameStart(std::int32_t dramaId, std::int32_t episodeId,
         [loadingRef] { HideLoading(loadingRef.Get()); });
 }
 
-void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save) {
+void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save,
+                            std::optional<std::string> manifest, std::optional<std::string> script) {
     if (DownloadManager* downloads = DownloadManager::Instance()) downloads->DestroyAllDownload();
     if (!save) {
         Log::Error("The chapter of drama {} cannot start: there is no episode save", drama.DramaId);
@@ -130,24 +132,38 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
     }
     m_isInGame = true;
     if (UIManager* ui = UIManager::Instance()) ui->Activate(false);
+    // The room layer keeps no players' flag sets, so a connected room is sent no flags here.
     platform::Ref<GameManager> self(this);
-    GlobalSceneManager::LoadGameScene([self, drama, save] {
+    GlobalSceneManager::LoadGameScene([self, drama, save, manifest, script] {
         GameManager* gm = self.Get();
         if (!gm) return;
         DownloadManager::ClearCachedPool();
-        if (GameUIManager* ui = GameUIManager::Instance()) ui->Activate(true);
+        GameUIManager* gameUi = GameUIManager::Instance();
+        if (gameUi) gameUi->Activate(true);
+        // The previous chapter's engine goes with its runner and the in-game UI is emptied.
+        gm->InitAllSceneObjects(false);
         gm->LoadedDramaData = drama;
         gm->LoadedSaveData = save;
         gm->LoadedDramaSaveData = gm->LoadDramaSaveDataCreateIfMissing(drama.DramaId);
-        // The previous chapter's engine goes with its runner; a fresh one is made.
-        if (gm->engine) platform::scene::Destroy(gm->engine->GetGameObject());
-        gm->engine.Reset();
-        gm->activeThread.Reset();
+        if (UIManager* ui = UIManager::Instance()) ui->SetRefResolutionNewForWindow();
+        if (gameUi) gameUi->SetRefResolutionNewForWindow();
+        const bool withScript = script && !script->empty();
+        if (gameUi) {
+            if (withScript)
+                gameUi->LoadComponentsEditor();
+            else
+                gameUi->LoadComponents();
+        }
         gm->LoadComponents();
         if (!ResourceProvider::provider())
             ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
         if (TRUIBase* loading = InGameLoading()) loading->Open();
-        gm->StartRoutine(gm->DownloadAssetAndStart());
+        if (withScript)
+            gm->StartRoutine(gm->StartInEditorWithScript(*script, "Editor"));
+        else if (manifest)
+            gm->StartRoutine(gm->StartInEditorMode(*manifest));
+        else
+            gm->StartRoutine(gm->DownloadAssetAndStart());
         if (UserDataManager* users = UserDataManager::Instance()) {
             const UserLocalData& local = users->UserLocal();
             AudioManager::SetVolume(AudioGroupType::BGM, local.BGMVolume());
@@ -465,6 +481,9 @@ Routine GameManager::StartGameV1(ManifestAsset asset, std::shared_ptr<bool> star
         Log::Error("The script {} does not load", asset.Path.value_or(""));
         co_return;
     }
+    // The playback controller has no loading state to wait on here; the set-up is all.
+    if (GroupScenarioManager* group = GroupScenarioManager::Instance(); group && group->IsConnected())
+        SetupGroupScenario();
     *started = StartGameV1(*script, asset.Hash.value_or(asset.Path.value_or("")));
 }
 

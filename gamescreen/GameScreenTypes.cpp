@@ -11,6 +11,8 @@
 #include "outgame/AssetInfo.h"
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
+#include "outgame/FrameAssetNumber.h"
+#include "outgame/ModalBalloonHelp.h"
 #include "outgame/ModalCommonMenu.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/ChoicePageItem.h"
@@ -44,17 +46,21 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<ChoiceHalfBtnItem>();
     TypeRegistry::Register<ChoiceImageBtnItem>();
     TypeRegistry::Register<ChoiceFlagBtnItem>();
+    TypeRegistry::Register<ChoicePremiumBtnItem>();
     TypeRegistry::Register<QTEPageWindow>();
     TypeRegistry::Register<CryptographPageWindow>();
     TypeRegistry::Register<GameOverPageWindow>();
     TypeRegistry::Register<GameQuestionnairePageWindow>();
     TypeRegistry::Register<QuestionUI>();
+    TypeRegistry::Register<QuestionChoiceUI>();
     TypeRegistry::Register<CryptoTimerItem>();
     TypeRegistry::Register<ModalCommonMenu>();
     TypeRegistry::Register<EndingListPageWindow>();
     TypeRegistry::Register<EndingRankPageWindow>();
     TypeRegistry::Register<FirstQuestionnairePageWindow>();
     TypeRegistry::Register<AssetInfo>();
+    TypeRegistry::Register<FrameAssetNumber>();
+    TypeRegistry::Register<ModalBalloonHelp>();
     TypeRegistry::Register<LoadingUI>();
     TypeRegistry::Register<PopupUI>();
 }

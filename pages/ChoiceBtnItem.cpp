@@ -2,15 +2,26 @@
 
 #include <cmath>
 
+#include "api/ApiManager.h"
+#include "api/ServerLogContext.h"
 #include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "data/MasterDataManager.h"
+#include "data/ResourceProvider.h"
+#include "data/TextureCache.h"
 #include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
+#include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "outgame/FrameAssetNumber.h"
+#include "pages/ItemSearch.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -43,11 +54,26 @@ void ChoiceBtnItem::Remap() {
     m_group = platform::Ref<CanvasGroup>(group);
 }
 
+const LocalProductData* ChoiceBtnItem::FindProduct(const ChoiceItemCommand* option) {
+    MasterDataManager* master = MasterDataManager::Instance();
+    if (!option || !master) return nullptr;
+    GameManager* game = GameManager::Instance();
+    const std::int32_t episode = game && game->LoadedSaveData ? game->LoadedSaveData->EpisodeId : 0;
+    return master->GetLocalProduct(episode, option->ProductKey);
+}
+
+bool ChoiceBtnItem::IsOwned(const LocalProductData* product) {
+    UserDataManager* user = UserDataManager::Instance();
+    return product && user && user->GetLocalProductNum(product->ID) > 0;
+}
+
 void ChoiceBtnItem::InitComponent() {
     m_hasParam = false;
+    m_product.reset();
     if (data && data->contains(KeyParam)) {
         m_param = PageData::Get<ChoiceParam>(data, KeyParam);
         m_hasParam = true;
+        if (const LocalProductData* product = FindProduct(m_param.ChoiceCommand)) m_product = *product;
     }
     if (CanvasGroup* group = m_group.Get()) group->SetAlpha(0);
     if (Button* button = m_button.Get()) {
@@ -124,13 +150,63 @@ static bool IsGroupConnected(const GroupScenarioPlaybackController* playback) {
 }
 
 void ChoiceBtnItem::OnClickButton() {
-    if (m_inputLocked) return;
+    // A second press while the purchase is on its way would buy the option twice.
+    if (EditorInteractManager::IsInPreviewMode() || m_inputLocked || m_purchasing) return;
     // A press while the client is not in its room would be lost on the way to the partner.
     if (const GroupScenarioPlaybackController* playback = Playback(); IsGroupConnected(playback)) {
         RealtimeSession* client = playback->Client();
         if (client->State() != RealtimeClientState::JoinedRoom || !client->GetLocalPlayer()) return;
     }
-    StartChoice(true, false);
+    const bool owned = IsOwned(FindProduct(m_param.ChoiceCommand));
+    bool premium = false;
+    if (!owned && m_product) {
+        UserDataManager* user = UserDataManager::Instance();
+        const std::int32_t tickets = user ? user->UserStatus().Ticket : 0;
+        const std::int32_t rubies = user ? user->UserStatus().Ruby : 0;
+        if (tickets < m_product->Tickets || rubies < m_product->Rubies) {
+            auto shop = std::make_shared<UIDataMap>();
+            (*shop)["tab"] = std::string("ruby");
+            (*shop)["not_enough"] = std::string();
+            GlobalSceneManager::ShowShop(shop, false);
+            return;
+        }
+        GameManager* game = GameManager::Instance();
+        if (game && game->IsSolo) {
+            Purchase();
+            return;
+        }
+        // In group play the playback controller buys it as part of the synchronised choice.
+        premium = true;
+    }
+    StartChoice(true, premium);
+}
+
+void ChoiceBtnItem::Purchase() {
+    GameManager* game = GameManager::Instance();
+    ApiManager* api = ApiManager::Instance();
+    if (!api || !game || !game->GroupScenarioIdentity) {
+        platform::log::Log::Error("Premium choice {} cannot be bought: no {}", CommandId(),
+                                  api ? "player identity" : "API manager");
+        return;
+    }
+    ServerLogContext::UseSituation = 1;
+    m_purchasing = true;
+    const LocalProductData product = *m_product;
+    platform::Ref<ChoiceBtnItem> self(this);
+    api->RequestLocalPurchase(
+        *game->GroupScenarioIdentity, product, 1,
+        [self, product] {
+            if (!self) return;
+            self->m_purchasing = false;
+            ServerLogContext::IsPremium = "1";
+            ServerLogContext::PlayerTicketUse = product.Tickets;
+            ServerLogContext::PlayerRubyUse = product.Rubies;
+            self->StartChoice(true, true);
+        },
+        // The network layer has told the player; the option can be pressed again.
+        [self] {
+            if (self) self->m_purchasing = false;
+        });
 }
 
 void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
@@ -217,6 +293,61 @@ void ChoiceBtnItem::SetInteractable(bool on) {
 }
 
 int ChoiceBtnItem::CommandId() const { return m_param.ChoiceCommand ? m_param.ChoiceCommand->Id : 0; }
+
+void ChoicePremiumBtnItem::InitComponent() {
+    ChoiceBtnItem::InitComponent();
+    m_frame = platform::Ref<FrameAssetNumber>(
+        FindDescendantComponent<FrameAssetNumber>(GetGameObject().GetTransform(), NameFrameAssetNumber));
+    if (FrameAssetNumber* frame = m_frame.Get()) {
+        frame->SetRubyFlag(true);
+        if (m_product) frame->SetAssetNum(m_product->Rubies);
+    } else {
+        platform::log::Log::Error("Premium choice button {} has no \"{}\"", GetGameObject().Name(),
+                                  NameFrameAssetNumber);
+    }
+}
+
+void ChoicePremiumBtnItem::SetAssetNum(int amount) {
+    if (FrameAssetNumber* frame = m_frame.Get()) frame->SetAssetNum(amount);
+}
+
+std::string ChoiceImageBtnItem::PictureName(const std::string& assetName) {
+    const bool hasExtension = assetName.find('.', assetName.rfind('/') + 1) != std::string::npos;
+    return PictureFolder + assetName + (hasExtension ? "" : ".png");
+}
+
+void ChoiceImageBtnItem::InitComponent() {
+    ChoiceBtnItem::InitComponent();
+    const ChoiceItemCommand* option = m_param.ChoiceCommand;
+    if (!option || option->AssetName.empty()) return;
+    Button* button = m_button.Get();
+    auto* image = button ? button->GetGameObject().GetComponent<platform::ui::Image>() : nullptr;
+    if (!image) return;
+    // The name comes from the script: it must stay a resource name, never a path elsewhere.
+    const std::string name = PictureName(option->AssetName);
+    if (!ResourceProvider::IsSafeName(name)) {
+        platform::log::Log::Error("Choice {}: the picture name \"{}\" is not a resource name", CommandId(),
+                                  option->AssetName);
+        return;
+    }
+    auto bytes = ResourceProvider::LoadBytes(name);
+    if (!bytes) {
+        platform::log::Log::Warning("Choice {}: no picture \"{}\"", CommandId(), name);
+        return;
+    }
+    auto texture = TextureCache::Decode(*bytes);
+    if (!texture || !*texture) {
+        platform::log::Log::Error("Choice {}: the picture \"{}\" cannot be read{}{}", CommandId(), name,
+                                  texture ? "" : ": ", texture ? "" : texture.Message());
+        return;
+    }
+    auto sprite = platform::render::Sprite::Create(*texture, {0.5f, 0.5f}, 100.0f, name);
+    if (!sprite) {
+        platform::log::Log::Error("Choice {}: picture \"{}\": {}", CommandId(), name, sprite.Message());
+        return;
+    }
+    image->SetSprite(*sprite);
+}
 
 void ChoiceImageBtnItem::ActivateChoice(bool on) { SetInteractable(on); }
 

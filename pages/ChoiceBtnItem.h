@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "data/MasterDataRecords.h"
 #include "pages/ChoiceAnswerType.h"
 #include "platform/core/Object.h"
 #include "ui/TRUIBase.h"
@@ -21,6 +23,7 @@ namespace game {
 class ChoiceItemCommand;
 class ChoiceStartCommand;
 class GroupScenarioPlaybackController;
+class FrameAssetNumber;
 
 // The parameters of one button, under the UI data key "ChoiceParam". The commands belong to
 // the runner's list.
@@ -57,6 +60,15 @@ public:
     virtual void ActivateChoice(bool on);
     virtual void InitComponent();
 
+    // The option's in-story product of the current episode, by its key; null for a free option.
+    static const LocalProductData* FindProduct(const ChoiceItemCommand* option);
+    // The user holds at least one piece of the product (false for null).
+    static bool IsOwned(const LocalProductData* product);
+    // The product looked up when the button was set up; none for a free option.
+    const std::optional<LocalProductData>& Product() const { return m_product; }
+    // A purchase of the option is waiting for the server.
+    bool IsPurchasing() const { return m_purchasing; }
+
     void OnClickButton();
     void StartChoice(bool showWaiting, bool premium);
     // The partner picked this option: shown and blinking, presses ignored, selected after
@@ -81,10 +93,13 @@ protected:
     ChoiceParam m_param;
     bool m_hasParam = false;
     bool m_showText = true;
+    std::optional<LocalProductData> m_product;
 
 private:
     void Execute();
     GroupScenarioPlaybackController* Playback() const;
+    // Buys the unowned premium option in a solo game, then starts the choice.
+    void Purchase();
 
     platform::Ref<platform::ui::CanvasGroup> m_group;
     bool m_inputLocked = true;
@@ -98,6 +113,7 @@ private:
     // Seconds until the partner's pick is selected here; -1 while none is pending.
     float m_partnerPickIn = -1;
     platform::Ref<TRUIBase> m_waiting;
+    bool m_purchasing = false;
 };
 
 // A plain option without a background.
@@ -114,6 +130,12 @@ class ChoiceHalfBtnItem : public ChoiceBtnItem {
 class ChoiceImageBtnItem : public ChoiceBtnItem {
     PF_COMPONENT(ChoiceImageBtnItem, ChoiceBtnItem)
 public:
+    // The option's picture is the resource "images/<AssetName>", ".png" added when the name
+    // has no extension, read through the current resource provider.
+    static constexpr const char* PictureFolder = "images/";
+    static std::string PictureName(const std::string& assetName);
+
+    void InitComponent() override;
     void ActivateChoice(bool on) override;
 };
 
@@ -124,6 +146,20 @@ public:
     static constexpr const char* NameFlagBtn = "FlagBtn";
     void InitComponent() override;
     std::function<void()> OnClickFlag;
+};
+
+// A premium option not owned yet: its price shows in "FrameAssetNumber" with the ruby icon,
+// and a press buys it (or opens the shop when the balance is short) before it is chosen.
+class ChoicePremiumBtnItem : public ChoiceBtnItem {
+    PF_COMPONENT(ChoicePremiumBtnItem, ChoiceBtnItem)
+public:
+    static constexpr const char* NameFrameAssetNumber = "FrameAssetNumber";
+    void InitComponent() override;
+    // Writes another amount into the price frame.
+    void SetAssetNum(int amount);
+
+private:
+    platform::Ref<FrameAssetNumber> m_frame;
 };
 
 }  // namespace game

@@ -120,7 +120,10 @@ void ChoiceSelectPageWindow::SetupChoices() {
         param.Playback = platform::Ref<GroupScenarioPlaybackController>(Playback());
 
         std::string templateName;
-        if (!option->FlagName.empty()) {
+        if (IsPremiumOption(*option)) {
+            templateName = "ChoicePremiumBtnItem";
+            m_hasPremium = true;
+        } else if (!option->FlagName.empty()) {
             templateName = "ChoiceFlagBtnItem";
         } else if (option->AssetName.empty()) {
             templateName = choice.UseBackground ? "ChoiceHalfBtnItem" : "ChoiceNormalBtnItem";
@@ -135,8 +138,7 @@ void ChoiceSelectPageWindow::SetupChoices() {
         if (page) page->AddButton(templateName, param);
         units += imageSeen ? 2 : 1;
     }
-    // Paid options are bought in the shop's flow; none is shown on this page.
-    if (GameObject* asset = m_assetInfo.Get()) asset->SetActive(false);
+    SetupPremium();
 
     if (!choice.UseBackground)
         m_topPadding = -15;
@@ -208,6 +210,7 @@ void ChoiceSelectPageWindow::SetupLife() {
 }
 
 void ChoiceSelectPageWindow::Update() {
+    UpdatePremium();
     if (!m_command || m_executed || m_timeUpEnded) return;
     if (m_timeUpAt >= 0) {
         m_timeUpAt += platform::loop::Time::DeltaTime();

@@ -20,6 +20,7 @@ class Text;
 
 namespace game {
 
+class ChoiceItemCommand;
 class ChoiceStartCommand;
 class GroupScenarioPlaybackController;
 
@@ -98,6 +99,23 @@ private:
     // After the time-is-up notice: the group choice is aborted with the partner, or, in solo
     // play and whenever the room connection is gone, the game is over.
     void EndTimedOutChoice();
+
+    // Premium options and the present help balloon (ChoiceSelectPagePremium.cpp).
+public:
+    // Once per user: sets and saves the user's stored flag, then opens the balloon-help modal
+    // with the present help after `delay` seconds. Nothing once the flag is set.
+    static void ShowPresentBalloonHelp(float delay);
+    bool IsBalloonPending() const { return m_balloonPending; }
+
+private:
+    // An option with an in-story product of the current episode that the user does not own.
+    static bool IsPremiumOption(const ChoiceItemCommand& option);
+    // After the options are placed: the currency counter and the pending balloon.
+    void SetupPremium();
+    // Each frame: the pending balloon opens once the first page's buttons have appeared.
+    void UpdatePremium();
+    bool m_hasPremium = false;
+    bool m_balloonPending = false;
 
     const ChoiceStartCommand* m_command = nullptr;
     ChoiceAnswerType m_answerType = ChoiceAnswerType::Solo;

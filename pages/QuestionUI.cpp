@@ -1,9 +1,274 @@
 #include "pages/QuestionUI.h"
 
+#include <memory>
+
+#include "api/ApiManager.h"
+#include "api/ServerLogContext.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "data/UserDataManager.h"
+#include "devtools/EditorInteractManager.h"
+#include "engine/ChoiceCommands.h"
+#include "engine/CommandEngine.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "pages/ChoiceBtnItem.h"
+#include "pages/ChoiceSelectPageWindow.h"
+#include "pages/ItemSearch.h"
 #include "pages/PageData.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/Schema.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "ui/PrefabTables.h"
+#include "ui/TRUIManager.h"
 
 namespace game {
 
-void QuestionUI::Init() { m_command = PageData::Get<const ChoiceStartCommand*>(data, KeyCommand, nullptr); }
+using platform::log::Log;
+using platform::ui::Button;
+using platform::ui::CanvasGroup;
+using platform::ui::Text;
+
+void QuestionUI::Init() {
+    TRUIModal::Init();
+    Remap();
+    m_command = PageData::Get<const ChoiceStartCommand*>(data, KeyCommand, nullptr);
+    if (m_command) InitUI(m_command->Items);
+}
+
+void QuestionUI::Remap() {
+    const platform::scene::Transform& root = GetGameObject().GetTransform();
+    if (!m_scroll)
+        m_scroll = platform::Ref<platform::ui::ScrollRect>(
+            FindDescendantComponent<platform::ui::ScrollRect>(root, NameScroll));
+    if (!m_answersContent) {
+        platform::scene::GameObject* content = FindDescendant(root, NameAnswersContent);
+        m_answersContent =
+            platform::Ref<platform::scene::Transform>(content ? &content->GetTransform() : nullptr);
+    }
+}
+
+void QuestionUI::InitUI(const std::vector<ChoiceItemCommand*>& options) {
+    m_balloonPending = false;
+    platform::scene::Transform* content = m_answersContent.Get();
+    if (!content) {
+        Log::Error("The choice modal has no \"{}\"", NameAnswersContent);
+        return;
+    }
+    UserDataManager* user = UserDataManager::Instance();
+    float delay = 0;
+    int row = 0;
+    for (ChoiceItemCommand* option : options) {
+        if (!option) continue;
+        const LocalProductData* product = ChoiceBtnItem::FindProduct(option);
+        const bool owned = ChoiceBtnItem::IsOwned(product);
+        Log::Info("<color=orange>ChoiceID:{} Key:{} IsPurchasedProduct:{}</color>", option->Id,
+                  option->ProductKey, owned ? "True" : "False");
+        delay += AppearStep;
+        auto args = std::make_shared<UIDataMap>();
+        (*args)[QuestionChoiceUI::KeyChoiceCommand] = option;
+        (*args)[QuestionChoiceUI::KeyChoiceStartCommand] = m_command;
+        (*args)[QuestionChoiceUI::KeyDelay] = delay;
+        platform::Ref<QuestionUI> self(this);
+        (*args)[QuestionChoiceUI::KeyCbChoice] = std::function<void()>([self] {
+            if (self) self->Hide();
+        });
+        const bool free = !product || owned;
+        const std::string path =
+            free ? EngineV1PrefabTable::QUESTION_UI_CHOICE() : EngineV1PrefabTable::PREMIUM_UI_CHOICE();
+        auto* answer = TRUIManager::LoadUIBase<QuestionChoiceUI>(path, content, args, true);
+        if (!answer) {
+            Log::Error("No choice modal answer template \"{}\"", path);
+            continue;
+        }
+        answer->GetGameObject().SetName(std::string(free ? "QuestionChoice_" : "PremiumChoice_") +
+                                        std::to_string(option->Id));
+        answer->GetGameObject().GetTransform().SetLocalPosition(
+            glm::vec3(0, -RowSpacing / 2 - static_cast<float>(row) * RowSpacing, 0));
+        ++row;
+        if (!free && user && !user->UserLocal().IsViewedBallonHelpPresent()) m_balloonPending = true;
+    }
+    if (auto* rect = dynamic_cast<platform::scene::RectTransform*>(content))
+        rect->SetSizeDelta(glm::vec2(rect->SizeDelta().x, static_cast<float>(row) * RowSpacing));
+}
+
+void QuestionUI::Update() {
+    TRUIModal::Update();
+    if (!m_balloonPending) return;
+    if (platform::scene::Transform* content = m_answersContent.Get())
+        for (int i = 0; i < content->ChildCount(); ++i) {
+            platform::scene::GameObject& child = content->GetChild(i).GetGameObject();
+            const auto* answer = child.GetComponent<QuestionChoiceUI>();
+            if (child.ActiveInHierarchy() && answer && !answer->IsFinishAnim()) return;
+        }
+    m_balloonPending = false;
+    // Unlike the choice page, the modal offers the balloon in solo games too.
+    ChoiceSelectPageWindow::ShowPresentBalloonHelp(0);
+}
+
+void QuestionChoiceUI::Init() {
+    TRUIBase::Init();
+    Remap();
+    SetRuby(0);
+    SetText("");
+    CanvasGroup* group = GetGameObject().GetComponent<CanvasGroup>();
+    if (!group) group = &GetGameObject().AddComponent<CanvasGroup>();
+    m_group = platform::Ref<CanvasGroup>(group);
+    group->SetAlpha(0);
+    if (Button* button = m_MainBtn.Get()) {
+        button->OnClick.Add([this] { OnChoice(); });
+        button->SetInteractable(false);
+    } else {
+        Log::Error("Choice modal answer {} has no button", GetGameObject().Name());
+    }
+    m_clock = 0;
+    m_inputLocked = true;
+    m_appearFinished = false;
+    m_appearAt = -1;
+}
+
+void QuestionChoiceUI::Remap() {
+    if (!m_MainBtn) m_MainBtn = platform::Ref<Button>(GetGameObject().GetComponent<Button>());
+    const platform::scene::Transform& root = GetGameObject().GetTransform();
+    if (!m_ChoiceText) m_ChoiceText = platform::Ref<Text>(FindDescendantComponent<Text>(root, AnswerText));
+    if (!m_RubyNumText) m_RubyNumText = platform::Ref<Text>(FindDescendantComponent<Text>(root, PriceText));
+}
+
+void QuestionChoiceUI::ExecuteAfterOneFrame() {
+    TRUIBase::ExecuteAfterOneFrame();
+    if (!data || !data->contains(KeyChoiceCommand)) return;
+    m_option = PageData::Get<ChoiceItemCommand*>(data, KeyChoiceCommand, nullptr);
+    if (const LocalProductData* product = ChoiceBtnItem::FindProduct(m_option)) {
+        m_product = *product;
+        SetRuby(product->Rubies);
+    }
+    if (m_option) SetText(GameManager::ReplacePlayerName(m_option->Text));
+    m_delay = PageData::Get<float>(data, KeyDelay, 0.0f);
+    m_cbChoice = PageData::Get<std::function<void()>>(data, KeyCbChoice);
+    Animate(m_delay);
+}
+
+void QuestionChoiceUI::Animate(float delay) {
+    m_appearFinished = false;
+    m_appearAt = m_clock + (delay > 0 ? delay : 0);
+}
+
+void QuestionChoiceUI::Update() {
+    const float dt = platform::loop::Time::DeltaTime();
+    m_clock += dt;
+    if (m_inputLocked && m_clock >= InputLockSeconds) m_inputLocked = false;
+    if (m_appearAt >= 0 && m_clock >= m_appearAt) {
+        const float t = (m_clock - m_appearAt) / FadeSeconds;
+        if (CanvasGroup* group = m_group.Get()) group->SetAlpha(t < 1 ? t : 1);
+        if (t >= 1) {
+            m_appearAt = -1;
+            if (Button* button = m_MainBtn.Get()) button->SetInteractable(true);
+            m_appearFinished = true;
+        }
+    }
+}
+
+void QuestionChoiceUI::OnChoice() {
+    if (EditorInteractManager::IsInPreviewMode() || m_inputLocked || m_purchasing) return;
+    const LocalProductData* product = ChoiceBtnItem::FindProduct(m_option);
+    const bool owned = ChoiceBtnItem::IsOwned(product);
+    if (owned || !product) {
+        // Only an owned product makes the answer a premium one; a free answer is logged as such.
+        ServerLogContext::IsPremium = owned ? "1" : "0";
+        if (product) {
+            ServerLogContext::PlayerTicketUse = product->Tickets;
+            ServerLogContext::PlayerRubyUse = product->Rubies;
+        }
+        ExecuteCommand();
+        return;
+    }
+    UserDataManager* user = UserDataManager::Instance();
+    const std::int32_t tickets = user ? user->UserStatus().Ticket : 0;
+    const std::int32_t rubies = user ? user->UserStatus().Ruby : 0;
+    if (tickets < product->Tickets || rubies < product->Rubies) {
+        auto shop = std::make_shared<UIDataMap>();
+        (*shop)["tab"] = std::string("ruby");
+        (*shop)["not_enough"] = std::string();
+        GlobalSceneManager::ShowShop(shop, false);
+        return;
+    }
+    Purchase(*product);
+}
+
+void QuestionChoiceUI::Purchase(const LocalProductData& product) {
+    GameManager* game = GameManager::Instance();
+    ApiManager* api = ApiManager::Instance();
+    if (!api || !game || !game->GroupScenarioIdentity) {
+        Log::Error("Choice modal answer {} cannot be bought: no {}", m_option ? m_option->Id : 0,
+                   api ? "player identity" : "API manager");
+        return;
+    }
+    platform::Ref<TRUIBase> loading(GlobalSceneManager::ShowLoading(false, LoadingStyle::Normal));
+    ServerLogContext::UseSituation = 1;
+    m_purchasing = true;
+    platform::Ref<QuestionChoiceUI> self(this);
+    api->RequestLocalPurchase(
+        *game->GroupScenarioIdentity, product, 1,
+        [self, loading, product] {
+            if (loading) loading->Hide();
+            if (!self) return;
+            self->m_purchasing = false;
+            ServerLogContext::IsPremium = "1";
+            ServerLogContext::PlayerTicketUse = product.Tickets;
+            ServerLogContext::PlayerRubyUse = product.Rubies;
+            self->ExecuteCommand();
+        },
+        [self, loading] {
+            if (loading) loading->Hide();
+            if (!self) return;
+            self->m_purchasing = false;
+            self->Open();
+        });
+}
+
+void QuestionChoiceUI::ExecuteCommand() {
+    GroupScenarioManager* group = GroupScenarioManager::Instance();
+    if (group && group->IsConnected()) {
+        // A group answer is agreed through the playback controller, which does not take
+        // selections from this modal.
+        Log::Warning("Choice modal answer {} pressed in a group room; not selected",
+                     m_option ? m_option->Id : 0);
+        return;
+    }
+    if (m_option) {
+        Log::Info("toString(): {}", m_option->ToString());
+        Log::Info("ID: {}", m_option->Id);
+    }
+    if (UserDataManager* user = UserDataManager::Instance()) user->UserLocal().IsChoiced(true);
+    GameManager* game = GameManager::Instance();
+    if (m_option) m_option->ApplyToEngine(game && game->engine ? game->engine.Get() : nullptr);
+    if (m_cbChoice) m_cbChoice();
+}
+
+void QuestionChoiceUI::SetRuby(int rubies) {
+    Text* text = m_RubyNumText.Get();
+    if (!text) return;
+    std::string digits = std::to_string(rubies < 0 ? -static_cast<long long>(rubies) : rubies);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    text->SetContent(rubies < 0 ? "-" + digits : digits);
+}
+
+void QuestionChoiceUI::SetText(const std::string& text) {
+    if (Text* t = m_ChoiceText.Get()) t->SetContent(text);
+}
+
+void QuestionChoiceUI::SetButtonAlpha(float alpha) {
+    Button* button = m_MainBtn.Get();
+    auto* image = button ? button->GetGameObject().GetComponent<platform::ui::Image>() : nullptr;
+    if (!image) return;
+    auto color = image->GetColor();
+    color.a = alpha;
+    image->SetColor(color);
+}
 
 }  // namespace game

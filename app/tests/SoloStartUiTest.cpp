@@ -87,6 +87,20 @@ protected:
         }
         return n;
     }
+    // The batches' calls of an id that name the drama and episode as decimal text.
+    std::size_t EpisodeCalls(const std::string& apiId, const std::string& drama, const std::string& episode) {
+        std::size_t n = 0;
+        for (const auto& r : Server.Requests("/api")) {
+            auto batch = platform::formats::MsgPack::Unpack(
+                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
+            if (!batch || !batch->IsArray()) continue;
+            for (const auto& call : batch->AsArray())
+                if (call["id"].AsString() == apiId && call["drama_id"].AsString() == drama &&
+                    call["episode_id"].AsString() == episode)
+                    ++n;
+        }
+        return n;
+    }
     // Confirms the open dialog with the button and waits until it has closed.
     bool Answer(const std::string& button) {
         if (!Pump([&] { return DialogOpen(); }) || !TapObject(button)) return false;
@@ -131,7 +145,8 @@ TEST_F(SoloStartUiTest, APlayerWithoutANameTypesOneThatTheAvatarAndTheStoryUse) 
     ASSERT_TRUE(TapObject("m_okButton"));
 
     ASSERT_TRUE(Pump([&] { return !AvatarChoices().empty(); }));
-    ASSERT_TRUE(Pump([&] { return Log().Contains("Episode start of drama 7 episode 11"); }));
+    // The story starts: the episode start of the drama's first episode goes to the server.
+    ASSERT_TRUE(Pump([&] { return EpisodeCalls("080001", "7", "11") > 0; }));
     const auto choices = AvatarChoices();
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0]["chara_name"].AsString(), "Aoi Tanaka");

@@ -221,18 +221,29 @@ struct FontFace::Impl {
         return Glyphs.emplace(cp, g).first->second;
     }
 
+    // The width the line is drawn with: each piece of neighbouring glyphs of one font as the
+    // font library lays it out (its own kerning and sub-pixel advances, which can exceed the
+    // sum of the rounded advances by several pixels on a long line).
     int LineWidth(const std::u32string& line) const {
         int width = 0;
-        char32_t prev = 0;
-        int prevFont = -1;
-        for (char32_t cp : line) {
-            const Glyph& g = GlyphOf(cp);
-            if (IsControl(cp)) continue;
-            if (prevFont == g.Font)
-                width += TTF_GetFontKerningSizeGlyphs32(Chain[static_cast<std::size_t>(g.Font)].get(), prev, cp);
-            width += g.Advance;
-            prev = cp;
-            prevFont = g.Font;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            if (IsControl(line[i])) {
+                ++i;
+                continue;
+            }
+            const int font = GlyphOf(line[i]).Font;
+            std::string bytes;
+            std::size_t j = i;
+            for (; j < line.size(); ++j) {
+                if (IsControl(line[j])) continue;
+                if (GlyphOf(line[j]).Font != font) break;
+                Text::AppendUtf8(bytes, line[j]);
+            }
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(Chain[static_cast<std::size_t>(font)].get(), bytes.c_str(), &w, &h) == 0)
+                width += std::max(0, w);
+            i = j;
         }
         return width;
     }

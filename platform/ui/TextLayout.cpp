@@ -17,6 +17,9 @@ namespace platform::ui {
 namespace {
 
 constexpr float kEpsilon = 0.01f;
+// Summed advances below this share of the width limit fit without asking the face for the
+// drawn width (which differs from them by about one per cent on long lines).
+constexpr float kCloseToLimit = 0.95f;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
 
@@ -51,6 +54,12 @@ public:
     int Kerning(char32_t a, char32_t b, const SpanStyle& s) {
         if (auto* face = FaceOf(s)) return face->Kerning(a, b);
         return 0;
+    }
+    // The drawn width of a run of one style: the face's own layout of it, which can be a few
+    // pixels wider on a long run than the sum of its rounded advances.
+    float RunWidth(const std::string& utf8, float advances, const SpanStyle& s) {
+        if (auto* face = FaceOf(s)) return static_cast<float>(face->MeasureWidth(utf8));
+        return advances;
     }
     render::FontLineMetrics Line(const SpanStyle& s) {
         if (auto* face = FaceOf(s)) return face->Metrics();
@@ -172,7 +181,8 @@ private:
         const Item& it = m_parsed.Items[i];
         const SpanStyle& s = m_styles[static_cast<std::size_t>(it.Span)];
         int w = m_metrics.Advance(it.Cp, s);
-        if (i > lineStart && m_parsed.Items[i - 1].Span == it.Span) w += m_metrics.Kerning(m_parsed.Items[i - 1].Cp, it.Cp, s);
+        if (i > lineStart && m_parsed.Items[i - 1].Span == it.Span)
+            w += m_metrics.Kerning(m_parsed.Items[i - 1].Cp, it.Cp, s);
         return w;
     }
 
@@ -180,6 +190,29 @@ private:
         float w = 0;
         for (std::size_t i = a; i < b; ++i) w += static_cast<float>(Pen(i, a));
         return w;
+    }
+
+    // The drawn width of items [a, b): each span's run as the face lays it out.
+    float DrawnWidth(std::size_t a, std::size_t b) {
+        const auto& items = m_parsed.Items;
+        float w = 0;
+        for (std::size_t i = a; i < b;) {
+            std::size_t j = i;
+            std::string text;
+            while (j < b && items[j].Span == items[i].Span)
+                utf8::unchecked::append(items[j++].Cp, std::back_inserter(text));
+            w += m_metrics.RunWidth(text, Width(i, j), m_styles[static_cast<std::size_t>(items[i].Span)]);
+            i = j;
+        }
+        return w;
+    }
+
+    // Whether items [a, b) fit the limit; the summed advances decide, unless they come close
+    // to it, where the drawn width does.
+    bool Fits(std::size_t a, std::size_t b, float advances, float limit) {
+        if (advances > limit + kEpsilon) return false;
+        if (advances < limit * kCloseToLimit) return true;
+        return DrawnWidth(a, b) <= limit + kEpsilon;
     }
 
     void BreakParagraph(std::size_t start, std::size_t end, bool wrap, float limit,
@@ -199,7 +232,7 @@ private:
                 if (!IsSpace(c) && (IsSpace(prev) || IsCjk(prev) || IsCjk(c))) breakAt = i;
             }
             float w = static_cast<float>(Pen(i, lineStart));
-            if (IsSpace(c) || width + w <= limit + kEpsilon || i == lineStart) {
+            if (IsSpace(c) || i == lineStart || Fits(lineStart, i + 1, width + w, limit)) {
                 width += w;
                 continue;
             }
@@ -212,9 +245,9 @@ private:
             breakAt = 0;
             width = Width(lineStart, i + 1);
             // A word carried over that is itself too wide breaks between its characters.
-            while (width > limit + kEpsilon && i > lineStart) {
+            while (!Fits(lineStart, i + 1, width, limit) && i > lineStart) {
                 std::size_t k = lineStart + 1;
-                while (k < i && Width(lineStart, k + 1) <= limit + kEpsilon) ++k;
+                while (k < i && Fits(lineStart, k + 1, Width(lineStart, k + 1), limit)) ++k;
                 out.emplace_back(lineStart, k);
                 lineStart = k;
                 width = Width(lineStart, i + 1);
@@ -233,12 +266,13 @@ private:
             while (j < b && items[j].Span == items[i].Span) ++j;
             const SpanStyle& s = m_styles[static_cast<std::size_t>(items[i].Span)];
             TextLayoutRun run;
-            for (std::size_t k = i; k < j; ++k) utf8::unchecked::append(items[k].Cp, std::back_inserter(run.Text));
+            for (std::size_t k = i; k < j; ++k)
+                utf8::unchecked::append(items[k].Cp, std::back_inserter(run.Text));
             run.Style = s.Style;
             run.Size = s.Size;
             run.Color = s.Color;
             run.X = x;
-            run.Width = Width(i, j);
+            run.Width = m_metrics.RunWidth(run.Text, Width(i, j), s);
             auto m = m_metrics.Line(s);
             run.Height = static_cast<float>(m.LineHeight);
             run.Y = static_cast<float>(m.Ascent);  // for now: the run's ascent

@@ -232,6 +232,7 @@ StandinHandlers::StandinHandlers() {
     m_table["070002"] = I18nMaster;
     AddStoryHandlers(*this);
     AddProductHandlers(*this);
+    AddGroupEpisodeHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinProducts.h"
 #include "tools/standin/StandinStory.h"
 
@@ -40,8 +41,9 @@ struct StandinState {
     platform::Value RoomConfirm;                 // the "010008" answer (player data, save flag)
     std::vector<platform::Value> AvatarChoices;  // the "010010" maps received
     StandinCatalogue Catalogue = DemoCatalogue();
-    int TicketRefills = 0;                       // free tickets granted by "050011"
-    StandinProducts Products = DemoProducts();   // in-story products and owned counts
+    int TicketRefills = 0;                      // free tickets granted by "050011"
+    StandinProducts Products = DemoProducts();  // in-story products and owned counts
+    StandinGroupEpisodes GroupEpisodes;         // the players' scenario saves, starts and logs
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
@@ -59,6 +61,11 @@ public:
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }
+    // The handler of the id; empty when none is set.
+    CallHandler Handler(const std::string& apiId) const {
+        const auto it = m_table.find(apiId);
+        return it == m_table.end() ? CallHandler() : it->second;
+    }
 
     // POST "/oauth/token": the form body of a password grant.
     Reply Token(const std::string& formBody);

@@ -51,9 +51,16 @@ TEST_F(FontFaceTest, DefaultFontHasPlausibleMetricsAndAdvances) {
     EXPECT_GE(face->LineHeight(), face->Ascent() + face->Descent());
     EXPECT_GT(face->Advance(U'W'), face->Advance(U'i'));
     EXPECT_EQ(face->Advance(U'\n'), 0);
-    // A width is the sum of advances plus kerning; doubling the size about doubles it.
-    int ta = face->MeasureWidth("Ta");
-    EXPECT_EQ(ta, face->Advance(U'T') + face->Advance(U'a') + face->Kerning(U'T', U'a'));
+    // A width is the width the line is drawn with, on a long line too, where the rounded
+    // advances alone fall several pixels short of it (and a crop to them lost the last glyph).
+    for (int size : {18, 32, 36}) {
+        const char* line = "That is my mirror. It always agrees with me.";
+        auto sized = Face(size);
+        auto bmp = sized->Rasterize(line);
+        ASSERT_TRUE(bmp.Ok()) << bmp.Message();
+        EXPECT_EQ(sized->MeasureWidth(line), bmp->Width) << size;
+    }
+    // Doubling the size about doubles it.
     auto big = Face(64);
     EXPECT_NEAR(big->MeasureWidth("Hello"), 2 * face->MeasureWidth("Hello"), 4);
     // Blocks: widest line; first line one line height, the next ones times the spacing.

@@ -111,6 +111,24 @@ TEST_F(UiGraphicsTextTest, WrapsAtSpacesCjkAndHardBreaks) {
     EXPECT_FALSE(wide.Fits);
 }
 
+// A long line is drawn a few pixels wider than its rounded advances add up to: the layout
+// measures it as drawn, so its quad holds the last glyph and the wrap sees its real width.
+TEST_F(UiGraphicsTextTest, LongLinesAreMeasuredAsDrawn) {
+    const std::string text = "That is my mirror. It always agrees with me.";
+    auto big = FontFace::Load("", 36);
+    ASSERT_TRUE(big.Ok()) << big.Message();
+    auto bmp = (*big)->Rasterize(text);
+    ASSERT_TRUE(bmp.Ok()) << bmp.Message();
+    TextLayoutSettings s;
+    s.FontSize = 36;
+    const auto drawn = static_cast<float>(bmp->Width);
+    TextLayout exact = Lay(text, {drawn, 1000}, s);
+    ASSERT_EQ(exact.Lines.size(), 1u);
+    EXPECT_EQ(exact.Lines[0].Width, drawn);
+    TextLayout narrower = Lay(text, {drawn - 3, 1000}, s);
+    EXPECT_EQ(LineTexts(narrower), (std::vector<std::string>{"That is my mirror. It always agrees with", "me."}));
+}
+
 TEST_F(UiGraphicsTextTest, PlacesLinesByTheNineAnchors) {
     const glm::vec2 box{300, 200};
     const float w = W("Hi"), h = static_cast<float>(face->LineHeight());

@@ -1,0 +1,130 @@
+// ApiManager's group episode start: one batch that brings everything a chapter start needs
+// (products, the drama record, the user status, the player's ending state, both players'
+// scenario saves and the schedule), and the server log of the start.
+#include "api/ApiManager.h"
+#include "api/CatalogueRecords.h"
+#include "api/GroupEpisodeRecords.h"
+#include "api/LocalProductRecords.h"
+#include "api/UserStatusRecords.h"
+#include "app/DeviceInfoUtil.h"
+#include "app/GameManager.h"
+#include "data/MasterDataManager.h"
+#include "data/PlayerEndingSaveData.h"
+#include "data/UserDataManager.h"
+#include "devtools/EditorInteractManager.h"
+
+namespace game {
+
+using platform::ErrorCode;
+using platform::MakeError;
+using platform::Status;
+using platform::Value;
+using platform::log::Log;
+
+namespace {
+
+constexpr const char* kPlayerDataId = "010009";
+constexpr const char* kScenarioSavesId = "050019";
+
+// Everything of the answer that can be read without applying it.
+Status CheckStartAnswer(const Value& answer) {
+    if (auto st = LocalProductListResponse::Check(answer); !st) return st;
+    if (auto drama = DramaDetailResponse::Unpack(answer); !drama) return drama.Err();
+    if (auto st = UserStatusResponse::Check(answer); !st) return st;
+    if (const Value* player = answer.Find(kPlayerDataId))
+        if (auto record = PlayerEndingSaveData::Unpack(*player); !record) return record.Err();
+    if (const Value* saves = answer.Find(kScenarioSavesId)) {
+        const auto* list = saves->GetArray();
+        if (!list) return MakeError(ErrorCode::Format, "the \"050019\" entry is no list of scenario saves");
+        for (const Value& entry : *list)
+            if (auto record = IndividualScenarioSaveData::Unpack(entry); !record)
+                return MakeError(record.Err().Code, "a \"050019\" scenario save: " + record.Message());
+    }
+    return {};
+}
+
+}  // namespace
+
+void ApiManager::RequestGroupEpisodeStart(std::int32_t dramaId, std::int32_t episodeId,
+                                          std::int32_t chapterId, std::int32_t endingId,
+                                          std::optional<GroupScenarioIdentity> identity, bool isResume,
+                                          std::function<void()> onSuccess, std::function<void()> onFailure) {
+    GroupEpisodeStartRequest request;
+    request.DramaId = dramaId;
+    request.EpisodeId = episodeId;
+    request.ChapterId = chapterId;
+    request.EndingId = endingId;
+    request.groupScenarioIdentity = std::move(identity);
+    request.IsResume = isResume;
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-appVersion", DeviceInfoUtil::GetAppVersion());
+    headers->Set("X-osType", DeviceInfoUtil::GetOsType());
+    headers->Set("X-referrer", DeviceInfoUtil::GetReferrer());
+    headers->Set("X-versionCheck", "1");
+    headers->Set("X-packagename", DeviceInfoUtil::GetPackageName());
+    SendRequest(
+        request.packed(),
+        [this, onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+            if (auto st = CheckStartAnswer(answer); !st) return st;
+            MasterDataManager* master = MasterDataManager::Instance();
+            UserDataManager* users = UserDataManager::Instance();
+            if (!master || !users)
+                return MakeError(ErrorCode::State, "no master or user data manager for the episode start");
+            if (auto st = LocalProductListResponse::Unpack(answer); !st) return st;
+            if (auto drama = DramaDetailResponse::Unpack(answer); drama && drama->drama)
+                master->SetDramaMasterData(std::move(*drama->drama));
+            if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
+            if (const Value* player = answer.Find(kPlayerDataId))
+                if (auto st = users->ResponseUserPlayerData(*player); !st) return st;
+            if (const Value* saves = answer.Find(kScenarioSavesId)) {
+                // The list is the players' saves of this drama: a record it lacks is not kept
+                // from an earlier start, which may have been of another drama.
+                users->UserScenarioSaveDataIndividual.reset();
+                users->PartnerUserScenarioSaveDataIndividual.reset();
+                if (auto st = users->ResponseUserScenarioSaveDataIndividual(*saves); !st) return st;
+            }
+            if (auto st = users->ResponseEpisodeSchedule(answer); !st) return st;
+            if (onSuccess) onSuccess();
+            LogStoryChapterStart();
+            return {};
+        },
+        std::move(onFailure), std::move(headers));
+}
+
+void ApiManager::RequestServerLogging(const ServerLoggingRequest& request, std::function<void()> onSuccess,
+                                      std::function<void()> onFailure) {
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-ignoreError", "1");
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](const Value&) -> Status {
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        std::move(onFailure), std::move(headers));
+}
+
+void ApiManager::LogStoryChapterStart() {
+    if (EditorInteractManager::IsInEditorMode()) return;
+    const MasterDataManager* master = MasterDataManager::Instance();
+    const DramaMasterData* drama =
+        master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
+    if (!drama) {
+        Log::Warning("The chapter start is not logged: no drama record of the package {}",
+                     DeviceInfoUtil::GetPackageName());
+        return;
+    }
+    const ServerLogCommonGroupData data = ServerLogCommonGroupData::Make();
+    if (!data.chapter_id || data.chapter_id->empty() || *data.chapter_id == "0") return;
+    ServerLoggingRequest request;
+    request.LogType = "story_chapter_start";
+    request.DramaId = drama->DramaId;
+    if (const GameManager* game = GameManager::Instance(); game && game->GroupScenarioIdentity) {
+        request.PlayerId = game->GroupScenarioIdentity->PlayerId;
+        request.PartnerMatchingIdentifiers = game->GroupScenarioIdentity->PartnerMatchingIdentifiers;
+    }
+    request.Data = data.ToJson();
+    RequestServerLogging(request);
+}
+
+}  // namespace game
