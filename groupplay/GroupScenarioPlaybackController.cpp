@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "api/ApiManager.h"
+#include "api/ServerLogContext.h"
 #include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "data/MasterDataManager.h"
+#include "data/UserSaveData.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/log/Log.h"
 
@@ -40,6 +45,7 @@ bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandI
     m_answerType = answerType;
     m_state = PlaybackState::SelectChoices;
     m_selectedChoiceId = 0;
+    m_purchaseKey.clear();
     m_onChoiceExecuted = nullptr;
     return true;
 }
@@ -60,14 +66,8 @@ bool GroupScenarioPlaybackController::SelectChoice(int choiceId, const std::stri
                                                    std::function<void()> onExecuted,
                                                    std::function<void()> onAborted) {
     if (m_state != PlaybackState::SelectChoices || choiceId == 0) return false;
-    if (!purchaseKey.empty()) {
-        Log::Error(
-            "Choice {}: option {} needs the in-story product \"{}\", which group play cannot buy yet; "
-            "the pick is refused",
-            m_choiceStartCommandId, choiceId, purchaseKey);
-        return false;
-    }
     m_selectedChoiceId = choiceId;
+    m_purchaseKey = purchaseKey;
     m_onChoiceExecuted = std::move(onExecuted);
     m_onChoiceAborted = std::move(onAborted);
     return true;
@@ -180,9 +180,26 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
         case Phase::Select:
             if (abort)
                 SendAbortChoice(local);
-            else if (m_selectedChoiceId != 0)
+            else if (m_selectedChoiceId != 0 && (group || m_purchaseKey.empty()))
                 PublishSelected(local);
+            else if (m_selectedChoiceId != 0)
+                m_phase = Phase::Purchase;  // solo: bought before the pick is published
             return;
+        case Phase::Purchase:
+            m_phase = Phase::WaitPurchase;
+            if (group) {
+                RequestLocalPurchase(m_purchaseKey, false, [this] {
+                    if (RealtimePlayer* me = LocalPlayerNow())
+                        me->SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
+                    m_phase = Phase::SendReadyExecute;
+                });
+            } else {
+                RequestLocalPurchase(m_purchaseKey, true, [this] {
+                    if (RealtimePlayer* me = LocalPlayerNow()) PublishSelected(*me);
+                });
+            }
+            return;
+        case Phase::WaitPurchase: PurchaseStep(); return;
         case Phase::SendSelect:
             if (local.IsSendChoiceCommandId()) m_phase = Phase::SyncSelect;
             return;
@@ -223,6 +240,12 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
             if (GameManager* game = GameManager::Instance())
                 game->SetSystemScenarioFlag("SYS_CHOICE_MATCH", allMatch, true);
             SetIsSelectedChoice(allMatch);
+            // Each device buys the agreed option's product for its own player; differing picks
+            // buy nothing.
+            if (!m_purchaseKey.empty() && allMatch) {
+                m_phase = Phase::Purchase;
+                return;
+            }
             local.SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
             m_phase = Phase::SendReadyExecute;
             return;
@@ -293,6 +316,61 @@ void GroupScenarioPlaybackController::UpdateViewer(RealtimeRoom& room, RealtimeP
     }
 }
 
+RealtimePlayer* GroupScenarioPlaybackController::LocalPlayerNow() const {
+    RealtimeSession* client = Client();
+    return client ? client->GetLocalPlayer() : nullptr;
+}
+
+void GroupScenarioPlaybackController::RequestLocalPurchase(const std::string& productKey, bool showLoading,
+                                                           std::function<void()> completion) {
+    m_purchase = PendingPurchase{productKey, showLoading, std::move(completion), false};
+    PurchaseStep();
+}
+
+void GroupScenarioPlaybackController::PurchaseStep() {
+    if (!m_purchase || m_purchase->InFlight) return;
+    GameManager* game = GameManager::Instance();
+    ApiManager* api = ApiManager::Instance();
+    MasterDataManager* master = MasterDataManager::Instance();
+    const std::int32_t episode = game && game->LoadedSaveData ? game->LoadedSaveData->EpisodeId : 0;
+    const LocalProductData* product = master ? master->GetLocalProduct(episode, m_purchase->Key) : nullptr;
+    if (!api || !game || !game->GroupScenarioIdentity || !product) {
+        // Nothing can be bought: the choice waits here (its time limit ends it), logged once.
+        Log::Error("Choice {}: the in-story product \"{}\" cannot be bought: no {}", m_choiceStartCommandId,
+                   m_purchase->Key,
+                   !product ? "such product"
+                   : api    ? "player identity"
+                            : "API manager");
+        m_purchase->InFlight = true;
+        return;
+    }
+    TRUIBase* loading =
+        m_purchase->ShowLoading ? GlobalSceneManager::ShowLoading(true, LoadingStyle::Normal) : nullptr;
+    ServerLogContext::UseSituation = 1;
+    ServerLogContext::PlayerRubyUse += product->Rubies;
+    ServerLogContext::IsPremium = "1";
+    m_purchase->InFlight = true;
+    const platform::Ref<GroupScenarioPlaybackController> self(this);
+    const platform::Ref<TRUIBase> loadingRef(loading);
+    api->RequestLocalPurchase(
+        *game->GroupScenarioIdentity, *product, 1,
+        [self, loadingRef] {
+            if (TRUIBase* modal = loadingRef.Get()) modal->Hide();
+            GroupScenarioPlaybackController* controller = self.Get();
+            if (!controller || !controller->m_purchase) return;
+            auto completion = std::move(controller->m_purchase->Completion);
+            controller->m_purchase.reset();
+            if (completion) completion();
+        },
+        // The network layer has told the player; the purchase is asked again on the next frame.
+        [self, loadingRef] {
+            if (TRUIBase* modal = loadingRef.Get()) modal->Hide();
+            if (GroupScenarioPlaybackController* controller = self.Get();
+                controller && controller->m_purchase)
+                controller->m_purchase->InFlight = false;
+        });
+}
+
 void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {
     m_isAbortRequested = false;
     m_state = PlaybackState::Playing;
@@ -300,6 +378,7 @@ void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {
     m_onChoiceByPartner = nullptr;
     m_onAbortSelectChoice = nullptr;
     m_onChoiceAborted = nullptr;
+    m_purchase.reset();
     if (local) {
         local->SetChoiceStartCommandId(0);
         local->SetChoiceCommandId(0);

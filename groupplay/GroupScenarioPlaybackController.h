@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "groupplay/GroupScenarioManager.h"
@@ -37,6 +38,8 @@ enum class SelectChoicePhase : std::int32_t {
     Judge = 7,
     SendJudge = 8,
     SyncJudge = 9,
+    Purchase = 10,
+    WaitPurchase = 11,
     SendReadyExecute = 12,
     SyncReadyExecute = 13,
     Execute = 14,
@@ -71,8 +74,8 @@ public:
     // Only while selecting choices. Run on both devices when the choice is aborted.
     bool SetOnAbortSelectChoice(std::function<void()> callback);
     // Records the local pick while selecting choices; onExecuted runs once the choice may be
-    // executed, onAborted when it was aborted. A pick that needs an in-story purchase is refused
-    // (group purchases are not offered yet): false, and neither action runs.
+    // executed (after buying the in-story product of purchaseKey, when one is given), onAborted
+    // when it was aborted.
     bool SelectChoice(int choiceId, const std::string& purchaseKey, std::function<void()> onExecuted,
                       std::function<void()> onAborted);
     // Marks the running choice of this block to be aborted (its time ran out); false when the
@@ -92,6 +95,12 @@ private:
     void SendAbortChoice(RealtimePlayer& local);
     void PublishSelected(RealtimePlayer& local);
     void Finish(RealtimePlayer* local);
+    // Buys one piece of the episode's product of this key for this player; a refused purchase
+    // is asked again on the next frame until it succeeds. `completion` runs on success.
+    void RequestLocalPurchase(const std::string& productKey, bool showLoading,
+                              std::function<void()> completion);
+    void PurchaseStep();
+    RealtimePlayer* LocalPlayerNow() const;
 
     bool m_checksErrors = true;
     RealtimeSession* m_client = nullptr;
@@ -105,6 +114,15 @@ private:
     std::function<void()> m_onChoiceAborted;
     std::function<void()> m_onAbortSelectChoice;
     std::function<void(int)> m_onChoiceByPartner;
+    std::string m_purchaseKey;
+    // The purchase waiting to be (re)sent; its completion and whether it shows the loading modal.
+    struct PendingPurchase {
+        std::string Key;
+        bool ShowLoading = false;
+        std::function<void()> Completion;
+        bool InFlight = false;
+    };
+    std::optional<PendingPurchase> m_purchase;
 };
 
 }  // namespace game

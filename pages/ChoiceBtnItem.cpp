@@ -259,6 +259,13 @@ void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
     if (m_param.CbSelect) m_param.CbSelect();
 }
 
+void ChoiceBtnItem::OnDestroy() {
+    // The page went away while the group selection waited (a time-out's game over): the
+    // waiting modal must not stay over what comes next.
+    if (TRUIBase* waiting = m_waiting.Get()) waiting->Hide();
+    TRUIBase::OnDestroy();
+}
+
 void ChoiceBtnItem::OnChoiceByPartner() {
     m_blinkClock = 0.5f;
     m_inputLocked = true;

@@ -85,6 +85,7 @@ public:
     bool IsBlinking() const { return m_blinking; }
 
     void Update() override;
+    void OnDestroy() override;
 
 protected:
     platform::Ref<platform::ui::Button> m_button;

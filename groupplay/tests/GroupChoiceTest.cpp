@@ -136,13 +136,26 @@ TEST_F(GroupChoice, AnAbortOnOneDeviceRunsTheAbortCallbacksOnBoth) {
     EXPECT_FALSE(a.Playback->AbortSelectChoice(ChoiceId)) << "no choice runs any more";
 }
 
-TEST_F(GroupChoice, PicksAreRefusedOutsideAChoiceAndWhenTheyNeedAPurchase) {
+TEST_F(GroupChoice, PicksAreRefusedOutsideAChoice) {
     EXPECT_FALSE(a.Pick(2)) << "outside a choice";
     ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
     EXPECT_FALSE(a.Start(ChoiceAnswerType::Group)) << "one choice at a time";
     EXPECT_FALSE(a.Pick(0));
-    EXPECT_FALSE(a.Playback->SelectChoice(2, "ep1_choice_gold", nullptr, nullptr));
-    EXPECT_TRUE(Log().Contains("cannot buy"));
+}
+
+TEST_F(GroupChoice, AnAgreedPickWhoseProductCannotBeBoughtIsNotExecuted) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    Frames(10);
+    ASSERT_TRUE(a.Playback->SelectChoice(
+        2, "CHOICE_PREMIUM_1", [&] { a.Heard.push_back("executed"); }, nullptr));
+    ASSERT_TRUE(b.Pick(2));
+    ASSERT_TRUE(
+        RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::WaitPurchase; }, 120));
+    Frames(30);
+    EXPECT_EQ(a.Heard, Events{}) << "no product, no server: nothing bought, nothing executed";
+    EXPECT_EQ(b.Heard, Events{}) << "the partner waits for this device to be ready";
+    EXPECT_TRUE(Log().Contains("cannot be bought"));
 }
 
 TEST_F(GroupChoice, NothingIsSentWhileThePartnerIsAway) {

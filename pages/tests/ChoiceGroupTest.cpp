@@ -1,8 +1,6 @@
-// The choice page's group answer types between two devices in one process: this device plays
-// the chapter on the real in-game UI (taps through the input path), the partner device is a
-// second realtime session in the same loopback room with its own group manager, playback
-// controller and choice page. The test takes the runner's part towards the playback controllers
-// (starting the shared choice, the partner-pick and abort callbacks).
+// The choice page's group answer types between two devices in one process (GroupPlayStage):
+// this device plays the chapter on the real in-game UI with taps through the input path, the
+// partner device answers on its own page through its own playback controller in the same room.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +14,7 @@
 #include "groupplay/RealtimeSession.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/ItemSearch.h"
+#include "pages/tests/GroupPlayStage.h"
 #include "platform/drive/InputDriver.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/Button.h"
@@ -23,51 +22,14 @@
 #include "ui/TRUIManager.h"
 
 using namespace game;
+using game::testing::PartnerChoice;
 using platform::drive::UiQuery;
 using platform::scene::GameObject;
 
 namespace {
 
-class ChoiceGroup : public game::testing::LivePageStage {
+class ChoiceGroup : public game::testing::GroupPlayStage<game::testing::LivePageStage> {
 protected:
-    void SetUp() override {
-        LivePageStage::SetUp();
-        Game().IsSolo = false;
-        hub = std::make_shared<LoopbackRoomHub>();
-        // This device first: the room's master client and the group manager the game finds.
-        group = &CreateObject("GroupScenarioManager").AddComponent<GroupScenarioManager>();
-        group->SetClient(std::make_unique<RealtimeSession>(hub));
-        group->Client()->JoinRoom("group_1");
-        ASSERT_EQ(GroupScenarioManager::Instance(), group);
-        playback = &CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
-        Game().GroupScenarioPlaybackController = playback;
-
-        partnerGroup = &CreateObject("PartnerGroup").AddComponent<GroupScenarioManager>();
-        partnerGroup->SetClient(std::make_unique<RealtimeSession>(hub));
-        partnerGroup->Client()->JoinRoom("group_1");
-        partnerPlayback = &CreateObject("PartnerPlayback").AddComponent<GroupScenarioPlaybackController>();
-        partnerPlayback->SetClient(partnerGroup->Client());
-        partnerScreen = &CreateObject("PartnerScreen", true);
-        Frames(2);
-    }
-
-    // The runner's part at a choice: start the shared choice; the partner's pick goes to the
-    // page, an abort ends the game at the block's end.
-    static void StartSharedChoice(GroupScenarioPlaybackController& controller, ChoiceSelectPageWindow* page,
-                                  ChoiceAnswerType type, std::vector<std::string>* heard = nullptr) {
-        const ChoiceStartCommand& choice = *page->Command();
-        ASSERT_TRUE(controller.StartSelectChoices(choice.Id, type));
-        platform::Ref<ChoiceSelectPageWindow> ref(page);
-        controller.SetOnChoiceByPartner([ref](int id) {
-            if (ChoiceSelectPageWindow* p = ref.Get()) p->OnChoiceByPartner(id);
-        });
-        const int endId = choice.End->Id;
-        controller.SetOnAbortSelectChoice([endId, heard] {
-            if (heard) heard->push_back("abort");
-            if (GameManager* game = GameManager::Instance(); game && !heard) game->GoToGameOver(endId);
-        });
-    }
-
     // Plays the script on this device until its choice page is open.
     ChoiceSelectPageWindow* OpenByRunner(const std::string& script) {
         runner = &StartChapter<CommandThreadV1>(script);
@@ -76,21 +38,6 @@ protected:
         runner->Run();
         EXPECT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
         return host.ChoicePage();
-    }
-
-    // The partner device's page for the same choice, answering through its own controller.
-    ChoiceSelectPageWindow* OpenPartnerPage(const ChoiceStartCommand* choice, ChoiceAnswerType type) {
-        auto data = std::make_shared<UIDataMap>();
-        (*data)[ChoiceSelectPageWindow::KeyCommand] = choice;
-        (*data)[ChoiceSelectPageWindow::KeyAnswerType] = type;
-        (*data)[ChoiceSelectPageWindow::KeyIsFirstTime] = true;
-        (*data)[ChoiceSelectPageWindow::KeyCurrentLife] = 0;
-        (*data)[ChoiceSelectPageWindow::KeyPlayback] =
-            platform::Ref<GroupScenarioPlaybackController>(partnerPlayback);
-        auto* page = TRUIManager::LoadUIBase<ChoiceSelectPageWindow>(
-            "Windows/ChoiceSelectPage", &partnerScreen->GetTransform(), nullptr, false);
-        if (page) TRUIManager::InitialiseUI(*page, data, nullptr);
-        return page;
     }
 
     // A block of `options` plain options built in memory (ids as the script parser gives them).
@@ -113,34 +60,11 @@ protected:
 
     static int OptionId(int k) { return 2 * k; }
     static std::string ButtonName(int k) { return "ChoiceNormalBtnItem_" + std::to_string(OptionId(k)); }
-    static GameObject* Child(ChoiceSelectPageWindow* page, const std::string& name) {
-        return page ? FindDescendant(page->GetTransform(), name) : nullptr;
-    }
     static GameObject* Option(ChoiceSelectPageWindow* page, int k, const char* part = "ChoiceBtn") {
         GameObject* button = Child(page, ButtonName(k));
         return button ? FindDescendant(button->GetTransform(), part) : nullptr;
     }
-    const RealtimePlayer* PartnerSeenBy(GroupScenarioManager* device) const {
-        for (const auto& [actor, player] : device->Client()->Room()->Players)
-            if (!player.IsLocal) return &player;
-        return nullptr;
-    }
-    // A tap through the input path on this very object (the partner's page has the same names).
-    bool Tap(GameObject* object) {
-        if (!object) return false;
-        const auto tapped = platform::drive::InputDriver::TapObject(*object);
-        EXPECT_TRUE(tapped) << tapped.Message();
-        RunQueuedInput();
-        return static_cast<bool>(tapped);
-    }
     bool Waiting() const { return runner->STATUS() == COMMAND_STATUS::WAITING; }
-
-    std::shared_ptr<LoopbackRoomHub> hub;
-    GroupScenarioManager* group = nullptr;
-    GroupScenarioPlaybackController* playback = nullptr;
-    GroupScenarioManager* partnerGroup = nullptr;
-    GroupScenarioPlaybackController* partnerPlayback = nullptr;
-    GameObject* partnerScreen = nullptr;
 };
 
 // "choice(args)" with options "O1".."On", each a body with one line "()Bk".
@@ -158,7 +82,8 @@ TEST_F(ChoiceGroup, AGroupPickReachesThePartnerAndBothGoOnOnceThePartnerPicksToo
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->AnswerType(), ChoiceAnswerType::Group);
     StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
-    ChoiceSelectPageWindow* partner = OpenPartnerPage(page->Command(), ChoiceAnswerType::Group);
+    PartnerChoice partnerChoice(*page->Command());
+    ChoiceSelectPageWindow* partner = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Group);
     ASSERT_NE(partner, nullptr);
     std::vector<std::string> partnerHeard;
     StartSharedChoice(*partnerPlayback, partner, ChoiceAnswerType::Group, &partnerHeard);
@@ -175,7 +100,7 @@ TEST_F(ChoiceGroup, AGroupPickReachesThePartnerAndBothGoOnOnceThePartnerPicksToo
     ASSERT_TRUE(partner->SelectOption(OptionId(2)));
     ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 120));
     EXPECT_EQ(runner->CommandId(), OptionId(2) + 1) << "the runner plays the agreed option's body";
-    EXPECT_TRUE(partner->IsExecuted());
+    EXPECT_EQ(partnerChoice.JumpedTo, OptionId(2) + 1) << "and the partner plays the same";
     EXPECT_EQ(Game().GetScenarioFlag("SYS_CHOICE_MATCH", false), true);
     EXPECT_EQ(host.ChoicePage(), nullptr);
     EXPECT_TRUE(partnerHeard.empty());
@@ -186,7 +111,8 @@ TEST_F(ChoiceGroup, TheViewerSeesThePartnersPickScrolledToBlinkingForASecondThen
     ChoiceSelectPageWindow* page = ui->OpenChoiceSelect(&block.start, ChoiceAnswerType::Viewer, true, 0, {});
     ASSERT_NE(page, nullptr);
     StartSharedChoice(*playback, page, ChoiceAnswerType::Viewer);
-    ChoiceSelectPageWindow* answerer = OpenPartnerPage(&block.start, ChoiceAnswerType::Solo);
+    PartnerChoice partnerChoice(block.start);
+    ChoiceSelectPageWindow* answerer = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Solo);
     ASSERT_NE(answerer, nullptr);
     StartSharedChoice(*partnerPlayback, answerer, ChoiceAnswerType::Solo);
     Seconds(1.2);
@@ -224,7 +150,7 @@ TEST_F(ChoiceGroup, TheViewerSeesThePartnersPickScrolledToBlinkingForASecondThen
     ASSERT_TRUE(RunUntil([&] { return page->IsExecuted(); }, 120));
     EXPECT_NEAR(lowest, 0.5f, 0.05f);
     EXPECT_NEAR(highest, 1.0f, 0.05f);
-    ASSERT_TRUE(RunUntil([&] { return answerer->IsExecuted(); }, 120))
+    ASSERT_TRUE(RunUntil([&] { return partnerChoice.JumpedTo == OptionId(9) + 1; }, 120))
         << "the answerer goes on with the viewer";
     EXPECT_EQ(image->GetColor().a, 1.0f);
     EXPECT_EQ(playback->State(), PlaybackState::Playing);
@@ -300,10 +226,11 @@ TEST_F(ChoiceGroup, TheCountdownIsOwnedAndSharedAsTheAnswerTypeSays) {
         {"viewer", false, ChoiceAnswerType::Viewer, false, true},
     };
     Block block(2, 30);
+    PartnerChoice partnerChoice(block.start);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChoiceSelectPageWindow* page = c.partnerDevice
-                                           ? OpenPartnerPage(&block.start, c.type)
+                                           ? OpenPartnerPage(&partnerChoice.Start, c.type)
                                            : ui->OpenChoiceSelect(&block.start, c.type, true, 0, {});
         ASSERT_NE(page, nullptr);
         CryptoTimerItem* countdown = ui->EventTimer()->Countdown();
