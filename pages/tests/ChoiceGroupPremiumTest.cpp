@@ -87,3 +87,32 @@ TEST_F(ChoiceGroupPremium, AGameOverAfterALostConnectionLeavesNoWaitingModalBehi
     EXPECT_EQ(Game().GetScenarioFlag("SYS_GAME_OVER", false), true);
     EXPECT_FALSE(UiQuery::IsActive("ModalWaitingForSync"));
 }
+
+TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainUntilItGoesThrough) {
+    Wallet(50);
+    // The server knows a smaller balance than the device shows.
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(10)); });
+    ChoiceSelectPageWindow* page = Open(Script);
+    ASSERT_NE(page, nullptr);
+    StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
+    game::testing::PartnerChoice partnerChoice(*page->Command());
+    ChoiceSelectPageWindow* partner = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Group);
+    ASSERT_NE(partner, nullptr);
+    StartSharedChoice(*partnerPlayback, partner, ChoiceAnswerType::Group);
+    Seconds(0.7);
+    platform::scene::GameObject* premium = Child(page, "ChoicePremiumBtnItem_4");
+    ASSERT_NE(premium, nullptr);
+    ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
+    ASSERT_TRUE(partner->SelectOption(4));
+    ASSERT_TRUE(Pump([&] { return Calls("080002").size() >= 2; })) << "refused, then asked again";
+    EXPECT_EQ(runner->CommandId(), 1) << "nothing executes while the product is not bought";
+    EXPECT_EQ(partnerChoice.JumpedTo, 0) << "the partner waits for this device";
+    EXPECT_EQ(ServerOwned(1), 0);
+
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(50)); });
+    ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
+    EXPECT_EQ(ServerOwned(1), 1) << "bought once";
+    EXPECT_EQ(partnerChoice.JumpedTo, 5);
+}
