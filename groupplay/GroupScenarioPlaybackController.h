@@ -1,9 +1,9 @@
 // GroupScenarioPlaybackController: the synchronised playback of a group chapter on the two devices
 // of a room. It never talks to the partner directly: it publishes the local player's values,
-// waits until they went out and reads what the partner published. What it offers so far: the
-// shared choice of the story (the runner starts it, the choice page reports the local pick,
-// the partner's pick or an abort comes back through callbacks) and the per-frame error checks
-// that ending a game switches off.
+// waits until they went out and reads what the partner published. It runs the shared choice of
+// the story (the runner starts it, the choice page reports the local pick, the partner's pick or
+// an abort comes back through callbacks, an agreed premium option is bought before it executes)
+// and holds the per-frame error checks that ending a game switches off.
 #pragma once
 
 #include <cstdint>

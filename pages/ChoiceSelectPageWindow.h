@@ -1,7 +1,9 @@
 // ChoiceSelectPageWindow: the page that shows a choice's options as buttons on one or more
 // pages. GameUIManager::OpenChoiceSelect opens it with the choice command and its play state;
 // Open builds the pages, runs the block's time limit on the shared event timer and shows the
-// lives. A pressed option moves the runner on; a time-out shows the notice, then game over.
+// lives. A pressed option moves the runner on (in group play once the playback controller has
+// agreed it with the partner; a viewer follows the partner's pick); a time-out shows the notice,
+// then aborts the group choice or, in solo play or without a room connection, ends the game.
 #pragma once
 
 #include <cstdint>
