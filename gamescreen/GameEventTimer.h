@@ -1,34 +1,38 @@
-// GameEventTimer: the shared event countdown of a running chapter's pages. Open shows it,
-// Hide hides it and resets its time. It shows the whole seconds since it opened.
+// GameEventTimer: the game screen's element that holds the shared event countdown
+// (CryptoTimerItem) of a running chapter's pages. Open shows it, the pages move it under their
+// own anchor and start the countdown; Hide hides it and resets the countdown.
 #pragma once
 
+#include <cstdint>
+
+#include "pages/CryptoTimerItem.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/ui/Text.h"
 
 namespace game {
 
 class GameEventTimer : public platform::scene::Behaviour {
     PF_COMPONENT(GameEventTimer, platform::scene::Behaviour)
 public:
-    // Makes the timer on a child "GameEventTimer" of `parent` (a UI object), hidden.
+    // Makes the timer on a child "GameEventTimer" of `parent` (a UI object), with its countdown
+    // "CryptoTimerItem" ("TimerGauge", "TextTimer"), hidden.
     static GameEventTimer& Create(platform::scene::GameObject& parent);
 
     void Open();
     void Hide();
     bool IsOpen() const { return m_open; }
-    // Seconds since Open; 0 once hidden.
-    float Seconds() const { return m_seconds; }
-
-    void Update() override;
+    // Real seconds since Open, on the monotonic clock; 0 once hidden.
+    float Seconds() const;
+    // The shared countdown; null only when its object was destroyed.
+    CryptoTimerItem* Countdown() const { return m_countdown.Get(); }
+    // Places the countdown where the choice page and the cipher-puzzle page show it.
+    void SetupForChoiceSelect();
+    void SetupForCryptograph();
 
 private:
-    void Show();
-
-    platform::Ref<platform::ui::Text> m_text;
+    platform::Ref<CryptoTimerItem> m_countdown;
     bool m_open = false;
-    float m_seconds = 0;
-    int m_shownSeconds = -1;
+    std::int64_t m_openedAt = 0;  // MonotonicMilliseconds at Open
 };
 
 }  // namespace game

@@ -19,6 +19,12 @@ public:
 
     // A realtime client exists and is not idle.
     virtual bool IsConnected() const;
+    // Connected and the local player is the room's master client.
+    bool IsConnectedAndHost() const { return IsConnected() && IsHost(); }
+    // The local player is the room's master client.
+    bool IsHost() const { return m_client && m_client->IsLocalPlayerHost(); }
+    // The realtime client has joined a room.
+    bool IsJoinedRoom() const { return m_client && m_client->State() == RealtimeClientState::JoinedRoom; }
     // The name of the joined room ("<kind>_<room id>"); empty while no room is joined.
     virtual std::string JoinedRoomName() const;
 

@@ -1,11 +1,52 @@
-// GroupScenarioPlaybackController: the synchronised playback of a group chapter. What other
-// subsystems use of it so far: ending a game switches its per-frame error checks off.
+// GroupScenarioPlaybackController: the synchronised playback of a group chapter on the two devices
+// of a room. It never talks to the partner directly: it publishes the local player's values,
+// waits until they went out and reads what the partner published. It runs the shared choice of
+// the story (the runner starts it, the choice page reports the local pick, the partner's pick or
+// an abort comes back through callbacks, an agreed premium option is bought before it executes)
+// and holds the per-frame error checks that ending a game switches off.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/RealtimePlayer.h"
+#include "pages/ChoiceAnswerType.h"
 #include "platform/scene/Component.h"
 
 namespace game {
+
+enum class PlaybackState : std::int32_t {
+    Setup = 0,
+    Loading = 1,
+    Ready = 2,
+    Playing = 3,
+    SelectChoices = 6,
+    End = 11
+};
+
+enum class SelectChoicePhase : std::int32_t {
+    Init = 0,
+    SendInit = 1,
+    SyncInit = 2,
+    Select = 3,
+    SelectByPartner = 4,
+    SendSelect = 5,
+    SyncSelect = 6,
+    Judge = 7,
+    SendJudge = 8,
+    SyncJudge = 9,
+    Purchase = 10,
+    WaitPurchase = 11,
+    SendReadyExecute = 12,
+    SyncReadyExecute = 13,
+    Execute = 14,
+    SendAbort = 17,
+    SyncAbort = 18,
+    ExecuteAbort = 19,
+};
 
 class GroupScenarioPlaybackController : public platform::scene::Behaviour {
     PF_COMPONENT(GroupScenarioPlaybackController, platform::scene::Behaviour)
@@ -14,14 +55,74 @@ public:
     void EndGame() { m_checksErrors = false; }
     // True until EndGame.
     bool ChecksErrors() const { return m_checksErrors; }
-    // The realtime connection whose room the shared countdown reads; null when not connected.
-    RealtimeSession* Client() const {
-        const GroupScenarioManager* group = GroupScenarioManager::Instance();
-        return group ? group->Client() : nullptr;
-    }
+
+    // The realtime connection whose room the choices and the shared countdown use: the one
+    // given to SetClient, else the group manager's; null when not connected.
+    RealtimeSession* Client() const;
+    // This device's connection when it is not the group manager's (a second device in one
+    // process); the caller keeps it alive while the controller uses it. Null: the manager's.
+    void SetClient(RealtimeSession* client) { m_client = client; }
+
+    PlaybackState State() const { return m_state; }
+    SelectChoicePhase SelectChoicePhase_() const { return m_phase; }
+    int ChoiceStartCommandId() const { return m_choiceStartCommandId; }
+
+    // Enters the shared choice of this choice block; only in Playing.
+    bool StartSelectChoices(int choiceStartCommandId, ChoiceAnswerType answerType);
+    // Only while selecting choices. The partner's pick (its option command id) for a viewer.
+    bool SetOnChoiceByPartner(std::function<void(int)> callback);
+    // Only while selecting choices. Run on both devices when the choice is aborted.
+    bool SetOnAbortSelectChoice(std::function<void()> callback);
+    // Records the local pick while selecting choices; onExecuted runs once the choice may be
+    // executed (after buying the in-story product of purchaseKey, when one is given), onAborted
+    // when it was aborted.
+    bool SelectChoice(int choiceId, const std::string& purchaseKey, std::function<void()> onExecuted,
+                      std::function<void()> onAborted);
+    // Marks the running choice of this block to be aborted (its time ran out); false when the
+    // controller is not selecting choices for that block.
+    bool AbortSelectChoice(int choiceStartCommandId);
+
+    void Update() override;
 
 private:
+    void UpdateSelectChoices(RealtimeRoom& room, RealtimePlayer& local);
+    void UpdateGroupOrSolo(RealtimeRoom& room, RealtimePlayer& local, bool group);
+    void UpdateSoloNoSync(RealtimePlayer& local);
+    void UpdateViewer(RealtimeRoom& room, RealtimePlayer& local);
+    // The phases the four flows share; true when the phase was one of them.
+    bool UpdateCommon(RealtimeRoom& room, RealtimePlayer& local);
+    bool IsAbortRequested(const RealtimeRoom& room) const;
+    void SendAbortChoice(RealtimePlayer& local);
+    void PublishSelected(RealtimePlayer& local);
+    void Finish(RealtimePlayer* local);
+    // Buys one piece of the episode's product of this key for this player; a refused purchase
+    // is asked again on the next frame until it succeeds. `completion` runs on success.
+    void RequestLocalPurchase(const std::string& productKey, bool showLoading,
+                              std::function<void()> completion);
+    void PurchaseStep();
+    RealtimePlayer* LocalPlayerNow() const;
+
     bool m_checksErrors = true;
+    RealtimeSession* m_client = nullptr;
+    PlaybackState m_state = PlaybackState::Playing;
+    SelectChoicePhase m_phase = SelectChoicePhase::Init;
+    int m_choiceStartCommandId = 0;
+    ChoiceAnswerType m_answerType = ChoiceAnswerType::Group;
+    int m_selectedChoiceId = 0;
+    bool m_isAbortRequested = false;
+    std::function<void()> m_onChoiceExecuted;
+    std::function<void()> m_onChoiceAborted;
+    std::function<void()> m_onAbortSelectChoice;
+    std::function<void(int)> m_onChoiceByPartner;
+    std::string m_purchaseKey;
+    // The purchase waiting to be (re)sent; its completion and whether it shows the loading modal.
+    struct PendingPurchase {
+        std::string Key;
+        bool ShowLoading = false;
+        std::function<void()> Completion;
+        bool InFlight = false;
+    };
+    std::optional<PendingPurchase> m_purchase;
 };
 
 }  // namespace game

@@ -1,9 +1,12 @@
-// The realtime room as a group-play device sees it: its shared properties (RealtimeRoomProperties)
-// and who the master client is. Owned by the RealtimeSession that joined it.
+// The realtime room as a group-play device sees it: its shared properties (RealtimeRoomProperties),
+// its players (the local one included) and who the master client is. Owned by the
+// RealtimeSession that joined it.
 #pragma once
 
+#include <map>
 #include <string>
 
+#include "groupplay/RealtimePlayer.h"
 #include "groupplay/SyncProperty.h"
 
 namespace game {
@@ -14,10 +17,26 @@ struct RealtimeRoomProperties {
 };
 
 struct RealtimeRoom {
+    // Two devices play a group scenario; events are raised only while both are in.
+    static constexpr std::size_t MaxPlayers = 2;
+
     std::string Name;  // "<kind>_<room id>"
     RealtimeRoomProperties Properties;
     int LocalActorId = 0;
     int MasterActorId = 0;
+    // By actor id, in ascending order.
+    std::map<int, RealtimePlayer> Players;
+
+    RealtimePlayer* LocalPlayer() {
+        auto it = Players.find(LocalActorId);
+        return it == Players.end() ? nullptr : &it->second;
+    }
+    // Every seat is taken by a player who is in the room.
+    bool IsFull() const {
+        std::size_t active = 0;
+        for (const auto& [actor, player] : Players) active += player.IsActive ? 1 : 0;
+        return active >= MaxPlayers;
+    }
 };
 
 }  // namespace game

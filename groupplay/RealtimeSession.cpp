@@ -6,6 +6,8 @@
 
 namespace game {
 
+using platform::log::Log;
+
 RealtimeSession::RealtimeSession(std::shared_ptr<LoopbackRoomHub> hub) : m_hub(std::move(hub)) {
     if (!m_hub) m_state = RealtimeClientState::Disconnected;
 }
@@ -13,22 +15,33 @@ RealtimeSession::RealtimeSession(std::shared_ptr<LoopbackRoomHub> hub) : m_hub(s
 RealtimeSession::~RealtimeSession() { LeaveRoom(); }
 
 void RealtimeSession::JoinRoom(const std::string& name) {
-    if (!m_hub) return;
+    if (!m_hub || m_state == RealtimeClientState::Disconnected) return;
     LeaveRoom();
     m_room.emplace();
     m_room->Name = name;
-    const auto [actor, master] = m_hub->Join(name, *this);
-    m_room->LocalActorId = actor;
-    m_room->MasterActorId = master;
+    const LoopbackRoomHub::Joined joined = m_hub->Join(name, *this);
+    m_room->LocalActorId = joined.ActorId;
+    m_room->MasterActorId = joined.MasterActorId;
+    m_room->Players.try_emplace(joined.ActorId, joined.ActorId, true);
+    for (int other : joined.Others) m_room->Players.try_emplace(other, other, false);
     m_state = RealtimeClientState::JoinedRoom;
 }
 
-void RealtimeSession::LeaveRoom() {
+void RealtimeSession::Leave(bool dropped) {
     if (!m_room) return;
-    if (m_hub) m_hub->Leave(m_room->Name, *this);
+    if (m_hub) m_hub->Leave(m_room->Name, *this, dropped);
     m_room.reset();
     m_inbox.clear();
-    m_state = m_hub ? RealtimeClientState::ConnectedToMaster : RealtimeClientState::Disconnected;
+}
+
+void RealtimeSession::LeaveRoom() {
+    Leave(false);
+    if (m_state == RealtimeClientState::JoinedRoom) m_state = RealtimeClientState::ConnectedToMaster;
+}
+
+void RealtimeSession::Disconnect() {
+    Leave(true);
+    m_state = RealtimeClientState::Disconnected;
 }
 
 void RealtimeSession::Service() {
@@ -36,14 +49,50 @@ void RealtimeSession::Service() {
     RealtimeRoomProperties& props = m_room->Properties;
     if (auto et = props.EventTimerSec.TakePending())
         m_hub->Send(m_room->Name, props.EventTimerSec.Key(), *et);
+    if (RealtimePlayer* local = m_room->LocalPlayer(); local && m_room->IsFull())
+        for (RealtimeEventCode code :
+             {RealtimeEventCode::ChoiceStartCommandId, RealtimeEventCode::ChoiceCommandId,
+              RealtimeEventCode::ChoiceJudgeResult}) {
+            bool& sent = local->SentFlag(code);
+            if (sent) continue;
+            m_hub->RaiseEvent(m_room->Name, *this, code, local->EventValue(code));
+            sent = true;
+        }
     auto inbox = std::move(m_inbox);
     m_inbox.clear();
-    for (auto& [key, value] : inbox) {
-        if (key != props.EventTimerSec.Key()) continue;
-        if (const auto seconds = value.GetDouble())
-            props.EventTimerSec.Receive(static_cast<float>(*seconds));
-        else
-            platform::log::Log::Warning("Room property \"{}\" is {}, not a number", key, value.KindName());
+    for (const Delivery& d : inbox) Apply(d);
+}
+
+void RealtimeSession::Apply(const Delivery& d) {
+    RealtimeRoom& room = *m_room;
+    switch (d.What) {
+        case Delivery::Kind::RoomProperty:
+            if (d.Key != room.Properties.EventTimerSec.Key()) return;
+            if (const auto seconds = d.Value.GetDouble())
+                room.Properties.EventTimerSec.Receive(static_cast<float>(*seconds));
+            else
+                Log::Warning("Room property \"{}\" is {}, not a number", d.Key, d.Value.KindName());
+            return;
+        case Delivery::Kind::PlayerEvent: {
+            auto it = room.Players.find(d.ActorId);
+            const auto value = d.Value.GetInteger();
+            if (it == room.Players.end() || it->second.IsLocal || !value) {
+                Log::Warning("Room {}: event {} from player {} dropped", room.Name, static_cast<int>(d.Code),
+                             d.ActorId);
+                return;
+            }
+            it->second.ReceiveEvent(d.Code, static_cast<int>(*value));
+            return;
+        }
+        case Delivery::Kind::PlayerJoined: {
+            RealtimePlayer& player = room.Players.try_emplace(d.ActorId, d.ActorId, false).first->second;
+            player.IsActive = true;
+            return;
+        }
+        case Delivery::Kind::PlayerAway:
+            if (auto it = room.Players.find(d.ActorId); it != room.Players.end()) it->second.IsActive = false;
+            return;
+        case Delivery::Kind::PlayerLeft: room.Players.erase(d.ActorId); return;
     }
 }
 
@@ -53,23 +102,53 @@ LoopbackRoomHub::Room* LoopbackRoomHub::Find(const std::string& name) {
     return nullptr;
 }
 
-std::pair<int, int> LoopbackRoomHub::Join(const std::string& name, RealtimeSession& session) {
+LoopbackRoomHub::Joined LoopbackRoomHub::Join(const std::string& name, RealtimeSession& session) {
     Room* room = Find(name);
     if (!room) room = &m_rooms.emplace_back(name, Room{}).second;
-    const int actor = room->NextActorId++;
-    room->Members.push_back({&session, actor});
-    return {actor, room->Members.front().ActorId};
+    Joined joined;
+    joined.ActorId = room->NextActorId++;
+    for (const Member& m : room->Members) {
+        joined.Others.push_back(m.ActorId);
+        m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerJoined, joined.ActorId, {}, {}, {}});
+    }
+    room->Members.push_back({&session, joined.ActorId});
+    joined.MasterActorId = room->Members.front().ActorId;
+    return joined;
 }
 
-void LoopbackRoomHub::Leave(const std::string& name, RealtimeSession& session) {
+void LoopbackRoomHub::Leave(const std::string& name, RealtimeSession& session, bool dropped) {
     Room* room = Find(name);
     if (!room) return;
-    std::erase_if(room->Members, [&](const Member& m) { return m.Session == &session; });
+    const auto it = std::find_if(room->Members.begin(), room->Members.end(),
+                                 [&](const Member& m) { return m.Session == &session; });
+    if (it == room->Members.end()) return;
+    const int actor = it->ActorId;
+    room->Members.erase(it);
+    using Kind = RealtimeSession::Delivery::Kind;
+    for (const Member& m : room->Members)
+        m.Session->Deliver({dropped ? Kind::PlayerAway : Kind::PlayerLeft, actor, {}, {}, {}});
 }
 
 void LoopbackRoomHub::Send(const std::string& name, const std::string& key, const platform::Value& value) {
     if (Room* room = Find(name))
-        for (const Member& m : room->Members) m.Session->Deliver(key, value);
+        for (const Member& m : room->Members)
+            m.Session->Deliver({RealtimeSession::Delivery::Kind::RoomProperty, 0, key, {}, value});
+}
+
+void LoopbackRoomHub::RaiseEvent(const std::string& name, RealtimeSession& sender, RealtimeEventCode code,
+                                 int value) {
+    Room* room = Find(name);
+    if (!room) return;
+    int actor = 0;
+    for (const Member& m : room->Members)
+        if (m.Session == &sender) actor = m.ActorId;
+    for (const Member& m : room->Members)
+        if (m.Session != &sender)
+            m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerEvent,
+                                actor,
+                                {},
+                                code,
+                                platform::Value(std::int32_t{value})});
 }
 
 }  // namespace game

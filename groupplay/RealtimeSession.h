@@ -1,6 +1,7 @@
 // RealtimeSession: one device's connection to the realtime service, here the in-process
-// LoopbackRoomHub. It joins one room, sends the room properties its device queued and applies
-// the values the service delivers, once per Service call (the room layer's send tick).
+// LoopbackRoomHub. It joins one room, sends the room properties and the local player's events
+// its device queued and applies what the service delivers, once per Service call (the room
+// layer's send tick).
 #pragma once
 
 #include <memory>
@@ -29,34 +30,55 @@ public:
     // The joined room; null outside one.
     RealtimeRoom* Room() { return m_room ? &*m_room : nullptr; }
     const RealtimeRoom* Room() const { return m_room ? &*m_room : nullptr; }
+    // The local player of the joined room; null outside one.
+    RealtimePlayer* GetLocalPlayer() { return m_room ? m_room->LocalPlayer() : nullptr; }
     bool IsLocalPlayerHost() const { return m_room && m_room->LocalActorId == m_room->MasterActorId; }
 
     // Joins (or creates) the room of this name; the first member is its master client.
     void JoinRoom(const std::string& name);
     void LeaveRoom();
-    // Sends the queued room properties, then applies what the service delivered.
+    // The connection is lost: the room is gone, the client is idle and the other members see
+    // this player away from the room.
+    void Disconnect();
+    // Sends the queued room properties and, while the room is full, the local player's events;
+    // then applies what the service delivered.
     void Service();
 
-    // Hub use: a property value for this session's room.
-    void Deliver(const std::string& key, platform::Value value) {
-        m_inbox.emplace_back(key, std::move(value));
-    }
+    // Hub use: what the service delivers to this session.
+    struct Delivery {
+        enum class Kind { RoomProperty, PlayerEvent, PlayerJoined, PlayerLeft, PlayerAway } What;
+        int ActorId = 0;
+        std::string Key;  // room property key
+        RealtimeEventCode Code = RealtimeEventCode::ChoiceCommandId;
+        platform::Value Value;
+    };
+    void Deliver(Delivery delivery) { m_inbox.push_back(std::move(delivery)); }
 
 private:
+    void Apply(const Delivery& d);
+    void Leave(bool dropped);
+
     std::shared_ptr<LoopbackRoomHub> m_hub;
     RealtimeClientState m_state = RealtimeClientState::ConnectedToMaster;
     std::optional<RealtimeRoom> m_room;
-    std::vector<std::pair<std::string, platform::Value>> m_inbox;
+    std::vector<Delivery> m_inbox;
 };
 
-// The realtime service in one process: rooms by name, each property write delivered to every
-// member (the writer included) on its next Service.
+// The realtime service in one process: rooms by name. A room property write is delivered to
+// every member (the writer included), a player's event to the other members, each on the
+// member's next Service; joins and departures are announced to the other members.
 class LoopbackRoomHub {
 public:
-    // The member's actor id and the room's master actor id.
-    std::pair<int, int> Join(const std::string& room, RealtimeSession& session);
-    void Leave(const std::string& room, RealtimeSession& session);
+    struct Joined {
+        int ActorId = 0;
+        int MasterActorId = 0;
+        std::vector<int> Others;  // actor ids of the members already in
+    };
+    Joined Join(const std::string& room, RealtimeSession& session);
+    // `dropped`: the connection was lost, so the others keep the player as away.
+    void Leave(const std::string& room, RealtimeSession& session, bool dropped);
     void Send(const std::string& room, const std::string& key, const platform::Value& value);
+    void RaiseEvent(const std::string& room, RealtimeSession& sender, RealtimeEventCode code, int value);
 
 private:
     struct Member {

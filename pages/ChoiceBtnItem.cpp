@@ -14,6 +14,8 @@
 #include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
+#include "gamescreen/GameUIManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/FrameAssetNumber.h"
 #include "pages/ItemSearch.h"
 #include "pages/PageData.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/ModalWaitingScenario.h"
 
 namespace game {
 
@@ -85,6 +88,7 @@ void ChoiceBtnItem::InitComponent() {
     m_inputLocked = true;
     m_appearFinished = false;
     m_appearAt = -1;
+    m_partnerPickIn = -1;
 }
 
 void ChoiceBtnItem::ExecuteAfterOneFrame() {
@@ -103,7 +107,14 @@ void ChoiceBtnItem::Animate(float delay) {
 void ChoiceBtnItem::Update() {
     const float dt = platform::loop::Time::DeltaTime();
     m_clock += dt;
-    if (m_inputLocked && m_clock >= InputLockSeconds) m_inputLocked = false;
+    if (m_inputLocked && m_clock >= InputLockSeconds && m_partnerPickIn < 0) m_inputLocked = false;
+    if (m_partnerPickIn >= 0) {
+        m_partnerPickIn -= dt;
+        if (m_partnerPickIn <= 0) {
+            m_partnerPickIn = -1;
+            StartChoice(false, false);
+        }
+    }
     if (m_appearAt >= 0 && m_clock >= m_appearAt) {
         const float t = (m_clock - m_appearAt) / FadeSeconds;
         if (CanvasGroup* group = m_group.Get()) group->SetAlpha(t < 1 ? t : 1);
@@ -126,9 +137,26 @@ void ChoiceBtnItem::ActivateChoice(bool on) {
     if (platform::scene::GameObject* off = m_offImage.Get()) off->SetActive(!on);
 }
 
+GroupScenarioPlaybackController* ChoiceBtnItem::Playback() const {
+    if (m_param.Playback) return m_param.Playback.Get();
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+}
+
+// Group play with a room connection: the playback controller's client is not idle.
+static bool IsGroupConnected(const GroupScenarioPlaybackController* playback) {
+    const RealtimeSession* client = playback ? playback->Client() : nullptr;
+    return client && client->State() != RealtimeClientState::Disconnected;
+}
+
 void ChoiceBtnItem::OnClickButton() {
     // A second press while the purchase is on its way would buy the option twice.
     if (EditorInteractManager::IsInPreviewMode() || m_inputLocked || m_purchasing) return;
+    // A press while the client is not in its room would be lost on the way to the partner.
+    if (const GroupScenarioPlaybackController* playback = Playback(); IsGroupConnected(playback)) {
+        RealtimeSession* client = playback->Client();
+        if (client->State() != RealtimeClientState::JoinedRoom || !client->GetLocalPlayer()) return;
+    }
     const bool owned = IsOwned(FindProduct(m_param.ChoiceCommand));
     bool premium = false;
     if (!owned && m_product) {
@@ -181,21 +209,69 @@ void ChoiceBtnItem::Purchase() {
         });
 }
 
-void ChoiceBtnItem::StartChoice(bool /*showWaiting*/, bool /*premium*/) {
+void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
     GameManager* game = GameManager::Instance();
-    // Selections without a solo game go through the group playback, which is not played here.
-    if (game && !game->IsSolo) {
-        platform::log::Log::Warning("Choice {} pressed outside a solo game; ignored", CommandId());
+    const bool solo = !game || game->IsSolo;
+    GroupScenarioPlaybackController* playback = Playback();
+    if (!solo && !IsGroupConnected(playback)) {
+        platform::log::Log::Warning("Choice {} pressed in group play without a room connection; ignored",
+                                    CommandId());
         return;
     }
     if (!m_blinking) {
         m_blinking = true;
         m_blinkClock = 0.5f;
     }
+    if (solo) {
+        if (m_param.CbSelect) m_param.CbSelect();
+        m_blinking = false;
+        SetButtonAlpha(1);
+        Execute();
+        return;
+    }
+    m_waiting = {};
+    if (showWaiting && m_param.AnswerType == ChoiceAnswerType::Group)
+        if (GameUIManager* ui = GameUIManager::Instance())
+            m_waiting = platform::Ref<TRUIBase>(ui->ShowWaitingScenario(false, WaitingVisibility::None));
+    const std::string key =
+        premium && m_param.ChoiceCommand ? m_param.ChoiceCommand->ProductKey : std::string();
+    // The controller answers on a later frame; a button destroyed by then has nothing to run.
+    const platform::Ref<ChoiceBtnItem> self(this);
+    const bool accepted = playback->SelectChoice(
+        CommandId(), key,
+        [self] {
+            ChoiceBtnItem* button = self.Get();
+            if (!button) return;
+            button->m_blinking = false;
+            button->SetButtonAlpha(1);
+            if (TRUIBase* waiting = button->m_waiting.Get()) waiting->Hide();
+            button->Execute();
+        },
+        [self] {
+            if (ChoiceBtnItem* button = self.Get())
+                if (TRUIBase* waiting = button->m_waiting.Get()) waiting->Hide();
+        });
+    if (!accepted) {
+        platform::log::Log::Warning("Choice {}: the group playback is not selecting choices; pick refused",
+                                    CommandId());
+        if (TRUIBase* waiting = m_waiting.Get()) waiting->Hide();
+    }
     if (m_param.CbSelect) m_param.CbSelect();
-    m_blinking = false;
-    SetButtonAlpha(1);
-    Execute();
+}
+
+void ChoiceBtnItem::OnDestroy() {
+    // The page went away while the group selection waited (a time-out's game over): the
+    // waiting modal must not stay over what comes next.
+    if (TRUIBase* waiting = m_waiting.Get()) waiting->Hide();
+    TRUIBase::OnDestroy();
+}
+
+void ChoiceBtnItem::OnChoiceByPartner() {
+    m_blinkClock = 0.5f;
+    m_inputLocked = true;
+    m_blinking = true;
+    ActivateChoice(true);
+    m_partnerPickIn = PartnerPickSeconds;
 }
 
 void ChoiceBtnItem::Execute() {

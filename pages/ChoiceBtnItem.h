@@ -22,6 +22,7 @@ namespace game {
 
 class ChoiceItemCommand;
 class ChoiceStartCommand;
+class GroupScenarioPlaybackController;
 class FrameAssetNumber;
 
 // The parameters of one button, under the UI data key "ChoiceParam". The commands belong to
@@ -35,6 +36,9 @@ struct ChoiceParam {
     bool IsSelected = false;         // chosen at an earlier attempt of this choice
     bool IsViewOnly = false;
     ChoiceAnswerType AnswerType = ChoiceAnswerType::Solo;
+    // In group play the pick goes through this device's playback controller; unset: the game
+    // manager's.
+    platform::Ref<GroupScenarioPlaybackController> Playback;
 };
 
 class ChoiceBtnItem : public TRUIBase {
@@ -47,6 +51,7 @@ public:
     // Seconds of the fade-in and of the press lock after opening.
     static constexpr float FadeSeconds = 0.08f;
     static constexpr float InputLockSeconds = 0.5f;
+    static constexpr float PartnerPickSeconds = 1.0f;
 
     void Init() override;
     void Remap() override;
@@ -66,6 +71,9 @@ public:
 
     void OnClickButton();
     void StartChoice(bool showWaiting, bool premium);
+    // The partner picked this option: shown and blinking, presses ignored, selected after
+    // PartnerPickSeconds.
+    void OnChoiceByPartner();
     void Animate(float delay);
     void SetButtonAlpha(float alpha);
     void SetChoiceText(const std::string& text);
@@ -77,6 +85,7 @@ public:
     bool IsBlinking() const { return m_blinking; }
 
     void Update() override;
+    void OnDestroy() override;
 
 protected:
     platform::Ref<platform::ui::Button> m_button;
@@ -89,6 +98,7 @@ protected:
 
 private:
     void Execute();
+    GroupScenarioPlaybackController* Playback() const;
     // Buys the unowned premium option in a solo game, then starts the choice.
     void Purchase();
 
@@ -101,6 +111,9 @@ private:
     float m_clock = 0;
     // -1: no appear running; else the clock at which the fade starts.
     float m_appearAt = -1;
+    // Seconds until the partner's pick is selected here; -1 while none is pending.
+    float m_partnerPickIn = -1;
+    platform::Ref<TRUIBase> m_waiting;
     bool m_purchasing = false;
 };
 

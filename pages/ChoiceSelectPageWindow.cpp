@@ -8,6 +8,7 @@
 #include "engine/ChoiceCommands.h"
 #include "gamescreen/GameEventTimer.h"
 #include "gamescreen/GameUIManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -60,6 +61,7 @@ void ChoiceSelectPageWindow::InitComponent() {
     m_isFirstTime = PageData::Get<bool>(data, KeyIsFirstTime, false);
     m_currentLife = PageData::Get<std::int32_t>(data, KeyCurrentLife, 0);
     m_selectedIds = PageData::Get<std::vector<int>>(data, KeySelectedIds);
+    m_playback = PageData::Get<platform::Ref<GroupScenarioPlaybackController>>(data, KeyPlayback);
     if (!m_command) {
         Log::Error("The choice page opened without a choice");
         return;
@@ -115,6 +117,7 @@ void ChoiceSelectPageWindow::SetupChoices() {
             std::find(m_selectedIds.begin(), m_selectedIds.end(), option->Id + 1) != m_selectedIds.end();
         param.IsViewOnly = m_answerType == ChoiceAnswerType::Viewer;
         param.AnswerType = m_answerType;
+        param.Playback = platform::Ref<GroupScenarioPlaybackController>(Playback());
 
         std::string templateName;
         if (IsPremiumOption(*option)) {
@@ -165,16 +168,36 @@ ChoicePageItem* ChoiceSelectPageWindow::CreatePage(ChoicePageLayout layout) {
 
 void ChoiceSelectPageWindow::SetupTimeLimit() {
     if (m_command->TimeLimit < 1) return;
-    m_timedChoice = true;
     GameUIManager* ui = GameUIManager::Instance();
     GameEventTimer* timer = ui ? ui->EventTimer() : nullptr;
-    if (!timer) {
+    CryptoTimerItem* countdown = timer ? timer->Countdown() : nullptr;
+    if (!countdown) {
         Log::Error("Choice {} has a time limit but there is no event timer", m_command->Id);
         return;
     }
+    // Stopped: the time of this choice ran out before the page opened again.
+    if (countdown->IsStopped()) {
+        OnTimeIsUp();
+        return;
+    }
     // A choice that comes back while its countdown runs keeps counting the same limit.
-    if (!timer->IsOpen()) timer->Open();
-    if (timer->Seconds() >= static_cast<float>(m_command->TimeLimit)) OnTimeIsUp();
+    if (!countdown->IsStarted()) {
+        timer->Open();
+        timer->SetupForChoiceSelect();
+        bool owner = m_answerType == ChoiceAnswerType::Solo || m_answerType == ChoiceAnswerType::SoloNoSync;
+        if (m_answerType == ChoiceAnswerType::Group) {
+            const GroupScenarioPlaybackController* playback = Playback();
+            const RealtimeSession* client = playback ? playback->Client() : nullptr;
+            owner =
+                client && client->State() != RealtimeClientState::Disconnected && client->IsLocalPlayerHost();
+        }
+        countdown->StartTimer(m_command->TimeLimit, owner, m_answerType != ChoiceAnswerType::SoloNoSync);
+    }
+    const platform::Ref<ChoiceSelectPageWindow> self(this);
+    m_countdown = platform::Ref<CryptoTimerItem>(countdown);
+    m_timeUpHandler = countdown->OnTimeIsUp.Add([self] {
+        if (ChoiceSelectPageWindow* page = self.Get()) page->OnTimeIsUp();
+    });
 }
 
 void ChoiceSelectPageWindow::SetupLife() {
@@ -188,28 +211,20 @@ void ChoiceSelectPageWindow::SetupLife() {
 
 void ChoiceSelectPageWindow::Update() {
     UpdatePremium();
-    if (!m_command || m_executed) return;
+    if (!m_command || m_executed || m_timeUpEnded) return;
     if (m_timeUpAt >= 0) {
         m_timeUpAt += platform::loop::Time::DeltaTime();
         if (m_timeUpAt < TimeUpNoticeSeconds) return;
         m_timeUpAt = -1;
-        m_timedChoice = false;
-        m_executed = true;
+        m_timeUpEnded = true;
         if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
-        GameManager* game = GameManager::Instance();
-        if (game && game->IsSolo && m_command->End) game->GoToGameOver(m_command->End->Id);
+        EndTimedOutChoice();
         return;
     }
-    if (!m_timedChoice) return;
-    GameUIManager* ui = GameUIManager::Instance();
-    GameEventTimer* timer = ui ? ui->EventTimer() : nullptr;
-    if (timer && timer->IsOpen() && timer->Seconds() >= static_cast<float>(m_command->TimeLimit))
-        OnTimeIsUp();
 }
 
 void ChoiceSelectPageWindow::OnTimeIsUp() {
-    if (m_timeUpAt >= 0 || m_executed) return;
-    m_timedChoice = false;
+    if (m_timeUpAt >= 0 || m_executed || m_timeUpEnded) return;
     for (const auto& ref : m_pages)
         if (ChoicePageItem* page = ref.Get()) page->DisableButtonAll();
     if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(true);
@@ -228,15 +243,37 @@ void ChoiceSelectPageWindow::OnChoiceByPartner(int commandId) {
         for (const auto& ref : page->ChoiceBtnList)
             if (ChoiceBtnItem* button = ref.Get(); button && button->CommandId() == commandId) {
                 ShowPage(static_cast<int>(index) + 1);
-                button->ActivateChoice(true);
-                button->StartChoice(false, false);
+                button->OnChoiceByPartner();
                 break;
             }
     }
 }
 
+GroupScenarioPlaybackController* ChoiceSelectPageWindow::Playback() const {
+    if (m_playback) return m_playback.Get();
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+}
+
+void ChoiceSelectPageWindow::EndTimedOutChoice() {
+    GameManager* game = GameManager::Instance();
+    GroupScenarioPlaybackController* playback = Playback();
+    const RealtimeSession* client = playback ? playback->Client() : nullptr;
+    if (client && client->State() == RealtimeClientState::JoinedRoom) {
+        // The partner's abort reaches a viewer through the playback controller.
+        if (m_answerType == ChoiceAnswerType::Viewer) return;
+        if (playback->AbortSelectChoice(m_command->Id)) return;
+        Log::Warning("Choice {} timed out but the group playback is not selecting it; the game is over",
+                     m_command->Id);
+    } else if (game && !game->IsSolo) {
+        // Without the room nothing would ever end this choice: end it as solo play does.
+        Log::Warning("Choice {} timed out without a room connection; the game is over", m_command->Id);
+    }
+    if (game && m_command->End) game->GoToGameOver(m_command->End->Id);
+}
+
 bool ChoiceSelectPageWindow::SelectOption(int optionId) {
-    if (m_executed) return false;
+    if (m_executed || m_timeUpEnded) return false;
     for (const auto& pageRef : m_pages)
         if (ChoicePageItem* page = pageRef.Get())
             for (const auto& ref : page->ChoiceBtnList)
@@ -278,7 +315,8 @@ void ChoiceSelectPageWindow::UpdatePageNumText() {
 
 void ChoiceSelectPageWindow::OnFinal() {
     TRUIWindow::OnFinal();
-    m_timedChoice = false;
+    if (CryptoTimerItem* countdown = m_countdown.Get()) countdown->OnTimeIsUp.Remove(m_timeUpHandler);
+    m_countdown = {};
     platform::scene::Destroy(GetGameObject());
 }
 

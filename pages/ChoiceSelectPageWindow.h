@@ -1,7 +1,9 @@
 // ChoiceSelectPageWindow: the page that shows a choice's options as buttons on one or more
 // pages. GameUIManager::OpenChoiceSelect opens it with the choice command and its play state;
 // Open builds the pages, runs the block's time limit on the shared event timer and shows the
-// lives. A pressed option moves the runner on; a time-out shows the notice, then game over.
+// lives. A pressed option moves the runner on (in group play once the playback controller has
+// agreed it with the partner; a viewer follows the partner's pick); a time-out shows the notice,
+// then aborts the group choice or, in solo play or without a room connection, ends the game.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "pages/ChoiceAnswerType.h"
 #include "pages/ChoicePageItem.h"
+#include "pages/CryptoTimerItem.h"
 #include "platform/core/Object.h"
 #include "ui/TRUIWindow.h"
 
@@ -21,6 +24,7 @@ namespace game {
 
 class ChoiceItemCommand;
 class ChoiceStartCommand;
+class GroupScenarioPlaybackController;
 
 // The page-item template of a page of options.
 enum class ChoicePageLayout : std::int32_t { VerticalOneRow = 0, VerticalTwoRow = 1, ThreePiece = 2 };
@@ -36,6 +40,9 @@ public:
     static constexpr const char* KeyIsFirstTime = "IsFirstTime";
     static constexpr const char* KeyCurrentLife = "CurrentLife";
     static constexpr const char* KeySelectedIds = "SelectedChoiceCommandIdList";
+    // Optional: the playback controller of this device's group play; absent, the game
+    // manager's. Only a second device in one process passes its own.
+    static constexpr const char* KeyPlayback = "GroupScenarioPlaybackController";
     static constexpr const char* PageFolder = "Items/ChoiceSelect/Page/";
     // Options per page in units: a plain option takes 1, from the first image option on 2.
     static constexpr int UnitsPerPage = 8;
@@ -59,9 +66,12 @@ public:
     std::int32_t CurrentLife() const { return m_currentLife; }
     const std::vector<int>& SelectedChoiceCommandIdList() const { return m_selectedIds; }
 
-    // The partner picked the option with this command id: it is shown and selected only when
-    // it is one of this choice's options; any other id is ignored and logged.
+    // The partner picked the option with this command id: when it is one of this choice's
+    // options its page is scrolled to and the option blinks for a second, then is selected;
+    // any other id is ignored and logged.
     void OnChoiceByPartner(int commandId);
+    // The group playback this page's picks go through; null outside group play.
+    GroupScenarioPlaybackController* Playback() const;
     // Presses the option with this command id as a tap on its button would, without the tap's
     // appear and input locks. False when the choice has no such option.
     bool SelectOption(int optionId);
@@ -72,6 +82,8 @@ public:
     int PageCount() const { return m_pageCount; }
     float AnswersTopPadding() const { return m_topPadding; }
     bool IsTimeUp() const { return m_timeUpAt >= 0; }
+    // An option was executed on this page (by a tap, the partner's pick or SelectOption).
+    bool IsExecuted() const { return m_executed; }
     void NextPage();
     void PrevPage();
     void OnDidChangePage();
@@ -86,6 +98,9 @@ private:
     void UpdatePageNumText();
     void OnSelectChoice();
     void OnExecuteChoice();
+    // After the time-is-up notice: the group choice is aborted with the partner, or, in solo
+    // play and whenever the room connection is gone, the game is over.
+    void EndTimedOutChoice();
 
     // Premium options and the present help balloon (ChoiceSelectPagePremium.cpp).
 public:
@@ -109,6 +124,7 @@ private:
     bool m_isFirstTime = false;
     std::int32_t m_currentLife = 0;
     std::vector<int> m_selectedIds;
+    platform::Ref<GroupScenarioPlaybackController> m_playback;
 
     std::vector<platform::Ref<ChoicePageItem>> m_pages;
     int m_currentPage = 1;
@@ -117,7 +133,11 @@ private:
     bool m_executed = false;
     // Seconds the time-is-up notice has shown; -1 while the time is not up.
     float m_timeUpAt = -1;
-    bool m_timedChoice = false;
+    // The time-is-up notice has finished and the choice was aborted or the game ended.
+    bool m_timeUpEnded = false;
+    // The shared countdown this page listens to for its time-up, and its handler there.
+    platform::Ref<CryptoTimerItem> m_countdown;
+    std::uint64_t m_timeUpHandler = 0;
 
     platform::Ref<platform::scene::GameObject> m_lifeGauge;
     platform::Ref<platform::scene::GameObject> m_timeUpNotice;

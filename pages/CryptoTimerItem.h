@@ -1,30 +1,15 @@
-// CryptoTimerItem: the countdown the story pages share on the event timer. It counts the
-// seconds since StartTimer until StopTimer; ResetTimer returns it to its unstarted state.
+// CryptoTimerItem: the event countdown inside the game screen's GameEventTimer, the one the
+// choice, cipher-puzzle and timed QTE pages start, listen to and read. It is the EventTimerItem
+// under the name the game screen uses: whole seconds left, the warning colour, the room "et"
+// shared in group play, elapsed time on the 64-bit monotonic clock.
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "pages/EventTimerItem.h"
 
 namespace game {
 
-class CryptoTimerItem : public platform::scene::Behaviour {
-    PF_COMPONENT(CryptoTimerItem, platform::scene::Behaviour)
-public:
-    // Stops the count and clears its time and state.
-    void ResetTimer();
-    // Starts counting from the time already counted; ignored while running.
-    void StartTimer();
-    void StopTimer();
-    bool IsStarted() const { return m_started; }
-    bool IsStopped() const { return m_stopped; }
-    // Seconds counted while started and not stopped.
-    float ElapsedSeconds() const { return m_elapsed; }
-
-    void Update() override;
-
-private:
-    bool m_started = false;
-    bool m_stopped = false;
-    float m_elapsed = 0;
+class CryptoTimerItem : public EventTimerItem {
+    PF_COMPONENT(CryptoTimerItem, EventTimerItem)
 };
 
 }  // namespace game

@@ -171,7 +171,8 @@ TEST_F(ChoicePage, APartnersPickCountsOnlyWhenItIsAnOptionOfTheChoice) {
     EXPECT_EQ(runner->CommandId(), 1);
     EXPECT_TRUE(Log().Contains("none of this choice's options"));
     page->OnChoiceByPartner(OptionId(2));
-    ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 60));
+    // The partner's pick blinks for a second before it is taken.
+    ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 120));
     EXPECT_EQ(runner->CommandId(), OptionId(2) + 1);
 }
 

@@ -1,0 +1,388 @@
+#include "groupplay/GroupScenarioPlaybackController.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "api/ApiManager.h"
+#include "api/ServerLogContext.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "data/MasterDataManager.h"
+#include "data/UserSaveData.h"
+#include "gamescreen/GameUIManager.h"
+#include "platform/log/Log.h"
+
+namespace game {
+
+using platform::log::Log;
+using Phase = SelectChoicePhase;
+
+namespace {
+
+template <class Pred>
+bool AllPlayers(const RealtimeRoom& room, Pred pred) {
+    return std::all_of(room.Players.begin(), room.Players.end(),
+                       [&](const auto& p) { return pred(p.second); });
+}
+
+void SetIsSelectedChoice(bool selected) {
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsSelectedChoice = selected;
+}
+
+}  // namespace
+
+RealtimeSession* GroupScenarioPlaybackController::Client() const {
+    if (m_client) return m_client;
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    return group ? group->Client() : nullptr;
+}
+
+bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandId,
+                                                         ChoiceAnswerType answerType) {
+    if (m_state != PlaybackState::Playing) return false;
+    m_phase = Phase::Init;
+    m_choiceStartCommandId = choiceStartCommandId;
+    m_answerType = answerType;
+    m_state = PlaybackState::SelectChoices;
+    m_selectedChoiceId = 0;
+    m_purchaseKey.clear();
+    m_onChoiceExecuted = nullptr;
+    return true;
+}
+
+bool GroupScenarioPlaybackController::SetOnChoiceByPartner(std::function<void(int)> callback) {
+    if (m_state != PlaybackState::SelectChoices) return false;
+    m_onChoiceByPartner = std::move(callback);
+    return true;
+}
+
+bool GroupScenarioPlaybackController::SetOnAbortSelectChoice(std::function<void()> callback) {
+    if (m_state != PlaybackState::SelectChoices) return false;
+    m_onAbortSelectChoice = std::move(callback);
+    return true;
+}
+
+bool GroupScenarioPlaybackController::SelectChoice(int choiceId, const std::string& purchaseKey,
+                                                   std::function<void()> onExecuted,
+                                                   std::function<void()> onAborted) {
+    if (m_state != PlaybackState::SelectChoices || choiceId == 0) return false;
+    m_selectedChoiceId = choiceId;
+    m_purchaseKey = purchaseKey;
+    m_onChoiceExecuted = std::move(onExecuted);
+    m_onChoiceAborted = std::move(onAborted);
+    return true;
+}
+
+bool GroupScenarioPlaybackController::AbortSelectChoice(int choiceStartCommandId) {
+    if (m_state != PlaybackState::SelectChoices || choiceStartCommandId != m_choiceStartCommandId)
+        return false;
+    m_isAbortRequested = true;
+    return true;
+}
+
+void GroupScenarioPlaybackController::Update() {
+    if (m_state != PlaybackState::SelectChoices) return;
+    RealtimeSession* client = Client();
+    RealtimeRoom* room =
+        client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
+    RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
+    if (!local) return;
+    // The partner is away: the choice waits in its phase until both are in the room again.
+    if (!room->IsFull()) return;
+    UpdateSelectChoices(*room, *local);
+}
+
+void GroupScenarioPlaybackController::UpdateSelectChoices(RealtimeRoom& room, RealtimePlayer& local) {
+    if (UpdateCommon(room, local)) return;
+    switch (m_answerType) {
+        case ChoiceAnswerType::Group: UpdateGroupOrSolo(room, local, true); return;
+        case ChoiceAnswerType::Solo: UpdateGroupOrSolo(room, local, false); return;
+        case ChoiceAnswerType::SoloNoSync: UpdateSoloNoSync(local); return;
+        case ChoiceAnswerType::Viewer: UpdateViewer(room, local); return;
+    }
+}
+
+bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimePlayer& local) {
+    switch (m_phase) {
+        case Phase::Init:
+            local.SetChoiceStartCommandId(m_choiceStartCommandId);
+            local.SetChoiceCommandId(0);
+            local.SetChoiceJudgeResult(ChoiceJudgeResult::Start);
+            m_phase = Phase::SendInit;
+            return true;
+        case Phase::SendInit:
+            if (local.IsSendChoiceCommandId() && local.IsSendChoiceJudgeResult())
+                m_phase = m_answerType == ChoiceAnswerType::SoloNoSync ? Phase::Select : Phase::SyncInit;
+            return true;
+        case Phase::SyncInit:
+            if (AllPlayers(room, [](const RealtimePlayer& p) {
+                    return p.ChoiceJudgeResult() == ChoiceJudgeResult::Start;
+                }))
+                m_phase = m_answerType == ChoiceAnswerType::Viewer ? Phase::SelectByPartner : Phase::Select;
+            return true;
+        case Phase::SendReadyExecute:
+            if (local.IsSendChoiceJudgeResult()) m_phase = Phase::SyncReadyExecute;
+            return true;
+        case Phase::SendAbort:
+            if (local.IsSendChoiceJudgeResult())
+                m_phase =
+                    m_answerType == ChoiceAnswerType::SoloNoSync ? Phase::ExecuteAbort : Phase::SyncAbort;
+            return true;
+        case Phase::SyncAbort:
+            if (AllPlayers(room, [](const RealtimePlayer& p) {
+                    return p.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
+                }))
+                m_phase = Phase::ExecuteAbort;
+            return true;
+        case Phase::Execute: {
+            auto executed = std::move(m_onChoiceExecuted);
+            if (executed) executed();
+            Finish(&local);
+            return true;
+        }
+        case Phase::ExecuteAbort: {
+            auto abort = std::move(m_onAbortSelectChoice);
+            auto aborted = std::move(m_onChoiceAborted);
+            if (abort) abort();
+            if (aborted) aborted();
+            Finish(&local);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool GroupScenarioPlaybackController::IsAbortRequested(const RealtimeRoom& room) const {
+    return m_isAbortRequested || std::any_of(room.Players.begin(), room.Players.end(), [](const auto& p) {
+               return p.second.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
+           });
+}
+
+void GroupScenarioPlaybackController::SendAbortChoice(RealtimePlayer& local) {
+    local.SetChoiceJudgeResult(ChoiceJudgeResult::Abort);
+    m_phase = Phase::SendAbort;
+}
+
+void GroupScenarioPlaybackController::PublishSelected(RealtimePlayer& local) {
+    local.SetChoiceCommandId(m_selectedChoiceId);
+    m_selectedChoiceId = 0;
+    m_phase = Phase::SendSelect;
+}
+
+void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, RealtimePlayer& local,
+                                                        bool group) {
+    // The group flow also heeds the partner's abort; the solo flow only its own.
+    const bool abort = group ? IsAbortRequested(room) : m_isAbortRequested;
+    const auto allPicked = [&] {
+        return AllPlayers(room, [](const RealtimePlayer& p) { return p.ChoiceCommandId() != 0; });
+    };
+    switch (m_phase) {
+        case Phase::Select:
+            if (abort)
+                SendAbortChoice(local);
+            else if (m_selectedChoiceId != 0 && (group || m_purchaseKey.empty()))
+                PublishSelected(local);
+            else if (m_selectedChoiceId != 0)
+                m_phase = Phase::Purchase;  // solo: bought before the pick is published
+            return;
+        case Phase::Purchase:
+            m_phase = Phase::WaitPurchase;
+            if (group) {
+                RequestLocalPurchase(m_purchaseKey, false, [this] {
+                    if (RealtimePlayer* me = LocalPlayerNow())
+                        me->SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
+                    m_phase = Phase::SendReadyExecute;
+                });
+            } else {
+                RequestLocalPurchase(m_purchaseKey, true, [this] {
+                    if (RealtimePlayer* me = LocalPlayerNow()) PublishSelected(*me);
+                });
+            }
+            return;
+        case Phase::WaitPurchase: PurchaseStep(); return;
+        case Phase::SendSelect:
+            if (local.IsSendChoiceCommandId()) m_phase = Phase::SyncSelect;
+            return;
+        case Phase::SyncSelect:
+            if (group && abort) {
+                SendAbortChoice(local);
+            } else if (allPicked()) {
+                if (group) {
+                    m_phase = Phase::Judge;
+                } else {
+                    local.SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
+                    m_phase = Phase::SendReadyExecute;
+                }
+            }
+            return;
+        case Phase::Judge: {
+            if (abort) return SendAbortChoice(local);
+            const int mine = local.ChoiceCommandId();
+            const bool match =
+                AllPlayers(room, [&](const RealtimePlayer& p) { return p.ChoiceCommandId() == mine; });
+            local.SetChoiceJudgeResult(match ? ChoiceJudgeResult::Match : ChoiceJudgeResult::NotMatch);
+            m_phase = Phase::SendJudge;
+            return;
+        }
+        case Phase::SendJudge:
+            if (local.IsSendChoiceJudgeResult()) m_phase = Phase::SyncJudge;
+            return;
+        case Phase::SyncJudge: {
+            if (abort) return SendAbortChoice(local);
+            if (!AllPlayers(room, [](const RealtimePlayer& p) {
+                    return p.ChoiceJudgeResult() != ChoiceJudgeResult::Start;
+                }))
+                return;
+            const bool allMatch = AllPlayers(room, [](const RealtimePlayer& p) {
+                return p.ChoiceJudgeResult() != ChoiceJudgeResult::NotMatch;
+            });
+            local.SetChoiceCommandId(0);
+            if (GameManager* game = GameManager::Instance())
+                game->SetSystemScenarioFlag("SYS_CHOICE_MATCH", allMatch, true);
+            SetIsSelectedChoice(allMatch);
+            // Each device buys the agreed option's product for its own player; differing picks
+            // buy nothing.
+            if (!m_purchaseKey.empty() && allMatch) {
+                m_phase = Phase::Purchase;
+                return;
+            }
+            local.SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
+            m_phase = Phase::SendReadyExecute;
+            return;
+        }
+        case Phase::SyncReadyExecute:
+            if (group && abort) return SendAbortChoice(local);
+            if (AllPlayers(room, [](const RealtimePlayer& p) {
+                    return p.ChoiceJudgeResult() == ChoiceJudgeResult::ReadyExecute;
+                })) {
+                if (!group) SetIsSelectedChoice(true);
+                m_phase = Phase::Execute;
+            }
+            return;
+        default: return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdateSoloNoSync(RealtimePlayer& local) {
+    switch (m_phase) {
+        case Phase::Select:
+            if (m_isAbortRequested)
+                SendAbortChoice(local);
+            else if (m_selectedChoiceId != 0)
+                PublishSelected(local);
+            return;
+        case Phase::SendSelect:
+            if (local.IsSendChoiceCommandId()) {
+                SetIsSelectedChoice(true);
+                m_phase = Phase::Execute;
+            }
+            return;
+        default: return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdateViewer(RealtimeRoom& room, RealtimePlayer& local) {
+    switch (m_phase) {
+        case Phase::SelectByPartner:
+            for (const auto& [actor, player] : room.Players) {
+                if (player.ChoiceJudgeResult() == ChoiceJudgeResult::Abort) return SendAbortChoice(local);
+                if (player.ChoiceCommandId() == 0) continue;
+                m_phase = Phase::Select;
+                if (m_onChoiceByPartner) m_onChoiceByPartner(player.ChoiceCommandId());
+                return;
+            }
+            return;
+        case Phase::Select:
+            if (m_selectedChoiceId != 0) PublishSelected(local);
+            return;
+        case Phase::SendSelect:
+            if (local.IsSendChoiceCommandId()) m_phase = Phase::SyncSelect;
+            return;
+        case Phase::SyncSelect:
+            if (AllPlayers(room, [](const RealtimePlayer& p) { return p.ChoiceCommandId() != 0; })) {
+                local.SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
+                m_phase = Phase::SendReadyExecute;
+            }
+            return;
+        case Phase::SyncReadyExecute:
+            if (AllPlayers(room, [](const RealtimePlayer& p) {
+                    return p.ChoiceJudgeResult() == ChoiceJudgeResult::ReadyExecute;
+                })) {
+                SetIsSelectedChoice(true);
+                m_phase = Phase::Execute;
+            }
+            return;
+        default: return;
+    }
+}
+
+RealtimePlayer* GroupScenarioPlaybackController::LocalPlayerNow() const {
+    RealtimeSession* client = Client();
+    return client ? client->GetLocalPlayer() : nullptr;
+}
+
+void GroupScenarioPlaybackController::RequestLocalPurchase(const std::string& productKey, bool showLoading,
+                                                           std::function<void()> completion) {
+    m_purchase = PendingPurchase{productKey, showLoading, std::move(completion), false};
+    PurchaseStep();
+}
+
+void GroupScenarioPlaybackController::PurchaseStep() {
+    if (!m_purchase || m_purchase->InFlight) return;
+    GameManager* game = GameManager::Instance();
+    ApiManager* api = ApiManager::Instance();
+    MasterDataManager* master = MasterDataManager::Instance();
+    const std::int32_t episode = game && game->LoadedSaveData ? game->LoadedSaveData->EpisodeId : 0;
+    const LocalProductData* product = master ? master->GetLocalProduct(episode, m_purchase->Key) : nullptr;
+    if (!api || !game || !game->GroupScenarioIdentity || !product) {
+        // Nothing can be bought: the choice waits here (its time limit ends it), logged once.
+        Log::Error("Choice {}: the in-story product \"{}\" cannot be bought: no {}", m_choiceStartCommandId,
+                   m_purchase->Key,
+                   !product ? "such product"
+                   : api    ? "player identity"
+                            : "API manager");
+        m_purchase->InFlight = true;
+        return;
+    }
+    TRUIBase* loading =
+        m_purchase->ShowLoading ? GlobalSceneManager::ShowLoading(true, LoadingStyle::Normal) : nullptr;
+    ServerLogContext::UseSituation = 1;
+    ServerLogContext::PlayerRubyUse += product->Rubies;
+    ServerLogContext::IsPremium = "1";
+    m_purchase->InFlight = true;
+    const platform::Ref<GroupScenarioPlaybackController> self(this);
+    const platform::Ref<TRUIBase> loadingRef(loading);
+    api->RequestLocalPurchase(
+        *game->GroupScenarioIdentity, *product, 1,
+        [self, loadingRef] {
+            if (TRUIBase* modal = loadingRef.Get()) modal->Hide();
+            GroupScenarioPlaybackController* controller = self.Get();
+            if (!controller || !controller->m_purchase) return;
+            auto completion = std::move(controller->m_purchase->Completion);
+            controller->m_purchase.reset();
+            if (completion) completion();
+        },
+        // The network layer has told the player; the purchase is asked again on the next frame.
+        [self, loadingRef] {
+            if (TRUIBase* modal = loadingRef.Get()) modal->Hide();
+            if (GroupScenarioPlaybackController* controller = self.Get();
+                controller && controller->m_purchase)
+                controller->m_purchase->InFlight = false;
+        });
+}
+
+void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {
+    m_isAbortRequested = false;
+    m_state = PlaybackState::Playing;
+    m_onChoiceExecuted = nullptr;
+    m_onChoiceByPartner = nullptr;
+    m_onAbortSelectChoice = nullptr;
+    m_onChoiceAborted = nullptr;
+    m_purchase.reset();
+    if (local) {
+        local->SetChoiceStartCommandId(0);
+        local->SetChoiceCommandId(0);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,177 @@
+// The shared choice of a group chapter between two devices in one process: two realtime
+// sessions in one room of the loopback hub, each with its own group manager (the send tick) and
+// playback controller. Picks are agreed and executed on both, an abort reaches both, a viewer
+// follows the answerer, and nothing is sent while the partner is away.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/testing/GameTestEngine.h"
+#include "data/UserSaveData.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeSession.h"
+
+namespace {
+
+using namespace game;
+
+constexpr int ChoiceId = 7;
+
+class GroupChoice : public game::testing::GameTestEngine {
+protected:
+    struct Device {
+        GroupScenarioManager* Group = nullptr;
+        GroupScenarioPlaybackController* Playback = nullptr;
+        std::vector<std::string> Heard;  // "executed", "abort", "aborted", "partner <id>"
+
+        RealtimeSession& Session() const { return *Group->Client(); }
+        const RealtimePlayer* Partner() const {
+            for (const auto& [actor, player] : Group->Client()->Room()->Players)
+                if (!player.IsLocal) return &player;
+            return nullptr;
+        }
+        bool Start(ChoiceAnswerType type) {
+            return Playback->StartSelectChoices(ChoiceId, type) &&
+                   Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
+                   Playback->SetOnChoiceByPartner(
+                       [this](int id) { Heard.push_back("partner " + std::to_string(id)); });
+        }
+        bool Pick(int option) {
+            return Playback->SelectChoice(
+                option, "", [this] { Heard.push_back("executed"); }, [this] { Heard.push_back("aborted"); });
+        }
+        bool Done() const { return Playback->State() == PlaybackState::Playing; }
+    };
+
+    void SetUp() override {
+        GameTestEngine::SetUp();
+        Game().LoadedSaveData = std::make_shared<UserSaveData>();
+        hub = std::make_shared<LoopbackRoomHub>();
+        a = MakeDevice("A");  // first in: the master client
+        b = MakeDevice("B");
+        Frames(2);
+    }
+    Device MakeDevice(const std::string& name) {
+        Device d;
+        d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
+        d.Group->SetClient(std::make_unique<RealtimeSession>(hub));
+        d.Group->Client()->JoinRoom("group_1");
+        d.Playback = &CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
+        d.Playback->SetClient(d.Group->Client());
+        return d;
+    }
+
+    std::shared_ptr<LoopbackRoomHub> hub;
+    Device a, b;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(GroupChoice, BothPicksAreJudgedAndBothDevicesExecuteWhetherOrNotTheyMatch) {
+    struct Case {
+        int pickA, pickB;
+        bool match;
+    };
+    for (const Case& c : {Case{2, 2, true}, Case{2, 4, false}}) {
+        SCOPED_TRACE(c.pickB);
+        a.Heard.clear();
+        b.Heard.clear();
+        ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+        ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+        Frames(10);
+        ASSERT_TRUE(a.Pick(c.pickA));
+        ASSERT_TRUE(RunUntil([&] { return b.Partner()->ChoiceCommandId() == c.pickA; }, 60))
+            << "the pick reaches the partner";
+        Frames(10);
+        EXPECT_EQ(a.Heard, Events{}) << "nothing executes before the partner has picked";
+        ASSERT_TRUE(b.Pick(c.pickB));
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+        EXPECT_EQ(a.Heard, Events{"executed"});
+        EXPECT_EQ(b.Heard, Events{"executed"});
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_CHOICE_MATCH", false), c.match);
+        Frames(3);
+        EXPECT_EQ(b.Partner()->ChoiceCommandId(), 0) << "the pick is withdrawn after the choice";
+        EXPECT_EQ(b.Partner()->ChoiceStartCommandId(), 0);
+    }
+}
+
+TEST_F(GroupChoice, AViewerIsToldTheAnswerersPickAndBothExecuteOnceTheViewerSelectsIt) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Solo));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Viewer));
+    Frames(10);
+    ASSERT_TRUE(a.Pick(4));
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 60));
+    EXPECT_EQ(b.Heard, Events{"partner 4"});
+    Frames(20);
+    EXPECT_EQ(a.Heard, Events{}) << "the answerer waits for the viewer to follow";
+    ASSERT_TRUE(b.Pick(4));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    EXPECT_EQ(a.Heard, Events{"executed"});
+    EXPECT_EQ(b.Heard, (Events{"partner 4", "executed"}));
+}
+
+TEST_F(GroupChoice, ASoloNoSyncPickExecutesWithoutThePartner) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::SoloNoSync));
+    Frames(3);
+    ASSERT_TRUE(a.Pick(2));
+    ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 60));
+    EXPECT_EQ(a.Heard, Events{"executed"});
+    EXPECT_EQ(b.Playback->State(), PlaybackState::Playing) << "the partner never entered the choice";
+}
+
+TEST_F(GroupChoice, AnAbortOnOneDeviceRunsTheAbortCallbacksOnBoth) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    Frames(10);
+    ASSERT_TRUE(b.Pick(2));
+    EXPECT_FALSE(a.Playback->AbortSelectChoice(ChoiceId + 1)) << "another choice's abort is refused";
+    ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    EXPECT_EQ(a.Heard, Events{"abort"});
+    EXPECT_EQ(b.Heard, (Events{"abort", "aborted"}))
+        << "the device that had picked also hears its pick aborted";
+    EXPECT_FALSE(a.Playback->AbortSelectChoice(ChoiceId)) << "no choice runs any more";
+}
+
+TEST_F(GroupChoice, PicksAreRefusedOutsideAChoice) {
+    EXPECT_FALSE(a.Pick(2)) << "outside a choice";
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    EXPECT_FALSE(a.Start(ChoiceAnswerType::Group)) << "one choice at a time";
+    EXPECT_FALSE(a.Pick(0));
+}
+
+TEST_F(GroupChoice, AnAgreedPickWhoseProductCannotBeBoughtIsNotExecuted) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    Frames(10);
+    ASSERT_TRUE(a.Playback->SelectChoice(
+        2, "CHOICE_PREMIUM_1", [&] { a.Heard.push_back("executed"); }, nullptr));
+    ASSERT_TRUE(b.Pick(2));
+    ASSERT_TRUE(
+        RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::WaitPurchase; }, 120));
+    Frames(30);
+    EXPECT_EQ(a.Heard, Events{}) << "no product, no server: nothing bought, nothing executed";
+    EXPECT_EQ(b.Heard, Events{}) << "the partner waits for this device to be ready";
+    EXPECT_TRUE(Log().Contains("cannot be bought"));
+}
+
+TEST_F(GroupChoice, NothingIsSentWhileThePartnerIsAway) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    Frames(10);
+    b.Session().Disconnect();
+    Frames(2);
+    EXPECT_EQ(b.Group->IsConnected(), false);
+    ASSERT_NE(a.Partner(), nullptr) << "the dropped player stays in the room, away";
+    EXPECT_FALSE(a.Partner()->IsActive);
+    ASSERT_TRUE(a.Pick(2));
+    Frames(30);
+    EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::Select) << "the choice waits where it was";
+    EXPECT_EQ(a.Session().GetLocalPlayer()->ChoiceCommandId(), 0) << "the pick is not published";
+    EXPECT_EQ(a.Heard, Events{});
+}
+
+}  // namespace

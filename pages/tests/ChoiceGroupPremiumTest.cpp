@@ -1,0 +1,118 @@
+// A premium option in group play against the stand-in server: the playback controller buys the
+// agreed option's product for this device's player before the option executes; differing picks
+// buy nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pages/ChoiceBtnItem.h"
+#include "pages/tests/GroupPlayStage.h"
+#include "pages/tests/PremiumStage.h"
+#include "platform/drive/UiQuery.h"
+
+using namespace game;
+using platform::drive::UiQuery;
+
+namespace {
+
+// Option ids: "Free" 2 (body line 3), "Premium" 4 (body line 5).
+const char* const Script =
+    "choice\n{\nFree\n{\n()F\n}\nPremium @if(CHOICE_PREMIUM_1)\n{\n()P\n}\n}\n()After\n";
+
+class ChoiceGroupPremium : public game::testing::GroupPlayStage<game::testing::PremiumStage> {
+protected:
+    void SetUp() override {
+        GroupPlayStage::SetUp();
+        // A group identity names the partner; without one the purchase is refused.
+        Game().GroupScenarioIdentity->PartnerMatchingIdentifiers = std::vector<std::string>{"partner"};
+    }
+};
+
+TEST_F(ChoiceGroupPremium, TheAgreedPremiumOptionIsBoughtOnceThenBothDevicesGoOn) {
+    struct Case {
+        const char* name;
+        int partnerPick;
+        int bought;
+        int body;  // the command this device's runner goes on at
+    };
+    for (const Case& c : {Case{"both take it", 4, 1, 5}, Case{"the partner takes the free one", 2, 0, 5}}) {
+        SCOPED_TRACE(c.name);
+        Wallet(50);
+        ServerLogContext::IsPremium.clear();
+        const auto before = Calls("080002").size();
+        ChoiceSelectPageWindow* page = Open(Script);
+        ASSERT_NE(page, nullptr);
+        StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
+        game::testing::PartnerChoice partnerChoice(*page->Command());
+        ChoiceSelectPageWindow* partner = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Group);
+        ASSERT_NE(partner, nullptr);
+        StartSharedChoice(*partnerPlayback, partner, ChoiceAnswerType::Group);
+        Seconds(0.7);
+
+        platform::scene::GameObject* premium = Child(page, "ChoicePremiumBtnItem_4");
+        ASSERT_NE(premium, nullptr) << "an unowned product makes a premium button";
+        ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
+        ASSERT_TRUE(partner->SelectOption(c.partnerPick));
+        ASSERT_TRUE(Pump([&] { return runner->CommandId() == c.body && Waiting(); }));
+        EXPECT_EQ(partnerChoice.JumpedTo, c.partnerPick + 1);
+        Settle();
+        EXPECT_FALSE(UiQuery::IsActive("ModalWaitingForSync")) << "the waiting modal closed";
+        EXPECT_EQ(Calls("080002").size() - before, static_cast<std::size_t>(c.bought));
+        EXPECT_EQ(ServerOwned(1), c.bought);
+        EXPECT_EQ(Users->UserStatus().Ruby, 50 - 30 * c.bought);
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_CHOICE_MATCH", false), c.bought == 1);
+        EXPECT_EQ(ServerLogContext::IsPremium == "1", c.bought == 1);
+        // Next case with nothing owned.
+        Server.WithHandlers([](standin::StandinHandlers& h) { h.State().Products.Owned[1] = 0; });
+        Game().LoadedSaveData->EpisodeId = 1;
+    }
+}
+
+}  // namespace
+
+TEST_F(ChoiceGroupPremium, AGameOverAfterALostConnectionLeavesNoWaitingModalBehind) {
+    ChoiceSelectPageWindow* page =
+        Open("choice(timeLimit:2)\n{\nStay\n{\n()S\n}\nGo\n{\n()G\n}\n}\n()After\n");
+    ASSERT_NE(page, nullptr);
+    StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
+    Seconds(0.7);
+    platform::scene::GameObject* option = Child(page, "ChoiceNormalBtnItem_2");
+    ASSERT_NE(option, nullptr);
+    ASSERT_TRUE(Tap(FindDescendant(option->GetTransform(), "ChoiceBtn")));
+    EXPECT_TRUE(UiQuery::IsActive("ModalWaitingForSync")) << "waiting for the partner";
+    group->Client()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return host.ChoicePage() == nullptr; }, 300));
+    Frames(30);
+    EXPECT_EQ(Game().GetScenarioFlag("SYS_GAME_OVER", false), true);
+    EXPECT_FALSE(UiQuery::IsActive("ModalWaitingForSync"));
+}
+
+TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainUntilItGoesThrough) {
+    Wallet(50);
+    // The server knows a smaller balance than the device shows.
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(10)); });
+    ChoiceSelectPageWindow* page = Open(Script);
+    ASSERT_NE(page, nullptr);
+    StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
+    game::testing::PartnerChoice partnerChoice(*page->Command());
+    ChoiceSelectPageWindow* partner = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Group);
+    ASSERT_NE(partner, nullptr);
+    StartSharedChoice(*partnerPlayback, partner, ChoiceAnswerType::Group);
+    Seconds(0.7);
+    platform::scene::GameObject* premium = Child(page, "ChoicePremiumBtnItem_4");
+    ASSERT_NE(premium, nullptr);
+    ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
+    ASSERT_TRUE(partner->SelectOption(4));
+    ASSERT_TRUE(Pump([&] { return Calls("080002").size() >= 2; })) << "refused, then asked again";
+    EXPECT_EQ(runner->CommandId(), 1) << "nothing executes while the product is not bought";
+    EXPECT_EQ(partnerChoice.JumpedTo, 0) << "the partner waits for this device";
+    EXPECT_EQ(ServerOwned(1), 0);
+
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(50)); });
+    ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
+    EXPECT_EQ(ServerOwned(1), 1) << "bought once";
+    EXPECT_EQ(partnerChoice.JumpedTo, 5);
+}

@@ -1,0 +1,147 @@
+// Two group-play devices in one process on top of a story-page stage: this device's group
+// manager (the one the game finds) and playback controller, and a partner device with its own
+// realtime session in the same loopback room, group manager (its send tick), playback controller
+// and choice pages under "PartnerScreen". Tests take the runner's part towards the controllers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/GameManager.h"
+#include "engine/ChoiceCommands.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeSession.h"
+#include "pages/ChoiceSelectPageWindow.h"
+#include "pages/ItemSearch.h"
+#include "platform/drive/InputDriver.h"
+#include "ui/TRUIManager.h"
+
+namespace game::testing {
+
+// The partner device's own copy of a choice block (each device parses its own script): the same
+// ids, texts and products, but executing an option records the jump in JumpedTo, the partner's
+// runner, instead of moving this device's.
+class PartnerChoice {
+public:
+    explicit PartnerChoice(const ChoiceStartCommand& of) : End(of.End ? *of.End : ChoiceEndCommand{}) {
+        Start.Id = of.Id;
+        Start.UseBackground = of.UseBackground;
+        Start.TimeLimit = of.TimeLimit;
+        Start.LifeNum = of.LifeNum;
+        Start.NoSync = of.NoSync;
+        Start.End = &End;
+        m_options.reserve(of.Items.size());
+        for (const ChoiceItemCommand* item : of.Items) {
+            Option& option = m_options.emplace_back();
+            option.Id = item->Id;
+            option.Text = item->Text;
+            option.ProductKey = item->ProductKey;
+            option.FlagName = item->FlagName;
+            option.AssetName = item->AssetName;
+            option.End = &End;
+            option.JumpedTo = &JumpedTo;
+            Start.Items.push_back(&option);
+        }
+    }
+    PartnerChoice(const PartnerChoice&) = delete;
+    PartnerChoice& operator=(const PartnerChoice&) = delete;
+
+    ChoiceStartCommand Start;
+    ChoiceEndCommand End;
+    int JumpedTo = 0;  // the command the partner's runner would go on at; 0 before a pick
+
+private:
+    struct Option : ChoiceItemCommand {
+        int* JumpedTo = nullptr;
+        void ApplyToEngine(CommandEngine*) override { *JumpedTo = Id + 1; }
+    };
+    std::vector<Option> m_options;
+};
+
+template <class Stage>
+class GroupPlayStage : public Stage {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        this->Game().IsSolo = false;
+        hub = std::make_shared<LoopbackRoomHub>();
+        // This device first: the room's master client and the group manager the game finds.
+        group = &this->CreateObject("GroupScenarioManager").template AddComponent<GroupScenarioManager>();
+        group->SetClient(std::make_unique<RealtimeSession>(hub));
+        group->Client()->JoinRoom("group_1");
+        ASSERT_EQ(GroupScenarioManager::Instance(), group);
+        playback = &this->CreateObject("Playback").template AddComponent<GroupScenarioPlaybackController>();
+        this->Game().GroupScenarioPlaybackController = playback;
+
+        partnerGroup = &this->CreateObject("PartnerGroup").template AddComponent<GroupScenarioManager>();
+        partnerGroup->SetClient(std::make_unique<RealtimeSession>(hub));
+        partnerGroup->Client()->JoinRoom("group_1");
+        partnerPlayback =
+            &this->CreateObject("PartnerPlayback").template AddComponent<GroupScenarioPlaybackController>();
+        partnerPlayback->SetClient(partnerGroup->Client());
+        partnerScreen = &this->CreateObject("PartnerScreen", true);
+        this->Frames(2);
+    }
+
+    // The runner's part at a choice: start the shared choice; the partner's pick goes to the
+    // page; an abort ends the game at the block's end, or, with `heard`, is only noted there.
+    static void StartSharedChoice(GroupScenarioPlaybackController& controller, ChoiceSelectPageWindow* page,
+                                  ChoiceAnswerType type, std::vector<std::string>* heard = nullptr) {
+        const ChoiceStartCommand& choice = *page->Command();
+        ASSERT_TRUE(controller.StartSelectChoices(choice.Id, type));
+        platform::Ref<ChoiceSelectPageWindow> ref(page);
+        controller.SetOnChoiceByPartner([ref](int id) {
+            if (ChoiceSelectPageWindow* p = ref.Get()) p->OnChoiceByPartner(id);
+        });
+        const int endId = choice.End->Id;
+        controller.SetOnAbortSelectChoice([endId, heard] {
+            if (heard) heard->push_back("abort");
+            if (GameManager* game = GameManager::Instance(); game && !heard) game->GoToGameOver(endId);
+        });
+    }
+
+    // The partner device's page for the same choice, answering through its own controller.
+    ChoiceSelectPageWindow* OpenPartnerPage(const ChoiceStartCommand* choice, ChoiceAnswerType type) {
+        auto data = std::make_shared<UIDataMap>();
+        (*data)[ChoiceSelectPageWindow::KeyCommand] = choice;
+        (*data)[ChoiceSelectPageWindow::KeyAnswerType] = type;
+        (*data)[ChoiceSelectPageWindow::KeyIsFirstTime] = true;
+        (*data)[ChoiceSelectPageWindow::KeyCurrentLife] = 0;
+        (*data)[ChoiceSelectPageWindow::KeyPlayback] =
+            platform::Ref<GroupScenarioPlaybackController>(partnerPlayback);
+        auto* page = TRUIManager::LoadUIBase<ChoiceSelectPageWindow>(
+            "Windows/ChoiceSelectPage", &partnerScreen->GetTransform(), nullptr, false);
+        if (page) TRUIManager::InitialiseUI(*page, data, nullptr);
+        return page;
+    }
+
+    static platform::scene::GameObject* Child(ChoiceSelectPageWindow* page, const std::string& name) {
+        return page ? FindDescendant(page->GetTransform(), name) : nullptr;
+    }
+    const RealtimePlayer* PartnerSeenBy(GroupScenarioManager* device) const {
+        for (const auto& [actor, player] : device->Client()->Room()->Players)
+            if (!player.IsLocal) return &player;
+        return nullptr;
+    }
+    // A tap through the input path on this very object (the partner's page has the same names).
+    bool Tap(platform::scene::GameObject* object) {
+        if (!object) return false;
+        const auto tapped = platform::drive::InputDriver::TapObject(*object);
+        EXPECT_TRUE(tapped) << tapped.Message();
+        this->RunQueuedInput();
+        return static_cast<bool>(tapped);
+    }
+
+    std::shared_ptr<LoopbackRoomHub> hub;
+    GroupScenarioManager* group = nullptr;
+    GroupScenarioPlaybackController* playback = nullptr;
+    GroupScenarioManager* partnerGroup = nullptr;
+    GroupScenarioPlaybackController* partnerPlayback = nullptr;
+    platform::scene::GameObject* partnerScreen = nullptr;
+};
+
+}  // namespace game::testing
