@@ -38,11 +38,6 @@ constexpr float kResetFadeSeconds = 0.5f;
 // A runner that does not report its end within this many frames is destroyed all the same.
 constexpr int kTerminateFrames = 600;
 
-std::string Localised(const char* key) {
-    MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
-
 void HideLoading(const platform::Ref<TRUIBase>& loading) {
     if (TRUIBase* shown = loading.Get(); shown && shown->GetGameObject().ActiveSelf()) shown->Hide();
 }
@@ -154,7 +149,7 @@ void GameManager::OnGroupStartAnswer(std::shared_ptr<GroupStart> start) {
     const DramaMasterData* listed = master ? master->GetDramaMasterData(start->DramaId) : nullptr;
     if (!listed) {
         Log::Error("The chapter of drama {} cannot start: the drama has no record", start->DramaId);
-        GlobalSceneManager::ShowMessageModal(Localised("DOWNLOAD_FAILED_MESSAGE"), "", {}, {});
+        GlobalSceneManager::ShowMessageModal(MasterDataManager::Localised("DOWNLOAD_FAILED_MESSAGE"), "", {}, {});
         return;
     }
     const DramaMasterData drama = *listed;
@@ -186,7 +181,7 @@ void GameManager::OnGroupStartFailed(std::shared_ptr<GroupStart> start) {
                start->Failures);
     HideLoading(start->Loading);
     GlobalSceneManager::ShowMessageModal(
-        Localised("NETWORK_DEFAULT_ERROR"), Localised("TITLE_ERROR"),
+        MasterDataManager::Localised("NETWORK_DEFAULT_ERROR"), MasterDataManager::Localised("TITLE_ERROR"),
         [self, start] {
             start->Failures = 0;
             if (GameManager* gm = self.Get()) gm->RunGroupStart(start);

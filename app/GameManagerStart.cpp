@@ -51,11 +51,6 @@ namespace {
 constexpr float kFadeSeconds = 0.5f;
 constexpr float kMaxFadeDuration = 5.0f;
 
-std::string Localised(const char* key) {
-    MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
-
 // UTF-8 text of deciphered bytes: a byte-order mark and the cipher's trailing NUL padding go.
 std::string ManifestText(const std::vector<std::uint8_t>& bytes) {
     std::size_t begin = 0, end = bytes.size();
@@ -127,7 +122,7 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
     if (DownloadManager* downloads = DownloadManager::Instance()) downloads->DestroyAllDownload();
     if (!save) {
         Log::Error("The chapter of drama {} cannot start: there is no episode save", drama.DramaId);
-        GlobalSceneManager::ShowMessageModal(Localised("DOWNLOAD_FAILED_MESSAGE"), "", {}, {});
+        GlobalSceneManager::ShowMessageModal(MasterDataManager::Localised("DOWNLOAD_FAILED_MESSAGE"), "", {}, {});
         return;
     }
     if (m_isInTutorial)
@@ -231,7 +226,7 @@ Routine GameManager::DownloadAssetAndStart() {
     const auto retry = [self] {
         if (GameManager* gm = self.Get()) gm->StartRoutine(gm->DownloadAssetAndStart());
     };
-    GlobalSceneManager::ShowMessageModal(Localised(key), "", retry, retry);
+    GlobalSceneManager::ShowMessageModal(MasterDataManager::Localised(key), "", retry, retry);
 }
 
 Routine GameManager::PrepareChapter(std::shared_ptr<StartOutcome> outcome) {

@@ -13,15 +13,6 @@
 
 namespace game {
 
-namespace {
-
-std::string Localised(const char* key) {
-    MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
-
-}  // namespace
-
 void GlobalSceneManager::RegisterModalInterface(IModalInterface* target) {
     s_modalInterface =
         platform::Ref<platform::scene::Component>(dynamic_cast<platform::scene::Component*>(target));
@@ -70,9 +61,9 @@ TRUIBase* GlobalSceneManager::ShowSyncFailureModal(ChoiceFailureReason reason, U
     const bool unmatched = reason == ChoiceFailureReason::NotMatch;
     auto data = std::make_shared<UIDataMap>();
     (*data)[ModalMessage::PARAM_TITLE_TEXT] =
-        Localised(unmatched ? "GSD17_DLG_UNMATCH_TITLE" : "GSD17_DLG_TIME_IS_UP_TITLE");
+        MasterDataManager::Localised(unmatched ? "GSD17_DLG_UNMATCH_TITLE" : "GSD17_DLG_TIME_IS_UP_TITLE");
     (*data)[ModalMessage::PARAM_MESSAGE_TEXT] =
-        Localised(unmatched ? "GSD17_DLG_UNMATCH_DETAIL" : "GSD17_DLG_TIME_IS_UP_DETAIL");
+        MasterDataManager::Localised(unmatched ? "GSD17_DLG_UNMATCH_DETAIL" : "GSD17_DLG_TIME_IS_UP_DETAIL");
     return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), std::move(callback),
                                    false);
 }

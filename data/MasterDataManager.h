@@ -87,6 +87,11 @@ public:
     std::string I18N(std::string_view key) const;
     std::string I18N(std::string_view key, std::int32_t languageId) const;
     bool ExistI18NKey(std::string_view key) const;
+    // I18N of the live manager; the key itself while there is none.
+    static std::string Localised(std::string_view key) {
+        const MasterDataManager* master = Instance();
+        return master ? master->I18N(key) : std::string(key);
+    }
     // <cache root>/ms/lang/<package name>/<language id>; an error when the package name is no
     // plain path name (or empty).
     static platform::Result<std::string> ToI18nMasterPath(std::int32_t languageId);

@@ -24,11 +24,6 @@ constexpr const char* kLayoutChild = "layout";
 constexpr const char* kPanelChild = "panel";
 constexpr const char* kColliderChild = "collider";
 
-std::string Localised(const char* key) {
-    MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
-
 }  // namespace
 
 void ModalMessage::Describe(platform::scene::Schema<ModalMessage>& s) {
@@ -142,7 +137,7 @@ void ModalMessage::Label(Button* button, const char* key, const char* textKey) {
     if (!button) return;
     Text* label = button->GetGameObject().GetComponentInChildren<Text>(true);
     if (!label) return;
-    label->SetContent(ui_data::Find(data, key) ? ui_data::TextOf(data, key) : Localised(textKey));
+    label->SetContent(ui_data::Find(data, key) ? ui_data::TextOf(data, key) : MasterDataManager::Localised(textKey));
 }
 
 void ModalMessage::OnClickOk() { Close(MessageResult::Ok, PARAM_CALLBACK_OK); }
