@@ -159,6 +159,9 @@ private:
         std::string Condition, Type, Trace;
     };
     void OnLogMessage(const std::string& message, const std::string& trace, platform::log::LogType type);
+    // The version-check headers an episode start carries: app version, OS, referrer, the check
+    // itself and the package.
+    static ApiHeadersPtr EpisodeStartHeaders();
 
     std::vector<std::function<void()>> m_deferredFailures;
     std::deque<LogEntry> m_logEntries;

@@ -56,12 +56,7 @@ void ApiManager::RequestGroupEpisodeStart(std::int32_t dramaId, std::int32_t epi
     request.EndingId = endingId;
     request.groupScenarioIdentity = std::move(identity);
     request.IsResume = isResume;
-    auto headers = std::make_shared<ApiHeaders>();
-    headers->Set("X-appVersion", DeviceInfoUtil::GetAppVersion());
-    headers->Set("X-osType", DeviceInfoUtil::GetOsType());
-    headers->Set("X-referrer", DeviceInfoUtil::GetReferrer());
-    headers->Set("X-versionCheck", "1");
-    headers->Set("X-packagename", DeviceInfoUtil::GetPackageName());
+    ApiHeadersPtr headers = EpisodeStartHeaders();
     SendRequest(
         request.packed(),
         [this, onSuccess = std::move(onSuccess)](const Value& answer) -> Status {

@@ -54,15 +54,20 @@ Request Opening(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapt
 
 }  // namespace
 
-void ApiManager::RequestEpisodeStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
-                                     std::int32_t saveSlot, std::function<void()> onSuccess,
-                                     std::function<void()> onFailure) {
+ApiHeadersPtr ApiManager::EpisodeStartHeaders() {
     auto headers = std::make_shared<ApiHeaders>();
     headers->Set("X-appVersion", DeviceInfoUtil::GetAppVersion());
     headers->Set("X-osType", DeviceInfoUtil::GetOsType());
     headers->Set("X-referrer", DeviceInfoUtil::GetReferrer());
     headers->Set("X-versionCheck", "1");
     headers->Set("X-packagename", DeviceInfoUtil::GetPackageName());
+    return headers;
+}
+
+void ApiManager::RequestEpisodeStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                     std::int32_t saveSlot, std::function<void()> onSuccess,
+                                     std::function<void()> onFailure) {
+    ApiHeadersPtr headers = EpisodeStartHeaders();
     SendRequest(Opening<EpisodeStartRequest>(dramaId, episodeId, chapterId, saveSlot).packed(),
                 OpeningAnswer(std::move(onSuccess), true), std::move(onFailure), std::move(headers));
 }
