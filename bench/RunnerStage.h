@@ -10,6 +10,7 @@
 
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
+#include "bench/GameBoot.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/SceneState.h"
@@ -77,12 +78,7 @@ struct Stage {
         platform::StaticRegistry::ResetAll();
         platform::log::Log::SetLevel(platform::log::Level::Warning);
         platform::loop::Screen::SetResolution(1080, 1920);
-        platform::boot::BootOptions options;
-        options.Clock = std::make_unique<platform::loop::TestClock>(1.0 / 60.0);
-        auto booted = platform::boot::Boot(std::move(options));
-        if (!booted) platform::Fatal("boot failed: " + booted.Message());
-        engine = std::move(*booted);
-        game::RegisterAll();
+        engine = bench::BootGame();
         auto& game = GameObject::Create("GameManager").AddComponent<game::GameManager>();
         commandEngine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
         game.engine = commandEngine;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "bench/GameBoot.h"
 #include "canvas/CanvasManager.h"
 #include "data/ResourceProvider.h"
 #include "platform/boot/Boot.h"
@@ -110,12 +111,7 @@ struct Stage {
         platform::log::Log::SetLevel(platform::log::Level::Warning);
         platform::loop::Screen::SetResolution(1080, 1920);
         platform::storage::Resources::AddRoot(std::string(SORVANE_SOURCE_DIR) + "/resources");
-        platform::boot::BootOptions options;
-        options.Clock = std::make_unique<platform::loop::TestClock>(1.0 / 60.0);
-        auto booted = platform::boot::Boot(std::move(options));
-        if (!booted) platform::Fatal("boot failed: " + booted.Message());
-        engine = std::move(*booted);
-        game::RegisterAll();
+        engine = bench::BootGame();
 
         auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
         for (int i = 0; i < 10 && !op->IsDone(); ++i) engine->RunFrame();

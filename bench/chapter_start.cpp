@@ -23,6 +23,7 @@
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
 #include "app/GlobalSceneManager.h"
+#include "bench/GameBoot.h"
 #include "data/DownloadManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
@@ -102,12 +103,7 @@ struct Stage {
         game::ApiManager::BaseAddress = server.BaseUrl();
         game::HttpTransport::AllowInsecureLoopback = true;
 
-        platform::boot::BootOptions options;
-        options.Clock = std::make_unique<platform::loop::TestClock>(1.0 / 60.0);
-        auto booted = platform::boot::Boot(std::move(options));
-        if (!booted) platform::Fatal("boot failed: " + booted.Message());
-        engine = std::move(*booted);
-        game::RegisterAll();
+        engine = bench::BootGame();
         GameObject& root = GameObject::Create("GlobalScene");
         root.AddComponent<game::MasterDataManager>();
         root.AddComponent<game::UserDataManager>();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/GameTypes.h"
+#include "bench/GameBoot.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/boot/Boot.h"
 #include "platform/boot/Engine.h"
@@ -40,12 +41,7 @@ struct Stage {
         platform::log::Log::SetLevel(platform::log::Level::Warning);
         platform::loop::Screen::SetResolution(1080, 1920);
         platform::storage::Resources::AddRoot(std::string(SORVANE_SOURCE_DIR) + "/resources");
-        platform::boot::BootOptions options;
-        options.Clock = std::make_unique<platform::loop::TestClock>(1.0 / 60.0);
-        auto booted = platform::boot::Boot(std::move(options));
-        if (!booted) platform::Fatal("boot failed: " + booted.Message());
-        engine = std::move(*booted);
-        game::RegisterAll();
+        engine = bench::BootGame();
         ui = &platform::scene::GameObject::Create("GameUIManager", true).AddComponent<game::GameUIManager>();
         ui->BuildScreen();
         if (!ui->GameText()) platform::Fatal("the dialogue log does not load");
