@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ServerLogContext.h"
 #include "data/IndividualScenarioSaveData.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"
@@ -165,6 +166,12 @@ TEST_F(GroupChoiceRunners, TheViewersRunnerFollowsThePartnersPick) {
     Seconds(0.7);
 
     ASSERT_TRUE(here->SelectOption(6));
+    ServerLogContext::SelectId = "6";
+    ASSERT_TRUE(
+        RunUntil([&] { return partnerPlayback->SelectChoicePhase_() == SelectChoicePhase::Select; }, 60))
+        << "the partner's pick reaches the viewer";
+    EXPECT_EQ(ServerLogContext::IsSelect, "0") << "the viewer's figures say the pick was the partner's";
+    EXPECT_EQ(ServerLogContext::SelectId, "");
     ASSERT_TRUE(BothWaitAt(7)) << "here at " << runner->CommandId() << ", there at " << partner->CommandId();
     EXPECT_EQ(partnerPages.page.Get(), nullptr) << "the viewer's page closed";
 }
