@@ -102,7 +102,7 @@ private:
     void SendAbortChoice(RealtimePlayer& local);
     void PublishSelected(RealtimePlayer& local);
     void Finish(RealtimePlayer* local);
-    // Buys one piece of the episode's product of this key for this player; `completion` runs
+    // Buys one of the episode's product of this key for this player; `completion` runs
     // on success, a refusal is asked again as said at PurchaseRetryLimit.
     void RequestLocalPurchase(const std::string& productKey, bool showLoading,
                               std::function<void()> completion);
