@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pages/ChoiceAnswerType.h"
 #include "platform/core/StaticRegistry.h"
 
 namespace game {
@@ -35,6 +36,32 @@ public:
     static inline int PlayerTicketUse = 0;
     static inline int PlayerRubyUse = 0;
 
+    // The open choice: how this device answers it, its countdown ("1" figures: TimeLimit 1 and
+    // TargetTime the seconds when it has one), whether this player's pick went to the partner
+    // ("1") or was the partner's ("0"), and the marks the runner sets at its start: a time
+    // limit, an option shown by a flag, a life count.
+    static inline game::ChoiceAnswerType ChoiceAnswerType = game::ChoiceAnswerType::Group;
+    static inline int TimeLimit = 0;
+    static inline int TargetTime = 0;
+    static inline std::string IsSelect;
+    static inline int IsTimeLimit = 0;
+    static inline int IsFlagAppearance = 0;
+    static inline int IsNumberLimit = 0;
+    // An option was executed: a choice event is due.
+    static inline bool ChoiceLogPending = false;
+
+    // Before each choice: its figures start again.
+    static void ResetChoiceLog() {
+        TimeLimit = 0;
+        TargetTime = 0;
+        IsPremium = "0";
+        ChoiceLogPending = false;
+        PlayerTicketUse = 0;
+        PlayerRubyUse = 0;
+        RemainLife = 0;
+        MissNum = 0;
+    }
+
     static void Reset() {
         PausedAutoMode = false;
         SelectId.clear();
@@ -46,6 +73,14 @@ public:
         IsPremium.clear();
         PlayerTicketUse = 0;
         PlayerRubyUse = 0;
+        ChoiceAnswerType = game::ChoiceAnswerType::Group;
+        TimeLimit = 0;
+        TargetTime = 0;
+        IsSelect.clear();
+        IsTimeLimit = 0;
+        IsFlagAppearance = 0;
+        IsNumberLimit = 0;
+        ChoiceLogPending = false;
     }
 };
 

@@ -15,9 +15,14 @@
 #include "engine/CommandThread.h"
 #include "engine/ParseCursor.h"
 #include "engine/SceneModule.h"
+#include "pages/ChoiceAnswerType.h"
 #include "platform/routine/Routine.h"
 
 namespace game {
+
+class ChoiceStartCommand;
+class GroupScenarioPlaybackController;
+class StoryPageHost;
 
 class CommandThreadV1 : public CommandThread {
     PF_COMPONENT(CommandThreadV1, CommandThread)
@@ -49,6 +54,15 @@ public:
     // As Load, but the run stops after the first step that ends beyond commandId, once it has
     // presented the state.
     void LoadAndStop(int commandId);
+
+    // The device this runner plays on when it is not the game's own (a second device in one
+    // process): the page host its interactive steps open pages with and the playback
+    // controller its group choices go through. Null: StoryPageHost::Current and the game
+    // manager's controller. The caller keeps both alive while the runner uses them.
+    void SetDevice(StoryPageHost* pages, GroupScenarioPlaybackController* playback) {
+        m_pageHost = pages;
+        m_playback = playback;
+    }
 
     const std::optional<ScriptParseFailure>& ParseFailure() const { return m_parseFailure; }
     // The command the run stopped at because its step cannot be played here (no page host for
@@ -107,6 +121,17 @@ private:
     // delay; after the last attempt the player is asked to retry or to leave the chapter.
     platform::routine::Routine RequestGroupEpisodeEvent(bool begin, bool isAnotherAct, std::string eventType);
 
+    StoryPageHost* PageHost() const;
+    GroupScenarioPlaybackController* Playback() const;
+    // Group play is connected for this device; and its local player is the room's master.
+    bool GroupConnected() const;
+    bool IsRoomHost() const;
+    // The shared choice of a choice block in group play: started on the playback controller,
+    // the partner's pick passed to a viewer's page, an abort ending the game at the block's end.
+    void StartSharedChoice(const ChoiceStartCommand& choice, ChoiceAnswerType answerType);
+
+    StoryPageHost* m_pageHost = nullptr;
+    GroupScenarioPlaybackController* m_playback = nullptr;
     std::optional<ScriptParseFailure> m_parseFailure;
     platform::routine::RoutineHandle m_run;
     int m_stoppedAt = 0;

@@ -6,6 +6,7 @@
 #include <map>
 #include <typeinfo>
 
+#include "api/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserDataManager.h"
@@ -24,6 +25,7 @@
 #include "gamescreen/GameEventTimer.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
@@ -74,6 +76,59 @@ void EventUiOff() {
 }
 
 }  // namespace
+
+StoryPageHost* CommandThreadV1::PageHost() const {
+    return m_pageHost ? m_pageHost : StoryPageHost::Current();
+}
+
+GroupScenarioPlaybackController* CommandThreadV1::Playback() const {
+    if (m_playback) return m_playback;
+    const GameManager* gm = GameManager::Instance();
+    return gm ? gm->GroupScenarioPlaybackController.Get() : nullptr;
+}
+
+bool CommandThreadV1::GroupConnected() const {
+    if (!m_playback) return IsGroupConnected();
+    const RealtimeSession* client = m_playback->Client();
+    return client && client->State() != RealtimeClientState::Disconnected;
+}
+
+bool CommandThreadV1::IsRoomHost() const {
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    const RealtimeSession* client = m_playback ? m_playback->Client() : group ? group->Client() : nullptr;
+    return client && client->IsLocalPlayerHost();
+}
+
+void CommandThreadV1::StartSharedChoice(const ChoiceStartCommand& choice, ChoiceAnswerType answerType) {
+    GroupScenarioPlaybackController* playback = Playback();
+    if (!playback) {
+        Log::Error(
+            "Choice {}: group play is connected but there is no playback controller; the choice "
+            "is played without the partner",
+            choice.Id);
+        return;
+    }
+    if (!playback->StartSelectChoices(choice.Id, answerType)) {
+        Log::Warning("Choice {}: the group playback is not playing, so the shared choice did not start",
+                     choice.Id);
+        return;
+    }
+    if (answerType == ChoiceAnswerType::Viewer) {
+        StoryPageHost* host = PageHost();
+        playback->SetOnChoiceByPartner([host](int chosenId) {
+            if (host) host->OnChoiceByPartner(chosenId);
+            if (ServerLogContext::ChoiceAnswerType == ChoiceAnswerType::Viewer) {
+                // The pick was the partner's: this device's figures say so.
+                ServerLogContext::SelectId.clear();
+                ServerLogContext::IsSelect = "0";
+            }
+        });
+    }
+    const int endId = choice.End ? choice.End->Id : choice.Id + 1;
+    playback->SetOnAbortSelectChoice([endId] {
+        if (GameManager* gm = GameManager::Instance()) gm->GoToGameOver(endId);
+    });
+}
 
 #define SORVANE_WAIT_POINT()                                                                \
     do {                                                                                    \
@@ -164,7 +219,7 @@ bool CommandThreadV1::IsNeedPartnerFailureDisplay() {
 }
 
 Routine CommandThreadV1::StepPartnerFailure() {
-    StoryPageHost* host = StoryPageHost::Current();
+    StoryPageHost* host = PageHost();
     if (!host) co_return;
     bool closed = false;
     host->ShowMessage("MODAL_PARTNER_FAILED", "", [&closed] { closed = true; }, {});
@@ -173,7 +228,7 @@ Routine CommandThreadV1::StepPartnerFailure() {
 }
 
 Routine CommandThreadV1::RequestGroupEpisodeEvent(bool begin, bool isAnotherAct, std::string eventType) {
-    StoryPageHost* host = StoryPageHost::Current();
+    StoryPageHost* host = PageHost();
     if (host) host->ShowLoading();
     while (true) {
         for (int attempt = 1; attempt <= GroupEpisodeEvents::MaxAttempts; ++attempt) {
@@ -269,7 +324,7 @@ void CommandThreadV1::FastForwardChoice(const ScenarioCommand& c, int& startComm
 
 Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     const auto& choice = static_cast<const ChoiceStartCommand&>(c);
-    StoryPageHost* host = StoryPageHost::Current();
+    StoryPageHost* host = PageHost();
     GameUIManager* ui = GameUIManager::Instance();
     if (!host || !ui || !choice.End) {
         Log::Error("Command {}: {}, so the runner does not play the choice; the run stops here", c.Id,
@@ -289,10 +344,20 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     const bool firstTime = !progress.IsProccessingChoiceDict.contains(endId);
     int currentLife = progress.CurrentLife;
     std::vector<int> selected = progress.SelectedChoiceCommandIdList;
+    ServerLogContext::ResetChoiceLog();
+    ServerLogContext::IsTimeLimit = choice.TimeLimit > 0 ? 1 : 0;
+    ServerLogContext::IsFlagAppearance =
+        std::any_of(choice.Items.begin(), choice.Items.end(),
+                    [](const ChoiceItemCommand* item) { return item && !item->FlagName.empty(); })
+            ? 1
+            : 0;
+    ServerLogContext::IsNumberLimit = choice.LifeNum > 0 ? 1 : 0;
     if (firstTime) {
         currentLife = choice.LifeNum;
         selected.clear();
-        if (IsGroupConnected() && choice.NoSync && progress.IsProccessingChoiceDict.empty())
+        // In group play the room's master (or either player for a choice without sync) tells
+        // the server that the choice begins.
+        if (GroupConnected() && (IsRoomHost() || choice.NoSync) && progress.IsProccessingChoiceDict.empty())
             co_yield Wait::For(RequestGroupEpisodeEvent(
                 true, choice.NoSync, choice.AnswerCharaId || choice.NoSync ? "CHOICE" : "MAJORITY_CHOICE"));
         if (status == COMMAND_STATUS::TERMINATING) co_return;
@@ -308,9 +373,15 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
         co_return;
     }
 
+    // Who answers: both players (with or without sync), or the player of the answering
+    // character while the other watches.
     ChoiceAnswerType answerType = ChoiceAnswerType::Solo;
-    if (!UserDataManager::Instance() || !choice.AnswerCharaId)
+    const UserDataManager* users = UserDataManager::Instance();
+    if (!users || !choice.AnswerCharaId)
         answerType = choice.NoSync ? ChoiceAnswerType::SoloNoSync : ChoiceAnswerType::Group;
+    else if (users->UserScenarioSaveDataIndividual)
+        answerType = users->EqualPlayerResourceId(*choice.AnswerCharaId) ? ChoiceAnswerType::Solo
+                                                                         : ChoiceAnswerType::Viewer;
     if (IsSoloGame()) answerType = ChoiceAnswerType::Solo;
 
     if (!host->OpenChoiceSelect(choice, answerType, firstTime, currentLife, selected)) {
@@ -324,6 +395,7 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     progress.SelectedChoiceCommandIdList = std::move(selected);
     progress.IsEnableEventUI = true;
     progress.IsSelectedChoice = false;
+    if (GroupConnected()) StartSharedChoice(choice, answerType);
 
     SORVANE_WAIT_POINT();
     while (m_commandId == prevCommand && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
@@ -349,7 +421,8 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
         SORVANE_WAIT_POINT();
         if (GameUIManager* ui = GameUIManager::Instance()) {
             GameUIManager& progress = *ui;
-            if (IsGroupConnected() && end.NoSync && progress.IsProccessingChoiceDict.size() == 1)
+            if (GroupConnected() && (IsRoomHost() || end.NoSync) &&
+                progress.IsProccessingChoiceDict.size() == 1)
                 co_yield Wait::For(RequestGroupEpisodeEvent(false, end.NoSync, ""));
             progress.IsProccessingChoiceDict.erase(end.Id);
             progress.CurrentLife = 0;
@@ -366,7 +439,7 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
 
 Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     const auto& start = static_cast<const CryptographStartCommand&>(c);
-    StoryPageHost* host = StoryPageHost::Current();
+    StoryPageHost* host = PageHost();
     GameUIManager* ui = GameUIManager::Instance();
     if (!host || !ui) {
         Log::Error(
@@ -468,7 +541,7 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     const bool preview = EditorInteractManager::IsInPreviewMode();
     m_commandId = c.Id + 1;
     if (Is<MagicQteTargetPointCommand>(c)) co_return;
-    StoryPageHost* host = StoryPageHost::Current();
+    StoryPageHost* host = PageHost();
     if (Is<MagicQteShowObjectCommand>(c)) {
         const auto& show = static_cast<const MagicQteShowObjectCommand&>(c);
         if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn();
@@ -597,7 +670,7 @@ Routine CommandThreadV1::StepGameOver(const ScenarioCommand& c, bool inPlay) {
     };
     const int revertId = idOf(over.Revert);
     const int skipId = idOf(over.Skip);
-    if (StoryPageHost* host = StoryPageHost::Current()) {
+    if (StoryPageHost* host = PageHost()) {
         host->FadeOut(0.5f, [host, revertId, skipId] { host->OpenGameOver(revertId, skipId); });
     } else {
         Log::Error("Command {}: game over without a page host; the chapter stops", c.Id);

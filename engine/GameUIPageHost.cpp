@@ -33,6 +33,10 @@ void GameUIPageHost::HideChoiceSelect() {
     m_choice = {};
 }
 
+void GameUIPageHost::OnChoiceByPartner(int commandId) {
+    if (ChoiceSelectPageWindow* page = m_choice.Get()) page->OnChoiceByPartner(commandId);
+}
+
 void GameUIPageHost::OpenCryptograph(const CryptographData& data,
                                      std::function<void(const CryptographResult&)> onResult,
                                      std::function<void()> onClose) {

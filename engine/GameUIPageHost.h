@@ -16,6 +16,7 @@ public:
     bool OpenChoiceSelect(const ChoiceStartCommand& choice, ChoiceAnswerType answerType, bool firstTime,
                           int currentLife, const std::vector<int>& selected) override;
     void HideChoiceSelect() override;
+    void OnChoiceByPartner(int commandId) override;
     void OpenCryptograph(const CryptographData& data, std::function<void(const CryptographResult&)> onResult,
                          std::function<void()> onClose) override;
     bool OpenQTE(const CommandV1& qte) override;

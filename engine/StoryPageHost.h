@@ -29,6 +29,9 @@ public:
     virtual bool OpenChoiceSelect(const ChoiceStartCommand& choice, ChoiceAnswerType answerType,
                                   bool firstTime, int currentLife, const std::vector<int>& selected) = 0;
     virtual void HideChoiceSelect() = 0;
+    // The partner picked this option of the open choice (group play, this device watching):
+    // the page shows it and selects it. Hosts whose pages do not follow the partner ignore it.
+    virtual void OnChoiceByPartner(int /*commandId*/) {}
     // Opens the cipher page; onResult gets each input, onClose runs once when it closes.
     virtual void OpenCryptograph(const CryptographData& data,
                                  std::function<void(const CryptographResult&)> onResult,

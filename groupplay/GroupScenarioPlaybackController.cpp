@@ -11,6 +11,7 @@
 #include "data/UserSaveData.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/log/Log.h"
+#include "platform/loop/Time.h"
 
 namespace game {
 
@@ -328,7 +329,11 @@ void GroupScenarioPlaybackController::RequestLocalPurchase(const std::string& pr
 }
 
 void GroupScenarioPlaybackController::PurchaseStep() {
-    if (!m_purchase || m_purchase->InFlight) return;
+    if (!m_purchase || m_purchase->InFlight || m_purchase->AskingPlayer) return;
+    if (m_purchase->RetryIn > 0) {
+        m_purchase->RetryIn -= platform::loop::Time::DeltaTime();
+        return;
+    }
     GameManager* game = GameManager::Instance();
     ApiManager* api = ApiManager::Instance();
     MasterDataManager* master = MasterDataManager::Instance();
@@ -362,13 +367,42 @@ void GroupScenarioPlaybackController::PurchaseStep() {
             controller->m_purchase.reset();
             if (completion) completion();
         },
-        // The network layer has told the player; the purchase is asked again on the next frame.
+        // The network layer has told the player; the purchase is asked again later.
         [self, loadingRef] {
             if (TRUIBase* modal = loadingRef.Get()) modal->Hide();
-            if (GroupScenarioPlaybackController* controller = self.Get();
-                controller && controller->m_purchase)
-                controller->m_purchase->InFlight = false;
+            if (GroupScenarioPlaybackController* controller = self.Get()) controller->OnPurchaseRefused();
         });
+}
+
+void GroupScenarioPlaybackController::OnPurchaseRefused() {
+    if (!m_purchase) return;
+    PendingPurchase& purchase = *m_purchase;
+    purchase.InFlight = false;
+    ++purchase.Failures;
+    if (purchase.Failures <= PurchaseRetryLimit) {
+        // 1 s, 2 s, 4 s ... so that a server in trouble is not hammered.
+        purchase.RetryIn = PurchaseRetryFirstDelay * static_cast<float>(1 << (purchase.Failures - 1));
+        Log::Warning("Choice {}: the purchase of \"{}\" failed ({} of {}); trying again in {} s",
+                     m_choiceStartCommandId, purchase.Key, purchase.Failures, PurchaseRetryLimit + 1,
+                     purchase.RetryIn);
+        return;
+    }
+    Log::Error("Choice {}: the purchase of \"{}\" failed {} times; asking the player", m_choiceStartCommandId,
+               purchase.Key, purchase.Failures);
+    purchase.AskingPlayer = true;
+    MasterDataManager* master = MasterDataManager::Instance();
+    const auto localised = [master](const char* key) {
+        return master ? master->I18N(key) : std::string(key);
+    };
+    const platform::Ref<GroupScenarioPlaybackController> self(this);
+    GlobalSceneManager::ShowMessageModal(localised("NETWORK_DEFAULT_ERROR"), localised("TITLE_ERROR"),
+                                         [self] {
+                                             GroupScenarioPlaybackController* controller = self.Get();
+                                             if (!controller || !controller->m_purchase) return;
+                                             controller->m_purchase->Failures = 0;
+                                             controller->m_purchase->RetryIn = 0;
+                                             controller->m_purchase->AskingPlayer = false;
+                                         });
 }
 
 void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {

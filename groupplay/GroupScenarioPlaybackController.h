@@ -82,6 +82,13 @@ public:
     // controller is not selecting choices for that block.
     bool AbortSelectChoice(int choiceStartCommandId);
 
+    // An agreed premium option's purchase that the server refuses is asked again after
+    // PurchaseRetryFirstDelay seconds, twice as long before each next, at most
+    // PurchaseRetryLimit times; then one message asks the player, whose OK starts the tries
+    // again.
+    static constexpr int PurchaseRetryLimit = 3;
+    static constexpr float PurchaseRetryFirstDelay = 1.0f;
+
     void Update() override;
 
 private:
@@ -95,8 +102,8 @@ private:
     void SendAbortChoice(RealtimePlayer& local);
     void PublishSelected(RealtimePlayer& local);
     void Finish(RealtimePlayer* local);
-    // Buys one piece of the episode's product of this key for this player; a refused purchase
-    // is asked again on the next frame until it succeeds. `completion` runs on success.
+    // Buys one of the episode's product of this key for this player; `completion` runs
+    // on success, a refusal is asked again as said at PurchaseRetryLimit.
     void RequestLocalPurchase(const std::string& productKey, bool showLoading,
                               std::function<void()> completion);
     void PurchaseStep();
@@ -121,7 +128,11 @@ private:
         bool ShowLoading = false;
         std::function<void()> Completion;
         bool InFlight = false;
+        int Failures = 0;
+        float RetryIn = 0;          // seconds before the next try
+        bool AskingPlayer = false;  // the message after the last try is open
     };
+    void OnPurchaseRefused();
     std::optional<PendingPurchase> m_purchase;
 };
 

@@ -233,6 +233,7 @@ void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
     if (showWaiting && m_param.AnswerType == ChoiceAnswerType::Group)
         if (GameUIManager* ui = GameUIManager::Instance())
             m_waiting = platform::Ref<TRUIBase>(ui->ShowWaitingScenario(false, WaitingVisibility::None));
+    ServerLogContext::IsSelect = "1";
     const std::string key =
         premium && m_param.ChoiceCommand ? m_param.ChoiceCommand->ProductKey : std::string();
     // The controller answers on a later frame; a button destroyed by then has nothing to run.

@@ -8,6 +8,7 @@
 #include "engine/ChoiceCommands.h"
 #include "gamescreen/GameEventTimer.h"
 #include "gamescreen/GameUIManager.h"
+#include "api/ServerLogContext.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
@@ -66,6 +67,8 @@ void ChoiceSelectPageWindow::InitComponent() {
         Log::Error("The choice page opened without a choice");
         return;
     }
+    ServerLogContext::ResetChoiceLog();
+    ServerLogContext::ChoiceAnswerType = m_answerType;
     SetupChoices();
 }
 
@@ -168,6 +171,8 @@ ChoicePageItem* ChoiceSelectPageWindow::CreatePage(ChoicePageLayout layout) {
 
 void ChoiceSelectPageWindow::SetupTimeLimit() {
     if (m_command->TimeLimit < 1) return;
+    ServerLogContext::TimeLimit = 1;
+    ServerLogContext::TargetTime = m_command->TimeLimit;
     GameUIManager* ui = GameUIManager::Instance();
     GameEventTimer* timer = ui ? ui->EventTimer() : nullptr;
     CryptoTimerItem* countdown = timer ? timer->Countdown() : nullptr;
@@ -289,7 +294,10 @@ void ChoiceSelectPageWindow::OnSelectChoice() {
         if (ChoicePageItem* page = ref.Get()) page->DisableButtonInteractableAll();
 }
 
-void ChoiceSelectPageWindow::OnExecuteChoice() { m_executed = true; }
+void ChoiceSelectPageWindow::OnExecuteChoice() {
+    m_executed = true;
+    ServerLogContext::ChoiceLogPending = true;
+}
 
 void ChoiceSelectPageWindow::ShowPage(int page) {
     if (m_pageCount < 1) return;

@@ -1,5 +1,6 @@
 #include "pages/QuestionUI.h"
 
+#include <cmath>
 #include <memory>
 
 #include "api/ApiManager.h"
@@ -10,7 +11,9 @@
 #include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
+#include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/ItemSearch.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"
 
@@ -170,6 +174,12 @@ void QuestionChoiceUI::Update() {
             m_appearFinished = true;
         }
     }
+    if (m_blinking) {
+        float frac = m_blinkClock - std::floor(m_blinkClock);
+        frac = frac < 0 ? 0 : (frac > 1 ? 1 : frac);
+        SetButtonAlpha(1 - std::fabs(frac - 0.5f));
+        m_blinkClock += dt;
+    }
 }
 
 void QuestionChoiceUI::OnChoice() {
@@ -232,13 +242,54 @@ void QuestionChoiceUI::Purchase(const LocalProductData& product) {
 
 void QuestionChoiceUI::ExecuteCommand() {
     GroupScenarioManager* group = GroupScenarioManager::Instance();
-    if (group && group->IsConnected()) {
-        // A group answer is agreed through the playback controller, which does not take
-        // selections from this modal.
-        Log::Warning("Choice modal answer {} pressed in a group room; not selected",
-                     m_option ? m_option->Id : 0);
+    if (!group || !group->IsConnected()) {
+        Execute();
         return;
     }
+    // In a group room the answer is agreed with the partner through the playback controller,
+    // as the choice page's buttons do; it executes once the controller says so.
+    m_blinking = true;
+    m_blinkClock = 0.5f;
+    GameUIManager* ui = GameUIManager::Instance();
+    m_waiting =
+        platform::Ref<TRUIBase>(ui ? ui->ShowWaitingScenario(false, WaitingVisibility::None) : nullptr);
+    GameManager* game = GameManager::Instance();
+    GroupScenarioPlaybackController* playback = game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    const platform::Ref<QuestionChoiceUI> self(this);
+    const bool accepted = playback && m_option &&
+                          playback->SelectChoice(
+                              m_option->Id, std::string(),
+                              [self] {
+                                  QuestionChoiceUI* answer = self.Get();
+                                  if (!answer) return;
+                                  answer->StopWaiting();
+                                  answer->Execute();
+                              },
+                              [self] {
+                                  if (QuestionChoiceUI* answer = self.Get())
+                                      if (TRUIBase* waiting = answer->m_waiting.Get()) waiting->Hide();
+                              });
+    if (!accepted) {
+        Log::Warning("Choice modal answer {}: the group playback is not selecting choices; pick refused",
+                     m_option ? m_option->Id : 0);
+        StopWaiting();
+    }
+}
+
+void QuestionChoiceUI::StopWaiting() {
+    m_blinking = false;
+    SetButtonAlpha(1);
+    if (TRUIBase* waiting = m_waiting.Get()) waiting->Hide();
+    m_waiting = {};
+}
+
+void QuestionChoiceUI::OnDestroy() {
+    // The modal went away while the partner was awaited: the waiting modal goes with it.
+    if (TRUIBase* waiting = m_waiting.Get()) waiting->Hide();
+    TRUIComponent::OnDestroy();
+}
+
+void QuestionChoiceUI::Execute() {
     if (m_option) {
         Log::Info("toString(): {}", m_option->ToString());
         Log::Info("ID: {}", m_option->Id);

@@ -72,6 +72,8 @@ public:
     void Update() override;
 
     void OnChoice();
+    // Executes the answer; in a group room once the partner agreed through the playback
+    // controller, with the answer blinking and the waiting modal up meanwhile.
     void ExecuteCommand();
     // The price with thousands grouping ("1,200").
     void SetRuby(int rubies);
@@ -82,9 +84,14 @@ public:
 
     const std::optional<LocalProductData>& Product() const { return m_product; }
     bool IsInputLocked() const { return m_inputLocked; }
+    bool IsBlinking() const { return m_blinking; }
+    void OnDestroy() override;
 
 private:
     void Purchase(const LocalProductData& product);
+    // The execute step: the option jumps the runner and the modal hides.
+    void Execute();
+    void StopWaiting();
 
     platform::Ref<platform::ui::Button> m_MainBtn;
     platform::Ref<platform::ui::Text> m_ChoiceText;
@@ -97,6 +104,9 @@ private:
     bool m_inputLocked = true;
     bool m_appearFinished = false;
     bool m_purchasing = false;
+    bool m_blinking = false;
+    float m_blinkClock = 0;
+    platform::Ref<TRUIBase> m_waiting;
     // Seconds since Init; the unlock and the appear run from it.
     float m_clock = 0;
     // -1: no appear running; else the clock at which the fade starts.

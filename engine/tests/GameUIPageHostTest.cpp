@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "api/ServerLogContext.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
@@ -124,4 +125,40 @@ TEST_F(LivePages, APopupHoldsTheRunnerUntilItsMessageModalIsConfirmed) {
     ASSERT_NE(modal, nullptr);
     modal->OnClickOk();
     EXPECT_TRUE(RunUntil([&] { return Waiting(); }, 60));
+}
+
+TEST_F(LivePages, AChoiceStartsItsLogFiguresAfreshFromTheBlock) {
+    struct Case {
+        const char* args;
+        const char* firstOption;
+        int isTimeLimit, isFlagAppearance, isNumberLimit, timeLimit, targetTime;
+    };
+    const Case cases[] = {
+        {"", "A", 0, 0, 0, 0, 0},
+        {"(timeLimit:5)", "A", 1, 0, 0, 1, 5},
+        {"(lifeNum:2)", "A @cnd(SEEN)", 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ServerLogContext::IsPremium = "1";
+        ServerLogContext::PlayerRubyUse = 30;
+        ServerLogContext::TimeLimit = ServerLogContext::TargetTime = 9;
+        Play(std::string("choice") + c.args + "\n{\n" + c.firstOption + "\n{\n()a\n}\nB\n{\n()b\n}\n}\n");
+        ASSERT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
+        EXPECT_EQ(ServerLogContext::IsTimeLimit, c.isTimeLimit);
+        EXPECT_EQ(ServerLogContext::IsFlagAppearance, c.isFlagAppearance);
+        EXPECT_EQ(ServerLogContext::IsNumberLimit, c.isNumberLimit);
+        EXPECT_EQ(ServerLogContext::TimeLimit, c.timeLimit);
+        EXPECT_EQ(ServerLogContext::TargetTime, c.targetTime);
+        EXPECT_EQ(ServerLogContext::ChoiceAnswerType, ChoiceAnswerType::Solo);
+        EXPECT_EQ(ServerLogContext::IsPremium, "0") << "the last choice's figures are gone";
+        EXPECT_EQ(ServerLogContext::PlayerRubyUse, 0);
+        EXPECT_FALSE(ServerLogContext::ChoiceLogPending);
+        ASSERT_TRUE(host.ChoicePage()->SelectOption(4));
+        ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 60));
+        EXPECT_TRUE(ServerLogContext::ChoiceLogPending) << "an executed option makes a choice event due";
+        platform::scene::Destroy(runner->GetGameObject());
+        Frames(2);
+        ui->IsProccessingChoiceDict.clear();
+    }
 }

@@ -1,11 +1,14 @@
 // A premium option in group play against the stand-in server: the playback controller buys the
 // agreed option's product for this device's player before the option executes; differing picks
-// buy nothing.
+// buy nothing; a refused purchase is asked again later and later, then the player is asked.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/GlobalSceneManager.h"
+#include "app/tests/StartTestModals.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/tests/GroupPlayStage.h"
 #include "pages/tests/PremiumStage.h"
@@ -114,5 +117,60 @@ TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainUntilItGoesThrough) 
         [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(50)); });
     ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
     EXPECT_EQ(ServerOwned(1), 1) << "bought once";
+    EXPECT_EQ(partnerChoice.JumpedTo, 5);
+}
+
+TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainLaterAndLaterThenThePlayerIsAsked) {
+    auto& modals = CreateObject("Modals").AddComponent<game::testing::RecordingStartModals>();
+    GlobalSceneManager::RegisterModalInterface(&modals);
+    Wallet(50);
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(10)); });
+    // This player's character answers, so only this device buys; the partner watches.
+    Users->UserScenarioSaveDataIndividual.emplace();
+    Users->UserScenarioSaveDataIndividual->CharaResourceId.CharacterId = "c1";
+    ChoiceSelectPageWindow* page = Open(std::string("choice(ans:c1)") + (Script + 6));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->AnswerType(), ChoiceAnswerType::Solo);
+    game::testing::PartnerChoice partnerChoice(*page->Command());
+    ChoiceSelectPageWindow* partner = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Viewer);
+    ASSERT_NE(partner, nullptr);
+    StartSharedChoice(*partnerPlayback, partner, ChoiceAnswerType::Viewer);
+    Seconds(0.7);
+    platform::scene::GameObject* premium = Child(page, "ChoicePremiumBtnItem_4");
+    ASSERT_NE(premium, nullptr);
+    ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
+    const auto purchases = [&] { return Calls("080002").size(); };
+    ASSERT_TRUE(Pump([&] { return purchases() == 1; }));
+
+    const int limit = GroupScenarioPlaybackController::PurchaseRetryLimit;
+    const auto refusals = [&] {
+        std::size_t n = 0;
+        for (const auto& m : Log().Messages())
+            if (m.Text.find("the purchase of \"CHOICE_PREMIUM_1\" failed") != std::string::npos) ++n;
+        return n;
+    };
+    for (int failure = 1; failure <= limit; ++failure) {
+        SCOPED_TRACE(failure);
+        ASSERT_TRUE(Pump([&] { return refusals() == static_cast<std::size_t>(failure); }));
+        const std::size_t before = purchases();
+        Seconds(GroupScenarioPlaybackController::PurchaseRetryFirstDelay * (1 << (failure - 1)) - 0.2);
+        EXPECT_EQ(purchases(), before) << "asked again before the delay passed";
+        ASSERT_TRUE(Pump([&] { return purchases() == before + 1; }));
+    }
+    const std::size_t tries = static_cast<std::size_t>(limit) + 1;
+    ASSERT_TRUE(Pump([&] { return modals.Dialogs.size() == 1; })) << "one question to the player";
+    EXPECT_EQ(modals.Dialogs.back(), "NETWORK_DEFAULT_ERROR|TITLE_ERROR");
+    Seconds(20);
+    EXPECT_EQ(purchases(), tries) << "nothing is asked while the player decides";
+    EXPECT_EQ(modals.Dialogs.size(), 1u);
+    EXPECT_EQ(runner->CommandId(), 1);
+
+    Server.WithHandlers(
+        [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(50)); });
+    modals.PressOk();
+    ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
+    EXPECT_EQ(purchases(), tries + 1);
+    EXPECT_EQ(ServerOwned(1), 1);
     EXPECT_EQ(partnerChoice.JumpedTo, 5);
 }

@@ -2,13 +2,16 @@
 // server: each pressed answer moves the runner into its body, hides the modal and logs whether
 // it was a premium answer; a free answer logs "0"; an unowned product is bought first, or opens
 // the shop when the balance is short; answers fade in a tenth of a second apart; the present
-// help balloon opens once, in a solo game too.
+// help balloon opens once, in a solo game too. In a group room an answer is agreed with the
+// partner device first.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/ChoiceCommands.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/QuestionUI.h"
+#include "pages/tests/GroupPlayStage.h"
 #include "pages/tests/PremiumStage.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/CanvasGroup.h"
@@ -123,3 +126,42 @@ TEST_F(ChoiceModal, AnswersFadeInATenthOfASecondApartAndTheBalloonWaitsForThem) 
 }
 
 }  // namespace
+
+namespace {
+
+class ChoiceModalGroup : public game::testing::GroupPlayStage<game::testing::PremiumStage> {};
+
+}  // namespace
+
+TEST_F(ChoiceModalGroup, AnAnswerInAGroupRoomIsAgreedWithThePartnerBeforeItPlays) {
+    Wallet(0, 1);
+    ChoiceSelectPageWindow* page = Open(Script);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(playback->State(), PlaybackState::SelectChoices) << "the runner started the shared choice";
+    game::testing::PartnerChoice partnerChoice(*page->Command());
+    ChoiceSelectPageWindow* partner = OpenPartnerPage(&partnerChoice.Start, ChoiceAnswerType::Group);
+    ASSERT_NE(partner, nullptr);
+    StartSharedChoice(*partnerPlayback, partner, ChoiceAnswerType::Group);
+    ui->OpenQuestion(page->Command());
+    Frames(2);
+    auto* object = UiQuery::Find("QuestionUI");
+    ASSERT_NE(object, nullptr);
+    platform::Ref<QuestionUI> modal(object->GetComponent<QuestionUI>());
+    Seconds(0.7);
+
+    ASSERT_TRUE(TapObject("QuestionChoice_2"));
+    ASSERT_TRUE(RunUntil([&] { return PartnerSeenBy(partnerGroup)->ChoiceCommandId() == 2; }, 60))
+        << "the answer goes to the partner through the playback controller";
+    auto* answer = UiQuery::Find("QuestionChoice_2")->GetComponent<QuestionChoiceUI>();
+    EXPECT_TRUE(answer->IsBlinking());
+    EXPECT_TRUE(UiQuery::IsActive("ModalWaitingForSync"));
+    Frames(20);
+    EXPECT_EQ(runner->CommandId(), 1) << "nothing plays before the partner agrees";
+    EXPECT_TRUE(modal);
+
+    ASSERT_TRUE(partner->SelectOption(2));
+    ASSERT_TRUE(RunUntil([&] { return runner->CommandId() == 3 && Waiting(); }, 120));
+    EXPECT_EQ(partnerChoice.JumpedTo, 3);
+    EXPECT_FALSE(modal) << "the played answer closes the modal";
+    EXPECT_FALSE(UiQuery::IsActive("ModalWaitingForSync"));
+}

@@ -1,9 +1,11 @@
 // Two group-play devices in one process on top of a story-page stage: this device's group
 // manager (the one the game finds) and playback controller, and a partner device with its own
 // realtime session in the same loopback room, group manager (its send tick), playback controller
-// and choice pages under "PartnerScreen". Tests take the runner's part towards the controllers.
+// and choice pages under "PartnerScreen". The runner starts this device's shared choice; tests
+// take the runner's part towards the partner's controller, or drive a partner runner.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "app/GameManager.h"
 #include "engine/ChoiceCommands.h"
+#include "engine/GroupEpisodeEvents.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
@@ -43,7 +46,7 @@ public:
             option.FlagName = item->FlagName;
             option.AssetName = item->AssetName;
             option.End = &End;
-            option.JumpedTo = &JumpedTo;
+            option.Owner = this;
             Start.Items.push_back(&option);
         }
     }
@@ -53,11 +56,16 @@ public:
     ChoiceStartCommand Start;
     ChoiceEndCommand End;
     int JumpedTo = 0;  // the command the partner's runner would go on at; 0 before a pick
+    // The partner's runner, when one plays: jumped to the picked option's body.
+    std::function<void(int)> Jump;
 
 private:
     struct Option : ChoiceItemCommand {
-        int* JumpedTo = nullptr;
-        void ApplyToEngine(CommandEngine*) override { *JumpedTo = Id + 1; }
+        PartnerChoice* Owner = nullptr;
+        void ApplyToEngine(CommandEngine*) override {
+            Owner->JumpedTo = Id + 1;
+            if (Owner->Jump) Owner->Jump(Id + 1);
+        }
     };
     std::vector<Option> m_options;
 };
@@ -84,6 +92,12 @@ protected:
             &this->CreateObject("PartnerPlayback").template AddComponent<GroupScenarioPlaybackController>();
         partnerPlayback->SetClient(partnerGroup->Client());
         partnerScreen = &this->CreateObject("PartnerScreen", true);
+        // The server answers the group event requests of the runners' choices at once.
+        GroupEpisodeEvents::Send = [this](bool begin, bool, const std::string& type,
+                                          std::function<void(bool)> done) {
+            groupEvents.push_back((begin ? "begin " : "end ") + type);
+            done(true);
+        };
         this->Frames(2);
     }
 
@@ -92,7 +106,10 @@ protected:
     static void StartSharedChoice(GroupScenarioPlaybackController& controller, ChoiceSelectPageWindow* page,
                                   ChoiceAnswerType type, std::vector<std::string>* heard = nullptr) {
         const ChoiceStartCommand& choice = *page->Command();
-        ASSERT_TRUE(controller.StartSelectChoices(choice.Id, type));
+        if (controller.State() == PlaybackState::SelectChoices)
+            ASSERT_EQ(controller.ChoiceStartCommandId(), choice.Id) << "the runner started this choice";
+        else
+            ASSERT_TRUE(controller.StartSelectChoices(choice.Id, type));
         platform::Ref<ChoiceSelectPageWindow> ref(page);
         controller.SetOnChoiceByPartner([ref](int id) {
             if (ChoiceSelectPageWindow* p = ref.Get()) p->OnChoiceByPartner(id);
@@ -142,6 +159,7 @@ protected:
     GroupScenarioManager* partnerGroup = nullptr;
     GroupScenarioPlaybackController* partnerPlayback = nullptr;
     platform::scene::GameObject* partnerScreen = nullptr;
+    std::vector<std::string> groupEvents;  // "begin <type>" / "end <type>", as the server got them
 };
 
 }  // namespace game::testing
