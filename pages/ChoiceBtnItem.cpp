@@ -86,8 +86,7 @@ void ChoiceBtnItem::InitComponent() {
     if (m_param.IsSelected || m_param.IsViewOnly) ActivateChoice(false);
     m_clock = 0;
     m_inputLocked = true;
-    m_appearFinished = false;
-    m_appearAt = -1;
+    m_fadeIn.Reset();
     m_partnerPickIn = -1;
 }
 
@@ -99,10 +98,7 @@ void ChoiceBtnItem::ExecuteAfterOneFrame() {
     Animate(m_param.Delay);
 }
 
-void ChoiceBtnItem::Animate(float delay) {
-    m_appearFinished = false;
-    m_appearAt = m_clock + (delay > 0 ? delay : 0);
-}
+void ChoiceBtnItem::Animate(float delay) { m_fadeIn.Start(m_clock, delay); }
 
 void ChoiceBtnItem::Update() {
     const float dt = platform::loop::Time::DeltaTime();
@@ -115,15 +111,8 @@ void ChoiceBtnItem::Update() {
             StartChoice(false, false);
         }
     }
-    if (m_appearAt >= 0 && m_clock >= m_appearAt) {
-        const float t = (m_clock - m_appearAt) / FadeSeconds;
-        if (CanvasGroup* group = m_group.Get()) group->SetAlpha(t < 1 ? t : 1);
-        if (t >= 1) {
-            m_appearAt = -1;
-            if (!m_param.IsSelected && !m_param.IsViewOnly) SetInteractable(true);
-            m_appearFinished = true;
-        }
-    }
+    if (m_fadeIn.Step(m_clock, m_group.Get()) && !m_param.IsSelected && !m_param.IsViewOnly)
+        SetInteractable(true);
     if (m_blinking) {
         float frac = m_blinkClock - std::floor(m_blinkClock);
         frac = frac < 0 ? 0 : (frac > 1 ? 1 : frac);

@@ -11,6 +11,7 @@
 #include "pages/ChoiceAnswerType.h"
 #include "platform/core/Object.h"
 #include "ui/TRUIBase.h"
+#include "pages/OptionFadeIn.h"
 
 namespace platform::ui {
 class Button;
@@ -49,7 +50,7 @@ public:
     static constexpr const char* NameChoiceOff = "ChoiceOff";
     static constexpr const char* NameChoiceText = "ChoiceText";
     // Seconds of the fade-in and of the press lock after opening.
-    static constexpr float FadeSeconds = 0.08f;
+    static constexpr float FadeSeconds = OptionFadeIn::FadeSeconds;
     static constexpr float InputLockSeconds = 0.5f;
     static constexpr float PartnerPickSeconds = 1.0f;
 
@@ -78,7 +79,7 @@ public:
     void SetButtonAlpha(float alpha);
     void SetChoiceText(const std::string& text);
     void SetInteractable(bool on);
-    bool IsFinishAnim() const { return m_appearFinished; }
+    bool IsFinishAnim() const { return m_fadeIn.Finished(); }
     int CommandId() const;
     const ChoiceParam& Param() const { return m_param; }
     bool IsInputLocked() const { return m_inputLocked; }
@@ -106,11 +107,10 @@ private:
     bool m_inputLocked = true;
     bool m_blinking = false;
     float m_blinkClock = 0;
-    bool m_appearFinished = false;
     // Seconds since InitComponent; the appear and the unlock run from it.
     float m_clock = 0;
     // -1: no appear running; else the clock at which the fade starts.
-    float m_appearAt = -1;
+    OptionFadeIn m_fadeIn;
     // Seconds until the partner's pick is selected here; -1 while none is pending.
     float m_partnerPickIn = -1;
     platform::Ref<TRUIBase> m_waiting;

@@ -131,8 +131,7 @@ void QuestionChoiceUI::Init() {
     }
     m_clock = 0;
     m_inputLocked = true;
-    m_appearFinished = false;
-    m_appearAt = -1;
+    m_fadeIn.Reset();
 }
 
 void QuestionChoiceUI::Remap() {
@@ -156,24 +155,14 @@ void QuestionChoiceUI::ExecuteAfterOneFrame() {
     Animate(m_delay);
 }
 
-void QuestionChoiceUI::Animate(float delay) {
-    m_appearFinished = false;
-    m_appearAt = m_clock + (delay > 0 ? delay : 0);
-}
+void QuestionChoiceUI::Animate(float delay) { m_fadeIn.Start(m_clock, delay); }
 
 void QuestionChoiceUI::Update() {
     const float dt = platform::loop::Time::DeltaTime();
     m_clock += dt;
     if (m_inputLocked && m_clock >= InputLockSeconds) m_inputLocked = false;
-    if (m_appearAt >= 0 && m_clock >= m_appearAt) {
-        const float t = (m_clock - m_appearAt) / FadeSeconds;
-        if (CanvasGroup* group = m_group.Get()) group->SetAlpha(t < 1 ? t : 1);
-        if (t >= 1) {
-            m_appearAt = -1;
-            if (Button* button = m_MainBtn.Get()) button->SetInteractable(true);
-            m_appearFinished = true;
-        }
-    }
+    if (m_fadeIn.Step(m_clock, m_group.Get()))
+        if (Button* button = m_MainBtn.Get()) button->SetInteractable(true);
     if (m_blinking) {
         float frac = m_blinkClock - std::floor(m_blinkClock);
         frac = frac < 0 ? 0 : (frac > 1 ? 1 : frac);

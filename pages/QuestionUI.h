@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "ui/TRUIModal.h"
 #include "ui/TRUIRoles.h"
+#include "pages/OptionFadeIn.h"
 
 namespace platform::ui {
 class Button;
@@ -63,7 +64,7 @@ public:
     static constexpr const char* MainBtn = "MainBtn";
     static constexpr const char* AnswerText = "AnswerText";
     static constexpr const char* PriceText = "PriceText";
-    static constexpr float FadeSeconds = 0.08f;
+    static constexpr float FadeSeconds = OptionFadeIn::FadeSeconds;
     static constexpr float InputLockSeconds = 0.5f;
 
     void Init() override;
@@ -78,7 +79,7 @@ public:
     // The price with thousands grouping ("1,200").
     void SetRuby(int rubies);
     void SetText(const std::string& text);
-    bool IsFinishAnim() const { return m_appearFinished; }
+    bool IsFinishAnim() const { return m_fadeIn.Finished(); }
     void Animate(float delay);
     void SetButtonAlpha(float alpha);
 
@@ -102,7 +103,6 @@ private:
     float m_delay = 0;
     std::function<void()> m_cbChoice;
     bool m_inputLocked = true;
-    bool m_appearFinished = false;
     bool m_purchasing = false;
     bool m_blinking = false;
     float m_blinkClock = 0;
@@ -110,7 +110,7 @@ private:
     // Seconds since Init; the unlock and the appear run from it.
     float m_clock = 0;
     // -1: no appear running; else the clock at which the fade starts.
-    float m_appearAt = -1;
+    OptionFadeIn m_fadeIn;
 };
 
 }  // namespace game
