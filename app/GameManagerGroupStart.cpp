@@ -20,6 +20,7 @@
 #include "gamescreen/AudioManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingUI.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -231,6 +232,7 @@ void GameManager::SetupGroupScenario() {
         swap = {own->GetCharacterId(), partner->GetCharacterId()};
     else
         swap.clear();
+    if (GroupScenarioPlaybackController) GroupScenarioPlaybackController->EndLoading();
     if (own) GroupScenarioPlayerSaveDataDict[own->GetCharacterId()] = Copy(*own);
     if (partner) GroupScenarioPlayerSaveDataDict[partner->GetCharacterId()] = Copy(*partner);
 }

@@ -33,6 +33,7 @@
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingUI.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
@@ -143,6 +144,7 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
         gm->LoadedDramaData = drama;
         gm->LoadedSaveData = save;
         gm->LoadedDramaSaveData = gm->LoadDramaSaveDataCreateIfMissing(drama.DramaId);
+        if (gm->GroupScenarioPlaybackController) gm->GroupScenarioPlaybackController->Initialize(true);
         if (UIManager* ui = UIManager::Instance()) ui->SetRefResolutionNewForWindow();
         if (gameUi) gameUi->SetRefResolutionNewForWindow();
         const bool withScript = script && !script->empty();
@@ -481,9 +483,14 @@ Routine GameManager::StartGameV1(ManifestAsset asset, std::shared_ptr<bool> star
         Log::Error("The script {} does not load", asset.Path.value_or(""));
         co_return;
     }
-    // The playback controller has no loading state to wait on here; the set-up is all.
-    if (GroupScenarioManager* group = GroupScenarioManager::Instance(); group && group->IsConnected())
+    if (GroupScenarioManager* group = GroupScenarioManager::Instance(); group && group->IsConnected()) {
         SetupGroupScenario();
+        // Both devices have loaded and agreed where to resume before the first command runs.
+        if (!GroupScenarioPlaybackController)
+            Log::Warning("Group play has no playback controller; the chapter starts without the partner");
+        while (GroupScenarioPlaybackController && !GroupScenarioPlaybackController->IsPlayable())
+            co_yield Wait::NextFrame();
+    }
     *started = StartGameV1(*script, asset.Hash.value_or(asset.Path.value_or("")));
 }
 

@@ -9,6 +9,7 @@
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserSaveData.h"
+#include "engine/CommandThread.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -82,6 +83,7 @@ bool GroupScenarioPlaybackController::AbortSelectChoice(int choiceStartCommandId
 }
 
 void GroupScenarioPlaybackController::Update() {
+    UpdateLifecycle();
     if (m_state != PlaybackState::SelectChoices) return;
     RealtimeSession* client = Client();
     RealtimeRoom* room =
@@ -417,6 +419,176 @@ void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {
         local->SetChoiceStartCommandId(0);
         local->SetChoiceCommandId(0);
     }
+}
+
+// ---- Start lifecycle ----
+
+void GroupScenarioPlaybackController::Initialize(bool inGame) {
+    m_lifecycleStarted = true;
+    m_isInGame = inGame;
+    m_isPausedInGame = false;
+    m_state = PlaybackState::Setup;
+    m_setupPhase = SetupPhase::Wait;
+    m_selectedChoiceId = 0;
+    m_purchaseKey.clear();
+    m_isLoadingEnded = false;
+    m_checksErrors = false;
+    m_threadSeen = false;
+    if (GroupScenarioManager* group = GroupScenarioManager::Instance()) group->IsEnabledAutoMode = true;
+}
+
+bool GroupScenarioPlaybackController::IsPlayable() const {
+    return static_cast<std::int32_t>(m_state) >= static_cast<std::int32_t>(PlaybackState::Playing) &&
+           m_state != PlaybackState::Error;
+}
+
+UserSaveData* GroupScenarioPlaybackController::SaveData() const {
+    if (m_save) return m_save.get();
+    const GameManager* game = GameManager::Instance();
+    return game ? game->LoadedSaveData.get() : nullptr;
+}
+
+CommandThread* GroupScenarioPlaybackController::ActiveThread() const {
+    // A device with a save of its own has no runner in this process.
+    if (m_save) return nullptr;
+    const GameManager* game = GameManager::Instance();
+    return game ? game->activeThread.Get() : nullptr;
+}
+
+void GroupScenarioPlaybackController::UpdateLifecycle() {
+    // Until a group screen takes the controller over it only runs the choices.
+    if (!m_lifecycleStarted) return;
+    RealtimeSession* client = Client();
+    if (!client) return;
+    RealtimeRoom* room = client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
+    RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
+    if (InGame()) {
+        switch (m_state) {
+            case PlaybackState::Setup: UpdateSetup(client); break;
+            case PlaybackState::Loading:
+                if (local) UpdateLoading(*local);
+                break;
+            case PlaybackState::Ready:
+                if (local) UpdateReady(*room, *local);
+                break;
+            case PlaybackState::Playing: UpdatePlaying(local); break;
+            default: break;
+        }
+    } else if (m_state == PlaybackState::Setup) {
+        UpdateSetup(client);
+    }
+    UpdatePublishProgress(local);
+}
+
+void GroupScenarioPlaybackController::UpdateSetup(RealtimeSession* client) {
+    switch (m_setupPhase) {
+        case SetupPhase::Wait:
+            if (client->State() != RealtimeClientState::Disconnected && client->Room() &&
+                client->GetLocalPlayer())
+                m_setupPhase = SetupPhase::Exec;
+            return;
+        case SetupPhase::Exec:
+            m_publishTimer.emplace(1000);
+            m_setupPhase = SetupPhase::Next;
+            return;
+        case SetupPhase::Next:
+            m_checksErrors = true;
+            if (InGame()) {
+                m_state = PlaybackState::Loading;
+                m_loadingPhase = LoadingPhase::Wait;
+            } else {
+                m_state = PlaybackState::Playing;
+            }
+            return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdateLoading(RealtimePlayer& local) {
+    switch (m_loadingPhase) {
+        case LoadingPhase::Wait:
+            if (!m_isLoadingEnded) return;
+            local.SetState(PlayerPlayState::Ready);
+            m_loadingPhase = LoadingPhase::Send;
+            return;
+        case LoadingPhase::Send:
+            if (local.IsSendState()) m_loadingPhase = LoadingPhase::Next;
+            return;
+        case LoadingPhase::Next:
+            m_state = PlaybackState::Ready;
+            m_readyPhase = ReadyPhase::Wait;
+            return;
+    }
+}
+
+bool GroupScenarioPlaybackController::IsPlayerReady(const RealtimePlayer& player) {
+    const bool state = player.State() == PlayerPlayState::Ready || player.State() == PlayerPlayState::Playing;
+    return state && player.Properties.CommandId.GetValue() >= 0 &&
+           player.Properties.LatestSyncPoint.GetValue() >= 0;
+}
+
+void GroupScenarioPlaybackController::UpdateReady(RealtimeRoom& room, RealtimePlayer& local) {
+    // Without the partner in the room "every player" would be this one alone: wait for it.
+    if (!room.IsFull()) return;
+    switch (m_readyPhase) {
+        case ReadyPhase::Wait:
+            if (!AllPlayers(room, IsPlayerReady)) return;
+            local.SetState(PlayerPlayState::Playing);
+            m_readyPhase = ReadyPhase::Send;
+            return;
+        case ReadyPhase::Send:
+            if (local.IsSendState()) m_readyPhase = ReadyPhase::Next;
+            return;
+        case ReadyPhase::Next: {
+            m_state = PlaybackState::Playing;
+            m_playEndPhase = PlayEndPhase::Idle;
+            const int own = local.Properties.LatestSyncPoint.GetValue();
+            int least = own;
+            for (const auto& [actor, player] : room.Players)
+                least = std::min(least, player.Properties.LatestSyncPoint.GetValue());
+            // The device that is ahead resumes from the partner's last synchronisation point.
+            if (least != own) {
+                if (UserSaveData* save = SaveData()) {
+                    Log::Info("Group play resumes at the partner's sync point {} (this device was at {})",
+                              least, own);
+                    save->CommandId = least;
+                    save->SyncCommandId = least;
+                }
+            }
+            return;
+        }
+    }
+}
+
+void GroupScenarioPlaybackController::UpdatePlaying(RealtimePlayer* local) {
+    switch (m_playEndPhase) {
+        case PlayEndPhase::Idle:
+            // The runner starts only once this state is reached; its absence means the end of
+            // the script only after it has run.
+            if (ActiveThread()) {
+                m_threadSeen = true;
+            } else if (m_threadSeen && local) {
+                local->SetState(PlayerPlayState::End);
+                m_playEndPhase = PlayEndPhase::Send;
+            }
+            return;
+        case PlayEndPhase::Send:
+            if (local && local->IsSendState()) m_playEndPhase = PlayEndPhase::End;
+            return;
+        case PlayEndPhase::End: return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdatePublishProgress(RealtimePlayer* local) {
+    if (!m_publishTimer || !m_publishTimer->IsElapsed()) return;
+    if (local) {
+        const UserSaveData* save = SaveData();
+        if (const CommandThread* thread = ActiveThread())
+            local->Properties.CommandId.SetValue(thread->CommandId());
+        else if (save)
+            local->Properties.CommandId.SetValue(save->CommandId);
+        if (save) local->Properties.LatestSyncPoint.SetValue(save->SyncCommandId);
+    }
+    m_publishTimer->Restart();
 }
 
 }  // namespace game

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/IntervalTimer.h"
 #include "groupplay/RealtimePlayer.h"
 #include "pages/ChoiceAnswerType.h"
 #include "platform/scene/Component.h"
@@ -24,7 +26,8 @@ enum class PlaybackState : std::int32_t {
     Ready = 2,
     Playing = 3,
     SelectChoices = 6,
-    End = 11
+    End = 11,
+    Error = 12
 };
 
 enum class SelectChoicePhase : std::int32_t {
@@ -47,6 +50,15 @@ enum class SelectChoicePhase : std::int32_t {
     SyncAbort = 18,
     ExecuteAbort = 19,
 };
+
+// ---- Start lifecycle: the phases of Setup, Loading, Ready and Playing ----
+enum class SetupPhase : std::int32_t { Wait = 0, Exec = 1, Next = 2 };
+enum class LoadingPhase : std::int32_t { Wait = 0, Send = 1, Next = 2 };
+enum class ReadyPhase : std::int32_t { Wait = 0, Send = 1, Next = 2 };
+enum class PlayEndPhase : std::int32_t { Idle = 0, Send = 1, End = 2 };
+
+class CommandThread;
+class UserSaveData;
 
 class GroupScenarioPlaybackController : public platform::scene::Behaviour {
     PF_COMPONENT(GroupScenarioPlaybackController, platform::scene::Behaviour)
@@ -134,6 +146,47 @@ private:
     };
     void OnPurchaseRefused();
     std::optional<PendingPurchase> m_purchase;
+
+    // ---- Start lifecycle ----
+public:
+    // Takes the controller over for a group screen: back to Setup with the loading, choice and
+    // pause marks cleared; with inGame the story's steps follow (Loading, Ready, Playing), else
+    // Setup leads straight to Playing. Group play starts in auto mode.
+    void Initialize(bool inGame);
+    // The game scene has loaded: Loading announces this player Ready.
+    void EndLoading() { m_isLoadingEnded = true; }
+    // Playing or later (End counts), not Error.
+    bool IsPlayable() const;
+    // Driving a story in the game scene and not paused for a choice outside it.
+    bool InGame() const { return m_isInGame && !m_isPausedInGame; }
+    SetupPhase SetupPhase_() const { return m_setupPhase; }
+    // This device's loaded save when it is not the game manager's (a second device in one
+    // process); null: the game manager's save and command runner.
+    void SetSaveData(std::shared_ptr<UserSaveData> save) { m_save = std::move(save); }
+
+private:
+    // Runs the step of Setup, Loading, Ready or Playing and the progress publication.
+    void UpdateLifecycle();
+    void UpdateSetup(RealtimeSession* client);
+    void UpdateLoading(RealtimePlayer& local);
+    void UpdateReady(RealtimeRoom& room, RealtimePlayer& local);
+    void UpdatePlaying(RealtimePlayer* local);
+    void UpdatePublishProgress(RealtimePlayer* local);
+    static bool IsPlayerReady(const RealtimePlayer& player);
+    UserSaveData* SaveData() const;
+    CommandThread* ActiveThread() const;
+
+    bool m_isInGame = false;
+    bool m_isPausedInGame = false;
+    bool m_isLoadingEnded = false;
+    bool m_lifecycleStarted = false;  // Initialize has run
+    bool m_threadSeen = false;        // a runner was seen in Playing
+    SetupPhase m_setupPhase = SetupPhase::Wait;
+    LoadingPhase m_loadingPhase = LoadingPhase::Wait;
+    ReadyPhase m_readyPhase = ReadyPhase::Wait;
+    PlayEndPhase m_playEndPhase = PlayEndPhase::Idle;
+    std::optional<IntervalTimer> m_publishTimer;
+    std::shared_ptr<UserSaveData> m_save;
 };
 
 }  // namespace game

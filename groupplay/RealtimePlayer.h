@@ -6,13 +6,17 @@
 
 #include <cstdint>
 
+#include "groupplay/SyncProperty.h"
+
 namespace game {
 
 // Event codes of the values a player raises.
 enum class RealtimeEventCode : std::uint8_t {
     ChoiceCommandId = 3,
     ChoiceStartCommandId = 4,
-    ChoiceJudgeResult = 5
+    ChoiceJudgeResult = 5,
+    // Where the player's playback is (PlayerPlayState).
+    State = 1
 };
 
 // A player's progress through a shared choice.
@@ -23,6 +27,18 @@ enum class ChoiceJudgeResult : std::uint8_t {
     ReadyExecute = 3,
     Abort = 4,
     Start = 5
+};
+
+// Where a player's playback of the chapter is.
+enum class PlayerPlayState : std::uint8_t { Setup = 0, Ready = 1, Playing = 2, End = 3 };
+
+// The player's shared properties: the realtime service keeps them and reports every write to
+// every player of the room, the writer included.
+struct RealtimePlayerProperties {
+    // "ci": the script command the player's runner is at (the saved one before it runs).
+    SyncProperty<int> CommandId{"ci", -1};
+    // "ls": the last command synchronised with the partner, from the player's save.
+    SyncProperty<int> LatestSyncPoint{"ls", -1};
 };
 
 class RealtimePlayer {
@@ -57,6 +73,7 @@ public:
             case RealtimeEventCode::ChoiceCommandId: return m_sentChoiceCommandId;
             case RealtimeEventCode::ChoiceStartCommandId: return m_sentChoiceStartCommandId;
             case RealtimeEventCode::ChoiceJudgeResult: break;
+            case RealtimeEventCode::State: return m_sentState;
         }
         return m_sentChoiceJudgeResult;
     }
@@ -65,6 +82,7 @@ public:
             case RealtimeEventCode::ChoiceCommandId: return m_choiceCommandId;
             case RealtimeEventCode::ChoiceStartCommandId: return m_choiceStartCommandId;
             case RealtimeEventCode::ChoiceJudgeResult: break;
+            case RealtimeEventCode::State: return static_cast<int>(m_state);
         }
         return static_cast<int>(m_choiceJudgeResult);
     }
@@ -74,6 +92,10 @@ public:
             case RealtimeEventCode::ChoiceStartCommandId: m_choiceStartCommandId = value; return;
             case RealtimeEventCode::ChoiceJudgeResult:
                 m_choiceJudgeResult = static_cast<game::ChoiceJudgeResult>(value);
+                return;
+            case RealtimeEventCode::State:
+                if (value >= 0 && value <= static_cast<int>(PlayerPlayState::End))
+                    m_state = static_cast<PlayerPlayState>(value);
                 return;
         }
     }
@@ -92,6 +114,18 @@ private:
     bool m_sentChoiceStartCommandId = true;
     bool m_sentChoiceCommandId = true;
     bool m_sentChoiceJudgeResult = true;
+
+    // ---- Playback state and shared properties ----
+public:
+    RealtimePlayerProperties Properties;
+
+    PlayerPlayState State() const { return m_state; }
+    void SetState(PlayerPlayState state) { Publish(m_state, state, m_sentState); }
+    bool IsSendState() const { return m_sentState; }
+
+private:
+    PlayerPlayState m_state = PlayerPlayState::Setup;
+    bool m_sentState = true;
 };
 
 }  // namespace game

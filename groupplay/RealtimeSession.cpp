@@ -49,15 +49,17 @@ void RealtimeSession::Service() {
     RealtimeRoomProperties& props = m_room->Properties;
     if (auto et = props.EventTimerSec.TakePending())
         m_hub->Send(m_room->Name, props.EventTimerSec.Key(), *et);
-    if (RealtimePlayer* local = m_room->LocalPlayer(); local && m_room->IsFull())
+    if (RealtimePlayer* local = m_room->LocalPlayer(); local && m_room->IsFull()) {
+        SendPlayerProperties(*local);
         for (RealtimeEventCode code :
-             {RealtimeEventCode::ChoiceStartCommandId, RealtimeEventCode::ChoiceCommandId,
-              RealtimeEventCode::ChoiceJudgeResult}) {
+             {RealtimeEventCode::State, RealtimeEventCode::ChoiceStartCommandId,
+              RealtimeEventCode::ChoiceCommandId, RealtimeEventCode::ChoiceJudgeResult}) {
             bool& sent = local->SentFlag(code);
             if (sent) continue;
             m_hub->RaiseEvent(m_room->Name, *this, code, local->EventValue(code));
             sent = true;
         }
+    }
     auto inbox = std::move(m_inbox);
     m_inbox.clear();
     for (const Delivery& d : inbox) Apply(d);
@@ -93,7 +95,28 @@ void RealtimeSession::Apply(const Delivery& d) {
             if (auto it = room.Players.find(d.ActorId); it != room.Players.end()) it->second.IsActive = false;
             return;
         case Delivery::Kind::PlayerLeft: room.Players.erase(d.ActorId); return;
+        case Delivery::Kind::PlayerProperty: ApplyPlayerProperty(d); return;
     }
+}
+
+void RealtimeSession::SendPlayerProperties(RealtimePlayer& local) {
+    for (SyncProperty<int>* property : {&local.Properties.CommandId, &local.Properties.LatestSyncPoint})
+        if (auto value = property->TakePending())
+            m_hub->SendPlayerProperty(m_room->Name, *this, property->Key(),
+                                      platform::Value(std::int32_t{*value}));
+}
+
+void RealtimeSession::ApplyPlayerProperty(const Delivery& d) {
+    RealtimeRoom& room = *m_room;
+    auto it = room.Players.find(d.ActorId);
+    const auto value = d.Value.GetInteger();
+    if (it == room.Players.end() || !value) {
+        Log::Warning("Room {}: property \"{}\" of player {} dropped", room.Name, d.Key, d.ActorId);
+        return;
+    }
+    RealtimePlayerProperties& props = it->second.Properties;
+    for (SyncProperty<int>* property : {&props.CommandId, &props.LatestSyncPoint})
+        if (property->Key() == d.Key) property->Receive(static_cast<int>(*value));
 }
 
 LoopbackRoomHub::Room* LoopbackRoomHub::Find(const std::string& name) {
@@ -149,6 +172,17 @@ void LoopbackRoomHub::RaiseEvent(const std::string& name, RealtimeSession& sende
                                 {},
                                 code,
                                 platform::Value(std::int32_t{value})});
+}
+
+void LoopbackRoomHub::SendPlayerProperty(const std::string& name, RealtimeSession& sender,
+                                         const std::string& key, const platform::Value& value) {
+    Room* room = Find(name);
+    if (!room) return;
+    int actor = 0;
+    for (const Member& m : room->Members)
+        if (m.Session == &sender) actor = m.ActorId;
+    for (const Member& m : room->Members)
+        m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerProperty, actor, key, {}, value});
 }
 
 }  // namespace game

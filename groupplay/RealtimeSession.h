@@ -46,9 +46,16 @@ public:
 
     // Hub use: what the service delivers to this session.
     struct Delivery {
-        enum class Kind { RoomProperty, PlayerEvent, PlayerJoined, PlayerLeft, PlayerAway } What;
+        enum class Kind {
+            RoomProperty,
+            PlayerEvent,
+            PlayerJoined,
+            PlayerLeft,
+            PlayerAway,
+            PlayerProperty
+        } What;
         int ActorId = 0;
-        std::string Key;  // room property key
+        std::string Key;  // room or player property key
         RealtimeEventCode Code = RealtimeEventCode::ChoiceCommandId;
         platform::Value Value;
     };
@@ -57,6 +64,8 @@ public:
 private:
     void Apply(const Delivery& d);
     void Leave(bool dropped);
+    void SendPlayerProperties(RealtimePlayer& local);
+    void ApplyPlayerProperty(const Delivery& d);
 
     std::shared_ptr<LoopbackRoomHub> m_hub;
     RealtimeClientState m_state = RealtimeClientState::ConnectedToMaster;
@@ -79,6 +88,9 @@ public:
     void Leave(const std::string& room, RealtimeSession& session, bool dropped);
     void Send(const std::string& room, const std::string& key, const platform::Value& value);
     void RaiseEvent(const std::string& room, RealtimeSession& sender, RealtimeEventCode code, int value);
+    // A property of the sender's player, delivered to every member (the sender included).
+    void SendPlayerProperty(const std::string& room, RealtimeSession& sender, const std::string& key,
+                            const platform::Value& value);
 
 private:
     struct Member {

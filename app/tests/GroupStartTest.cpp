@@ -2,7 +2,8 @@
 // copies the player's scenario save into slot 1 and runs from its command (ResumeGame then
 // restarts it at another command); a reply at chapter 0 is asked once more as a fresh start; a
 // failing start is sent again later and later, a few times, then the player is asked. Also
-// the flag of a connected room without a local player.
+// the flag of a connected room without a local player. In a room the first command waits until
+// the partner has loaded too, and the device that is ahead starts at the partner's sync point.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeSession.h"
 
 namespace {
 
@@ -255,6 +258,44 @@ TEST_F(GroupStartTest, AFlagSetWithARoomConnectedButNoLocalPlayerStillSetsTheLoc
     Game->SetSystemScenarioFlag("EFLG_MET", true, true);
     EXPECT_TRUE(Game->GetScenarioFlag("MET==3", true));
     EXPECT_TRUE(Game->GetScenarioFlag("EFLG_MET==1", true));
+}
+
+TEST_F(GroupStartTest, InARoomTheRunnerWaitsForThePartnersLoadingAndStartsAtTheCommonSyncPoint) {
+    auto hub = std::make_shared<game::LoopbackRoomHub>();
+    Group->SetClient(std::make_unique<game::RealtimeSession>(hub));
+    Group->Client()->JoinRoom("group_1");
+    // Under the group manager's object, which the scene change of the start keeps.
+    platform::scene::Transform* kept = &Group->GetGameObject().GetTransform();
+    auto& playback =
+        CreateObject("Playback", false, kept).AddComponent<game::GroupScenarioPlaybackController>();
+    Game->GroupScenarioPlaybackController = &playback;
+    // The partner's device: its own connection, controller and save, one sync point behind.
+    auto& partnerGroup = CreateObject("PartnerGroup", false, kept).AddComponent<game::GroupScenarioManager>();
+    partnerGroup.SetClient(std::make_unique<game::RealtimeSession>(hub));
+    partnerGroup.Client()->JoinRoom("group_1");
+    ASSERT_EQ(game::GroupScenarioManager::Instance(), Group);
+    auto& partner =
+        CreateObject("PartnerPlayback", false, kept).AddComponent<game::GroupScenarioPlaybackController>();
+    partner.SetClient(partnerGroup.Client());
+    auto partnerSave = std::make_shared<game::UserSaveData>();
+    partnerSave->CommandId = 2;
+    partnerSave->SyncCommandId = 1;
+    partner.SetSaveData(partnerSave);
+    partner.Initialize(true);
+
+    SetOwnSave(1, 3);  // at command 3, synchronised at 2
+    Game->RequestGroupGameStart(kDrama, kEpisode, 0, true);
+    ASSERT_TRUE(Pump([&] { return playback.State() == game::PlaybackState::Ready; })) << Log().Tail();
+    Frames(180);
+    EXPECT_FALSE(Game->activeThread) << "no command runs while the partner is loading";
+    EXPECT_FALSE(playback.IsPlayable());
+
+    partner.EndLoading();
+    ASSERT_TRUE(Pump([&] { return Game->activeThread.Get() != nullptr; })) << Log().Tail();
+    EXPECT_TRUE(playback.IsPlayable());
+    EXPECT_EQ(Runner()->CommandId(), 1) << "the device that is ahead resumes at the partner's sync point";
+    EXPECT_EQ(Game->LoadedSaveData->SyncCommandId, 1);
+    EXPECT_EQ(partnerSave->CommandId, 2) << "the partner keeps its place";
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The start of a group chapter on two devices in one process: each has its own realtime session
+// in one room of the loopback hub, its own group manager (the send tick), playback controller and
+// episode save. Neither plays before both have loaded; then both play, and the device that was
+// further on resumes from the partner's last synchronisation point.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/testing/GameTestEngine.h"
+#include "data/UserSaveData.h"
+#include "engine/CommandThreadV1.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeSession.h"
+
+namespace {
+
+using namespace game;
+
+struct Progress {
+    int commandId, syncCommandId;
+};
+
+class PlaybackLifecycle : public game::testing::GameTestEngine {
+protected:
+    struct Device {
+        GroupScenarioManager* Group = nullptr;
+        GroupScenarioPlaybackController* Playback = nullptr;
+        std::shared_ptr<UserSaveData> Save;
+
+        const RealtimePlayer* Partner() const {
+            for (const auto& [actor, player] : Group->Client()->Room()->Players)
+                if (!player.IsLocal) return &player;
+            return nullptr;
+        }
+    };
+
+    void SetUp() override {
+        GameTestEngine::SetUp();
+        Game().IsSolo = false;
+        hub = std::make_shared<LoopbackRoomHub>();
+    }
+    Device MakeDevice(const std::string& name, Progress progress, bool join = true) {
+        Device d;
+        d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
+        d.Group->SetClient(std::make_unique<RealtimeSession>(hub));
+        if (join) d.Group->Client()->JoinRoom("group_1");
+        d.Playback = &CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
+        d.Playback->SetClient(d.Group->Client());
+        d.Save = std::make_shared<UserSaveData>();
+        d.Save->CommandId = progress.commandId;
+        d.Save->SyncCommandId = progress.syncCommandId;
+        d.Playback->SetSaveData(d.Save);
+        return d;
+    }
+
+    std::shared_ptr<LoopbackRoomHub> hub;
+};
+
+struct ResumeCase {
+    const char* name;
+    Progress a, b;
+    Progress aAfter, bAfter;
+};
+const ResumeCase kResumeCases[] = {
+    {"FirstAhead", {40, 30}, {25, 20}, {20, 20}, {25, 20}},
+    {"SecondAhead", {12, 10}, {60, 50}, {12, 10}, {10, 10}},
+    {"Level", {33, 30}, {31, 30}, {33, 30}, {31, 30}},
+};
+
+class PlaybackLifecycleResume : public PlaybackLifecycle, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(PlaybackLifecycleResume, NeitherPlaysBeforeBothLoadedThenBothPlayFromTheCommonSyncPoint) {
+    const ResumeCase& c = GetParam();
+    Device a = MakeDevice("A", c.a);
+    Device b = MakeDevice("B", c.b);
+    a.Playback->Initialize(true);
+    b.Playback->Initialize(true);
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->State() == PlaybackState::Loading; }, 10));
+    Seconds(3);  // the progress is published meanwhile
+    EXPECT_EQ(a.Partner()->Properties.LatestSyncPoint.GetValue(), c.b.syncCommandId);
+    EXPECT_EQ(b.Partner()->Properties.CommandId.GetValue(), c.a.commandId);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Loading) << "loading lasts until it is said to end";
+
+    a.Playback->EndLoading();
+    Seconds(3);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Ready);
+    EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Ready);
+    EXPECT_FALSE(a.Playback->IsPlayable()) << "the partner is still loading";
+    EXPECT_FALSE(b.Playback->IsPlayable());
+    EXPECT_EQ(a.Save->CommandId, c.a.commandId) << "nothing is moved before both are ready";
+
+    b.Playback->EndLoading();
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 60));
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+    EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
+    Frames(5);
+    EXPECT_EQ(a.Partner()->State(), PlayerPlayState::Playing);
+    EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing);
+    EXPECT_EQ(a.Save->CommandId, c.aAfter.commandId);
+    EXPECT_EQ(a.Save->SyncCommandId, c.aAfter.syncCommandId);
+    EXPECT_EQ(b.Save->CommandId, c.bAfter.commandId);
+    EXPECT_EQ(b.Save->SyncCommandId, c.bAfter.syncCommandId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, PlaybackLifecycleResume, ::testing::ValuesIn(kResumeCases),
+                         [](const ::testing::TestParamInfo<ResumeCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST_F(PlaybackLifecycle, APartnerWhoComesLateStillMeetsTheReadyDeviceAndInitializeStartsOver) {
+    Device a = MakeDevice("A", {5, 5});
+    Device b = MakeDevice("B", {5, 5}, false);
+    a.Playback->Initialize(true);
+    b.Playback->Initialize(true);
+    a.Playback->EndLoading();
+    b.Playback->EndLoading();
+    Seconds(3);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Loading) << "the Ready news waits for the partner";
+    EXPECT_EQ(b.Playback->State(), PlaybackState::Setup) << "no room yet";
+
+    b.Group->Client()->JoinRoom("group_1");
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
+
+    // A new chapter starts the lifecycle again: not playable until loaded once more.
+    a.Playback->Initialize(true);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Setup);
+    EXPECT_FALSE(a.Playback->IsPlayable());
+    EXPECT_FALSE(a.Playback->ChecksErrors());
+    Seconds(2);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Loading);
+    EXPECT_TRUE(a.Playback->ChecksErrors());
+}
+
+TEST_F(PlaybackLifecycle, OutsideTheStorySetupLeadsStraightToPlayingAndGroupPlayStartsInAutoMode) {
+    Device a = MakeDevice("A", {1, 0});
+    Game().GroupScenarioPlaybackController = a.Playback;
+    a.Group->IsEnabledAutoMode = false;
+    a.Playback->Initialize(false);
+    EXPECT_TRUE(a.Group->IsEnabledAutoMode);
+    EXPECT_FALSE(a.Playback->InGame());
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->State() == PlaybackState::Playing; }, 10))
+        << "no partner and no loading needed";
+}
+
+TEST_F(PlaybackLifecycle, TheRunnersCommandIsPublishedAndItsEndIsAnnouncedOnlyAfterItRan) {
+    // This device plays on the game manager's save and runner; the partner on a save of its own.
+    Device a = MakeDevice("A", {0, 0});
+    a.Playback->SetSaveData(nullptr);
+    Game().LoadedSaveData = std::make_shared<UserSaveData>();
+    Game().LoadedSaveData->CommandId = 9;
+    Game().LoadedSaveData->SyncCommandId = 4;
+    Device b = MakeDevice("B", {9, 4});
+    for (Device* d : {&a, &b}) {
+        d->Playback->Initialize(true);
+        d->Playback->EndLoading();
+    }
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
+    EXPECT_EQ(b.Partner()->Properties.CommandId.GetValue(), 9) << "the saved command before a runner exists";
+    Seconds(2);
+    EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing) << "no runner yet is no end of the script";
+
+    auto& runner = AddRunner<CommandThreadV1>();
+    runner.SetCommandId(17);
+    Game().activeThread = &runner;
+    Seconds(2);
+    EXPECT_EQ(b.Partner()->Properties.CommandId.GetValue(), 17);
+    EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing);
+
+    Game().activeThread.Reset();
+    Frames(5);
+    EXPECT_EQ(b.Partner()->State(), PlayerPlayState::End);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+}
+
+}  // namespace
