@@ -162,9 +162,7 @@ void LoopbackRoomHub::RaiseEvent(const std::string& name, RealtimeSession& sende
                                  int value) {
     Room* room = Find(name);
     if (!room) return;
-    int actor = 0;
-    for (const Member& m : room->Members)
-        if (m.Session == &sender) actor = m.ActorId;
+    const int actor = room->ActorOf(sender);
     for (const Member& m : room->Members)
         if (m.Session != &sender)
             m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerEvent,
@@ -178,9 +176,7 @@ void LoopbackRoomHub::SendPlayerProperty(const std::string& name, RealtimeSessio
                                          const std::string& key, const platform::Value& value) {
     Room* room = Find(name);
     if (!room) return;
-    int actor = 0;
-    for (const Member& m : room->Members)
-        if (m.Session == &sender) actor = m.ActorId;
+    const int actor = room->ActorOf(sender);
     for (const Member& m : room->Members)
         m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerProperty, actor, key, {}, value});
 }

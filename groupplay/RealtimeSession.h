@@ -100,6 +100,12 @@ private:
     struct Room {
         std::vector<Member> Members;
         int NextActorId = 1;
+        // The member's actor id; 0 when it is no member.
+        int ActorOf(const RealtimeSession& session) const {
+            for (const Member& m : Members)
+                if (m.Session == &session) return m.ActorId;
+            return 0;
+        }
     };
     std::vector<std::pair<std::string, Room>> m_rooms;
     Room* Find(const std::string& name);

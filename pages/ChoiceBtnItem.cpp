@@ -149,16 +149,7 @@ void ChoiceBtnItem::OnClickButton() {
     const bool owned = IsOwned(FindProduct(m_param.ChoiceCommand));
     bool premium = false;
     if (!owned && m_product) {
-        UserDataManager* user = UserDataManager::Instance();
-        const std::int32_t tickets = user ? user->UserStatus().Ticket : 0;
-        const std::int32_t rubies = user ? user->UserStatus().Ruby : 0;
-        if (tickets < m_product->Tickets || rubies < m_product->Rubies) {
-            auto shop = std::make_shared<UIDataMap>();
-            (*shop)["tab"] = std::string("ruby");
-            (*shop)["not_enough"] = std::string();
-            GlobalSceneManager::ShowShop(shop, false);
-            return;
-        }
+        if (OpenShopIfShort(*m_product)) return;
         GameManager* game = GameManager::Instance();
         if (game && game->IsSolo) {
             Purchase();
@@ -168,6 +159,18 @@ void ChoiceBtnItem::OnClickButton() {
         premium = true;
     }
     StartChoice(true, premium);
+}
+
+bool ChoiceBtnItem::OpenShopIfShort(const LocalProductData& product) {
+    UserDataManager* user = UserDataManager::Instance();
+    const std::int32_t tickets = user ? user->UserStatus().Ticket : 0;
+    const std::int32_t rubies = user ? user->UserStatus().Ruby : 0;
+    if (tickets >= product.Tickets && rubies >= product.Rubies) return false;
+    auto shop = std::make_shared<UIDataMap>();
+    (*shop)["tab"] = std::string("ruby");
+    (*shop)["not_enough"] = std::string();
+    GlobalSceneManager::ShowShop(shop, false);
+    return true;
 }
 
 void ChoiceBtnItem::Purchase() {

@@ -65,6 +65,9 @@ public:
     static const LocalProductData* FindProduct(const ChoiceItemCommand* option);
     // The user holds at least one piece of the product (false for null).
     static bool IsOwned(const LocalProductData* product);
+    // When the player's tickets or rubies do not cover the product, opens the shop on its ruby
+    // tab with the shortage marker and answers true.
+    static bool OpenShopIfShort(const LocalProductData& product);
     // The product looked up when the button was set up; none for a free option.
     const std::optional<LocalProductData>& Product() const { return m_product; }
     // A purchase of the option is waiting for the server.

@@ -185,16 +185,7 @@ void QuestionChoiceUI::OnChoice() {
         ExecuteCommand();
         return;
     }
-    UserDataManager* user = UserDataManager::Instance();
-    const std::int32_t tickets = user ? user->UserStatus().Ticket : 0;
-    const std::int32_t rubies = user ? user->UserStatus().Ruby : 0;
-    if (tickets < product->Tickets || rubies < product->Rubies) {
-        auto shop = std::make_shared<UIDataMap>();
-        (*shop)["tab"] = std::string("ruby");
-        (*shop)["not_enough"] = std::string();
-        GlobalSceneManager::ShowShop(shop, false);
-        return;
-    }
+    if (ChoiceBtnItem::OpenShopIfShort(*product)) return;
     Purchase(*product);
 }
 
