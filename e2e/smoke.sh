@@ -107,6 +107,15 @@ expect_in_column() {
     fail "$1: no point of column $3 from $4 to $5 is about ($6)"
 }
 
+# Fails the check named $1 when a log ($2 ...) reports a GL or program error.
+fail_on_errors() {
+    local what="$1"
+    shift
+    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$@"; then
+        fail "$what" "${@: -1}"
+    fi
+}
+
 # 2. The built-in test panel (apps/desktop/TestPanel.h has its layout and colours) in a
 # 540x960 window: first untouched, then with a click on the button (window point 270,220)
 # and a drag up the list, both pushed as SDL mouse events so they take the real mouse's
@@ -203,9 +212,7 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-windows --w
     else
         fail "the injected taps did not open and close the modal" "$log"
     fi
-    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
-        fail "errors in the UI manager's test scene" "$log"
-    fi
+    fail_on_errors "errors in the UI manager's test scene" "$log"
 elif ! no_x_server "$log" "test windows"; then
     fail "sorvane --test-windows under xvfb-run exited with an error" "$log"
 fi
@@ -273,9 +280,7 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas --wi
     else
         fail "the demo stage was not built" "$log"
     fi
-    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
-        fail "errors while drawing the demo stage" "$log"
-    fi
+    fail_on_errors "errors while drawing the demo stage" "$log"
 elif ! no_x_server "$log" "test canvas"; then
     fail "sorvane --test-canvas under xvfb-run exited with an error" "$log"
 fi
@@ -298,9 +303,7 @@ elif timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-canvas-pa
     else
         fail "the demo stage was not built from the packed drama" "$log"
     fi
-    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
-        fail "errors while drawing the packed demo stage" "$log"
-    fi
+    fail_on_errors "errors while drawing the packed demo stage" "$log"
 elif ! no_x_server "$log" "demo canvas"; then
     fail "sorvane --test-canvas-pack under xvfb-run exited with an error" "$log"
 fi
@@ -350,9 +353,7 @@ if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
     expect_pixel "talk bubble: the light bubble under its text" "$first" 300,640 "242 238 232" 16
     expect_pixel "narration bubble: the dark bubble" "$narration" 500,560 "31 32 36" 16
     expect_pixel "narration bubble: a dimmed name plate below it" "$narration" 200,790 "98 113 150" 24
-    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
-        fail "errors while playing the chapter" "$log"
-    fi
+    fail_on_errors "errors while playing the chapter" "$log"
 elif ! no_x_server "$log" "chapter play"; then
     fail "sorvane --play under xvfb-run exited with an error" "$log"
 fi
@@ -407,9 +408,7 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-modals --wi
     else
         fail "the injected taps and typed text did not go through both dialogs" "$log"
     fi
-    if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$log"; then
-        fail "errors in the dialogs' test scene" "$log"
-    fi
+    fail_on_errors "errors in the dialogs' test scene" "$log"
 elif ! no_x_server "$log" "test modals"; then
     fail "sorvane --test-modals under xvfb-run exited with an error" "$log"
 fi
@@ -515,9 +514,7 @@ else
             else
                 fail "the resumed screenshot $shot is missing or not 540 x 960" "$OUT/smoke-resume-2.log"
             fi
-            if grep -qE "OpenGL error|does not compile|does not link|^[0-9:.]+ error " "$OUT/smoke-resume-1.log" "$OUT/smoke-resume-2.log"; then
-                fail "errors while starting through the server" "$OUT/smoke-resume-2.log"
-            fi
+            fail_on_errors "errors while starting through the server" "$OUT/smoke-resume-1.log" "$OUT/smoke-resume-2.log"
         fi
     fi
     kill "$server_pid" 2>/dev/null

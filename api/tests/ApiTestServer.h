@@ -40,16 +40,6 @@ protected:
         GameTestEngine::TearDown();
     }
 
-    bool Pump(const std::function<bool()>& done, double seconds = 10) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (int frame = 0; frame < 100000; ++frame) {
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > until) break;
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
-    }
     // Frames until no transfer is in flight and a few frames more for the callbacks.
     void Settle() {
         Pump([] { return HttpTransport::Instance().InFlight() == 0; });

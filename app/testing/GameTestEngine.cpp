@@ -1,7 +1,9 @@
 #include "app/testing/GameTestEngine.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/GameTypes.h"
 #include "data/ResourceProvider.h"
@@ -16,6 +18,19 @@ void GameTestEngine::SetUp() {
 GameManager& GameTestEngine::Game() {
     if (!m_game) Link(CreateObject("GameManager").AddComponent<GameManager>());
     return *m_game;
+}
+
+bool GameTestEngine::Pump(const std::function<bool()>& done, double seconds,
+                          const std::function<void()>& onFrame) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int frame = 0; frame < 100000; ++frame) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > until) break;
+        Step();
+        if (onFrame) onFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
 }
 
 void GameTestEngine::Link(GameManager& manager) {

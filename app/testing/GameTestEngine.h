@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ protected:
         const std::optional<std::string> script = LoadScript(scene);
         return script ? &StartChapter<T>(*script, commandId) : nullptr;
     }
+
+    // Runs frames a little apart in real time until `done` holds or `seconds` of wall time have
+    // passed, for work on other threads (transfers to a loopback server); `onFrame`, when given,
+    // runs after each frame. True when `done` holds.
+    bool Pump(const std::function<bool()>& done, double seconds = 10,
+              const std::function<void()>& onFrame = {});
 
 private:
     void Link(GameManager& manager);

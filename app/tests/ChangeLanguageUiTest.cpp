@@ -59,15 +59,11 @@ protected:
         Server.Stop();
         OutGameUITest::TearDown();
     }
+    // Notes whether the loading display showed on any frame.
     bool Pump(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int frame = 0; frame < 100000 && !done(); ++frame) {
-            if (std::chrono::steady_clock::now() > until) break;
-            Step();
+        return GameTestEngine::Pump(done, 10, [this] {
             if (LoadingOpen()) m_sawLoading = true;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
+        });
     }
     bool LoadingOpen() const {
         for (const auto& [order, entry] : m_manager->Modals().Entries())

@@ -53,15 +53,6 @@ protected:
         Server.Stop();
         OutGameUITest::TearDown();
     }
-    bool Pump(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int frame = 0; frame < 100000 && !done(); ++frame) {
-            if (std::chrono::steady_clock::now() > until) break;
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
-    }
     std::vector<platform::Value> AvatarChoices() {
         std::vector<platform::Value> out;
         Server.WithHandlers([&](standin::StandinHandlers& h) { out = h.State().AvatarChoices; });

@@ -58,14 +58,6 @@ protected:
         Server.Stop();
         GameTestEngine::TearDown();
     }
-    bool Pump(const std::function<bool()>& done, double seconds = 10) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
-    }
     std::string Url(const std::string& name) const { return Server.BaseUrl() + "/store/" + name; }
     std::string Target(const std::string& name) const {
         return FileUtil::CombinePath({FileIOManagerBase::TemporaryCachePath(), "dl", name});

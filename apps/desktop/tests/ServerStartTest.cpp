@@ -91,13 +91,9 @@ protected:
         PointAtServer();
     }
 
+    // A start through the server runs a whole chapter preparation: it may take longer.
     bool Pump(const std::function<bool()>& done, double seconds = 60) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
+        return GameTestEngine::Pump(done, seconds);
     }
     static game::CommandThreadV1* Runner() {
         game::GameManager* game = game::GameManager::Instance();
