@@ -15,7 +15,7 @@ setup:
 
 build/test/CMakeCache.txt:
 	cmake -S . -B build/test -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DSORVANE_SANITIZE=ON -DSORVANE_WERROR=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DSORVANE_SANITIZE=ON -DSORVANE_WERROR=ON -DSORVANE_SHARED_LIBS=ON
 
 build/release/CMakeCache.txt:
 	cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \

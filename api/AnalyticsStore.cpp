@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "app/GameManager.h"
-#include "app/InputValidator.h"
+#include "base/InputValidator.h"
 #include "data/FileIOManager.h"
 #include "data/UserSaveData.h"
 #include "platform/core/StaticRegistry.h"

@@ -15,7 +15,7 @@
 #include "api/ApiRecordBase.h"
 #include "api/NetworkManager.h"
 #include "api/ServerLogAvatarData.h"
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "data/MasterDataRecords.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Value.h"

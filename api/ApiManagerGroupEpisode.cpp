@@ -6,7 +6,7 @@
 #include "api/GroupEpisodeRecords.h"
 #include "api/LocalProductRecords.h"
 #include "api/UserStatusRecords.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "data/PlayerEndingSaveData.h"

@@ -2,7 +2,7 @@
 #include "api/ApiManager.h"
 #include "api/LanguageRecords.h"
 #include "api/UserStatusRecords.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "api/ApiManager.h"
 #include "api/StoryProgressRecords.h"
 #include "api/UserStatusRecords.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"

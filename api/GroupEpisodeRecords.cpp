@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/ServerLogContext.h"
-#include "app/DeviceInfoUtil.h"
+#include "base/ServerLogContext.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"

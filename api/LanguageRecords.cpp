@@ -3,7 +3,7 @@
 #include <string>
 
 #include "api/UserStatusRecords.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
 
 namespace game {

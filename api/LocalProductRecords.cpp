@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/GroupEpisodeRecords.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"

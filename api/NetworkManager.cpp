@@ -16,7 +16,7 @@
 #include "api/ApiManager.h"
 #include "api/HttpTransport.h"
 #include "api/ReportRecords.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GlobalSceneManager.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"

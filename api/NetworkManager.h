@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/core/Result.h"
 #include "platform/core/Secret.h"

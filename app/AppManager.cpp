@@ -1,7 +1,7 @@
 #include "app/AppManager.h"
 
-#include "app/DeviceInfoUtil.h"
-#include "app/FileUtil.h"
+#include "data/DeviceInfoUtil.h"
+#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "platform/log/Log.h"

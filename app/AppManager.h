@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/GlobalSceneManager.h"
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 
 namespace game {
 

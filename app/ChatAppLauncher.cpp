@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MVPConfigAsset.h"
 #include "platform/log/Log.h"
 #include "platform/services/IBrowser.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/UnixTimeUtil.h"
+#include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserDramaSaveData.h"

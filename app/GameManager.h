@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/ApiRecordBase.h"
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "data/IndividualScenarioSaveData.h"
 #include "data/MasterDataRecords.h"
 #include "data/StandaloneConfigAsset.h"

@@ -17,7 +17,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "engine/SceneStateManager.h"
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingUI.h"
 #include "groupplay/GroupScenarioPlaybackController.h"

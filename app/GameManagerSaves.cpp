@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DeviceInfoUtil.h"
-#include "app/FileUtil.h"
+#include "data/DeviceInfoUtil.h"
+#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "data/FileIOManager.h"
 #include "data/UserDramaSaveData.h"

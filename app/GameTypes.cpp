@@ -5,34 +5,55 @@
 #include "app/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
+#include "base/BaseTypes.h"
 #include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
+#include "data/DeviceInfoUtil.h"
 #include "engine/EngineTypes.h"
-#include "gamescreen/AudioManager.h"
 #include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
-#include "outgame/InputNamePageWindow.h"
+#include "outgame/OutGameTypes.h"
 #include "pages/PageItemTypes.h"
 #include "platform/scene/TypeInfo.h"
 #include "ui/UITypes.h"
 
 namespace game {
 
+namespace {
+
+// The device helpers ask the running game for its package and its default resolution.
+void InstallDeviceQueries() {
+    DeviceInfoUtil::SetGameQueries({
+        .packageName = [] {
+            const GameManager* manager = GameManager::Instance();
+            return manager ? manager->PackageName : std::string();
+        },
+        .defaultResolution = []() -> std::optional<glm::vec2> {
+            // Asked without searching the scenes: only an instantiated manager answers.
+            if (!GameManager::IsInstantiated()) return std::nullopt;
+            return GameManager::Instance()->individualConfig().defaultResolution;
+        },
+    });
+}
+
+}  // namespace
+
 void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
     platform::scene::TypeRegistry::Register<AppManager>();
     platform::scene::TypeRegistry::Register<AttributionManager>();
-    platform::scene::TypeRegistry::Register<InputNamePageWindow>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
-    platform::scene::TypeRegistry::Register<AudioManager>();
-    RegisterEngineTypes();
-    RegisterCanvasTypes();
+    RegisterBaseTypes();
     RegisterDataTypes();
+    RegisterApiTypes();
+    RegisterCanvasTypes();
+    RegisterEngineTypes();
     RegisterGroupPlayTypes();
     RegisterUITypes();
-    RegisterApiTypes();
-    RegisterGameScreenTypes();
     RegisterPageItemTypes();
+    RegisterOutGameTypes();
+    RegisterGameScreenTypes();
+    InstallDeviceQueries();
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "platform/routine/Routine.h"
 #include "ui/IModalInterface.h"
 #include "ui/ModalRouting.h"

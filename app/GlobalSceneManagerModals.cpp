@@ -1,7 +1,7 @@
 // The modal half of GlobalSceneManager: the registered modal interface, the routed common
 // dialogs, the data of the shop, waiting and sync-failure modals and the change of language.
 #include "api/ApiManager.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "platform/log/Log.h"

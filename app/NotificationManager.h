@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "platform/core/Object.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"

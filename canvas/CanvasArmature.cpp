@@ -8,7 +8,7 @@
 #include "canvas/CanvasManager.h"
 #include "canvas/CanvasNode.h"
 #include "canvas/CanvasObject.h"
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "data/ResourceProvider.h"
 #include "data/TextureCache.h"
 #include "platform/formats/Json.h"

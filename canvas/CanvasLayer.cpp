@@ -2,7 +2,7 @@
 
 #include "canvas/CameraManager.h"
 #include "canvas/CanvasManager.h"
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/scene/World.h"
 
 namespace game {

@@ -16,7 +16,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "canvas/CanvasCameraRig.h"
 #include "canvas/CanvasData.h"
 #include "canvas/CanvasLayer.h"

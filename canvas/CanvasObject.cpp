@@ -5,7 +5,7 @@
 #include "canvas/CanvasEntity.h"
 #include "canvas/CanvasManager.h"
 #include "canvas/CanvasNode.h"
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "data/TextureCache.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"

@@ -2,7 +2,7 @@
 
 # The game's folders, each added to sorvane_game when it exists. The platform's layering
 # check refuses includes of any of them.
-set(SORVANE_GAME_FOLDERS engine canvas ui gamescreen data app pages api outgame groupplay devtools)
+set(SORVANE_GAME_FOLDERS base devtools data api canvas engine groupplay ui pages outgame gamescreen app)
 
 # Adds <folder>/*.cpp (and its subfolders, except tests/ and testing/) to sorvane_game,
 # <folder>/testing/*.cpp to sorvane_game_testing, and <folder>/tests/*.cpp to the executable
@@ -39,7 +39,7 @@ function(sorvane_test name label)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   sorvane_warnings(${name})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+  sorvane_test_precompiled_headers(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()

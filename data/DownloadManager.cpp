@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "api/HttpTransport.h"
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "data/AssetCipher.h"
 #include "data/FileIOManager.h"
 #include "platform/core/StaticRegistry.h"

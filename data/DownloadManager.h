@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "data/TextureCache.h"
 #include "data/WwwRequest.h"
 #include "platform/core/Value.h"

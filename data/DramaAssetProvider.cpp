@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "data/FileIOManager.h"
 #include "engine/CommandEngine.h"

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "data/IBinarySaveRecord.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Md5.h"

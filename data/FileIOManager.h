@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "data/BinaryReader.h"
 #include "data/BinaryWriter.h"
 #include "platform/core/Result.h"

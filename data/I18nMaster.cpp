@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "data/BinaryBlock.h"
 #include "data/FileIOManager.h"
 #include "platform/core/Text.h"

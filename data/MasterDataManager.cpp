@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "app/DeviceInfoUtil.h"
-#include "app/FileUtil.h"
+#include "data/DeviceInfoUtil.h"
+#include "base/FileUtil.h"
 #include "data/FileIOManager.h"
 #include "data/UserDataManager.h"
 #include "devtools/EditorInteractManager.h"

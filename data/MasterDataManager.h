@@ -14,7 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "data/I18nMaster.h"
 #include "data/MasterDataRecords.h"
 #include "data/MasterDataResponses.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "data/PackReader.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "api/AnalyticsStore.h"
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
-#include "app/UnixTimeUtil.h"
+#include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
 #include "engine/SceneStateManager.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "data/IndividualScenarioSaveData.h"
 #include "data/MiniGameRecords.h"
 #include "data/PlayerEndingSaveData.h"

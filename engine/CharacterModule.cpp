@@ -7,7 +7,7 @@
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserSaveData.h"
-#include "engine/ScenarioKeywords.h"
+#include "base/ScenarioKeywords.h"
 #include "platform/core/StaticRegistry.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"

@@ -15,7 +15,7 @@
 #include "engine/QteCommands.h"
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SceneStateManager.h"
-#include "gamescreen/GameEventTimer.h"
+#include "pages/GameEventTimer.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "outgame/FirstQuestionnairePageWindow.h"

@@ -15,7 +15,7 @@
 #include "engine/CommandThread.h"
 #include "engine/ParseCursor.h"
 #include "engine/SceneModule.h"
-#include "pages/ChoiceAnswerType.h"
+#include "base/ChoiceAnswerType.h"
 #include "platform/routine/Routine.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <map>
 #include <typeinfo>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserDataManager.h"
@@ -19,10 +19,10 @@
 #include "engine/CryptographCommands.h"
 #include "engine/GroupEpisodeEvents.h"
 #include "engine/QteCommands.h"
-#include "engine/ScenarioKeywords.h"
+#include "base/ScenarioKeywords.h"
 #include "engine/SceneStateManager.h"
 #include "engine/StoryPageHost.h"
-#include "gamescreen/GameEventTimer.h"
+#include "pages/GameEventTimer.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"

@@ -1,7 +1,7 @@
 #include "engine/CommonModule.h"
 
 #include "api/AnalyticsData.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "data/UserDataManager.h"
 

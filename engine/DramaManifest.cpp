@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "app/XmlUtil.h"
+#include "base/XmlUtil.h"
 #include "platform/log/Log.h"
 
 namespace game {

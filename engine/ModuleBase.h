@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AspectRatioUtil.h"
-#include "app/JsonTypeRegistrar.h"
-#include "app/ManagerSingleton.h"
+#include "base/AspectRatioUtil.h"
+#include "base/JsonTypeRegistrar.h"
+#include "base/ManagerSingleton.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/SceneModule.h"
 #include "engine/SceneStateManager.h"

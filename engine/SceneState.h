@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/JsonTypeRegistrar.h"
+#include "base/JsonTypeRegistrar.h"
 
 namespace game {
 

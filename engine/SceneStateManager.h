@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "engine/SceneModule.h"
 #include "engine/SceneState.h"
 

@@ -1,6 +1,6 @@
 #include "engine/SoundModule.h"
 
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pages/ChoiceAnswerType.h"
-#include "pages/CryptographData.h"
+#include "base/ChoiceAnswerType.h"
+#include "base/CryptographData.h"
 
 namespace game {
 

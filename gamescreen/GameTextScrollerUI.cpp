@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/AspectRatioUtil.h"
+#include "base/AspectRatioUtil.h"
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserDataManager.h"

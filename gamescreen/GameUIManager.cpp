@@ -2,11 +2,11 @@
 
 #include <charconv>
 
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "app/InputValidator.h"
-#include "canvas/SceneHelpers.h"
+#include "base/InputValidator.h"
+#include "base/SceneHelpers.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThread.h"

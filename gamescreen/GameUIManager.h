@@ -12,13 +12,13 @@
 
 #include <glm/glm.hpp>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "gamescreen/FadeScreenUI.h"
-#include "gamescreen/GameEventTimer.h"
+#include "pages/GameEventTimer.h"
 #include "gamescreen/IGameText.h"
 #include "gamescreen/TapEvent.h"
-#include "pages/ChoiceAnswerType.h"
-#include "pages/CryptographData.h"
+#include "base/ChoiceAnswerType.h"
+#include "base/CryptographData.h"
 #include "platform/core/Signal.h"
 #include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "platform/scene/GameObject.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "groupplay/RealtimeSession.h"
 
 namespace game {

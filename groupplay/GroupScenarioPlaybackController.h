@@ -13,9 +13,9 @@
 #include <string>
 
 #include "groupplay/GroupScenarioManager.h"
-#include "groupplay/IntervalTimer.h"
+#include "base/IntervalTimer.h"
 #include "groupplay/RealtimePlayer.h"
-#include "pages/ChoiceAnswerType.h"
+#include "base/ChoiceAnswerType.h"
 #include "platform/scene/Component.h"
 
 namespace game {

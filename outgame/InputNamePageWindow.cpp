@@ -4,7 +4,7 @@
 
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "app/InputValidator.h"
+#include "base/InputValidator.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "api/ApiManager.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
@@ -16,7 +16,7 @@
 #include "engine/CommandEngine.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
-#include "outgame/FrameAssetNumber.h"
+#include "pages/FrameAssetNumber.h"
 #include "pages/ItemSearch.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"

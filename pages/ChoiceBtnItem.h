@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/MasterDataRecords.h"
-#include "pages/ChoiceAnswerType.h"
+#include "base/ChoiceAnswerType.h"
 #include "platform/core/Object.h"
 #include "ui/TRUIBase.h"
 #include "pages/OptionFadeIn.h"

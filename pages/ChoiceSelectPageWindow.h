@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/ChoiceAnswerType.h"
+#include "base/ChoiceAnswerType.h"
 #include "pages/ChoicePageItem.h"
 #include "pages/CryptoTimerItem.h"
 #include "platform/core/Object.h"

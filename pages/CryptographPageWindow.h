@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "pages/CryptographData.h"
+#include "base/CryptographData.h"
 #include "ui/TRUIWindow.h"
 
 namespace game {

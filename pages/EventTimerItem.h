@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "groupplay/IntervalTimer.h"
+#include "base/IntervalTimer.h"
 #include "platform/core/Object.h"
 #include "platform/core/Signal.h"
 #include "platform/render/Color.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "pages/ItemSearch.h"
 #include "platform/scene/TypeInfo.h"
 

@@ -1,17 +1,53 @@
 #include "pages/PageItemTypes.h"
 
+#include "pages/AssetInfo.h"
+#include "pages/ChoiceBtnItem.h"
+#include "pages/ChoicePageItem.h"
+#include "pages/ChoiceSelectPageWindow.h"
+#include "pages/CryptoTimerItem.h"
+#include "pages/CryptographPageWindow.h"
 #include "pages/EventTimerItem.h"
+#include "pages/FrameAssetNumber.h"
+#include "pages/GameEventTimer.h"
+#include "pages/GameOverPageWindow.h"
+#include "pages/GameQuestionnairePageWindow.h"
 #include "pages/LifeItem.h"
+#include "pages/ModalBalloonHelp.h"
+#include "pages/QTEPageWindow.h"
+#include "pages/QuestionUI.h"
 #include "pages/TimeIsUpItem.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
 
 void RegisterPageItemTypes() {
-    platform::scene::TypeRegistry::Register<EventTimerItem>();
-    platform::scene::TypeRegistry::Register<LifeItem>();
-    platform::scene::TypeRegistry::Register<LifeGaugeItem>();
-    platform::scene::TypeRegistry::Register<TimeIsUpItem>();
+    using platform::scene::TypeRegistry;
+    TypeRegistry::Register<EventTimerItem>();
+    TypeRegistry::Register<LifeItem>();
+    TypeRegistry::Register<LifeGaugeItem>();
+    TypeRegistry::Register<TimeIsUpItem>();
+    TypeRegistry::Register<GameEventTimer>();
+    TypeRegistry::Register<ChoiceSelectPageWindow>();
+    TypeRegistry::Register<ChoicePageItem>();
+    TypeRegistry::Register<ChoiceVerticalOneRowPageItem>();
+    TypeRegistry::Register<ChoiceVerticalTwoRowPageItem>();
+    TypeRegistry::Register<ChoiceThreePiecePageItem>();
+    TypeRegistry::Register<ChoiceBtnItem>();
+    TypeRegistry::Register<ChoiceNormalBtnItem>();
+    TypeRegistry::Register<ChoiceHalfBtnItem>();
+    TypeRegistry::Register<ChoiceImageBtnItem>();
+    TypeRegistry::Register<ChoiceFlagBtnItem>();
+    TypeRegistry::Register<ChoicePremiumBtnItem>();
+    TypeRegistry::Register<QTEPageWindow>();
+    TypeRegistry::Register<CryptographPageWindow>();
+    TypeRegistry::Register<GameOverPageWindow>();
+    TypeRegistry::Register<GameQuestionnairePageWindow>();
+    TypeRegistry::Register<QuestionUI>();
+    TypeRegistry::Register<QuestionChoiceUI>();
+    TypeRegistry::Register<CryptoTimerItem>();
+    TypeRegistry::Register<AssetInfo>();
+    TypeRegistry::Register<FrameAssetNumber>();
+    TypeRegistry::Register<ModalBalloonHelp>();
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "api/ApiManager.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/UserDataManager.h"

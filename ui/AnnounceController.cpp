@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace game {

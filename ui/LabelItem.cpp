@@ -1,6 +1,6 @@
 #include "ui/LabelItem.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/ui/Text.h"
 
 namespace game {

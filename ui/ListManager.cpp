@@ -1,6 +1,6 @@
 #include "ui/ListManager.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "data/MasterDataManager.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Clone.h"

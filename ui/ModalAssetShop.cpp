@@ -1,7 +1,7 @@
 #include "ui/ModalAssetShop.h"
 
 #include "app/GlobalSceneManager.h"
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "ui/UIDataValues.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "ui/ModalInput.h"
 
-#include "app/InputValidator.h"
-#include "canvas/SceneHelpers.h"
+#include "base/InputValidator.h"
+#include "base/SceneHelpers.h"
 #include "platform/log/Log.h"
 #include "ui/ModalRouting.h"
 #include "ui/PrefabTables.h"

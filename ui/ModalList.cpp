@@ -1,6 +1,6 @@
 #include "ui/ModalList.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "ui/ModalRouting.h"

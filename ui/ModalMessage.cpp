@@ -1,6 +1,6 @@
 #include "ui/ModalMessage.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "data/MasterDataManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/log/Log.h"

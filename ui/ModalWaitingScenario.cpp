@@ -1,6 +1,6 @@
 #include "ui/ModalWaitingScenario.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/UIDataValues.h"
 

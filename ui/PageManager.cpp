@@ -1,6 +1,6 @@
 #include "ui/PageManager.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/scene/Clone.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/XmlUtil.h"
+#include "base/XmlUtil.h"
 #include "platform/core/PathName.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "platform/core/Result.h"
 #include "platform/formats/Xml.h"
 #include "platform/templates/TemplateAsset.h"

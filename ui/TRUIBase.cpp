@@ -1,6 +1,6 @@
 #include "ui/TRUIBase.h"
 
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/core/Value.h"
 #include "platform/routine/Invoker.h"
 #include "platform/ui/Button.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ReadOnlyDictionaryWrapper.h"
+#include "base/ReadOnlyDictionaryWrapper.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "platform/log/Log.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"

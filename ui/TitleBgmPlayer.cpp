@@ -1,6 +1,6 @@
 #include "ui/TitleBgmPlayer.h"
 
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 #include "platform/audio/AudioTypes.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "ui/UIManager.h"
 
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/ManagerSingleton.h"
+#include "base/ManagerSingleton.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"

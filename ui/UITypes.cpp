@@ -1,6 +1,5 @@
 #include "ui/UITypes.h"
 
-#include "gamescreen/GameUIManager.h"
 #include "platform/scene/TypeInfo.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
@@ -41,7 +40,6 @@ void RegisterUITypes() {
     TypeRegistry::Register<TRUIManager>();
     TypeRegistry::Register<PrefabManager>();
     TypeRegistry::Register<UIManager>();
-    TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<DialogItem>();
     TypeRegistry::Register<InputTextItem>();
     TypeRegistry::Register<ModalMessage>();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/LocalProductRecords.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "api/tests/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "data/UserProfileRecord.h"

@@ -6,7 +6,7 @@
 
 #include "api/ApiRecordBase.h"
 #include "api/tests/ApiTestServer.h"
-#include "app/UnixTimeUtil.h"
+#include "base/UnixTimeUtil.h"
 #include "platform/formats/Md5.h"
 #include "tools/standin/StandinHandlers.h"
 

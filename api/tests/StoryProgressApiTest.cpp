@@ -7,7 +7,7 @@
 
 #include "api/StoryProgressRecords.h"
 #include "api/tests/ApiTestServer.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "data/UserSaveData.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "api/tests/ApiTestServer.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/DownloadManager.h"

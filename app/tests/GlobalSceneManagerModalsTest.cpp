@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GlobalSceneManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "ui/ModalAssetShop.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/AppManager.h"
-#include "app/DeviceInfoUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/testing/GameTestEngine.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/CommandThreadV1.h"
-#include "engine/GameUIPageHost.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"

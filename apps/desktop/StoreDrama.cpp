@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/HttpTransport.h"
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"

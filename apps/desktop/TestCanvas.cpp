@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "canvas/CameraManager.h"
 #include "canvas/CanvasData.h"

@@ -17,7 +17,7 @@
 #include "canvas/CanvasLayer.h"
 #include "canvas/CanvasManager.h"
 #include "canvas/CanvasTransform.h"
-#include "canvas/SceneHelpers.h"
+#include "base/SceneHelpers.h"
 #include "canvas/tests/StageFixture.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"

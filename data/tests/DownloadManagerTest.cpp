@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "api/HttpTransport.h"
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/AssetCipher.h"
 #include "data/CoroutineWithData.h"

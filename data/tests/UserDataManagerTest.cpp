@@ -7,7 +7,7 @@
 
 #include "api/AnalyticsStore.h"
 #include "app/NotificationManager.h"
-#include "app/UnixTimeUtil.h"
+#include "base/UnixTimeUtil.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/FileIOManager.h"
 #include "data/UserDataManager.h"

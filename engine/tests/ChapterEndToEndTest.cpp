@@ -16,7 +16,7 @@
 #include "engine/CommandThreadV1.h"
 #include "engine/SoundModule.h"
 #include "engine/tests/ModuleStage.h"
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/tests/audio/AudioTestWav.h"
 

@@ -1,7 +1,7 @@
 // The runner's status machine and automatic advance, driven on the TestClock.
 #include <gtest/gtest.h>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/testing/GameTestEngine.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"

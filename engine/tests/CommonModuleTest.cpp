@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/AnalyticsStore.h"
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"

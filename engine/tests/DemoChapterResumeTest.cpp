@@ -19,7 +19,7 @@
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SoundModule.h"
 #include "engine/tests/ModuleStage.h"
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 
 using namespace game;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "data/IndividualScenarioSaveData.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"

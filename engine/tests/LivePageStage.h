@@ -9,7 +9,7 @@
 #include "app/testing/GameTestEngine.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
-#include "engine/GameUIPageHost.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
 

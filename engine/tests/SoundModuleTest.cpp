@@ -12,7 +12,7 @@
 #include "engine/CommandV1.h"
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SoundModule.h"
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/tests/audio/AudioTestWav.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/HttpTransport.h"
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "groupplay/GroupScenarioManager.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "api/ServerLogContext.h"
+#include "base/ServerLogContext.h"
 #include "api/tests/ApiTestServer.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
-#include "engine/GameUIPageHost.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/ChoiceSelectPageWindow.h"

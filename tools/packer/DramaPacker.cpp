@@ -17,7 +17,7 @@
 
 #include <fmt/format.h>
 
-#include "app/FileUtil.h"
+#include "base/FileUtil.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
 #include "platform/core/Text.h"

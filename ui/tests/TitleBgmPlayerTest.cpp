@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/testing/GameTestEngine.h"
-#include "gamescreen/AudioManager.h"
+#include "base/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/storage/Resources.h"
 #include "platform/tests/audio/AudioTestWav.h"

@@ -20,7 +20,7 @@
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandV1.h"
-#include "engine/GameUIPageHost.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "engine/StoryPageHost.h"
 #include "gamescreen/GameTextScrollerUI.h"

@@ -1,7 +1,0 @@
-#include "api/ServerLogContext.h"
-
-namespace game {
-
-PF_STATIC_RESET(ServerLogContext, [] { ServerLogContext::Reset(); });
-
-}  // namespace game

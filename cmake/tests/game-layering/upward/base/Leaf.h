@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/core/Value.h"
+#include "app/Shell.h"

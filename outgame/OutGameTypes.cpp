@@ -1,0 +1,20 @@
+#include "outgame/OutGameTypes.h"
+
+#include "outgame/EndingListPageWindow.h"
+#include "outgame/FirstQuestionnairePageWindow.h"
+#include "outgame/InputNamePageWindow.h"
+#include "outgame/ModalCommonMenu.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace game {
+
+void RegisterOutGameTypes() {
+    using platform::scene::TypeRegistry;
+    TypeRegistry::Register<ModalCommonMenu>();
+    TypeRegistry::Register<EndingListPageWindow>();
+    TypeRegistry::Register<EndingRankPageWindow>();
+    TypeRegistry::Register<FirstQuestionnairePageWindow>();
+    TypeRegistry::Register<InputNamePageWindow>();
+}
+
+}  // namespace game
