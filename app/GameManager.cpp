@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/UnixTimeUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/FileIOManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserDramaSaveData.h"
@@ -35,6 +36,18 @@ std::string FormatLocalTime(double unixSeconds) {
 
 void GameManager::Awake() {
     if (DestroyIfNotInstance()) return;
+    // The device helpers ask the running game for its package and its default resolution.
+    DeviceInfoUtil::SetGameQueries({
+        .packageName = [] {
+            const GameManager* manager = Instance();
+            return manager ? manager->PackageName : std::string();
+        },
+        .defaultResolution = []() -> std::optional<glm::vec2> {
+            // Asked without searching the scenes: only an instantiated manager answers.
+            if (!IsInstantiated()) return std::nullopt;
+            return Instance()->individualConfig().defaultResolution;
+        },
+    });
 }
 
 void GameManager::SaveGame(bool moveSyncPoint) {

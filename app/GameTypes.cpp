@@ -8,7 +8,6 @@
 #include "base/BaseTypes.h"
 #include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
-#include "data/DeviceInfoUtil.h"
 #include "engine/EngineTypes.h"
 #include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
@@ -18,25 +17,6 @@
 #include "ui/UITypes.h"
 
 namespace game {
-
-namespace {
-
-// The device helpers ask the running game for its package and its default resolution.
-void InstallDeviceQueries() {
-    DeviceInfoUtil::SetGameQueries({
-        .packageName = [] {
-            const GameManager* manager = GameManager::Instance();
-            return manager ? manager->PackageName : std::string();
-        },
-        .defaultResolution = []() -> std::optional<glm::vec2> {
-            // Asked without searching the scenes: only an instantiated manager answers.
-            if (!GameManager::IsInstantiated()) return std::nullopt;
-            return GameManager::Instance()->individualConfig().defaultResolution;
-        },
-    });
-}
-
-}  // namespace
 
 void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
@@ -53,7 +33,6 @@ void RegisterAll() {
     RegisterPageItemTypes();
     RegisterOutGameTypes();
     RegisterGameScreenTypes();
-    InstallDeviceQueries();
 }
 
 }  // namespace game
