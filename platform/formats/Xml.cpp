@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "platform/core/Text.h"
 
@@ -19,6 +21,65 @@ pugi::xml_attribute FindAttribute(pugi::xml_node_struct* p, std::string_view nam
     for (pugi::xml_attribute a = Node(p).first_attribute(); a; a = a.next_attribute())
         if (name == a.name()) return a;
     return {};
+}
+
+// A code point XML allows in a document: tab, line feed, carriage return, and the ranges
+// without the other controls, the surrogates and U+FFFE/U+FFFF.
+bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first character reference in `raw` (a value read without expanding references) that
+// names no XML character, as written ("&#0;"); none when every reference is allowed.
+std::optional<std::string> ForbiddenReference(std::string_view raw) {
+    for (std::size_t at = raw.find("&#"); at != std::string_view::npos; at = raw.find("&#", at + 2)) {
+        const std::size_t end = raw.find(';', at);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view digits = raw.substr(at + 2, end - at - 2);
+        int base = 10;
+        if (!digits.empty() && (digits[0] == 'x' || digits[0] == 'X')) {
+            base = 16;
+            digits.remove_prefix(1);
+        }
+        if (digits.empty() || digits.size() > 8) continue;  // not a reference the parser expands
+        std::uint32_t code = 0;
+        bool number = true;
+        for (char ch : digits) {
+            int v = -1;
+            if (ch >= '0' && ch <= '9') v = ch - '0';
+            else if (base == 16 && ch >= 'a' && ch <= 'f') v = ch - 'a' + 10;
+            else if (base == 16 && ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
+            if (v < 0) {
+                number = false;
+                break;
+            }
+            code = code * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(v);
+        }
+        if (number && !IsXmlChar(code)) return std::string(raw.substr(at, end - at + 1));
+    }
+    return std::nullopt;
+}
+
+// Walks a tree parsed without reference expansion: a reference to a character XML forbids
+// (NUL would cut the value short, a lone surrogate would leave broken UTF-8) refuses the
+// document, naming the element, the attribute and the reference.
+std::optional<std::string> CheckReferences(pugi::xml_node node) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
+                if (auto ref = ForbiddenReference(a.value()))
+                    return fmt::format("attribute \"{}\" of <{}> refers to a character XML does not allow ({})",
+                                       a.name(), child.name(), *ref);
+            }
+            if (auto fault = CheckReferences(child)) return fault;
+        } else if (child.type() == pugi::node_pcdata) {
+            if (auto ref = ForbiddenReference(child.value()))
+                return fmt::format("the text of <{}> refers to a character XML does not allow ({})", node.name(),
+                                   *ref);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -121,6 +182,15 @@ Result<XmlDocument> Xml::Parse(std::string_view text) {
             return MakeError(
                 ErrorCode::Format,
                 fmt::format("XML error at byte {}: {}", static_cast<long long>(r.offset), r.description()));
+        // Character references are checked on a second reading that leaves them as written.
+        if (text.find("&#") != std::string_view::npos) {
+            pugi::xml_document raw;
+            const unsigned rawFlags = (pugi::parse_default & ~pugi::parse_escapes);
+            if (raw.load_buffer(text.data(), text.size(), rawFlags, pugi::encoding_auto)) {
+                if (auto fault = CheckReferences(raw))
+                    return MakeError(ErrorCode::Format, "XML error: " + *fault);
+            }
+        }
         return doc;
     } catch (const std::exception& ex) {
         return MakeError(ErrorCode::Format, std::string("XML could not be read: ") + ex.what());

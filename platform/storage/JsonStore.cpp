@@ -108,7 +108,9 @@ bool JsonStore::PrepareFolder(const fs::path& dir, bool creating) {
             Log::Error("{}: cannot create {}: {}", m_options.Label, dir.string(), ec.message());
             return false;
         }
-        if (m_options.Private) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+        // A folder the program makes holds the player's data: owner only, so that a private
+        // store written beside a plain one later finds nothing to tighten.
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
         return true;
     }
     if (m_options.Private) Tighten(dir, 0700, m_options.Label);

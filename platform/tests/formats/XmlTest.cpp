@@ -59,3 +59,33 @@ TEST(Xml, MalformedDocumentsFail) {
         EXPECT_NE(doc.Message().find("XML error at byte"), std::string::npos);
     }
 }
+
+// A reference to NUL would cut a value short and one to a lone surrogate would leave broken
+// UTF-8 in the record: XML refuses both, and so does the reader, naming where it stands.
+TEST(Xml, ReferencesToCharactersXmlForbidsFailTheDocument) {
+    struct Case {
+        const char* text;
+        const char* fault;  // empty: the document reads
+    };
+    const Case cases[] = {
+        {R"(<r a="x&#0;y"/>)", R"(attribute "a" of <r> refers to a character XML does not allow (&#0;))"},
+        {R"(<r><s b="&#xD800;"/></r>)", R"(attribute "b" of <s> refers to a character XML does not allow (&#xD800;))"},
+        {R"(<r><s>ab&#x1;</s></r>)", "the text of <s> refers to a character XML does not allow (&#x1;)"},
+        {R"(<r a="&#xFFFF;"/>)", "(&#xFFFF;)"},
+        {R"(<r a="&#9;&#x20AC;&#65;&#x10FFFF;">&#10;</r>)", ""},
+        {R"(<r><!-- &#0; --><![CDATA[&#0;]]></r>)", ""},
+    };
+    for (const Case& c : cases) {
+        auto doc = Xml::Parse(c.text);
+        if (*c.fault == '\0') {
+            EXPECT_TRUE(doc) << c.text << ": " << doc.Message();
+            continue;
+        }
+        ASSERT_FALSE(doc) << c.text;
+        EXPECT_EQ(doc.Err().Code, ErrorCode::Format);
+        EXPECT_NE(doc.Message().find(c.fault), std::string::npos) << doc.Message();
+    }
+    auto kept = Xml::Parse(R"(<r a="&#x20AC;&#65;"/>)");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Root().Attribute("a"), "\xE2\x82\xAC" "A");
+}

@@ -280,6 +280,18 @@ TEST_F(Storage, PreferencesWriteFailureKeepsTheValueAndRetries) {
     EXPECT_FALSE(Preferences::Save());
 }
 
+// The preferences usually make the data folder first; the secrets written there afterwards must
+// find it private already, with nothing to tighten or warn about.
+TEST_F(Storage, AFolderTheStoresMakeIsPrivateFromTheStart) {
+    platform::testing::LogCapture logs;
+    Paths::SetPersistentDataPath(dirs.Data() / "fresh");
+    Preferences::SetInt("Level", 2);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(Mode(dirs.Data() / "fresh"), 0700u);
+    ASSERT_TRUE(SecureStore::Set("guid", Secret("0f1e-secret-token")));
+    EXPECT_FALSE(logs.Contains("was open to other users"));
+}
+
 TEST_F(Storage, SecureStoreKeepsSecretsPrivateAndTightensWiderModes) {
     platform::testing::LogCapture logs;
     ASSERT_TRUE(SecureStore::Set("guid", Secret("0f1e-secret-token")));
