@@ -22,6 +22,10 @@ function(sorvane_test_precompiled_headers target)
       <string> <vector> <memory> <functional> <optional> <map> <unordered_map> <algorithm>
       <nlohmann/json.hpp> <fmt/format.h>
       "${CMAKE_SOURCE_DIR}/platform/testing/TestEngine.h")
+    # The compiler's default code model on both sides: a shared build's -fPIC for libraries
+    # and -fPIE for executables would make the header unusable for the other.
+    set_target_properties(sorvane_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_precompile_headers(${target} REUSE_FROM sorvane_test_pch)
 endfunction()
