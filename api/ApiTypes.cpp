@@ -2,7 +2,6 @@
 
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
-#include "app/GlobalSceneManager.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -10,7 +9,6 @@ namespace game {
 void RegisterApiTypes() {
     platform::scene::TypeRegistry::Register<NetworkManager>();
     platform::scene::TypeRegistry::Register<ApiManager>();
-    platform::scene::TypeRegistry::Register<GlobalSceneManager>();
 }
 
 }  // namespace game

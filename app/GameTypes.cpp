@@ -4,6 +4,7 @@
 #include "app/AppManager.h"
 #include "app/AttributionManager.h"
 #include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
 #include "app/NotificationManager.h"
 #include "base/BaseTypes.h"
 #include "canvas/CanvasTypes.h"
@@ -23,6 +24,7 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<AppManager>();
     platform::scene::TypeRegistry::Register<AttributionManager>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
+    platform::scene::TypeRegistry::Register<GlobalSceneManager>();
     RegisterBaseTypes();
     RegisterDataTypes();
     RegisterApiTypes();

@@ -3,9 +3,8 @@
 // load replaces, runs the callbacks callers attach to a load and then tells the registered scene
 // responders which scene arrived. It starts the login scene at start-up and drives the solo
 // start (room confirmation, default avatar, name input) and the way back from a group game.
-// Its static modal operations are the one place every screen asks for a modal: they route to
-// the in-game UI manager while a chapter plays, else to the out-game UI manager, else to the
-// registered IModalInterface (GlobalSceneManagerModals.cpp).
+// Its static modal operations forward to the modal façade of ui/ (ModalFacade), which callers
+// below the game shell use directly.
 #pragma once
 
 #include <functional>
@@ -15,7 +14,7 @@
 #include "base/ManagerSingleton.h"
 #include "platform/routine/Routine.h"
 #include "ui/IModalInterface.h"
-#include "ui/ModalRouting.h"
+#include "ui/ModalFacade.h"
 
 namespace game {
 
@@ -99,84 +98,49 @@ public:
     // The instance's modal, or, without an instance, the same log line and answer.
     static void Show(const std::string& message, const std::string& title, std::function<void()> onOk);
 
-    // ---- Modal façade
+    // ---- Modal façade: the modal operations, kept here as forwards to ModalFacade.
 
-    // Consulted by the UI managers before they hide other modals (see BackHidingOverride).
-    static inline BackHidingOverride overrideBackHidingModals = BackHidingOverride::DISABLED;
-
-    // The last screen registered wins; nothing unregisters. Null once that screen is gone.
-    static void RegisterModalInterface(IModalInterface* modalInterface);
-    static IModalInterface* modalInterface();
-
-    // In game the in-game manager, else the out-game manager, else the registered interface;
-    // null when none opened it.
+    static inline BackHidingOverride& overrideBackHidingModals = ModalFacade::overrideBackHidingModals;
+    static void RegisterModalInterface(IModalInterface* target) {
+        ModalFacade::RegisterModalInterface(target);
+    }
+    static IModalInterface* modalInterface() { return ModalFacade::modalInterface(); }
     template <class T>
     static T* ShowModal(const std::string& path, UIData data, UICompleteCallback callback, bool hideOthers) {
-        if (modal_routing::InGame())
-            return modal_routing::ShowOnGameUI<T>(path, std::move(data), std::move(callback), hideOthers);
-        if (UIManager::Instance())
-            return UIManager::ShowModal<T>(path, std::move(data), std::move(callback), hideOthers);
-        if (IModalInterface* target = modalInterface())
-            return dynamic_cast<T*>(
-                target->ShowModal(path, std::move(data), std::move(callback), hideOthers, T::StaticType()));
-        return nullptr;
+        return ModalFacade::ShowModal<T>(path, std::move(data), std::move(callback), hideOthers);
     }
     template <class T>
     static T* ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback) {
-        if (modal_routing::InGame())
-            return modal_routing::ShowAnnounceOnGameUI<T>(path, std::move(data), std::move(callback));
-        if (UIManager* ui = UIManager::Instance()) {
-            T* announce = TRUIManager::LoadUIBase<T>(path, ui->m_AnnounceObj.Get(), nullptr, false);
-            if (announce) UIManager::ShowAnnounce(*announce, std::move(data), std::move(callback));
-            return announce;
-        }
-        if (IModalInterface* target = modalInterface())
-            return dynamic_cast<T*>(
-                target->ShowAnnounce(path, std::move(data), std::move(callback), T::StaticType()));
-        return nullptr;
+        return ModalFacade::ShowAnnounce<T>(path, std::move(data), std::move(callback));
     }
-    // The in-game manager whenever it lives (in a chapter or not), else the out-game one.
     template <class T>
     static bool IsShowModal() {
-        if (GameUIManager* game = GameUIManager::Instance())
-            return modal_routing::StackHolds<T>(game->Modals(), false);
-        if (UIManager* ui = UIManager::Instance()) return ui->IsShowModal<T>();
-        return false;
+        return ModalFacade::IsShowModal<T>();
     }
     template <class T>
     static bool IsActiveModal() {
-        if (GameUIManager* game = GameUIManager::Instance())
-            return modal_routing::StackHolds<T>(game->Modals(), true);
-        if (UIManager* ui = UIManager::Instance()) return ui->IsActiveModal<T>();
-        return false;
+        return ModalFacade::IsActiveModal<T>();
     }
-
-    // The registered interface's; null or nothing without one.
-    static TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+    static TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style) {
+        return ModalFacade::ShowLoading(hideOthers, style);
+    }
     static void ShowMessageModal(const std::string& message, const std::string& title,
                                  std::function<void()> onOk, std::function<void()> onCancel = {},
-                                 bool hideOtherModals = true);
-    // Sets (or replaces) "showHeader" in the caller's data, notes why the shop opened for the
-    // server log, and asks the registered interface; nothing without one.
-    static void ShowShop(UIData data, bool showHeader);
-    // The waiting modal: "timer_enable" for the decision timer, "menu_btn" unless None.
-    static ModalWaitingScenario* ShowWaitingScenario(bool timer, WaitingVisibility menuButton);
-    // Cancel: the callback at once with an empty map, no dialog. Otherwise the localised
-    // failure dialog, whose close reports to the callback.
-    static TRUIBase* ShowSyncFailureModal(ChoiceFailureReason reason, UICompleteCallback callback);
-    // The language list (the master data's languages, the default one preselected) under the
-    // out-game modal layer, beside the modal stack. A confirmed pick is sent to the server
-    // behind the loading modal; onChanged runs once the server has taken it. Null without an
-    // out-game UI manager.
-    static ModalList* ShowChangeLanguage(std::function<void()> onChanged);
+                                 bool hideOtherModals = true) {
+        ModalFacade::ShowMessageModal(message, title, std::move(onOk), std::move(onCancel), hideOtherModals);
+    }
+    static void ShowShop(UIData data, bool showHeader) { ModalFacade::ShowShop(std::move(data), showHeader); }
+    static ModalWaitingScenario* ShowWaitingScenario(bool timer, WaitingVisibility menuButton) {
+        return ModalFacade::ShowWaitingScenario(timer, menuButton);
+    }
+    static TRUIBase* ShowSyncFailureModal(ChoiceFailureReason reason, UICompleteCallback callback) {
+        return ModalFacade::ShowSyncFailureModal(reason, std::move(callback));
+    }
+    static ModalList* ShowChangeLanguage(std::function<void()> onChanged) {
+        return ModalFacade::ShowChangeLanguage(std::move(onChanged));
+    }
 
 private:
-    static inline platform::Ref<platform::scene::Component> s_modalInterface;
-    static inline const bool s_resetRegistered = (platform::StaticRegistry::Add([] {
-                                                      s_modalInterface.Reset();
-                                                      overrideBackHidingModals = BackHidingOverride::DISABLED;
-                                                  }),
-                                                  true);
     static void LoadScene(const std::string& sceneName, SceneCallback executeOnLoad);
     // Runs the action one frame from now.
     void RunOnNextFrame(std::function<void()> action);

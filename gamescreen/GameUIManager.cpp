@@ -2,37 +2,24 @@
 
 #include <charconv>
 
-#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
 #include "base/InputValidator.h"
 #include "base/SceneHelpers.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThread.h"
-#include "outgame/EndingListPageWindow.h"
-#include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/ModalCommonMenu.h"
-#include "pages/ChoiceSelectPageWindow.h"
-#include "pages/CryptographPageWindow.h"
-#include "pages/GameOverPageWindow.h"
-#include "pages/GameQuestionnairePageWindow.h"
-#include "pages/QTEPageWindow.h"
-#include "pages/QuestionUI.h"
-#include "platform/boot/Engine.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
-#include "platform/render/Blur.h"
-#include "platform/render/ScreenOverlay.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GraphicRaycaster.h"
-#include "ui/CanvasGroupFade.h"
 #include "ui/ModalAssetShop.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
@@ -46,8 +33,6 @@ using platform::scene::Transform;
 namespace {
 
 PF_STATIC_RESET(GameUIManager_NameInput, [] { GameUIManager::ResetStatics(); });
-
-bool IsActive(const platform::Ref<TRUIBase>& ui) { return ui && ui->GetGameObject().ActiveSelf(); }
 
 std::vector<platform::Ref<TRUIBase>> Snapshot(const std::map<int, platform::Ref<TRUIBase>>& table) {
     std::vector<platform::Ref<TRUIBase>> out;
@@ -94,21 +79,18 @@ void GameUIManager::Describe(platform::scene::Schema<GameUIManager>& s) {
 
 void GameUIManager::Awake() {
     if (DestroyIfNotInstance()) return;
-    m_announces.AnnounceObj = AnnounceWrap;
-    m_announces.Owner = platform::Ref<platform::scene::Component>(this);
+    m_layers.Announces().AnnounceObj = AnnounceWrap;
+    m_layers.Announces().Owner = platform::Ref<platform::scene::Component>(this);
+    IModalHost::RegisterInGame(this);
     Activate(false);
 }
 
 void GameUIManager::Start() {
-    GlobalSceneManager::RegisterModalInterface(this);
+    ModalFacade::RegisterModalInterface(this);
     GameManager* game = GameManager::Instance();
     const glm::vec2 resolution =
         game ? game->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
-    const float match = DeviceInfoUtil::GetCanvasMatchRatio();
-    for (auto* scaler : GetGameObject().GetComponentsInChildren<platform::ui::CanvasScaler>(true)) {
-        scaler->SetReferenceResolution(resolution);
-        scaler->SetMatchWidthOrHeight(match);
-    }
+    UILayerStack::FitScalers(GetGameObject(), resolution, DeviceInfoUtil::GetCanvasMatchRatio());
 }
 
 void GameUIManager::BuildScreen() {
@@ -146,7 +128,7 @@ void GameUIManager::BuildScreen() {
     if (!ErrorModalWrap) ErrorModalWrap = ownGroup(layer("ErrorModalWrap", *m_CanvasObj, false));
     if (!AnnounceWrap) {
         AnnounceWrap = ownGroup(layer("AnnounceWrap", *m_CanvasObj, true));
-        m_announces.AnnounceObj = AnnounceWrap;
+        m_layers.Announces().AnnounceObj = AnnounceWrap;
     }
     if (!TapEvent) TapEvent = GetGameObject().AddComponent<game::TapEvent>();
     // Hosts the post-open step of every UI initialised here.
@@ -155,27 +137,15 @@ void GameUIManager::BuildScreen() {
     LoadComponents();
 }
 
-platform::ui::CanvasGroup* GameUIManager::CanvasGroupOf(Transform* layer) const {
-    return layer ? layer->GetGameObject().GetComponent<platform::ui::CanvasGroup>() : nullptr;
-}
-
 void GameUIManager::SetCanvasBlocksRaycasts(bool on) {
-    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetBlocksRaycasts(on);
+    UILayerStack::SetBlocksRaycasts(m_CanvasObj.Get(), on);
 }
 
-bool GameUIManager::CanvasReceivesRaycasts() const {
-    auto* group = CanvasGroupOf(m_CanvasObj.Get());
-    return group && group->BlocksRaycasts();
-}
+bool GameUIManager::CanvasReceivesRaycasts() const { return UILayerStack::BlocksRaycasts(m_CanvasObj.Get()); }
 
-void GameUIManager::EnableModal(bool on) {
-    if (auto* group = CanvasGroupOf(ModalWrap.Get())) {
-        group->SetAlpha(on ? 1.0f : 0.0f);
-        group->SetInteractable(on);
-    }
-}
+void GameUIManager::EnableModal(bool on) { UILayerStack::ShowLayer(ModalWrap.Get(), on); }
 
-void GameUIManager::EnableAnnounce(bool on) { m_announces.SetVisible(on); }
+void GameUIManager::EnableAnnounce(bool on) { m_layers.Announces().SetVisible(on); }
 
 void GameUIManager::Activate(bool on) {
     if (UICamera) UICamera->SetEnabled(on);
@@ -251,9 +221,9 @@ void GameUIManager::Clear() {
     SwitchUIState(UIOverlayType::NONE);
     for (Transform* layer : {UIWrap.Get(), ModalWrap.Get(), ErrorModalWrap.Get()})
         if (layer) SceneHelpers::DestroyChildren(*layer);
-    m_modals = UIOrderStack();
+    m_layers.ForgetModals();
     m_windows.clear();
-    m_announces.ClearAll();
+    m_layers.Announces().ClearAll();
     for (auto* ref : {&m_gameText, &m_loading, &m_popup, &m_gameQuestionnaireUI}) *ref = nullptr;
     m_eventTimer = nullptr;
     m_fadeScreen = nullptr;
@@ -271,17 +241,8 @@ void GameUIManager::Clear() {
 
 // Modal stack
 
-void GameUIManager::SetHideOthers(TRUIBase& modal, bool hideOthers) {
-    if (auto* asModal = dynamic_cast<TRUIModal*>(&modal)) asModal->HideOtherModals = hideOthers;
-}
-
 bool GameUIManager::IsWaitingModal(const TRUIBase& ui) {
     return dynamic_cast<const ModalWaitingScenario*>(&ui);
-}
-
-bool GameUIManager::OthersStayVisible() {
-    // Set while the asset shop is open: modals over it leave the others visible.
-    return GlobalSceneManager::overrideBackHidingModals == BackHidingOverride::FALSE;
 }
 
 TRUIBase* GameUIManager::ShowModal(const std::string& path, UIData data, UICompleteCallback callback,
@@ -291,7 +252,7 @@ TRUIBase* GameUIManager::ShowModal(const std::string& path, UIData data, UICompl
         LogMissing("modal", path);
         return nullptr;
     }
-    SetHideOthers(*modal, hideOthers);
+    UILayerStack::SetHideOthers(*modal, hideOthers);
     return ShowModal(*modal, std::move(data), std::move(callback));
 }
 
@@ -301,23 +262,18 @@ TRUIBase* GameUIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallb
 }
 
 TRUIBase* GameUIManager::LiveTopModal() {
-    while (UIStackEntry* top = m_modals.Highest()) {
+    UIOrderStack& modals = m_layers.Modals();
+    while (UIStackEntry* top = modals.Highest()) {
         if (top->ui) return top->ui.Get();
-        m_modals.Remove(m_modals.Entries().rbegin()->first);  // its object is gone
+        modals.Remove(modals.Entries().rbegin()->first);  // its object is gone
     }
     return nullptr;
 }
 
 TRUIBase* GameUIManager::PushModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
     LiveTopModal();
-    const auto* asModal = dynamic_cast<const TRUIModal*>(&modal);
-    if (asModal && asModal->HideOtherModals && !OthersStayVisible())
-        for (const auto& [order, e] : m_modals.Entries())
-            if (e.ui) e.ui->GetGameObject().SetActive(false);
-    m_modals.Push(modal, data, callback);
-    modal.SetPushedBy(this);
-    platform::Ref<TRUIBase> self(&modal);
-    TRUIManager::InitialiseUI(modal, std::move(data), std::move(callback));
+    const platform::Ref<TRUIBase> self(&modal);
+    m_layers.PushModal(*this, modal, std::move(data), std::move(callback));
     if (!self) return nullptr;  // closed while it opened
     SwitchUIState(modal.OverlayType);
     if (!IsWaitingModal(modal)) {
@@ -335,7 +291,7 @@ TRUIBase* GameUIManager::PushModal(TRUIBase& modal, UIData data, UICompleteCallb
 void GameUIManager::HideModal(int order) {
     GameUIManager* m = Instance();
     if (!m) return;
-    m->m_modals.Remove(order);
+    m->m_layers.Modals().Remove(order);
     m->ApplyTopModal();
 }
 
@@ -346,42 +302,27 @@ void GameUIManager::ApplyTopModal() {
         SwitchUIState(UIOverlayType::NONE);
         return;
     }
-    platform::Ref<TRUIBase> next(top);
-    top->GetGameObject().SetActive(true);
-    top->Resume();
+    TRUIBase* next = UILayerStack::BringBack(*top);
     if (!next) return;
     SwitchUIState(next->OverlayType);
     SetCanvasBlocksRaycasts(IsWaitingModal(*next));
 }
 
 void GameUIManager::CloseAllModals() {
-    if (OthersStayVisible()) return;
+    if (UILayerStack::OthersStayVisible()) return;
     SwitchUIState(UIOverlayType::NONE);
-    std::vector<platform::Ref<TRUIBase>> snapshot;
-    for (const auto& [order, e] : m_modals.Entries()) snapshot.push_back(e.ui);
-    for (const auto& modal : snapshot)
-        if (IsActive(modal)) modal->HideImmediately();
+    m_layers.HideActiveModalsImmediately();
     SwitchUIState(UIOverlayType::NONE);
     SetCanvasBlocksRaycasts(true);
     for (Transform* layer : {ModalWrap.Get(), ErrorModalWrap.Get()})
         if (layer) SceneHelpers::DestroyChildren(*layer);
-    m_modals = UIOrderStack();
+    m_layers.ForgetModals();
 }
 
-void GameUIManager::SwitchUIState(UIOverlayType type) {
-    auto* blur = UICamera ? UICamera->GetComponent<platform::render::Blur>() : nullptr;
-    auto* overlay = UICamera ? UICamera->GetComponent<platform::render::ScreenOverlay>() : nullptr;
-    m_overlay = type;
-    if (!blur || !overlay) return;
-    const bool blurOn = type == UIOverlayType::BLUR || type == UIOverlayType::GRAY_BLUR;
-    const bool grayOn = type == UIOverlayType::GRAY || type == UIOverlayType::GRAY_BLUR;
-    blur->SetEnabled(blurOn);
-    overlay->SetEnabled(grayOn);
-    if (grayOn) overlay->BlendMode = platform::render::ScreenOverlay::OverlayBlendMode::Multiply;
-}
+void GameUIManager::SwitchUIState(UIOverlayType type) { m_layers.SwitchBackdrop(UICamera.Get(), type); }
 
 bool GameUIManager::IsModalActivated(const platform::scene::TypeInfo& type) const {
-    for (const auto& [order, e] : m_modals.Entries())
+    for (const auto& [order, e] : m_layers.Modals().Entries())
         if (e.ui && &e.ui->GetType() == &type && e.ui->GetGameObject().ActiveInHierarchy()) return true;
     return false;
 }
@@ -432,16 +373,17 @@ void GameUIManager::CloseAllWindow() {
 // Announces
 
 TRUIBase* GameUIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback) {
-    return m_announces.ShowAnnounce(path, std::move(data), std::move(callback));
+    return m_layers.Announces().ShowAnnounce(path, std::move(data), std::move(callback));
 }
 TRUIBase* GameUIManager::ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
     GameUIManager* m = Instance();
-    return m ? &m->m_announces.ShowAnnounce(announce, std::move(data), std::move(callback)) : nullptr;
+    return m ? &m->m_layers.Announces().ShowAnnounce(announce, std::move(data), std::move(callback))
+             : nullptr;
 }
 void GameUIManager::HideAnnounce(int order) {
-    if (GameUIManager* m = Instance()) m->m_announces.HideAnnounce(order);
+    if (GameUIManager* m = Instance()) m->m_layers.Announces().HideAnnounce(order);
 }
-void GameUIManager::CloseAllAnnounces() { m_announces.CloseAll(); }
+void GameUIManager::CloseAllAnnounces() { m_layers.Announces().CloseAll(); }
 
 // Common modals
 
@@ -466,7 +408,7 @@ TRUIBase* GameUIManager::ShowModal(const std::string& path, UIData data, UICompl
         LogMissing("modal", path);
         return nullptr;
     }
-    SetHideOthers(*modal, hideOthers);
+    UILayerStack::SetHideOthers(*modal, hideOthers);
     return ShowModal(*modal, std::move(data), std::move(callback));
 }
 
@@ -477,7 +419,7 @@ TRUIBase* GameUIManager::ShowAnnounce(const std::string& path, UIData data, UICo
 }
 
 ModalWaitingScenario* GameUIManager::ShowWaitingScenario(bool timerEnable, WaitingVisibility menuButton) {
-    return GlobalSceneManager::ShowWaitingScenario(timerEnable, menuButton);
+    return ModalFacade::ShowWaitingScenario(timerEnable, menuButton);
 }
 
 TRUIBase* GameUIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
@@ -488,120 +430,24 @@ TRUIBase* GameUIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
     return modal;
 }
 
-// Story pages
+// The modal host
 
-template <class T>
-T* GameUIManager::OpenPage(const std::string& path, UIData data, UICompleteCallback callback) {
-    TRUIBase* window = ShowWindow(path, std::move(data), std::move(callback), true);
-    T* page = dynamic_cast<T*>(window);
-    if (window && !page) Log::Warning("GameUIManager: the window {} is not a {}", path, T::StaticTypeName());
-    return page;
+bool GameUIManager::TakesModals() const {
+    GameManager* game = GameManager::Instance();
+    return game && game->m_isInGame;
 }
 
-ChoiceSelectPageWindow* GameUIManager::OpenChoiceSelect(const ChoiceStartCommand* cmd,
-                                                        ChoiceAnswerType answerType, bool isFirstTime,
-                                                        int currentLife, std::vector<int> selectedIds) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[ChoiceSelectPageWindow::KeyCommand] = cmd;
-    (*data)[ChoiceSelectPageWindow::KeyAnswerType] = answerType;
-    (*data)[ChoiceSelectPageWindow::KeyIsFirstTime] = isFirstTime;
-    (*data)[ChoiceSelectPageWindow::KeyCurrentLife] = currentLife;
-    (*data)[ChoiceSelectPageWindow::KeySelectedIds] = std::move(selectedIds);
-    return OpenPage<ChoiceSelectPageWindow>("Windows/ChoiceSelectPage", data, nullptr);
+Transform* GameUIManager::FacadeModalLayer() {
+    auto* canvas = GetGameObject().GetComponentInChildren<platform::ui::Canvas>(true);
+    return canvas ? &canvas->GetTransform() : &GetTransform();
 }
 
-QTEPageWindow* GameUIManager::OpenQTE(const CommandV1* cmd) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd});
-    return OpenPage<QTEPageWindow>("Windows/QTEPage", data, nullptr);
+TRUIBase* GameUIManager::OpenModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
+    return ShowModal(modal, std::move(data), std::move(callback));
 }
 
-QTEPageWindow* GameUIManager::OpenBarrageQTE(const CommandV1* cmd) { return OpenQTE(cmd); }
-
-void GameUIManager::OpenCryptograph(const CryptographData& puzzle,
-                                    std::function<void(const CryptographResult&)> onResult,
-                                    UICompleteCallback callback) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[CryptographPageWindow::KeyData] = puzzle;
-    (*data)[CryptographPageWindow::KeyOnResult] = CryptographPageWindow::ResultAction(std::move(onResult));
-    ShowWindow("Windows/CryptographPage", data, std::move(callback), true);
-}
-
-void GameUIManager::OpenGameOver(int continueId, int skipId, UICompleteCallback callback) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[GameOverPageWindow::KeyContinue] = continueId;
-    (*data)[GameOverPageWindow::KeySkip] = skipId;
-    ShowWindow("Windows/GameOverPage", data, std::move(callback), true);
-}
-
-EndingListPageWindow* GameUIManager::EndingListUI() const {
-    return dynamic_cast<EndingListPageWindow*>(m_endingListUI.Get());
-}
-EndingRankPageWindow* GameUIManager::EndingRankUI() const {
-    return dynamic_cast<EndingRankPageWindow*>(m_endingRankUI.Get());
-}
-GameQuestionnairePageWindow* GameUIManager::GameQuestionnaireUI() const {
-    return dynamic_cast<GameQuestionnairePageWindow*>(m_gameQuestionnaireUI.Get());
-}
-FirstQuestionnairePageWindow* GameUIManager::FirstQuestionnairePageUI() const {
-    return dynamic_cast<FirstQuestionnairePageWindow*>(m_firstQuestionnaireUI.Get());
-}
-
-EndingListPageWindow* GameUIManager::OpenEndingList(UICompleteCallback callback) {
-    if (EndingListPageWindow* page = EndingListUI()) {
-        page->Open();
-        page->Init();
-        return page;
-    }
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[EndingListPageWindow::KeyIsUIManager] = false;
-    EndingListPageWindow* page =
-        OpenPage<EndingListPageWindow>("Windows/EndingListPage", data, std::move(callback));
-    m_endingListUI = platform::Ref<TRUIBase>(page);
-    return page;
-}
-
-EndingRankPageWindow* GameUIManager::OpenEndingRank(UIData data, UICompleteCallback callback) {
-    if (EndingRankPageWindow* page = EndingRankUI()) {
-        page->Initialize(std::move(data), std::move(callback));
-        page->Open();
-        page->Init();
-        return page;
-    }
-    EndingRankPageWindow* page =
-        OpenPage<EndingRankPageWindow>("Windows/EndingRankPage", std::move(data), std::move(callback));
-    m_endingRankUI = platform::Ref<TRUIBase>(page);
-    return page;
-}
-
-GameQuestionnairePageWindow* GameUIManager::OpenQuestionnaire(bool isOverStory) {
-    if (GameQuestionnaireUI()) return nullptr;
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[GameQuestionnairePageWindow::KeyIsOverStory] = isOverStory;
-    GameQuestionnairePageWindow* page =
-        OpenPage<GameQuestionnairePageWindow>("Windows/GameQuestionnairePage", data, nullptr);
-    m_gameQuestionnaireUI = platform::Ref<TRUIBase>(page);
-    return page;
-}
-
-FirstQuestionnairePageWindow* GameUIManager::OpenFirstQuestionnairePage(UIData data,
-                                                                        UICompleteCallback callback) {
-    if (FirstQuestionnairePageWindow* page = FirstQuestionnairePageUI()) {
-        page->Initialize(std::move(data), std::move(callback));
-        page->Open();
-        page->Init();
-        return page;
-    }
-    FirstQuestionnairePageWindow* page = OpenPage<FirstQuestionnairePageWindow>(
-        "Windows/FirstQuestionnairePage", std::move(data), std::move(callback));
-    m_firstQuestionnaireUI = platform::Ref<TRUIBase>(page);
-    return page;
-}
-
-void GameUIManager::OpenQuestion(const ChoiceStartCommand* cmd) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[QuestionUI::KeyCommand] = cmd;
-    ShowModal<QuestionUI>(EngineV1PrefabTable::QUESTION_UI(), data, nullptr, true);
+TRUIBase* GameUIManager::OpenAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
+    return ShowAnnounce(announce, std::move(data), std::move(callback));
 }
 
 // Text box forwards
@@ -676,7 +522,7 @@ void GameUIManager::Next() {
 
 bool GameUIManager::IsMenuEnd() const {
     if (IsMenuPlayVideo) return false;
-    for (const auto& [order, e] : m_modals.Entries())
+    for (const auto& [order, e] : m_layers.Modals().Entries())
         if (e.ui && e.ui->GetGameObject().ActiveInHierarchy()) return false;
     if (m_endingListUI && m_endingListUI->GetGameObject().ActiveInHierarchy()) return false;
     return true;
@@ -752,19 +598,17 @@ platform::routine::Routine GameUIManager::OpenInputJumpCommand() {
 // The game canvas
 
 void GameUIManager::FadeCanvas(bool fadeIn, std::function<void()> onComplete) {
-    auto* group = CanvasGroupOf(m_CanvasObj.Get());
-    if (!group || (fadeIn && group->Alpha() >= 1.0f) || (!fadeIn && group->Alpha() <= 0.0f)) {
+    auto* group = UILayerStack::FadeTarget(m_CanvasObj.Get(), fadeIn);
+    if (!group) {
         // Already there: the caller's flow continues from the callback, so it runs now.
         if (onComplete) onComplete();
         return;
     }
-    FadeCanvasGroup(GetGameObject(), *group, fadeIn ? 0.0f : 1.0f, fadeIn ? 1.0f : 0.0f, fadeCanvasInterval,
-                    "fadeCanvas", std::move(onComplete));
+    UILayerStack::Fade(GetGameObject(), *group, fadeIn, fadeCanvasInterval, "fadeCanvas",
+                       std::move(onComplete));
 }
 
-void GameUIManager::FadeCanvasDirectly(bool visible) {
-    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetAlpha(visible ? 1.0f : 0.0f);
-}
+void GameUIManager::FadeCanvasDirectly(bool visible) { UILayerStack::SetAlpha(m_CanvasObj.Get(), visible); }
 
 float GameUIManager::GetCanvasScale() const {
     auto* canvas = m_CanvasObj ? m_CanvasObj->GetGameObject().GetComponent<platform::ui::Canvas>() : nullptr;
@@ -772,20 +616,6 @@ float GameUIManager::GetCanvasScale() const {
 }
 
 namespace {
-
-void SetScaler(Transform* target, glm::vec2 resolution, float match) {
-    auto* scaler = target ? target->GetGameObject().GetComponent<platform::ui::CanvasScaler>() : nullptr;
-    if (!scaler) return;
-    scaler->SetReferenceResolution(resolution);
-    scaler->SetMatchWidthOrHeight(match);
-}
-
-void ResetRectOffsets(Transform* target) {
-    if (platform::scene::RectTransform* rect = target ? target->AsRect() : nullptr) {
-        rect->SetOffsetMin({0, 0});
-        rect->SetOffsetMax({0, 0});
-    }
-}
 
 glm::vec2 ConfiguredResolution() {
     GameManager* game = GameManager::Instance();
@@ -797,28 +627,21 @@ constexpr float OldMatch = 0.7f;
 }  // namespace
 
 void GameUIManager::SetRefResolutionNewForWindow() {
-    SetScaler(m_CanvasObj.Get(), DeviceInfoUtil::REFERENCE_RESOLUTION,
-              DeviceInfoUtil::GetCanvasMatchRatioDefault());
-    ResetRectOffsets(UIWrap.Get());
+    UILayerStack::UseReferenceLayout(m_CanvasObj.Get(), {UIWrap.Get()});
 }
 void GameUIManager::SetRefResolutionNewForModal() {
-    SetScaler(ModalWrap ? ModalWrap->Parent() : nullptr, DeviceInfoUtil::REFERENCE_RESOLUTION,
-              DeviceInfoUtil::GetCanvasMatchRatioDefault());
-    ResetRectOffsets(ModalWrap.Get());
-    ResetRectOffsets(ErrorModalWrap.Get());
+    UILayerStack::UseReferenceLayout(ModalWrap ? ModalWrap->Parent() : nullptr,
+                                     {ModalWrap.Get(), ErrorModalWrap.Get()});
 }
 void GameUIManager::SetRefResolutionNewForAnnounce() {
-    SetScaler(AnnounceWrap ? AnnounceWrap->Parent() : nullptr, DeviceInfoUtil::REFERENCE_RESOLUTION,
-              DeviceInfoUtil::GetCanvasMatchRatioDefault());
+    UILayerStack::UseReferenceLayout(AnnounceWrap ? AnnounceWrap->Parent() : nullptr, {});
 }
 void GameUIManager::SetRefResolutionOldForWindow() {
-    SetScaler(m_CanvasObj.Get(), ConfiguredResolution(), OldMatch);
-    DeviceInfoUtil::ApplySafeArea(UIWrap.Get());
+    UILayerStack::UseConfiguredLayout(m_CanvasObj.Get(), ConfiguredResolution(), OldMatch, {UIWrap.Get()});
 }
 void GameUIManager::SetRefResolutionOldForModal() {
-    SetScaler(ModalWrap ? ModalWrap->Parent() : nullptr, ConfiguredResolution(), OldMatch);
-    DeviceInfoUtil::ApplySafeArea(ModalWrap.Get());
-    DeviceInfoUtil::ApplySafeArea(ErrorModalWrap.Get());
+    UILayerStack::UseConfiguredLayout(ModalWrap ? ModalWrap->Parent() : nullptr, ConfiguredResolution(),
+                                      OldMatch, {ModalWrap.Get(), ErrorModalWrap.Get()});
 }
 
 }  // namespace game

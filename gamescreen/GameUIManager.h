@@ -1,8 +1,10 @@
 // GameUIManager: the root of everything drawn over the canvas while a chapter plays. It owns
 // the layers of the in-game UI, loads the game-screen components once per chapter (text box,
-// event timer, loading display, fade screen), keeps the in-game modal stack and window table,
-// forwards announces, opens the story pages the runner needs and carries the state flags the
-// runner, the pages and the HUD share. Closing modals, windows and announces report back here.
+// event timer, loading display, fade screen), keeps the in-game modal stack (in the UILayerStack
+// it shares with the out-game UI manager) and window table, forwards announces, opens the story
+// pages the runner needs (GameUIManagerPages.cpp) and carries the state flags the runner, the
+// pages and the HUD share. As the in-game modal host, closing modals, windows and announces
+// report back here.
 #pragma once
 
 #include <functional>
@@ -24,15 +26,12 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Transform.h"
 #include "ui/AnnounceController.h"
-#include "ui/IModalInterface.h"
+#include "ui/IModalHost.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
 #include "ui/TRUIWindow.h"
+#include "ui/UILayerStack.h"
 #include "ui/UIOrderStack.h"
-
-namespace platform::ui {
-class CanvasGroup;
-}
 
 namespace game {
 
@@ -49,7 +48,7 @@ class FirstQuestionnairePageWindow;
 class ModalWaitingScenario;
 enum class WaitingVisibility : std::int32_t;
 
-class GameUIManager : public ManagerSingleton<GameUIManager>, public IModalInterface {
+class GameUIManager : public ManagerSingleton<GameUIManager>, public IModalHost {
     PF_COMPONENT(GameUIManager, platform::scene::Behaviour)
 public:
     static void Describe(platform::scene::Schema<GameUIManager>& s);
@@ -104,7 +103,7 @@ public:
             LogMissing("modal", path);
             return nullptr;
         }
-        SetHideOthers(*modal, hideOthers);
+        UILayerStack::SetHideOthers(*modal, hideOthers);
         ShowModal(static_cast<TRUIBase&>(*modal), std::move(data), std::move(callback));
         return modal;
     }
@@ -115,21 +114,17 @@ public:
     static void HideModal(int order);
     void CloseAllModals();
     void SwitchUIState(UIOverlayType type);
-    UIOverlayType OverlayState() const { return m_overlay; }
+    UIOverlayType OverlayState() const { return m_layers.Backdrop(); }
     bool IsModalActivated(const platform::scene::TypeInfo& type) const;
     template <class T>
     bool IsShowModal() const {
-        for (const auto& [order, e] : m_modals.Entries())
-            if (e.ui && dynamic_cast<const T*>(e.ui.Get())) return true;
-        return false;
+        return m_layers.Modals().Holds<T>(false);
     }
     template <class T>
     bool IsActiveModal() const {
-        for (const auto& [order, e] : m_modals.Entries())
-            if (e.ui && dynamic_cast<const T*>(e.ui.Get()) && e.ui->GetGameObject().ActiveSelf()) return true;
-        return false;
+        return m_layers.Modals().Holds<T>(true);
     }
-    const UIOrderStack& Modals() const { return m_modals; }
+    const UIOrderStack& Modals() const override { return m_layers.Modals(); }
     // Whether the game canvas takes raycasts (false while a modal covers it).
     bool CanvasReceivesRaycasts() const;
 
@@ -147,7 +142,7 @@ public:
     static TRUIBase* ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback);
     static void HideAnnounce(int order);
     void CloseAllAnnounces();
-    const AnnounceController& Announces() const { return m_announces; }
+    const AnnounceController& Announces() const { return m_layers.Announces(); }
 
     // Common modals.
 
@@ -163,6 +158,20 @@ public:
                            const platform::scene::TypeInfo& kind) override;
     // The partner-waiting modal, through the modal façade (it comes back here).
     ModalWaitingScenario* ShowWaitingScenario(bool timerEnable, WaitingVisibility menuButton);
+
+    // The modal host. It takes the façade's modals while a chapter plays (the game manager's
+    // in-game flag); the façade loads them onto its UI canvas once it has built one, else onto
+    // its own object. Closing modals, announces and windows report to the static HideModal,
+    // HideAnnounce and HideWindow.
+    bool TakesModals() const override;
+    platform::scene::Transform* FacadeModalLayer() override;
+    platform::scene::Transform* FacadeAnnounceLayer() override { return FacadeModalLayer(); }
+    TRUIBase* OpenModal(TRUIBase& modal, UIData data, UICompleteCallback callback) override;
+    TRUIBase* OpenAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) override;
+    void CloseModals() override { CloseAllModals(); }
+    void OnModalClosed(int order) override { HideModal(order); }
+    void OnAnnounceClosed(int order) override { HideAnnounce(order); }
+    void OnWindowClosed(int order) override { HideWindow(order); }
 
     // Story pages. Each opens its window over the others and returns it when it has the page
     // type; the questionnaire and ending pages are kept and re-opened.
@@ -258,10 +267,7 @@ public:
 
 private:
     static void LogMissing(const char* what, const std::string& path);
-    static void SetHideOthers(TRUIBase& modal, bool hideOthers);
     static bool IsWaitingModal(const TRUIBase& ui);
-    static bool OthersStayVisible();
-    platform::ui::CanvasGroup* CanvasGroupOf(platform::scene::Transform* layer) const;
     void SetCanvasBlocksRaycasts(bool on);
     void ApplyTopModal();
     TRUIBase* PushModal(TRUIBase& modal, UIData data, UICompleteCallback callback);
@@ -274,10 +280,8 @@ private:
     T* OpenPage(const std::string& path, UIData data, UICompleteCallback callback);
     platform::routine::Routine WaitMenuEnd(std::function<void()> action);
 
-    UIOrderStack m_modals;
+    UILayerStack m_layers;
     std::map<int, platform::Ref<TRUIBase>> m_windows;
-    AnnounceController m_announces;
-    UIOverlayType m_overlay = UIOverlayType::NONE;
     platform::Ref<TRUIBase> m_gameText;
     platform::Ref<GameEventTimer> m_eventTimer;
     platform::Ref<FadeScreenUI> m_fadeScreen;

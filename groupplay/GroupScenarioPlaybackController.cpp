@@ -6,7 +6,7 @@
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
+#include "ui/ModalFacade.h"
 #include "data/MasterDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThread.h"
@@ -352,7 +352,7 @@ void GroupScenarioPlaybackController::PurchaseStep() {
         return;
     }
     TRUIBase* loading =
-        m_purchase->ShowLoading ? GlobalSceneManager::ShowLoading(true, LoadingStyle::Normal) : nullptr;
+        m_purchase->ShowLoading ? ModalFacade::ShowLoading(true, LoadingStyle::Normal) : nullptr;
     ServerLogContext::UseSituation = 1;
     ServerLogContext::PlayerRubyUse += product->Rubies;
     ServerLogContext::IsPremium = "1";
@@ -397,14 +397,13 @@ void GroupScenarioPlaybackController::OnPurchaseRefused() {
         return master ? master->I18N(key) : std::string(key);
     };
     const platform::Ref<GroupScenarioPlaybackController> self(this);
-    GlobalSceneManager::ShowMessageModal(localised("NETWORK_DEFAULT_ERROR"), localised("TITLE_ERROR"),
-                                         [self] {
-                                             GroupScenarioPlaybackController* controller = self.Get();
-                                             if (!controller || !controller->m_purchase) return;
-                                             controller->m_purchase->Failures = 0;
-                                             controller->m_purchase->RetryIn = 0;
-                                             controller->m_purchase->AskingPlayer = false;
-                                         });
+    ModalFacade::ShowMessageModal(localised("NETWORK_DEFAULT_ERROR"), localised("TITLE_ERROR"), [self] {
+        GroupScenarioPlaybackController* controller = self.Get();
+        if (!controller || !controller->m_purchase) return;
+        controller->m_purchase->Failures = 0;
+        controller->m_purchase->RetryIn = 0;
+        controller->m_purchase->AskingPlayer = false;
+    });
 }
 
 void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {

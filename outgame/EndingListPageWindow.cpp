@@ -1,8 +1,8 @@
 #include "outgame/EndingListPageWindow.h"
 
-#include "gamescreen/GameUIManager.h"
 #include "pages/PageData.h"
 #include "platform/scene/Schema.h"
+#include "ui/IModalHost.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ void EndingListPageWindow::Describe(platform::scene::Schema<EndingListPageWindow
 void EndingListPageWindow::Init() { m_isUIManager = PageData::Get<bool>(data, KeyIsUIManager, true); }
 
 void EndingListPageWindow::Close() {
-    if (GameUIManager* ui = GameUIManager::Instance()) ui->CloseAllModals();
+    if (IModalHost* inGame = IModalHost::InGame()) inGame->CloseModals();
     if (GetGameObject().ActiveSelf()) Hide();
 }
 

@@ -1,6 +1,6 @@
 #include "outgame/ModalCommonMenu.h"
 
-#include "gamescreen/GameUIManager.h"
+#include "ui/IModalHost.h"
 #include "ui/PrefabTables.h"
 #include "ui/UIManager.h"
 
@@ -9,8 +9,9 @@ namespace game {
 ModalCommonMenu* ModalCommonMenu::Show(std::function<void(const UIData&)> callback) {
     const std::string path = ModalPrefabTable::MODAL_COMMON_MENU();
     auto data = std::make_shared<UIDataMap>();
-    if (GameUIManager::Instance())
-        return GameUIManager::Instance()->ShowModal<ModalCommonMenu>(path, data, std::move(callback), true);
+    if (IModalHost* inGame = IModalHost::InGame())
+        return dynamic_cast<ModalCommonMenu*>(
+            inGame->ShowModal(path, data, std::move(callback), true, ModalCommonMenu::StaticType()));
     return UIManager::ShowModal<ModalCommonMenu>(path, data, std::move(callback), true);
 }
 

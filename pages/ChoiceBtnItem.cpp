@@ -5,7 +5,7 @@
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
+#include "ui/ModalFacade.h"
 #include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
 #include "data/TextureCache.h"
@@ -169,7 +169,7 @@ bool ChoiceBtnItem::OpenShopIfShort(const LocalProductData& product) {
     auto shop = std::make_shared<UIDataMap>();
     (*shop)["tab"] = std::string("ruby");
     (*shop)["not_enough"] = std::string();
-    GlobalSceneManager::ShowShop(shop, false);
+    ModalFacade::ShowShop(shop, false);
     return true;
 }
 

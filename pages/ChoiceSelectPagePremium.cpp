@@ -1,7 +1,7 @@
 // The choice page's premium side: which options are premium, the currency counter shown while
 // one is on the page, and the present help balloon shown once per user in group games.
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
+#include "ui/ModalFacade.h"
 #include "data/UserDataManager.h"
 #include "engine/ChoiceCommands.h"
 #include "pages/AssetInfo.h"
@@ -53,8 +53,8 @@ void ChoiceSelectPageWindow::ShowPresentBalloonHelp(float delay) {
     auto data = std::make_shared<UIDataMap>();
     (*data)[ModalBalloonHelp::PARAM_HELPTYPE] = std::string(ModalBalloonHelp::HELPTYPE_PRESENT);
     (*data)[ModalBalloonHelp::PARAM_STARTDELAY] = delay;
-    GlobalSceneManager::ShowModal<ModalBalloonHelp>(ModalPrefabTable::MODAL_BALLOON_HELP(), std::move(data),
-                                                    nullptr, false);
+    ModalFacade::ShowModal<ModalBalloonHelp>(ModalPrefabTable::MODAL_BALLOON_HELP(), std::move(data), nullptr,
+                                             false);
 }
 
 }  // namespace game

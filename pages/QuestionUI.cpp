@@ -6,7 +6,7 @@
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
+#include "ui/ModalFacade.h"
 #include "data/UserDataManager.h"
 #include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
@@ -197,7 +197,7 @@ void QuestionChoiceUI::Purchase(const LocalProductData& product) {
                    api ? "player identity" : "API manager");
         return;
     }
-    platform::Ref<TRUIBase> loading(GlobalSceneManager::ShowLoading(false, LoadingStyle::Normal));
+    platform::Ref<TRUIBase> loading(ModalFacade::ShowLoading(false, LoadingStyle::Normal));
     ServerLogContext::UseSituation = 1;
     m_purchasing = true;
     platform::Ref<QuestionChoiceUI> self(this);

@@ -1,7 +1,7 @@
 // IModalInterface: what a screen that manages its own modals offers the modal façade
-// (GlobalSceneManager's static modal operations): the out-game and in-game UI managers, the
-// login screen and the minigames manager implement it and register themselves. Also the
-// façade's switch for hiding modals, and the reasons a group choice can fail.
+// (ModalFacade): the out-game and in-game UI managers, the login screen and the minigames
+// manager implement it and register themselves. Also the façade's switch for hiding modals,
+// and the reasons a group choice can fail.
 #pragma once
 
 #include <cstdint>

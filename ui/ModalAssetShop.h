@@ -1,6 +1,6 @@
 // ModalAssetShop: the shop modal of the out-game screens. While it is open modals opened from
 // it stack on top without hiding it and closing all modals leaves it open
-// (GlobalSceneManager::overrideBackHidingModals). The product list itself belongs to the shop
+// (ModalFacade::overrideBackHidingModals). The product list itself belongs to the shop
 // screens; this modal shows its frame, whether the header asked for shows, and closes.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "base/InputValidator.h"
 #include "base/SceneHelpers.h"
 #include "platform/log/Log.h"
-#include "ui/ModalRouting.h"
+#include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 
 namespace game {
@@ -23,8 +23,8 @@ void ModalInput::Describe(platform::scene::Schema<ModalInput>& s) {
 }
 
 ModalInput* ModalInput::Show(UIData data, UICompleteCallback callback, bool hideOthers) {
-    return modal_routing::ShowOnCurrentUI<ModalInput>(ModalPrefabTable::MODAL_INPUT(), std::move(data),
-                                                      std::move(callback), hideOthers);
+    return ModalFacade::ShowOnCurrentUI<ModalInput>(ModalPrefabTable::MODAL_INPUT(), std::move(data),
+                                                    std::move(callback), hideOthers);
 }
 
 ModalInput* ModalInput::Show(const std::string& message, const std::string& title,

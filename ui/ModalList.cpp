@@ -3,7 +3,7 @@
 #include "base/SceneHelpers.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
-#include "ui/ModalRouting.h"
+#include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 
 namespace game {
@@ -18,8 +18,8 @@ void ModalList::Describe(platform::scene::Schema<ModalList>& s) {
 }
 
 ModalList* ModalList::Show(UIData data, UICompleteCallback callback) {
-    return modal_routing::ShowOnCurrentUI<ModalList>(ModalPrefabTable::MODAL_LIST(), std::move(data),
-                                                     std::move(callback), false);
+    return ModalFacade::ShowOnCurrentUI<ModalList>(ModalPrefabTable::MODAL_LIST(), std::move(data),
+                                                   std::move(callback), false);
 }
 
 ModalList* ModalList::Show(const std::string& messageText, const std::vector<std::string>& options,

@@ -4,7 +4,7 @@
 #include "data/MasterDataManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/log/Log.h"
-#include "ui/ModalRouting.h"
+#include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 
 namespace game {
@@ -48,8 +48,8 @@ ModalMessage* ModalMessage::Show(const std::string& message, const std::string& 
 }
 
 ModalMessage* ModalMessage::Show(UIData data) {
-    ModalMessage* modal = modal_routing::ShowOnCurrentUI<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(),
-                                                                       nullptr, nullptr, true);
+    ModalMessage* modal =
+        ModalFacade::ShowOnCurrentUI<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), nullptr, nullptr, true);
     if (modal) TRUIManager::InitialiseUI(*modal, std::move(data), nullptr);
     return modal;
 }

@@ -1,9 +1,8 @@
 #include "ui/TRUIAnnounce.h"
 
-#include "gamescreen/GameUIManager.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
-#include "ui/UIManager.h"
+#include "ui/IModalHost.h"
 
 namespace game {
 
@@ -20,10 +19,7 @@ void TRUIAnnounce::Update() {
 void TRUIAnnounce::StartOut() { Hide(); }
 
 void TRUIAnnounce::OnFinal() {
-    if (PushedBy<GameUIManager>())
-        GameUIManager::HideAnnounce(Order());
-    else if (PushedBy<UIManager>())
-        UIManager::HideAnnounce(Order());
+    if (IModalHost* host = PushedBy<IModalHost>()) host->OnAnnounceClosed(Order());
     TRUIBase::OnFinal();
     platform::scene::Destroy(GetGameObject());
 }

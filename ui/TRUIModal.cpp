@@ -1,11 +1,10 @@
 #include "ui/TRUIModal.h"
 
-#include "gamescreen/GameUIManager.h"
 #include "platform/boot/Engine.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/UIManager.h"
+#include "ui/IModalHost.h"
 
 namespace game {
 
@@ -52,10 +51,7 @@ void TRUIModal::OnFinal() {
     m_finalized = true;
     m_closing = true;
     GetTransform().SetLocalScale(baseScale);
-    if (PushedBy<GameUIManager>())
-        GameUIManager::HideModal(Order());
-    else if (PushedBy<UIManager>())
-        UIManager::HideModal(Order());
+    if (IModalHost* host = PushedBy<IModalHost>()) host->OnModalClosed(Order());
     TRUIBase::OnFinal();
     platform::scene::Destroy(GetGameObject());
 }

@@ -1,6 +1,6 @@
 #include "ui/TRUIWindow.h"
 
-#include "gamescreen/GameUIManager.h"
+#include "ui/IModalHost.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -30,7 +30,7 @@ void TRUIWindow::ShowHeaderAndFooter() {
 }
 
 void TRUIWindow::OnFinal() {
-    if (GameUIManager::IsInstantiated()) GameUIManager::HideWindow(Order());
+    if (IModalHost* inGame = IModalHost::InGame()) inGame->OnWindowClosed(Order());
     TRUIBase::OnFinal();
 }
 

@@ -1,20 +1,13 @@
 #include "ui/UIManager.h"
 
-#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
 #include "base/SceneHelpers.h"
-#include "platform/boot/Engine.h"
+#include "data/DeviceInfoUtil.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
-#include "platform/render/Blur.h"
-#include "platform/render/ScreenOverlay.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/CanvasScaler.h"
-#include "ui/CanvasGroupFade.h"
 #include "ui/ModalAssetShop.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalInput.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
@@ -56,8 +49,8 @@ void UIManager::Describe(platform::scene::Schema<UIManager>& s) {
 void UIManager::Awake() {
     if (DestroyIfNotInstance()) return;
     if (!GameManager::Instance()) platform::scene::SceneManager::LoadSceneAsync("GlobalScene", false);
-    m_announceController.AnnounceObj = m_AnnounceObj;
-    m_announceController.Owner = platform::Ref<platform::scene::Component>(this);
+    m_layers.Announces().AnnounceObj = m_AnnounceObj;
+    m_layers.Announces().Owner = platform::Ref<platform::scene::Component>(this);
     if (clearInterfaces) ClearAllItem();
     TitleBgmPlayer::Play();
 }
@@ -67,18 +60,13 @@ void UIManager::Start() {
         Log::Error("UIManager.Start m_startScreenName empty");
     else
         ChangeScreen("Screens/" + m_startScreenName, nullptr, nullptr);
-    GlobalSceneManager::RegisterModalInterface(this);
-    const glm::vec2 resolution = ConfiguredResolution();
-    const float match = DeviceInfoUtil::GetCanvasMatchRatio();
-    for (auto* scaler : GetGameObject().GetComponentsInChildren<platform::ui::CanvasScaler>(true)) {
-        scaler->SetReferenceResolution(resolution);
-        scaler->SetMatchWidthOrHeight(match);
-    }
+    ModalFacade::RegisterModalInterface(this);
+    UILayerStack::FitScalers(GetGameObject(), ConfiguredResolution(), DeviceInfoUtil::GetCanvasMatchRatio());
 }
 
 void UIManager::Update() {
     if (!platform::loop::Input::GetKeyDown(platform::loop::Key::Back)) return;
-    if (UIStackEntry* top = m_modals.Highest(); top && top->ui) {
+    if (UIStackEntry* top = m_layers.Modals().Highest(); top && top->ui) {
         top->ui->Hide();
         return;
     }
@@ -248,47 +236,33 @@ TRUIBase* UIManager::GetActiveFooter() {
 
 TRUIBase* UIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback) {
     UIManager* m = Instance();
-    return m ? m->m_announceController.ShowAnnounce(path, std::move(data), std::move(callback)) : nullptr;
+    return m ? m->m_layers.Announces().ShowAnnounce(path, std::move(data), std::move(callback)) : nullptr;
 }
 TRUIBase* UIManager::ShowAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
     UIManager* m = Instance();
-    return m ? &m->m_announceController.ShowAnnounce(announce, std::move(data), std::move(callback))
+    return m ? &m->m_layers.Announces().ShowAnnounce(announce, std::move(data), std::move(callback))
              : nullptr;
 }
 void UIManager::HideAnnounce(int order) {
-    if (UIManager* m = Instance()) m->m_announceController.HideAnnounce(order);
+    if (UIManager* m = Instance()) m->m_layers.Announces().HideAnnounce(order);
 }
 void UIManager::CloseAllAnnounces() {
-    if (UIManager* m = Instance()) m->m_announceController.CloseAll();
+    if (UIManager* m = Instance()) m->m_layers.Announces().CloseAll();
 }
 void UIManager::EnableAnnounce(bool visible) {
-    if (UIManager* m = Instance()) m->m_announceController.SetVisible(visible);
+    if (UIManager* m = Instance()) m->m_layers.Announces().SetVisible(visible);
 }
 
 // Layers and the canvas
 
-platform::ui::CanvasGroup* UIManager::CanvasGroupOf(Transform* layer) const {
-    return layer ? layer->GetGameObject().GetComponent<platform::ui::CanvasGroup>() : nullptr;
-}
-
-void UIManager::SetGroup(Transform* layer, bool on) {
-    UIManager* m = Instance();
-    platform::ui::CanvasGroup* group = m ? m->CanvasGroupOf(layer) : nullptr;
-    if (!group) return;
-    group->SetAlpha(on ? 1.0f : 0.0f);
-    group->SetInteractable(on);
-}
-
 void UIManager::EnableScreen(bool on) {
-    if (UIManager* m = Instance()) SetGroup(m->m_ScreenObj.Get(), on);
+    if (UIManager* m = Instance()) UILayerStack::ShowLayer(m->m_ScreenObj.Get(), on);
 }
 void UIManager::EnableModal(bool on) {
-    if (UIManager* m = Instance()) SetGroup(m->m_ModalObj.Get(), on);
+    if (UIManager* m = Instance()) UILayerStack::ShowLayer(m->m_ModalObj.Get(), on);
 }
 
-void UIManager::SetCanvasBlocksRaycasts(bool on) {
-    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetBlocksRaycasts(on);
-}
+void UIManager::SetCanvasBlocksRaycasts(bool on) { UILayerStack::SetBlocksRaycasts(m_CanvasObj.Get(), on); }
 
 void UIManager::Activate(bool on) {
     if (UICamera) UICamera->SetEnabled(on);
@@ -298,16 +272,12 @@ void UIManager::Activate(bool on) {
 }
 
 void UIManager::FadeCanvas(bool show, std::function<void()> callback) {
-    auto* group = CanvasGroupOf(m_CanvasObj.Get());
+    auto* group = UILayerStack::FadeTarget(m_CanvasObj.Get(), show);
     if (!group) return;
-    if ((show && group->Alpha() >= 1.0f) || (!show && group->Alpha() <= 0.0f)) return;
-    FadeCanvasGroup(GetGameObject(), *group, show ? 0.0f : 1.0f, show ? 1.0f : 0.0f, fadeCanvasInterval, "",
-                    std::move(callback));
+    UILayerStack::Fade(GetGameObject(), *group, show, fadeCanvasInterval, "", std::move(callback));
 }
 
-void UIManager::FadeCanvasDirectly(bool show) {
-    if (auto* group = CanvasGroupOf(m_CanvasObj.Get())) group->SetAlpha(show ? 1.0f : 0.0f);
-}
+void UIManager::FadeCanvasDirectly(bool show) { UILayerStack::SetAlpha(m_CanvasObj.Get(), show); }
 
 void UIManager::ClearAllItem() {
     UIManager* m = Instance();
@@ -317,10 +287,10 @@ void UIManager::ClearAllItem() {
         if (layer) SceneHelpers::DestroyChildren(*layer);
     m->m_screens.Clear();
     m->m_windows.Clear();
-    m->m_modals = UIOrderStack();
+    m->m_layers.ForgetModals();
     m->m_headers.Clear();
     m->m_footers.Clear();
-    m->m_announceController.ClearAll();
+    m->m_layers.Announces().ClearAll();
 }
 
 // Canvas scalers
@@ -335,60 +305,31 @@ float UIManager::ConfiguredMatch() {
     return game && game->individualConfig().isPortrait ? 1.0f : 0.0f;
 }
 
-void UIManager::SetCanvasScaler(Transform* target, glm::vec2 resolution, float match) {
-    auto* scaler = target ? target->GetGameObject().GetComponent<platform::ui::CanvasScaler>() : nullptr;
-    if (!scaler) return;
-    scaler->SetReferenceResolution(resolution);
-    scaler->SetMatchWidthOrHeight(match);
-}
-
-void UIManager::ResetOffsets(Transform* target) {
-    if (platform::scene::RectTransform* rect = target ? target->AsRect() : nullptr) {
-        rect->SetOffsetMin({0, 0});
-        rect->SetOffsetMax({0, 0});
-    }
-}
-
 void UIManager::SetRefResolutionOldForWindow() {
-    SetCanvasScaler(m_CanvasObj.Get(), ConfiguredResolution(), ConfiguredMatch());
-    for (Transform* t : {m_HeaderObj.Get(), m_windowObj.Get(), m_ScreenObj.Get()})
-        DeviceInfoUtil::ApplySafeArea(t);
+    UILayerStack::UseConfiguredLayout(m_CanvasObj.Get(), ConfiguredResolution(), ConfiguredMatch(),
+                                      {m_HeaderObj.Get(), m_windowObj.Get(), m_ScreenObj.Get()});
 }
 void UIManager::SetRefResolutionNewForWindow() {
-    SetCanvasScaler(m_CanvasObj.Get(), ReferenceResolution, DeviceInfoUtil::GetCanvasMatchRatioDefault());
-    for (Transform* t : {m_HeaderObj.Get(), m_windowObj.Get(), m_ScreenObj.Get()}) ResetOffsets(t);
+    UILayerStack::UseReferenceLayout(m_CanvasObj.Get(),
+                                     {m_HeaderObj.Get(), m_windowObj.Get(), m_ScreenObj.Get()});
 }
 void UIManager::SetRefResolutionOldForModal() {
-    SetCanvasScaler(m_ModalObj ? m_ModalObj->Parent() : nullptr, ConfiguredResolution(), ConfiguredMatch());
-    DeviceInfoUtil::ApplySafeArea(m_ModalObj.Get());
+    UILayerStack::UseConfiguredLayout(m_ModalObj ? m_ModalObj->Parent() : nullptr, ConfiguredResolution(),
+                                      ConfiguredMatch(), {m_ModalObj.Get()});
 }
 void UIManager::SetRefResolutionNewForModal() {
-    SetCanvasScaler(m_ModalObj ? m_ModalObj->Parent() : nullptr, ReferenceResolution,
-                    DeviceInfoUtil::GetCanvasMatchRatioDefault());
-    ResetOffsets(m_ModalObj.Get());
+    UILayerStack::UseReferenceLayout(m_ModalObj ? m_ModalObj->Parent() : nullptr, {m_ModalObj.Get()});
 }
 void UIManager::SetRefResolutionNewForAnnounce() {
-    SetCanvasScaler(m_AnnounceObj ? m_AnnounceObj->Parent() : nullptr, ReferenceResolution,
-                    DeviceInfoUtil::GetCanvasMatchRatioDefault());
+    UILayerStack::UseReferenceLayout(m_AnnounceObj ? m_AnnounceObj->Parent() : nullptr, {});
 }
 
 // Modals
 
-void UIManager::SetHideOthers(TRUIBase& modal, bool hideOthers) {
-    if (auto* asModal = dynamic_cast<TRUIModal*>(&modal)) asModal->HideOtherModals = hideOthers;
-}
-
 TRUIBase* UIManager::ShowModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
     UIManager* m = Instance();
     if (!m) return nullptr;
-    const auto* asModal = dynamic_cast<const TRUIModal*>(&modal);
-    if (asModal && asModal->HideOtherModals &&
-        GlobalSceneManager::overrideBackHidingModals != BackHidingOverride::FALSE)
-        for (const auto& [order, e] : m->m_modals.Entries())
-            if (e.ui) e.ui->GetGameObject().SetActive(false);
-    m->m_modals.Push(modal, data, callback);
-    modal.SetPushedBy(m);
-    TRUIManager::InitialiseUI(modal, std::move(data), std::move(callback));
+    m->m_layers.PushModal(*m, modal, std::move(data), std::move(callback));
     m->SwitchUIState(modal.OverlayType);
     m->SetCanvasBlocksRaycasts(false);
     return &modal;
@@ -400,48 +341,41 @@ TRUIBase* UIManager::ShowModal(const std::string& path, UIData data, UICompleteC
     if (!m) return nullptr;
     TRUIBase* modal = TRUIManager::LoadUIBase(path, m->m_ModalObj.Get(), nullptr, false);
     if (!modal) return nullptr;
-    SetHideOthers(*modal, hideOthers);
+    UILayerStack::SetHideOthers(*modal, hideOthers);
     return ShowModal(*modal, std::move(data), std::move(callback));
 }
 
 void UIManager::HideModal(int order) {
     UIManager* m = Instance();
-    if (!m || !m->m_modals.Remove(order)) return;
-    UIStackEntry* top = m->m_modals.Highest();
+    if (!m || !m->m_layers.Modals().Remove(order)) return;
+    UIStackEntry* top = m->m_layers.Modals().Highest();
     if (!top || !top->ui) {
         m->SetCanvasBlocksRaycasts(true);
         m->SwitchUIState(UIOverlayType::NONE);
         return;
     }
-    const platform::Ref<TRUIBase> next = top->ui;
-    next->GetGameObject().SetActive(true);
-    next->Resume();
-    if (next) m->SwitchUIState(next->OverlayType);
+    if (TRUIBase* next = UILayerStack::BringBack(*top->ui)) m->SwitchUIState(next->OverlayType);
 }
 
 void UIManager::CloseAllModals() {
     UIManager* m = Instance();
-    if (!m || GlobalSceneManager::overrideBackHidingModals == BackHidingOverride::FALSE) return;
+    if (!m || UILayerStack::OthersStayVisible()) return;
     m->SwitchUIState(UIOverlayType::NONE);
-    std::vector<platform::Ref<TRUIBase>> snapshot;
-    for (const auto& [order, e] : m->m_modals.Entries()) snapshot.push_back(e.ui);
-    for (const auto& modal : snapshot)
-        if (IsActive(modal)) modal->HideImmediately();
+    m->m_layers.HideActiveModalsImmediately();
     if (m->m_ModalObj) SceneHelpers::DestroyChildren(*m->m_ModalObj);
-    m->m_modals = UIOrderStack();
+    m->m_layers.ForgetModals();
     m->SetCanvasBlocksRaycasts(true);
     m->SwitchUIState(UIOverlayType::NONE);
 }
 
-void UIManager::SwitchUIState(UIOverlayType type) {
-    auto* blur = UICamera ? UICamera->GetComponent<platform::render::Blur>() : nullptr;
-    auto* overlay = UICamera ? UICamera->GetComponent<platform::render::ScreenOverlay>() : nullptr;
-    if (!blur || !overlay) return;
-    const bool blurOn = type == UIOverlayType::BLUR || type == UIOverlayType::GRAY_BLUR;
-    const bool grayOn = type == UIOverlayType::GRAY || type == UIOverlayType::GRAY_BLUR;
-    blur->SetEnabled(blurOn);
-    overlay->SetEnabled(grayOn);
-    if (grayOn) overlay->BlendMode = platform::render::ScreenOverlay::OverlayBlendMode::Multiply;
+void UIManager::SwitchUIState(UIOverlayType type) { m_layers.SwitchBackdrop(UICamera.Get(), type); }
+
+TRUIBase* UIManager::OpenModal(TRUIBase& modal, UIData data, UICompleteCallback callback) {
+    return ShowModal(modal, std::move(data), std::move(callback));
+}
+
+TRUIBase* UIManager::OpenAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
+    return ShowAnnounce(announce, std::move(data), std::move(callback));
 }
 
 void UIManager::ShowGiftTicketAnim(std::function<void()> callback) {
@@ -493,14 +427,14 @@ TRUIBase* UIManager::ShowModal(const std::string& path, UIData data, UICompleteC
                                bool hideOthers, const platform::scene::TypeInfo& kind) {
     TRUIBase* modal = TRUIManager::LoadUIBase(path, m_ModalObj.Get(), kind);
     if (!modal) return nullptr;
-    SetHideOthers(*modal, hideOthers);
+    UILayerStack::SetHideOthers(*modal, hideOthers);
     return ShowModal(*modal, std::move(data), std::move(callback));
 }
 
 TRUIBase* UIManager::ShowAnnounce(const std::string& path, UIData data, UICompleteCallback callback,
                                   const platform::scene::TypeInfo& kind) {
     TRUIBase* announce = TRUIManager::LoadUIBase(path, m_AnnounceObj.Get(), kind);
-    return announce ? &m_announceController.ShowAnnounce(*announce, std::move(data), std::move(callback))
+    return announce ? &m_layers.Announces().ShowAnnounce(*announce, std::move(data), std::move(callback))
                     : nullptr;
 }
 

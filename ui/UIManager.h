@@ -1,8 +1,10 @@
 // UIManager: the UI of the out-game scenes, built in layers under one UI canvas: one screen at
 // a time, page windows above it with a back history, the header and footer the current window
 // brings, a stack of modals and the announce banners. It fades the UI canvas, sets the UI
-// camera's backdrop while a modal is on top and fits the canvas scalers to the device. The
-// screens call its static operations, which act on the live instance and do nothing without one.
+// camera's backdrop while a modal is on top and fits the canvas scalers to the device; the
+// modal stack, announces, backdrop, fade and scaler switches it shares with the in-game UI
+// manager live in its UILayerStack. The screens call its static operations, which act on the
+// live instance and do nothing without one.
 #pragma once
 
 #include <optional>
@@ -17,13 +19,10 @@
 #include "platform/scene/Transform.h"
 #include "platform/templates/TemplateAsset.h"
 #include "ui/AnnounceController.h"
-#include "ui/IModalInterface.h"
+#include "ui/IModalHost.h"
 #include "ui/TRUIManager.h"
+#include "ui/UILayerStack.h"
 #include "ui/UIOrderStack.h"
-
-namespace platform::ui {
-class CanvasGroup;
-}  // namespace platform::ui
 
 namespace game {
 
@@ -34,7 +33,7 @@ struct WindowHistoryEntry {
     UIData Data;  // the arguments the window was first opened with; its callback is not kept
 };
 
-class UIManager : public ManagerSingleton<UIManager>, public IModalInterface {
+class UIManager : public ManagerSingleton<UIManager>, public IModalHost {
     PF_COMPONENT(UIManager, platform::scene::Behaviour)
 public:
     static void Describe(platform::scene::Schema<UIManager>& s);
@@ -102,7 +101,7 @@ public:
     static void HideAnnounce(int order);
     static void CloseAllAnnounces();
     static void EnableAnnounce(bool visible);
-    const AnnounceController& Announces() const { return m_announceController; }
+    const AnnounceController& Announces() const { return m_layers.Announces(); }
 
     // Layers and the canvas.
 
@@ -124,8 +123,10 @@ public:
     void SetRefResolutionOldForModal();
     void SetRefResolutionNewForModal();
     void SetRefResolutionNewForAnnounce();
-    static void SetCanvasScaler(platform::scene::Transform* target, glm::vec2 resolution, float match);
-    static void ResetOffsets(platform::scene::Transform* target);
+    static void SetCanvasScaler(platform::scene::Transform* target, glm::vec2 resolution, float match) {
+        UILayerStack::SetCanvasScaler(target, resolution, match);
+    }
+    static void ResetOffsets(platform::scene::Transform* target) { UILayerStack::ResetOffsets(target); }
 
     // Modals.
 
@@ -141,7 +142,7 @@ public:
         if (!m) return nullptr;
         T* modal = TRUIManager::LoadUIBase<T>(path, m->m_ModalObj.Get(), nullptr, false);
         if (!modal) return nullptr;
-        SetHideOthers(*modal, hideOthers);
+        UILayerStack::SetHideOthers(*modal, hideOthers);
         ShowModal(static_cast<TRUIBase&>(*modal), std::move(data), std::move(callback));
         return modal;
     }
@@ -151,15 +152,11 @@ public:
     static void CloseAllModals();
     template <class T>
     bool IsShowModal() const {
-        for (const auto& [order, e] : m_modals.Entries())
-            if (e.ui && dynamic_cast<const T*>(e.ui.Get())) return true;
-        return false;
+        return m_layers.Modals().Holds<T>(false);
     }
     template <class T>
     bool IsActiveModal() const {
-        for (const auto& [order, e] : m_modals.Entries())
-            if (e.ui && dynamic_cast<const T*>(e.ui.Get()) && e.ui->GetGameObject().ActiveSelf()) return true;
-        return false;
+        return m_layers.Modals().Holds<T>(true);
     }
     // The UI camera's backdrop: blur and a multiplied grey overlay as the type asks.
     void SwitchUIState(UIOverlayType type);
@@ -183,7 +180,17 @@ public:
     static TRUIBase* ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,
                                     std::function<bool(const std::string&)> validator,
                                     const std::string& placeholder, const std::string& defaultValue);
-    const UIOrderStack& Modals() const { return m_modals; }
+    const UIOrderStack& Modals() const override { return m_layers.Modals(); }
+
+    // The modal host: the façade loads onto the modal and announce layers; closing modals and
+    // announces report to the static HideModal and HideAnnounce.
+    platform::scene::Transform* FacadeModalLayer() override { return m_ModalObj.Get(); }
+    platform::scene::Transform* FacadeAnnounceLayer() override { return m_AnnounceObj.Get(); }
+    TRUIBase* OpenModal(TRUIBase& modal, UIData data, UICompleteCallback callback) override;
+    TRUIBase* OpenAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) override;
+    void CloseModals() override { CloseAllModals(); }
+    void OnModalClosed(int order) override { HideModal(order); }
+    void OnAnnounceClosed(int order) override { HideAnnounce(order); }
 
 private:
     using Parts = platform::OrderedMap<std::string, platform::Ref<TRUIBase>>;
@@ -191,9 +198,6 @@ private:
                            const platform::templates::TemplateAsset& part);
     static void HideParts(Parts& parts);
     static TRUIBase* FirstActive(const Parts& parts);
-    static void SetHideOthers(TRUIBase& modal, bool hideOthers);
-    static void SetGroup(platform::scene::Transform* layer, bool on);
-    platform::ui::CanvasGroup* CanvasGroupOf(platform::scene::Transform* layer) const;
     void SetCanvasBlocksRaycasts(bool on);
     static glm::vec2 ConfiguredResolution();
     static float ConfiguredMatch();
@@ -202,10 +206,9 @@ private:
     Parts m_windows;
     Parts m_headers;
     Parts m_footers;
-    UIOrderStack m_modals;
     std::vector<WindowHistoryEntry> m_history;
     std::optional<std::string> m_lastScreenPath;
-    AnnounceController m_announceController;
+    UILayerStack m_layers;
 };
 
 }  // namespace game

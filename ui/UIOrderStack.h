@@ -36,6 +36,15 @@ public:
             if (e.ui && e.ui.Get() != except && e.ui->GetGameObject().ActiveSelf()) return true;
         return false;
     }
+    // True when some entry is a T (and, when activeOnly, has an active object).
+    template <class T>
+    bool Holds(bool activeOnly) const {
+        for (const auto& [order, e] : m_entries)
+            if (e.ui && dynamic_cast<const T*>(e.ui.Get()) &&
+                (!activeOnly || e.ui->GetGameObject().ActiveSelf()))
+                return true;
+        return false;
+    }
     const std::map<int, UIStackEntry>& Entries() const { return m_entries; }
 
     // A manager's modal stack: the modal goes on top (hiding the others, without effects or

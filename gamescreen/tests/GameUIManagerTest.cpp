@@ -217,6 +217,16 @@ TEST_F(GameUIManagerTest, MenuEndEventRunsOnceTheLastModalCloses) {
     EXPECT_EQ(ran, 1);
 }
 
+// The menu asks the in-game manager whenever it lives, here outside a chapter, and lands under
+// its modal layer (the façade's modals go onto the canvas instead).
+TEST_F(GameUIManagerTest, TheMenuOpensUnderTheInGameModalLayer) {
+    auto* menu = ModalCommonMenu::Show(nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetTransform().Parent(), ui->ModalWrap.Get());
+    EXPECT_TRUE(ui->IsShowModal<ModalCommonMenu>());
+    EXPECT_TRUE(menu->HideOtherModals);
+}
+
 TEST_F(GameUIManagerTest, FadeCanvasRunsItsCompletionAlsoWhenAlreadyThere) {
     int done = 0;
     ui->FadeCanvasDirectly(true);

@@ -1,40 +1,52 @@
-// The modal half of GlobalSceneManager: the registered modal interface, the routed common
-// dialogs, the data of the shop, waiting and sync-failure modals and the change of language.
+// The modal façade: the registered modal interface, the hosts a request goes to, the routed
+// common dialogs, the data of the shop, waiting and sync-failure modals and the change of
+// language.
+#include "ui/ModalFacade.h"
+
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
-#include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "platform/log/Log.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
-#include "ui/TRUIManager.h"
+#include "ui/UIManager.h"
 
 namespace game {
 
-void GlobalSceneManager::RegisterModalInterface(IModalInterface* target) {
+void ModalFacade::RegisterModalInterface(IModalInterface* target) {
     s_modalInterface =
         platform::Ref<platform::scene::Component>(dynamic_cast<platform::scene::Component*>(target));
 }
 
-IModalInterface* GlobalSceneManager::modalInterface() {
+IModalInterface* ModalFacade::modalInterface() {
     return dynamic_cast<IModalInterface*>(s_modalInterface.Get());
 }
 
-TRUIBase* GlobalSceneManager::ShowLoading(bool hideOthers, LoadingStyle style) {
+IModalHost* ModalFacade::CurrentHost() {
+    if (IModalHost* game = IModalHost::InGame(); game && game->TakesModals()) return game;
+    return UIManager::Instance();
+}
+
+IModalHost* ModalFacade::StackHost() {
+    if (IModalHost* game = IModalHost::InGame()) return game;
+    return UIManager::Instance();
+}
+
+TRUIBase* ModalFacade::ShowLoading(bool hideOthers, LoadingStyle style) {
     IModalInterface* target = modalInterface();
     return target ? target->ShowLoading(hideOthers, style) : nullptr;
 }
 
-void GlobalSceneManager::ShowMessageModal(const std::string& message, const std::string& title,
-                                          std::function<void()> onOk, std::function<void()> onCancel,
-                                          bool hideOtherModals) {
+void ModalFacade::ShowMessageModal(const std::string& message, const std::string& title,
+                                   std::function<void()> onOk, std::function<void()> onCancel,
+                                   bool hideOtherModals) {
     if (IModalInterface* target = modalInterface())
         target->ShowMessageModal(message, title, std::move(onOk), std::move(onCancel), hideOtherModals);
 }
 
-void GlobalSceneManager::ShowShop(UIData data, bool showHeader) {
+void ModalFacade::ShowShop(UIData data, bool showHeader) {
     IModalInterface* target = modalInterface();
     if (!target) return;
     if (!data) data = std::make_shared<UIDataMap>();
@@ -45,7 +57,7 @@ void GlobalSceneManager::ShowShop(UIData data, bool showHeader) {
     target->ShowShop(std::move(data));
 }
 
-ModalWaitingScenario* GlobalSceneManager::ShowWaitingScenario(bool timer, WaitingVisibility menuButton) {
+ModalWaitingScenario* ModalFacade::ShowWaitingScenario(bool timer, WaitingVisibility menuButton) {
     auto data = std::make_shared<UIDataMap>();
     if (timer) (*data)[ModalWaitingScenario::TIMER_ENABLE] = std::string();
     if (menuButton != WaitingVisibility::None) (*data)[ModalWaitingScenario::MENU_BTN] = menuButton;
@@ -53,7 +65,7 @@ ModalWaitingScenario* GlobalSceneManager::ShowWaitingScenario(bool timer, Waitin
                                            nullptr, false);
 }
 
-TRUIBase* GlobalSceneManager::ShowSyncFailureModal(ChoiceFailureReason reason, UICompleteCallback callback) {
+TRUIBase* ModalFacade::ShowSyncFailureModal(ChoiceFailureReason reason, UICompleteCallback callback) {
     if (reason == ChoiceFailureReason::Cancel) {
         if (callback) callback(std::make_shared<UIDataMap>());
         return nullptr;
@@ -68,7 +80,7 @@ TRUIBase* GlobalSceneManager::ShowSyncFailureModal(ChoiceFailureReason reason, U
                                    false);
 }
 
-ModalList* GlobalSceneManager::ShowChangeLanguage(std::function<void()> onChanged) {
+ModalList* ModalFacade::ShowChangeLanguage(std::function<void()> onChanged) {
     UIManager* ui = UIManager::Instance();
     MasterDataManager* master = MasterDataManager::Instance();
     if (!ui || !master) {

@@ -1,0 +1,134 @@
+// The story pages of GameUIManager: the choice, QTE, cipher, game-over, questionnaire, ending
+// and question pages the runner and the menus open over the in-game windows.
+#include "gamescreen/GameUIManager.h"
+
+#include "outgame/EndingListPageWindow.h"
+#include "outgame/FirstQuestionnairePageWindow.h"
+#include "pages/ChoiceSelectPageWindow.h"
+#include "pages/CryptographPageWindow.h"
+#include "pages/GameOverPageWindow.h"
+#include "pages/GameQuestionnairePageWindow.h"
+#include "pages/QTEPageWindow.h"
+#include "pages/QuestionUI.h"
+#include "platform/log/Log.h"
+#include "ui/PrefabTables.h"
+
+namespace game {
+
+using platform::log::Log;
+
+template <class T>
+T* GameUIManager::OpenPage(const std::string& path, UIData data, UICompleteCallback callback) {
+    TRUIBase* window = ShowWindow(path, std::move(data), std::move(callback), true);
+    T* page = dynamic_cast<T*>(window);
+    if (window && !page) Log::Warning("GameUIManager: the window {} is not a {}", path, T::StaticTypeName());
+    return page;
+}
+
+ChoiceSelectPageWindow* GameUIManager::OpenChoiceSelect(const ChoiceStartCommand* cmd,
+                                                        ChoiceAnswerType answerType, bool isFirstTime,
+                                                        int currentLife, std::vector<int> selectedIds) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[ChoiceSelectPageWindow::KeyCommand] = cmd;
+    (*data)[ChoiceSelectPageWindow::KeyAnswerType] = answerType;
+    (*data)[ChoiceSelectPageWindow::KeyIsFirstTime] = isFirstTime;
+    (*data)[ChoiceSelectPageWindow::KeyCurrentLife] = currentLife;
+    (*data)[ChoiceSelectPageWindow::KeySelectedIds] = std::move(selectedIds);
+    return OpenPage<ChoiceSelectPageWindow>("Windows/ChoiceSelectPage", data, nullptr);
+}
+
+QTEPageWindow* GameUIManager::OpenQTE(const CommandV1* cmd) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd});
+    return OpenPage<QTEPageWindow>("Windows/QTEPage", data, nullptr);
+}
+
+QTEPageWindow* GameUIManager::OpenBarrageQTE(const CommandV1* cmd) { return OpenQTE(cmd); }
+
+void GameUIManager::OpenCryptograph(const CryptographData& puzzle,
+                                    std::function<void(const CryptographResult&)> onResult,
+                                    UICompleteCallback callback) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[CryptographPageWindow::KeyData] = puzzle;
+    (*data)[CryptographPageWindow::KeyOnResult] = CryptographPageWindow::ResultAction(std::move(onResult));
+    ShowWindow("Windows/CryptographPage", data, std::move(callback), true);
+}
+
+void GameUIManager::OpenGameOver(int continueId, int skipId, UICompleteCallback callback) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[GameOverPageWindow::KeyContinue] = continueId;
+    (*data)[GameOverPageWindow::KeySkip] = skipId;
+    ShowWindow("Windows/GameOverPage", data, std::move(callback), true);
+}
+
+EndingListPageWindow* GameUIManager::EndingListUI() const {
+    return dynamic_cast<EndingListPageWindow*>(m_endingListUI.Get());
+}
+EndingRankPageWindow* GameUIManager::EndingRankUI() const {
+    return dynamic_cast<EndingRankPageWindow*>(m_endingRankUI.Get());
+}
+GameQuestionnairePageWindow* GameUIManager::GameQuestionnaireUI() const {
+    return dynamic_cast<GameQuestionnairePageWindow*>(m_gameQuestionnaireUI.Get());
+}
+FirstQuestionnairePageWindow* GameUIManager::FirstQuestionnairePageUI() const {
+    return dynamic_cast<FirstQuestionnairePageWindow*>(m_firstQuestionnaireUI.Get());
+}
+
+EndingListPageWindow* GameUIManager::OpenEndingList(UICompleteCallback callback) {
+    if (EndingListPageWindow* page = EndingListUI()) {
+        page->Open();
+        page->Init();
+        return page;
+    }
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[EndingListPageWindow::KeyIsUIManager] = false;
+    EndingListPageWindow* page =
+        OpenPage<EndingListPageWindow>("Windows/EndingListPage", data, std::move(callback));
+    m_endingListUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+EndingRankPageWindow* GameUIManager::OpenEndingRank(UIData data, UICompleteCallback callback) {
+    if (EndingRankPageWindow* page = EndingRankUI()) {
+        page->Initialize(std::move(data), std::move(callback));
+        page->Open();
+        page->Init();
+        return page;
+    }
+    EndingRankPageWindow* page =
+        OpenPage<EndingRankPageWindow>("Windows/EndingRankPage", std::move(data), std::move(callback));
+    m_endingRankUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+GameQuestionnairePageWindow* GameUIManager::OpenQuestionnaire(bool isOverStory) {
+    if (GameQuestionnaireUI()) return nullptr;
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[GameQuestionnairePageWindow::KeyIsOverStory] = isOverStory;
+    GameQuestionnairePageWindow* page =
+        OpenPage<GameQuestionnairePageWindow>("Windows/GameQuestionnairePage", data, nullptr);
+    m_gameQuestionnaireUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+FirstQuestionnairePageWindow* GameUIManager::OpenFirstQuestionnairePage(UIData data,
+                                                                        UICompleteCallback callback) {
+    if (FirstQuestionnairePageWindow* page = FirstQuestionnairePageUI()) {
+        page->Initialize(std::move(data), std::move(callback));
+        page->Open();
+        page->Init();
+        return page;
+    }
+    FirstQuestionnairePageWindow* page = OpenPage<FirstQuestionnairePageWindow>(
+        "Windows/FirstQuestionnairePage", std::move(data), std::move(callback));
+    m_firstQuestionnaireUI = platform::Ref<TRUIBase>(page);
+    return page;
+}
+
+void GameUIManager::OpenQuestion(const ChoiceStartCommand* cmd) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)[QuestionUI::KeyCommand] = cmd;
+    ShowModal<QuestionUI>(EngineV1PrefabTable::QUESTION_UI(), data, nullptr, true);
+}
+
+}  // namespace game
