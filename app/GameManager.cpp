@@ -32,22 +32,27 @@ std::string FormatLocalTime(double unixSeconds) {
                        tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-}  // namespace
-
-void GameManager::Awake() {
-    if (DestroyIfNotInstance()) return;
-    // The device helpers ask the running game for its package and its default resolution.
+// The device helpers ask the running game for its package and its default resolution; the
+// questions are installed once, when the program loads, as they hold no state of their own.
+const bool kDeviceQueriesInstalled = [] {
     DeviceInfoUtil::SetGameQueries({
         .packageName = [] {
-            const GameManager* manager = Instance();
+            const GameManager* manager = GameManager::Instance();
             return manager ? manager->PackageName : std::string();
         },
         .defaultResolution = []() -> std::optional<glm::vec2> {
             // Asked without searching the scenes: only an instantiated manager answers.
-            if (!IsInstantiated()) return std::nullopt;
-            return Instance()->individualConfig().defaultResolution;
+            if (!GameManager::IsInstantiated()) return std::nullopt;
+            return GameManager::Instance()->individualConfig().defaultResolution;
         },
     });
+    return true;
+}();
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (DestroyIfNotInstance()) return;
 }
 
 void GameManager::SaveGame(bool moveSyncPoint) {
