@@ -5,8 +5,9 @@
 #                                                  --allow-insecure-loopback, then stop the server
 # BUILD_DIR defaults to build/release. The packs the build made (BUILD_DIR/content-packs) are
 # served under /store/, the demo drama's manifest also under the key the build left in
-# BUILD_DIR/content-keys. The server is stopped by its process id on every exit; when it cannot
-# start, the script says so and exits with status 3.
+# BUILD_DIR/content-keys. The server is stopped by its process id on every exit, and stops by
+# itself when this script is gone (killed too); when it cannot start, the script says so and
+# exits with status 3.
 set -euo pipefail
 
 build="build/release"
@@ -30,7 +31,8 @@ if [[ -d "$build/content-packs" ]]; then
     store_args+=(--keys "$build/content-keys")
   fi
 fi
-"$server" --listen 127.0.0.1:0 --port-file "$port_file" --exit-when-idle 3600 "${store_args[@]}" >"$workdir/log" 2>&1 &
+"$server" --listen 127.0.0.1:0 --port-file "$port_file" --exit-when-idle 3600 --exit-with-parent \
+  "${store_args[@]}" >"$workdir/log" 2>&1 &
 pid=$!
 cleanup() {
   if kill -0 "$pid" 2>/dev/null; then

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +189,28 @@ struct DramaPlan {
     std::vector<std::string> Order;  // every asset once, in first-use order
 };
 
+// A chapter is started by its id (`--play <folder>/<id>`, the chapter records of the server), a
+// whole number from 1 to INT32_MAX that no other chapter of the drama has.
+Status CheckChapterId(const Fields& chapter, std::map<std::int64_t, std::string>& seen) {
+    const JsonValue* id = chapter.Find("id");
+    if (!id) return MakeError(ErrorCode::InvalidArgument, chapter.Where + " has no \"id\"");
+    std::int64_t value = 0;
+    if (id->is_number_unsigned()) {
+        value =
+            id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX) ? 0 : id->get<std::int64_t>();
+    } else if (id->is_number_integer()) {
+        value = id->get<std::int64_t>();
+    }
+    if (value < 1 || value > INT32_MAX)
+        return MakeError(ErrorCode::InvalidArgument, fmt::format("{} {} is not a whole number from 1 to {}",
+                                                                 chapter.Name("id"), id->dump(), INT32_MAX));
+    if (auto [it, fresh] = seen.emplace(value, chapter.Where); !fresh)
+        return MakeError(
+            ErrorCode::InvalidArgument,
+            fmt::format("{}: the chapter id {} is already that of {}", chapter.Where, value, it->second));
+    return {};
+}
+
 // Assigns or returns: `PACK_TRY(x, expr)` sets x to the value of a Result, or returns its error.
 #define PACK_TRY(target, expr)                          \
     do {                                                \
@@ -227,6 +250,7 @@ Result<DramaPlan> ReadPlan(const JsonValue& d) {
         if (seen.insert(path).second) plan.Order.push_back(path);
         return {};
     };
+    std::map<std::int64_t, std::string> chapterIds;  // id -> where it was first given
     std::vector<const JsonValue*> episodes;
     PACK_TRY(episodes, drama.Objects("episodes"));
     for (std::size_t ei = 0; ei < episodes.size(); ++ei) {
@@ -258,6 +282,7 @@ Result<DramaPlan> ReadPlan(const JsonValue& d) {
                     if (auto s = use(chapter, a.get_ref<const std::string&>()); !s) return s.Err();
                 }
             }
+            if (auto s = CheckChapterId(c, chapterIds); !s) return s.Err();
         }
     }
     if (drama.Has("characters")) {
@@ -531,30 +556,77 @@ Result<PackedDrama> PackDrama(const fs::path& dramaFolder, const fs::path& outpu
     return result;
 }
 
+Status CheckKeyFolder(const fs::path& keyFolder, const fs::path& output) {
+    std::error_code ec;
+    const fs::path keys = fs::weakly_canonical(fs::absolute(keyFolder, ec), ec);
+    const fs::path served = ec ? fs::path() : fs::weakly_canonical(fs::absolute(output, ec), ec);
+    if (ec)
+        return MakeError(ErrorCode::Io, fmt::format("cannot resolve {} and {}: {}", keyFolder.string(),
+                                                    output.string(), ec.message()));
+    if (StartsWith(keys, served))
+        return MakeError(ErrorCode::InvalidArgument,
+                         fmt::format("the key folder {} is inside the output folder {}, whose files are "
+                                     "served: keep the keys elsewhere",
+                                     keyFolder.string(), output.string()));
+    return {};
+}
+
 Result<std::string> EnsureManifestKey(const fs::path& keyFolder, const std::string& package) {
     if (!game::FileUtil::SafeComponent(package))
         return MakeError(ErrorCode::InvalidArgument,
                          fmt::format("the package '{}' is not one safe path component", package));
     const fs::path path = keyFolder / (package + ".key");
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec)) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string key = text.str();
+    const std::string shown = path.string();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        // An existing file is the key manifests were enciphered under: it is never replaced, so
+        // whatever is wrong with it is for its owner to mend.
+        if (!S_ISREG(info.st_mode))
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("{} is not a regular file{}", shown,
+                                         S_ISLNK(info.st_mode) ? " (it is a link)" : ""));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return MakeError(ErrorCode::Io, fmt::format("cannot open {}: {}", shown, std::strerror(errno)));
+        const bool described = ::fstat(fd, &info) == 0;
+        std::string key(ManifestKeyBytes + 3, '\0');
+        ssize_t got = 0;
+        if (described && S_ISREG(info.st_mode)) got = ::read(fd, key.data(), key.size());
+        const int readError = errno;
+        ::close(fd);
+        if (!described || !S_ISREG(info.st_mode))
+            return MakeError(ErrorCode::InvalidArgument, fmt::format("{} is not a regular file", shown));
+        if ((info.st_mode & 077) != 0)
+            return MakeError(ErrorCode::InvalidArgument,
+                             fmt::format("{} may be read or written by others (mode {:04o}): make it "
+                                         "its owner's only (chmod 600)",
+                                         shown, info.st_mode & 07777));
+        if (got < 0)
+            return MakeError(ErrorCode::Io, fmt::format("cannot read {}: {}", shown, std::strerror(readError)));
+        key.resize(static_cast<std::size_t>(got));
         while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
         const bool usable =
-            file && key.size() == ManifestKeyBytes && std::all_of(key.begin(), key.end(), [](char c) {
+            key.size() == ManifestKeyBytes && std::all_of(key.begin(), key.end(), [](char c) {
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             });
-        if (usable) return key;
+        // The length only: the key itself is never shown.
+        if (!usable)
+            return MakeError(
+                ErrorCode::Format,
+                fmt::format("{} does not hold a key of {} letters and digits (it holds {} bytes): "
+                            "mend it, or remove it to have a new key made",
+                            shown, ManifestKeyBytes, static_cast<long long>(info.st_size)));
+        return key;
     }
+    if (errno != ENOENT)
+        return MakeError(ErrorCode::Io, fmt::format("cannot look at {}: {}", shown, std::strerror(errno)));
     static constexpr std::string_view kAlphabet =
         "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::string key;
     for (std::size_t i = 0; i < ManifestKeyBytes; ++i) key.push_back(kAlphabet[pick(device)]);
+    std::error_code ec;
     fs::create_directories(keyFolder, ec);
     if (ec)
         return MakeError(ErrorCode::Io,

@@ -16,9 +16,11 @@
 //         {"id": 1, "name": "...", "script": "scripts/c1.txt", "canvas": "canvas/c1.xml",
 //          "assets": ["images/bg.png", "sounds/chime.wav"]}]}],
 //     "characters": [{"id": "mia", "name": "Mia", "avatarIndex": 0}] }
-// A chapter's script and canvas are listed among its assets first. Every path must be a
-// '/'-separated relative path of safe components, and the package one safe component; texts
-// that go into the manifest must be well-formed UTF-8 without control characters.
+// Every chapter has an id, a whole number from 1 to 2147483647 that no other chapter of the
+// drama has (chapters are started by it). A chapter's script and canvas are listed among its
+// assets first. Every path must be a '/'-separated relative path of safe components, and the
+// package one safe component; texts that go into the manifest must be well-formed UTF-8
+// without control characters.
 //
 // Inputs: only regular files of at most PackOptions::MaxInputBytes are read, and each input
 // must lie inside the input folder once its links are resolved (a link inside the folder to a
@@ -64,12 +66,16 @@ platform::Result<std::vector<PackedFile>> PackFolder(const std::filesystem::path
 // The length of a drama's manifest key, an AES-256 key text.
 inline constexpr std::size_t ManifestKeyBytes = 32;
 // The manifest key of a package, kept in "<keyFolder>/<package>.key" outside the packed output
-// (whatever is packed is served): a file that holds a key of ManifestKeyBytes stays as it is, so
-// manifests cached enciphered under it stay readable; otherwise a fresh random key of letters
-// and digits is written, readable by its owner only. The server hands it to the game with the
-// manifest record. The package must be one safe path component.
+// (whatever is packed is served). A missing key file is made with a fresh random key of letters
+// and digits, readable by its owner only (0600). An existing one is the key manifests were
+// cached enciphered under and is never replaced: it must be a regular file (not a link) that
+// others may neither read nor write, holding a key of ManifestKeyBytes letters and digits, or
+// the call fails saying what to mend. The server hands the key to the game with the manifest
+// record. The package must be one safe path component.
 platform::Result<std::string> EnsureManifestKey(const std::filesystem::path& keyFolder,
                                                 const std::string& package);
+// Fails when the key folder is the output folder or inside it, where the keys would be served.
+platform::Status CheckKeyFolder(const std::filesystem::path& keyFolder, const std::filesystem::path& output);
 
 platform::Result<PackedDrama> PackDrama(const std::filesystem::path& dramaFolder,
                                         const std::filesystem::path& output, const PackOptions& options);

@@ -81,6 +81,13 @@ int Run(int argc, char** argv) {
         std::printf("sorvane-pack: %zu files packed into %s\n", packed->size(), Shown(output).c_str());
         return 0;
     }
+    // A key folder the output would serve is refused before anything is written.
+    if (!keyFolder.empty()) {
+        if (auto placed = CheckKeyFolder(keyFolder, output); !placed) {
+            Report(placed.Message());
+            return 1;
+        }
+    }
     auto packed = PackDrama(input, output, options);
     if (!packed) {
         Report(packed.Message());

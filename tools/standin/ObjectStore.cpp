@@ -24,10 +24,11 @@ const std::string* FindHeader(const HeaderList& headers, const std::string& name
     return nullptr;
 }
 
-ObjectStore::Answer Error(int status, const char* code) {
+ObjectStore::Answer Error(int status, const char* code, const char* message) {
     ObjectStore::Answer answer;
     answer.HttpStatus = status;
-    answer.ErrorBody = std::string("<Error><Code>") + code + "</Code></Error>";
+    answer.ErrorBody =
+        std::string("<Error><Code>") + code + "</Code><Message>" + message + "</Message></Error>";
     answer.Headers = {{"Content-Type", "application/xml"}};
     return answer;
 }
@@ -68,25 +69,35 @@ bool ObjectStore::SetCustomerKey(const std::string& name, std::string customerKe
 
 ObjectStore::Answer ObjectStore::Get(const std::string& name, const HeaderList& requestHeaders) const {
     auto it = m_objects.find(name);
-    if (it == m_objects.end()) return Error(404, "NoSuchKey");
+    if (it == m_objects.end()) return Error(404, "NoSuchKey", "The object does not exist.");
     const StoredObject& object = it->second;
-    const std::string* algorithm =
-        FindHeader(requestHeaders, "x-amz-server-side-encryption-customer-algorithm");
-    const std::string* key = FindHeader(requestHeaders, "x-amz-server-side-encryption-customer-key");
-    const std::string* keyMd5 = FindHeader(requestHeaders, "x-amz-server-side-encryption-customer-key-MD5");
+    const std::string* algorithm = FindHeader(requestHeaders, CustomerAlgorithmHeader);
+    const std::string* key = FindHeader(requestHeaders, CustomerKeyHeader);
+    const std::string* keyMd5 = FindHeader(requestHeaders, CustomerKeyMd5Header);
     if (object.CustomerKey.empty()) {
-        if (algorithm || key || keyMd5) return Error(400, "InvalidRequest");
+        if (algorithm || key || keyMd5)
+            return Error(400, "InvalidRequest", "The object was stored without a customer key.");
     } else {
-        if (!algorithm || !key || !keyMd5 || *algorithm != "AES256") return Error(400, "InvalidRequest");
+        if (!algorithm && !key && !keyMd5)
+            return Error(400, "InvalidRequest",
+                         "The object was stored under a customer key; the key headers must name it.");
+        if (!algorithm)
+            return Error(400, "InvalidArgument", "A customer key needs its encryption algorithm header.");
+        if (*algorithm != CustomerAlgorithm)
+            return Error(400, "InvalidEncryptionAlgorithmError",
+                         "The encryption algorithm is not valid; the one taken is AES256.");
+        if (!key) return Error(400, "InvalidArgument", "The customer key header is missing.");
         const auto decoded = platform::formats::Base64::DecodeText(*key);
+        if (!decoded || decoded->size() != CustomerKeyBytes)
+            return Error(400, "InvalidArgument", "The customer key is not a valid key for the algorithm.");
+        if (!keyMd5) return Error(400, "InvalidArgument", "The customer key's MD5 header is missing.");
         const auto md5 = platform::formats::Base64::Decode(*keyMd5);
-        if (!decoded || !md5) return Error(400, "InvalidArgument");
         platform::formats::Md5 hasher;
         hasher.Update(std::string_view(*decoded));
         const auto sent = hasher.Final();
-        if (md5->size() != sent.size() || !std::equal(md5->begin(), md5->end(), sent.begin()))
-            return Error(400, "InvalidArgument");
-        if (*decoded != object.CustomerKey) return Error(403, "AccessDenied");
+        if (!md5 || md5->size() != sent.size() || !std::equal(md5->begin(), md5->end(), sent.begin()))
+            return Error(400, "InvalidArgument", "The MD5 of the customer key does not match the one sent.");
+        if (*decoded != object.CustomerKey) return Error(403, "AccessDenied", "Access Denied");
     }
     Answer answer;
     answer.Bytes = object.Bytes;

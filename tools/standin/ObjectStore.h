@@ -14,6 +14,14 @@
 
 namespace standin {
 
+// The customer-key request headers: the algorithm (CustomerAlgorithm), the key of
+// CustomerKeyBytes bytes in base64, and the key's MD5 in base64.
+inline constexpr const char* CustomerAlgorithmHeader = "x-amz-server-side-encryption-customer-algorithm";
+inline constexpr const char* CustomerKeyHeader = "x-amz-server-side-encryption-customer-key";
+inline constexpr const char* CustomerKeyMd5Header = "x-amz-server-side-encryption-customer-key-MD5";
+inline constexpr const char* CustomerAlgorithm = "AES256";
+inline constexpr std::size_t CustomerKeyBytes = 32;
+
 struct StoredObject {
     std::shared_ptr<const std::string> Bytes;
     std::string CustomerKey;  // empty: stored without one
@@ -31,8 +39,11 @@ public:
     bool SetCustomerKey(const std::string& name, std::string customerKey);
     bool Has(const std::string& name) const { return m_objects.count(name) > 0; }
 
-    // 200 with the object, 404 for a missing one, 400 when the key headers are missing or
-    // malformed, 403 when they name another key.
+    // 200 with the object, 404 for a missing one, 403 when the key headers name another key,
+    // and 400 (an XML error body with its code) when they are sent for an object stored without
+    // a key, or for one stored under a key are missing (InvalidRequest), name another algorithm
+    // (InvalidEncryptionAlgorithmError), or lack the algorithm, the key or its MD5, hold a key
+    // of another size or an MD5 that does not match it (InvalidArgument).
     struct Answer {
         int HttpStatus = 200;
         HeaderList Headers;

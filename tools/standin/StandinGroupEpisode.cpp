@@ -44,7 +44,7 @@ Result<Value> Start(const Value& call, StandinState& state, bool ending) {
     if (!chapter) return chapter.Err();
     if (auto st = CheckIdentity(call); !st) return st.Err();
     if (!call["analytics_datas"].IsString()) return Bad(call, "analytics_datas must be a JSON text");
-    state.GroupEpisodes.Starts.push_back(call);
+    Keep(state.GroupEpisodes.Starts, call);
     Value* own = OwnSave(state, *drama);
     if (!own) {
         platform::ValueMap fresh;
@@ -89,7 +89,7 @@ Result<Value> ServerLog(const Value& call, StandinState& state) {
     if (!call["log_type"].IsString() || !call["data"].IsString() || !call["drama_id"].IsInteger() ||
         !call["player_id"].IsInteger())
         return Bad(call, "log_type and data must be texts, drama_id and player_id integers");
-    state.GroupEpisodes.Logs.push_back(call);
+    Keep(state.GroupEpisodes.Logs, call);
     return Value(true);
 }
 

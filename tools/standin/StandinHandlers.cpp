@@ -110,7 +110,7 @@ platform::Result<Value> Analytics(const Value& call, StandinState& state) {
         for (const auto& record : doc["list"]) {
             if (!record.is_object() || !record.contains("id") || !record["id"].is_string()) continue;
             const std::string id = record["id"].get<std::string>();
-            state.AnalyticsIds.push_back(id);
+            Keep(state.AnalyticsIds, id);
             stored.push_back(Value(id));
         }
     }
@@ -118,7 +118,7 @@ platform::Result<Value> Analytics(const Value& call, StandinState& state) {
 }
 
 platform::Result<Value> Report(const Value& call, StandinState& state) {
-    state.Reports.push_back(call);
+    Keep(state.Reports, call);
     return Value(true);
 }
 
@@ -142,7 +142,7 @@ platform::Result<Value> AvatarChoice(const Value& call, StandinState& state) {
     if (auto st = Expect(call, "player_id", &Value::IsInteger, "an integer"); !st) return st.Err();
     for (const char* key : {"drama_id", "chara_name", "chara_resource_id"})
         if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
-    state.AvatarChoices.push_back(call);
+    Keep(state.AvatarChoices, call);
     return Value(true);
 }
 

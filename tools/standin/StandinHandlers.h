@@ -28,6 +28,17 @@ struct Reply {
     std::string Body;
 };
 
+// The state's lists of what calls brought (records, reports, choices, starts, logs, purchases)
+// keep the newest KeptCalls entries, so a long-running server does not grow without end.
+inline constexpr std::size_t KeptCalls = 256;
+
+// Appends to one of those lists, letting the oldest entry go past KeptCalls.
+template <class T>
+void Keep(std::vector<T>& list, T entry) {
+    if (list.size() >= KeptCalls) list.erase(list.begin(), list.begin() + (list.size() - KeptCalls + 1));
+    list.push_back(std::move(entry));
+}
+
 // What the server keeps between requests.
 struct StandinState {
     std::string ClientSecret;            // empty: any secret is accepted

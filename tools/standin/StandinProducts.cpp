@@ -94,7 +94,7 @@ Result<Value> Purchase(const Value& call, StandinState& state) {
     if (!held || *held < price) return Bad(id, std::string("not enough ") + balanceKey);
     *balance = Value(static_cast<std::int32_t>(*held - price));
     state.Products.Owned[Item(*product, 0)] += *pieces;
-    state.Products.Purchases.push_back(call);
+    Keep(state.Products.Purchases, call);
     return Value(true);
 }
 

@@ -1,11 +1,12 @@
 #include "tools/standin/StandinServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 #include <arpa/inet.h>
+
+#include "platform/formats/MsgPack.h"
 
 namespace standin {
 
@@ -22,11 +23,18 @@ bool IsLoopback(const std::string& host) {
     return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
-}  // namespace
+// The call ids of a MessagePack batch; none when it is no batch.
+std::vector<std::string> BatchIds(const std::string& body) {
+    std::vector<std::string> ids;
+    auto batch =
+        platform::formats::MsgPack::Unpack({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+    if (!batch || !batch->IsArray()) return ids;
+    for (const platform::Value& call : batch->AsArray())
+        if (const std::string* id = call["id"].GetString()) ids.push_back(*id);
+    return ids;
+}
 
-struct StandinServer::Impl {
-    httplib::Server Server;
-};
+}  // namespace
 
 std::string RecordedRequest::Header(const std::string& name) const {
     const std::string key = Lower(name);
@@ -40,8 +48,12 @@ bool RecordedRequest::HasHeader(const std::string& name) const {
     return std::any_of(Headers.begin(), Headers.end(), [&](const auto& h) { return Lower(h.first) == key; });
 }
 
-StandinServer::StandinServer()
-    : m_impl(std::make_unique<Impl>()), m_lastActivity(std::chrono::steady_clock::now()) {}
+StandinServer::StandinServer() : StandinServer(StandinLimits{}) {}
+
+StandinServer::StandinServer(StandinLimits limits)
+    : m_limits(limits),
+      m_listener(std::make_unique<HttpListener>(limits.Http)),
+      m_lastActivity(std::chrono::steady_clock::now()) {}
 
 StandinServer::~StandinServer() { Stop(); }
 
@@ -54,107 +66,112 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
     if (!IsLoopback(host))
         return platform::MakeError(platform::ErrorCode::InvalidArgument,
                                    "the stand-in server binds loopback only");
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-        RecordedRequest record{req.method, req.path, {}, req.body};
-        for (const auto& [k, v] : req.headers) record.Headers.emplace_back(k, v);
-        std::optional<ScriptedReply> script;
-        Reply reply;
-        std::shared_ptr<const std::string> object;
-        {
-            std::lock_guard lock(m_mutex);
-            m_lastActivity = std::chrono::steady_clock::now();
-            m_requests.push_back(record);
-            if (auto it = m_scripts.find(req.path); it != m_scripts.end() && !it->second.empty()) {
-                script = std::move(it->second.front());
-                it->second.pop_front();
-            }
-            if (req.method == "GET" && req.path.rfind("/store/", 0) == 0) {
-                auto answer = m_store.Get(req.path.substr(7), record.Headers);
-                reply.HttpStatus = answer.HttpStatus;
-                reply.Headers = std::move(answer.Headers);
-                reply.Body = std::move(answer.ErrorBody);
-                object = std::move(answer.Bytes);
-            } else if (req.path == "/oauth/token") {
-                reply = m_handlers.Token(req.body);
-            } else {
-                reply = m_handlers.Batch(req.get_header_value("Authorization"), req.body);
-            }
-        }
-        if (script) {
-            if (script->DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
-            if (script->HttpStatus) reply.HttpStatus = *script->HttpStatus;
-            if (script->XStatus || script->OmitXStatus) {
-                std::erase_if(reply.Headers, [](const auto& h) { return h.first == "X-Status"; });
-                if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
-            }
-            for (auto& h : script->Headers) reply.Headers.push_back(h);
-            if (script->Body) {
-                reply.Body = *script->Body;
-                object.reset();
-            }
-        }
-        res.status = reply.HttpStatus;
-        std::string type = "application/octet-stream";
-        for (const auto& [k, v] : reply.Headers) {
-            if (Lower(k) == "content-type") {
-                type = v;
-            } else {
-                res.set_header(k, v);
-            }
-        }
-        if (script && script->Drop) {
-            // Announces a body and closes the connection before sending it.
-            res.set_content_provider(reply.Body.size() + 16, type,
-                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            return;
-        }
-        if (object && res.status < 300) {
-            // Served from the shared bytes, without a copy per request.
-            const std::size_t stallAt =
-                script && script->StallMs > 0 ? script->StallAfterBytes : object->size();
-            const int stallMs = script ? script->StallMs : 0;
-            res.set_content_provider(
-                object->size(), type,
-                [object, stallAt, stallMs](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                    if (offset < stallAt) length = std::min(length, stallAt - offset);
-                    if (offset == stallAt && stallMs > 0)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
-                    return sink.write(object->data() + offset, length);
-                });
-            return;
-        }
-        res.set_content(reply.Body, type);
-    };
-    // One request per connection, so Stop never waits for an idle keep-alive connection.
-    m_impl->Server.set_keep_alive_max_count(1);
-    m_impl->Server.Post("/oauth/token", handle);
-    m_impl->Server.Post("/api", handle);
-    m_impl->Server.Get("/store/.*", handle);
-    if (port == 0) {
-        m_port = m_impl->Server.bind_to_any_port(host);
-        if (m_port <= 0) return platform::MakeError(platform::ErrorCode::Io, "no free port on " + host);
-    } else {
-        if (!m_impl->Server.bind_to_port(host, port))
-            return platform::MakeError(platform::ErrorCode::Io,
-                                       "cannot bind " + host + ":" + std::to_string(port));
-        m_port = port;
-    }
+    if (auto bound = m_listener->Bind(host, port); !bound) return bound;
+    m_port = m_listener->Port();
     m_host = host;
     {
         std::lock_guard lock(m_mutex);
         m_handlers.State().Catalogue.StoreBaseUrl = BaseUrl();
     }
-    m_thread = std::thread([this] { m_impl->Server.listen_after_bind(); });
-    // Stop() before the loop runs would be lost, so Start returns once it is running.
-    for (int i = 0; i < 2000 && !m_impl->Server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_listener->Start([this](const HttpRequest& request, HttpReply& out) { Answer(request, out); });
     return {};
 }
 
-void StandinServer::Stop() {
-    if (!m_thread.joinable()) return;
-    m_impl->Server.stop();
-    m_thread.join();
+void StandinServer::Stop() { m_listener->Stop(); }
+
+void StandinServer::Record(const HttpRequest& request) {
+    RecordedRequest record{request.Method, request.Path, request.Headers, {}, request.Body.size(), {}};
+    record.Body = request.Body.substr(0, m_limits.BodyBytes);
+    if (request.Path == "/api") record.OperationIds = BatchIds(request.Body);
+    m_recordedBodyBytes += record.Body.size();
+    m_requests.push_back(std::move(record));
+    while (m_requests.size() > std::max<std::size_t>(m_limits.Requests, 1)) {
+        m_recordedBodyBytes -= m_requests.front().Body.size();
+        m_requests.pop_front();
+    }
+    for (auto it = m_requests.begin(); m_recordedBodyBytes > m_limits.BodyBudget && it != m_requests.end();
+         ++it) {
+        m_recordedBodyBytes -= it->Body.size();
+        std::string().swap(it->Body);
+    }
+}
+
+void StandinServer::Answer(const HttpRequest& req, HttpReply& out) {
+    const bool head = req.Method == "HEAD";
+    const bool store = (req.Method == "GET" || head) && req.Path.rfind("/store/", 0) == 0;
+    const bool token = req.Method == "POST" && req.Path == "/oauth/token";
+    const bool batch = req.Method == "POST" && req.Path == "/api";
+    if (!store && !token && !batch) {
+        out.Send(ResponseHead(404, {}, 0));
+        return;
+    }
+    std::optional<ScriptedReply> script;
+    Reply reply;
+    std::shared_ptr<const std::string> object;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastActivity = std::chrono::steady_clock::now();
+        Record(req);
+        if (auto it = m_scripts.find(req.Path); it != m_scripts.end() && !it->second.empty()) {
+            script = std::move(it->second.front());
+            it->second.pop_front();
+        }
+        if (store) {
+            auto answer = m_store.Get(req.Path.substr(7), req.Headers);
+            reply.HttpStatus = answer.HttpStatus;
+            reply.Headers = std::move(answer.Headers);
+            reply.Body = std::move(answer.ErrorBody);
+            object = std::move(answer.Bytes);
+        } else if (token) {
+            reply = m_handlers.Token(req.Body);
+        } else {
+            const std::string* authorization = req.Find("Authorization");
+            reply = m_handlers.Batch(authorization ? *authorization : std::string(), req.Body);
+        }
+    }
+    if (script) {
+        if (script->DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
+        if (script->HttpStatus) reply.HttpStatus = *script->HttpStatus;
+        if (script->XStatus || script->OmitXStatus) {
+            std::erase_if(reply.Headers, [](const auto& h) { return h.first == "X-Status"; });
+            if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
+        }
+        for (auto& h : script->Headers) reply.Headers.push_back(h);
+        if (script->Body) {
+            reply.Body = *script->Body;
+            object.reset();
+        }
+    }
+    HeaderList headers;
+    std::string type = "application/octet-stream";
+    for (auto& [k, v] : reply.Headers) {
+        if (Lower(k) == "content-type") {
+            type = v;
+        } else {
+            headers.emplace_back(k, v);
+        }
+    }
+    headers.emplace_back("Content-Type", type);
+    if (script && script->Drop) {
+        // Announces a body and closes the connection before sending it.
+        out.Send(ResponseHead(reply.HttpStatus, headers, reply.Body.size() + 16));
+        return;
+    }
+    if (object && reply.HttpStatus < 300) {
+        // Served from the shared bytes, without a copy per request.
+        if (!out.Send(ResponseHead(reply.HttpStatus, headers, object->size())) || head) return;
+        const std::string_view bytes(*object);
+        if (script && script->StallMs > 0 && script->StallAfterBytes < bytes.size()) {
+            if (!out.Send(bytes.substr(0, script->StallAfterBytes))) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(script->StallMs));
+            out.Send(bytes.substr(script->StallAfterBytes));
+            return;
+        }
+        out.Send(bytes);
+        return;
+    }
+    if (!out.Send(ResponseHead(reply.HttpStatus, headers, reply.Body.size())) || head) return;
+    out.Send(reply.Body);
 }
 
 void StandinServer::WithStore(const std::function<void(ObjectStore&)>& f) {
@@ -169,7 +186,7 @@ void StandinServer::Script(const std::string& path, ScriptedReply reply) {
 
 std::vector<RecordedRequest> StandinServer::Requests() const {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    return {m_requests.begin(), m_requests.end()};
 }
 
 std::vector<RecordedRequest> StandinServer::Requests(const std::string& path) const {

@@ -1,7 +1,7 @@
-// StandinServer: the stand-in API server over HTTP on a loopback address (cpp-httplib), running
+// StandinServer: the stand-in API server over HTTP on a loopback address (HttpListener), running
 // the StandinHandlers on its own threads. Tests script the next replies of a path (status,
-// headers, body, delay, a dropped connection) and read every request it recorded. GETs under
-// "/store/" are answered by the object store.
+// headers, body, delay, a dropped connection) and read a bounded record of the requests it
+// answered. GETs and HEADs under "/store/" are answered by the object store.
 #pragma once
 
 #include <chrono>
@@ -12,9 +12,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tools/standin/HttpListener.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinHandlers.h"
 
@@ -33,11 +33,28 @@ struct ScriptedReply {
     int StallMs = 0;
 };
 
+// The record keeps the newest RecordedRequests requests, of each body its first
+// RecordedBodyBytes bytes, and of all kept bodies together at most RecordedBodyBudget bytes (the
+// oldest kept bodies are let go first; their sizes and operation ids stay).
+inline constexpr std::size_t RecordedRequests = 4096;
+inline constexpr std::size_t RecordedBodyBytes = 256 * 1024;
+inline constexpr std::size_t RecordedBodyBudget = 16 * 1024 * 1024;
+
+struct StandinLimits {
+    HttpLimits Http;
+    std::size_t Requests = RecordedRequests;
+    std::size_t BodyBytes = RecordedBodyBytes;
+    std::size_t BodyBudget = RecordedBodyBudget;
+};
+
 struct RecordedRequest {
     std::string Method;
     std::string Path;
     HeaderList Headers;
-    std::string Body;
+    std::string Body;                       // the body's first bytes (all of a body within the bounds)
+    std::size_t BodySize = 0;               // of the whole body
+    std::vector<std::string> OperationIds;  // "/api": the batch's call ids, in order
+    bool BodyTruncated() const { return Body.size() < BodySize; }
     // Case-insensitive; empty when absent.
     std::string Header(const std::string& name) const;
     bool HasHeader(const std::string& name) const;
@@ -46,19 +63,21 @@ struct RecordedRequest {
 class StandinServer {
 public:
     StandinServer();
+    explicit StandinServer(StandinLimits limits);
     ~StandinServer();
     StandinServer(const StandinServer&) = delete;
     StandinServer& operator=(const StandinServer&) = delete;
 
     // Binds a loopback host (127.0.0.0/8, ::1, localhost) only; port 0 takes a free port.
     platform::Status Start(const std::string& host = "127.0.0.1", int port = 0);
-    // Stops listening and waits for the server thread; safe to call twice.
+    // Stops listening and waits for the handlers running; safe to call twice.
     void Stop();
     int Port() const { return m_port; }
     std::string BaseUrl() const;
 
     // The next request to the path gets this reply (queued, first in first out).
     void Script(const std::string& path, ScriptedReply reply);
+    // The recorded requests, oldest first (see RecordedRequests for the bounds).
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> Requests(const std::string& path) const;
     // Runs f on the handlers under the server's lock.
@@ -69,15 +88,18 @@ public:
     std::chrono::steady_clock::duration IdleFor() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    void Answer(const HttpRequest& request, HttpReply& out);
+    void Record(const HttpRequest& request);
+
+    StandinLimits m_limits;
+    std::unique_ptr<HttpListener> m_listener;
     StandinHandlers m_handlers;
     ObjectStore m_store;
     mutable std::mutex m_mutex;
     std::map<std::string, std::deque<ScriptedReply>> m_scripts;
-    std::vector<RecordedRequest> m_requests;
+    std::deque<RecordedRequest> m_requests;
+    std::size_t m_recordedBodyBytes = 0;
     std::chrono::steady_clock::time_point m_lastActivity;
-    std::thread m_thread;
     int m_port = 0;
     std::string m_host;
 };

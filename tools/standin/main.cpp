@@ -1,8 +1,12 @@
 // sorvane-standin-server: the stand-in API server on a loopback address. It answers the token
 // grant and the batch endpoint from state kept in memory (seeded from the JSON files of
-// --seed), writes its port to --port-file, and stops on SIGINT/SIGTERM or after --exit-when-idle
-// seconds without a request.
+// --seed), writes its port to --port-file, and stops on SIGINT/SIGTERM, after --exit-when-idle
+// seconds without a request, or with --exit-with-parent once the process that started it is gone.
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -24,21 +28,27 @@ int main(int argc, char** argv) {
     std::string store;
     std::string keys;
     double idleSeconds = 0;
+    bool withParent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
-                "[--exit-when-idle S] [--store DIR] [--keys DIR]\n"
-                "  --listen          loopback HOST:PORT to bind (port 0 picks a free one; default "
-                "127.0.0.1:0)\n"
+                "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR]\n"
+                "  --listen          loopback HOST:PORT to bind, PORT from 0 to 65535 (0 picks a free "
+                "one; default 127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
                 "  --seed            folder of user_status.json and languages.json\n"
                 "  --store           folder served by GET under /store/ (the content packs)\n"
                 "  --keys            folder of the content build's manifest keys (<package>.key); the\n"
                 "                    demo drama's manifest is then served under its key\n"
-                "  --exit-when-idle  stop after this many seconds without a request (0: never)\n");
+                "  --exit-when-idle  stop after this many seconds without a request (0: never)\n"
+                "  --exit-with-parent  stop when the process that started this one ends\n");
             return 0;
+        }
+        if (arg == "--exit-with-parent") {
+            withParent = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s needs a value (see --help)\n", argv[i]);
@@ -75,12 +85,24 @@ int main(int argc, char** argv) {
     }
     std::string host = listen.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    int port = 0;
-    try {
-        port = std::stoi(listen.substr(colon + 1));
-    } catch (const std::exception&) {
-        std::fprintf(stderr, "--listen: bad port\n");
+    const std::string portText = listen.substr(colon + 1);
+    int port = -1;
+    const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (portText.empty() || ec != std::errc() || end != portText.data() + portText.size() || port < 0 ||
+        port > 65535) {
+        std::fprintf(stderr,
+                     "--listen: the port must be a number from 0 to 65535 (0: any free port), not '%s'\n",
+                     portText.c_str());
         return 2;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // The parent's end sends SIGTERM; a parent already gone before the request is seen by its id.
+    const pid_t parent = getppid();
+    if (withParent && (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)) {
+        std::fprintf(stderr, "the parent process is gone\n");
+        return 1;
     }
 
     standin::StandinServer server;
@@ -130,13 +152,15 @@ int main(int argc, char** argv) {
     std::printf("sorvane-standin-server listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     const auto idleLimit = std::chrono::duration<double>(idleSeconds);
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (idleSeconds > 0 && server.IdleFor() > idleLimit) {
             std::printf("idle for %.0f s, stopping\n", idleSeconds);
+            break;
+        }
+        if (withParent && getppid() != parent) {
+            std::printf("the parent process is gone, stopping\n");
             break;
         }
     }

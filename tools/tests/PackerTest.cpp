@@ -334,22 +334,26 @@ TEST_F(DramaPacking, RefusesUnsafeNamesBeforeWritingAnything) {
         std::string json;
     };
     const Case cases[] = {
-        {"escaping asset", R"({"package": "p", "episodes": [{"chapters": [{"assets": ["../secret.txt"]}]}]})"},
-        {"absolute script", R"({"package": "p", "episodes": [{"chapters": [{"script": "/etc/passwd"}]}]})"},
+        {"escaping asset",
+         R"({"package": "p", "episodes": [{"chapters": [{"id": 1, "assets": ["../secret.txt"]}]}]})"},
+        {"absolute script",
+         R"({"package": "p", "episodes": [{"chapters": [{"id": 1, "script": "/etc/passwd"}]}]})"},
         {"package with a slash", R"({"package": "a/b"})"},
         {"no package", R"({"episodes": []})"},
         {"not json", "{"},
-        {"missing file", R"({"package": "p", "episodes": [{"chapters": [{"assets": ["none.png"]}]}]})"},
+        {"missing file",
+         R"({"package": "p", "episodes": [{"chapters": [{"id": 1, "assets": ["none.png"]}]}]})"},
         // Texts the manifest cannot hold as they are.
         {"control character in the name", R"({"package": "p", "name": "Bad\u0007Name"})"},
         {"escape in an episode name", R"({"package": "p", "episodes": [{"name": "\u001b[31mred"}]})"},
         {"line break in a character name", R"({"package": "p", "characters": [{"id": "a", "name": "x\ny"}]})"},
-        {"tab in a chapter name", R"({"package": "p", "episodes": [{"chapters": [{"name": "a\tb"}]}]})"},
+        {"tab in a chapter name",
+         R"({"package": "p", "episodes": [{"chapters": [{"id": 1, "name": "a\tb"}]}]})"},
         // Shapes the description must have.
         {"not an object", "[1, 2]"},
         {"episodes not a list", R"({"package": "p", "episodes": {"id": 1}})"},
         {"episode not an object", R"({"package": "p", "episodes": [3]})"},
-        {"asset not a text", R"({"package": "p", "episodes": [{"chapters": [{"assets": [7]}]}]})"},
+        {"asset not a text", R"({"package": "p", "episodes": [{"chapters": [{"id": 1, "assets": [7]}]}]})"},
         {"name a list", R"({"package": "p", "name": ["a"]})"},
         {"id a text", R"({"package": "p", "episodes": [{"id": "one"}]})"},
         {"resolution a number", R"({"package": "p", "resolution": 5})"},
@@ -587,5 +591,150 @@ TEST(PackerCommandLine, BadInputsGetAClearMessageAndANonZeroExit) {
     EXPECT_FALSE(fs::exists(root / "zero.qova"));
     EXPECT_FALSE(fs::exists(root / "pipe.qova"));
     EXPECT_FALSE(fs::exists(root / "out"));
+}
+#endif
+
+TEST_F(DramaPacking, RefusesChapterIdsNoChapterCouldBeStartedBy) {
+    struct Case {
+        const char* what;
+        const char* episodes;
+        const char* message;  // after the file's name, which leads
+    };
+    const Case cases[] = {
+        {"a fraction", R"([{"chapters": [{"id": 1.5}]}])",
+         "episode 1, chapter 1: \"id\" 1.5 is not a whole number"},
+        {"zero", R"([{"chapters": [{"id": 0}]}])", "\"id\" 0 is not a whole number from 1 to 2147483647"},
+        {"negative", R"([{"chapters": [{"id": -3}]}])", "\"id\" -3 is not"},
+        {"past 32 bits", R"([{"chapters": [{"id": 2147483648}]}])", "\"id\" 2147483648 is not"},
+        {"a whole number written as a fraction", R"([{"chapters": [{"id": 2.0}]}])", "\"id\" 2.0 is not"},
+        {"a text", R"([{"chapters": [{"id": "1"}]}])", "\"id\" must be a number"},
+        {"none", R"([{"chapters": [{"name": "x"}]}])", "episode 1, chapter 1 has no \"id\""},
+        {"twice in an episode", R"([{"chapters": [{"id": 1}, {"id": 1}]}])",
+         "episode 1, chapter 2: the chapter id 1 is already that of episode 1, chapter 1"},
+        {"twice in the drama", R"([{"chapters": [{"id": 4}]}, {"chapters": [{"id": 2}, {"id": 4}]}])",
+         "episode 2, chapter 2: the chapter id 4 is already that of episode 1, chapter 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(source / "drama.json",
+                  Of(std::string(R"({"package": "p", "episodes": )") + c.episodes + "}"));
+        auto drama = PackDrama(source, out, PackOptions{});
+        ASSERT_FALSE(drama);
+        EXPECT_EQ(drama.Message().rfind((source / "drama.json").string() + ": ", 0), 0u) << drama.Message();
+        EXPECT_NE(drama.Message().find(c.message), std::string::npos) << drama.Message();
+        EXPECT_FALSE(fs::exists(out / "p"));
+    }
+    // Ids from 1 up to the largest, once each over the drama.
+    WriteFile(source / "drama.json", Of(std::string(R"({"package": "p", "episodes": )") +
+                                        R"([{"chapters": [{"id": 1}]}, {"chapters": [{"id": 2147483647}]}]})"));
+    auto drama = PackDrama(source, out, PackOptions{});
+    EXPECT_TRUE(drama) << drama.Message();
+}
+
+TEST(ManifestKey, AKeyFileThatCannotServeIsRefusedAndLeftAsItIs) {
+    platform::testing::TempDirs dirs;
+    const fs::path keys = dirs.Root() / "keys";
+    const std::string good = "0123456789abcdefghijABCDEFGHIJ01";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> arrange;  // makes keys/p.key
+        const char* message;                           // empty: the key is taken
+    };
+    const auto file = [](std::string text, fs::perms mode) {
+        return [text, mode](const fs::path& path) {
+            WriteFile(path, Of(text));
+            fs::permissions(path, mode);
+        };
+    };
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const Case cases[] = {
+        {"a good key", file(good + "\n", ownerOnly), ""},
+        {"a short key", file("too short\n", ownerOnly), "does not hold a key of 32 letters and digits"},
+        {"a long key", file(good + "2\n", ownerOnly), "does not hold a key of 32"},
+        {"a key with other characters", file("0123456789abcdefghijABCDEFGHIJ-!\n", ownerOnly),
+         "letters and digits"},
+        {"an empty file", file("", ownerOnly), "(it holds 0 bytes)"},
+        {"a key others may read", file(good + "\n", ownerOnly | fs::perms::others_read), "(mode 0604)"},
+        {"a key the group may write", file(good + "\n", ownerOnly | fs::perms::group_write), "chmod 600"},
+        {"a folder", [](const fs::path& path) { fs::create_directories(path); }, "is not a regular file"},
+        {"a pipe", [](const fs::path& path) { MakeFifo(path); }, "is not a regular file"},
+        {"a link to a good key",
+         [&](const fs::path& path) {
+             file(good + "\n", ownerOnly)(dirs.Root() / "elsewhere.key");
+             fs::create_symlink(dirs.Root() / "elsewhere.key", path);
+         },
+         "is not a regular file (it is a link)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(keys);
+        fs::remove(dirs.Root() / "elsewhere.key");
+        fs::create_directories(keys);
+        const fs::path path = keys / "p.key";
+        c.arrange(path);
+        const auto before = fs::symlink_status(path);
+        const Bytes bytes = fs::is_regular_file(before) ? ReadAll(path) : Bytes();
+        auto key = EnsureManifestKey(keys, "p");
+        if (std::string(c.message).empty()) {
+            ASSERT_TRUE(key) << key.Message();
+            EXPECT_EQ(*key, good);
+            continue;
+        }
+        ASSERT_FALSE(key);
+        EXPECT_NE(key.Message().find(path.string()), std::string::npos) << key.Message();
+        EXPECT_NE(key.Message().find(c.message), std::string::npos) << key.Message();
+        EXPECT_EQ(key.Message().find(good), std::string::npos) << "a key is never shown";
+        // Left as it was: not replaced, not tightened.
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+        EXPECT_EQ(fs::symlink_status(path).permissions(), before.permissions());
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(ReadAll(path), bytes);
+        }
+    }
+    // A missing key is made, readable by its owner only.
+    fs::remove_all(keys);
+    auto made = EnsureManifestKey(keys, "p");
+    ASSERT_TRUE(made) << made.Message();
+    EXPECT_EQ(fs::status(keys / "p.key").permissions() & fs::perms::all, ownerOnly);
+}
+
+TEST(ManifestKey, AKeyFolderInsideTheServedOutputIsRefused) {
+    platform::testing::TempDirs dirs;
+    const fs::path root = dirs.Root();
+    fs::create_directories(root / "out");
+    fs::create_directory_symlink(root / "out", root / "link-to-out");
+    const struct {
+        fs::path keys;
+        bool refused;
+    } cases[] = {
+        {root / "keys", false},
+        {root / "out-keys", false},
+        {root / "out" / "keys", true},
+        {root / "out", true},
+        {root / "out" / "a" / ".." / "keys", true},
+        {root / "link-to-out" / "keys", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.string());
+        const auto placed = CheckKeyFolder(c.keys, root / "out");
+        EXPECT_EQ(!placed, c.refused);
+        if (!placed) {
+            EXPECT_NE(placed.Message().find("inside the output folder"), std::string::npos);
+        }
+    }
+}
+
+#ifdef SORVANE_PACK_TOOL
+TEST_F(DramaPacking, TheCommandLineRefusesAKeyFolderInsideTheOutputBeforeWriting) {
+    const fs::path err = Dirs().Root() / "stderr.txt";
+    const std::string command = std::string("\"") + SORVANE_PACK_TOOL + "\" drama \"" + source.string() +
+                                "\" \"" + out.string() + "\" --key-dir \"" + (out / "keys").string() +
+                                "\" >/dev/null 2>\"" + err.string() + "\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const Bytes text = ReadAll(err);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("inside the output folder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out));
 }
 #endif

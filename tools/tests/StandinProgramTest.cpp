@@ -1,19 +1,26 @@
-// The stand-in server program: it binds loopback only, writes the port it took to its port
-// file, answers the token grant over HTTP and stops by itself once idle. Every server started
-// here is stopped by its process id on every path.
+// The stand-in server program: it binds loopback only, refuses a port it cannot bind as given,
+// writes the port it took to its port file, answers the token grant over HTTP and stops by
+// itself once idle, and once the script that started it is killed. Every server started here
+// is stopped by its process id on every path.
 #ifdef SORVANE_STANDIN_TOOL
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,10 +48,15 @@ struct Child {
     }
 };
 
-Child Start(const std::vector<std::string>& args) {
+// The program with the arguments; its error output goes to errFile when one is given.
+Child Start(const std::vector<std::string>& args, const std::string& errFile = {}) {
     Child child;
     child.Pid = fork();
     if (child.Pid == 0) {
+        if (!errFile.empty()) {
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (err >= 0) dup2(err, 2);
+        }
         std::vector<char*> argv{const_cast<char*>(SORVANE_STANDIN_TOOL)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -97,6 +109,87 @@ TEST(StandinProgram, ServesTheTokenGrantOnItsPortAndStopsWhenIdle) {
 TEST(StandinProgram, RefusesAnAddressThatIsNotLoopback) {
     Child server = Start({"--listen", "0.0.0.0:0"});
     EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 1);
+}
+
+TEST(StandinProgram, RefusesAPortOutsideTheRangeWithAClearMessage) {
+    const auto dir = std::filesystem::temp_directory_path() / ("standin-ports-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string errFile = (dir / "stderr").string();
+    for (const char* port : {"99999", "65536", "-1", "80x", ""}) {
+        SCOPED_TRACE(port);
+        Child server = Start({"--listen", std::string("127.0.0.1:") + port}, errFile);
+        EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 2);
+        std::stringstream err;
+        err << std::ifstream(errFile).rdbuf();
+        EXPECT_NE(err.str().find("from 0 to 65535"), std::string::npos) << err.str();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Whether the process has ended: gone, or a zombie no one has reaped yet.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+TEST(StandinProgram, TheScriptsServerEndsWhenTheScriptIsKilled) {
+    const std::filesystem::path build =
+        std::filesystem::path(SORVANE_STANDIN_TOOL).parent_path().parent_path().parent_path();
+    const std::string script = std::string(SORVANE_SOURCE_DIR) + "/scripts/standin.sh";
+    // The killed script leaves its working folder behind: it goes in one removed here.
+    struct Folder {
+        std::filesystem::path Path =
+            std::filesystem::temp_directory_path() / ("standin-script-" + std::to_string(getpid()));
+        Folder() { std::filesystem::create_directories(Path); }
+        ~Folder() { std::filesystem::remove_all(Path); }
+    } temp;
+    // The environment is made before the fork: the child only redirects and runs the script.
+    std::vector<std::string> env{"TMPDIR=" + temp.Path.string()};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    Child shell;
+    shell.Pid = fork();
+    if (shell.Pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execle("/bin/bash", "bash", script.c_str(), build.c_str(), static_cast<char*>(nullptr), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    // "stand-in API server: URL (pid N); ..." once the server is up.
+    std::string printed;
+    pid_t server = -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server < 0 && std::chrono::steady_clock::now() < until) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t got = read(out[0], buffer, sizeof(buffer));
+        if (got <= 0) break;
+        printed.append(buffer, static_cast<std::size_t>(got));
+        if (const auto at = printed.find("(pid ");
+            at != std::string::npos && printed.find(')', at) != std::string::npos)
+            server = std::stoi(printed.substr(at + 5));
+    }
+    close(out[0]);
+    ASSERT_GT(server, 0) << printed;
+
+    kill(shell.Pid, SIGKILL);
+    EXPECT_EQ(shell.WaitFor(std::chrono::seconds(10)), 128);
+    bool ended = false;
+    for (int i = 0; i < 250 && !(ended = Ended(server)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ended) << "the server outlived its script";
+    if (!ended) kill(server, SIGKILL);
 }
 
 }  // namespace

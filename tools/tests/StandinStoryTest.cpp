@@ -1,12 +1,13 @@
 // The stand-in's story handlers and the packed drama it serves: a new chapter save names the
 // story its episode belongs to, and a drama packed with a manifest key is listed and served under
-// that key only; the packer keeps a drama's key between builds.
+// that key only; the packer keeps a drama's key between builds and refuses a key file it cannot use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/formats/Base64.h"
@@ -131,7 +132,7 @@ TEST_F(StandinStory, AManifestKeyListsAndServesTheManifestUnderThatKeyOnly) {
     EXPECT_TRUE(refused.Manifests.empty());
 }
 
-TEST_F(StandinStory, ThePackerKeepsAKeyAndReplacesOneThatIsNot) {
+TEST_F(StandinStory, ThePackerKeepsAKeyAndRefusesOneThatIsNot) {
     auto first = game::tools::EnsureManifestKey(folder / "keys", "p");
     ASSERT_TRUE(first) << first.Message();
     EXPECT_EQ(first->size(), game::tools::ManifestKeyBytes);
@@ -142,8 +143,15 @@ TEST_F(StandinStory, ThePackerKeepsAKeyAndReplacesOneThatIsNot) {
     EXPECT_EQ(*standin::ReadManifestKey(folder / "keys", "p"), *first);
     EXPECT_EQ(*game::tools::EnsureManifestKey(folder / "keys", "p"), *first);
 
+    // A file that holds no key is neither server's nor packer's to use, and stays as it is.
     std::ofstream(folder / "keys" / "p.key") << "too short\n";
     EXPECT_FALSE(standin::ReadManifestKey(folder / "keys", "p"));
+    EXPECT_FALSE(game::tools::EnsureManifestKey(folder / "keys", "p"));
+    std::stringstream kept;
+    kept << std::ifstream(folder / "keys" / "p.key").rdbuf();
+    EXPECT_EQ(kept.str(), "too short\n");
+    // Once it is removed, a fresh key takes its place.
+    fs::remove(folder / "keys" / "p.key");
     auto replaced = game::tools::EnsureManifestKey(folder / "keys", "p");
     ASSERT_TRUE(replaced);
     EXPECT_NE(*replaced, *first);
