@@ -22,6 +22,9 @@ constexpr std::size_t kRetiredKept = 256;
 // Plays counted in one advance beyond this fire no further "loopComplete" (a tiny looping
 // animation and a huge step must not flood the listeners).
 constexpr int kMaxLoopEventsPerAdvance = 64;
+// Steps arrive in float, so a play of a whole number of steps may add up a hair short of its
+// length (1/50 s rounds down); a play ends once it is this share of its length from the end.
+constexpr double kPlayEndSlack = 1e-6;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
@@ -200,8 +203,8 @@ int AnimationState::Layer() const { return m_layer; }
 const std::string& AnimationState::Group() const { return m_group; }
 int AnimationState::PlayTimes() const { return m_playTimes; }
 int AnimationState::CurrentPlayTimes() const { return m_currentPlayTimes; }
-float AnimationState::TotalTime() const { return m_total; }
-float AnimationState::CurrentTime() const { return m_time; }
+float AnimationState::TotalTime() const { return static_cast<float>(m_total); }
+float AnimationState::CurrentTime() const { return static_cast<float>(m_time); }
 float AnimationState::Weight() const { return m_weight; }
 void AnimationState::SetWeight(float weight) { m_weight = weight > 0 ? weight : 0; }  // NaN gives 0
 bool AnimationState::IsPlaying() const { return !m_stopped && !m_completed && !m_retiring; }
@@ -403,7 +406,7 @@ AnimationState* Armature::Play(const AnimationConfig& config) {
     state->m_group = config.Group;
     state->m_layer = config.Layer;
     state->m_playTimes = config.PlayTimes < 0 ? anim->PlayTimes : config.PlayTimes;
-    state->m_total = anim->DurationSeconds();
+    state->m_total = anim->FrameRate > 0 ? static_cast<double>(anim->Duration) / anim->FrameRate : 0.0;
     if (fadeTime > 0) {
         state->m_fade = 0;
         state->m_fadeSpeed = 1.0f / fadeTime;
@@ -437,8 +440,9 @@ void Armature::AdvanceTime(float seconds) {
             continue;
         }
         s.m_time += seconds;
-        if (s.m_time < s.m_total) continue;
-        const double plays = std::floor(static_cast<double>(s.m_time) / s.m_total);
+        const double slack = s.m_total * kPlayEndSlack;
+        if (s.m_time + slack < s.m_total) continue;
+        const double plays = std::floor((s.m_time + slack) / s.m_total);
         const double left = s.m_playTimes > 0 ? s.m_playTimes - s.m_currentPlayTimes : plays + 1;
         const int fired =
             static_cast<int>(std::min({plays, left, static_cast<double>(kMaxLoopEventsPerAdvance)}));
@@ -450,7 +454,7 @@ void Armature::AdvanceTime(float seconds) {
             events.push_back({"complete", &s});
         } else {
             s.m_currentPlayTimes = static_cast<int>(std::min<double>(s.m_currentPlayTimes + plays, 1e9));
-            s.m_time = std::fmod(s.m_time, s.m_total);
+            s.m_time = std::max(0.0, std::fmod(s.m_time + slack, s.m_total) - slack);
         }
     }
     for (std::size_t i = m.States.size(); i-- > 0;)
@@ -499,7 +503,7 @@ void Armature::ApplyPose() {
             const AnimationState& s = *m.States[m.Order[o]];
             const float w = s.m_weight * s.m_fade;
             if (!(w > 0)) continue;
-            const float p = s.m_time * static_cast<float>(s.m_data->FrameRate);
+            const float p = static_cast<float>(s.m_time * s.m_data->FrameRate);
             for (const BoneTimeline& t : s.m_data->Bones) {
                 const Offset off = Sample(t, p);
                 Impl::BoneSum& sum = m.BoneSums[static_cast<std::size_t>(t.Bone)];

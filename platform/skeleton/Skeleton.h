@@ -208,8 +208,10 @@ private:
     int m_layer = 0;
     int m_playTimes = 1;
     int m_currentPlayTimes = 0;
-    float m_total = 0;  // seconds of one play
-    float m_time = 0;   // seconds into the current play
+    // Seconds of one play and into the current one, in double: a play of a whole number of frame
+    // steps must end on the step that reaches its length.
+    double m_total = 0;
+    double m_time = 0;
     float m_weight = 1;
     float m_fade = 1;       // fade-in / fade-out factor, 0..1
     float m_fadeSpeed = 0;  // change of m_fade per second; negative while fading out

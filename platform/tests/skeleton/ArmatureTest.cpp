@@ -114,6 +114,16 @@ protected:
     std::shared_ptr<render::Texture> m_texture;
 };
 
+// The test armature with more animations first in its list, at another frame rate if asked.
+std::string WithAnimations(const std::string& animations, int frameRate = 10) {
+    std::string text = kSkeleton;
+    const std::string rate = "\"frameRate\": 10";
+    text.replace(text.find(rate), rate.size(), "\"frameRate\": " + std::to_string(frameRate));
+    const std::string list = "\"animation\": [";
+    text.insert(text.find(list) + list.size(), animations + ",");
+    return text;
+}
+
 ::testing::AssertionResult Near(glm::vec2 got, glm::vec2 want) {
     if (glm::length(got - want) < 1e-3f) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -207,6 +217,48 @@ TEST_F(SkeletonArmature, PlayTimesFireLoopCompleteAfterEachPlayAndCompleteAfterT
         EXPECT_EQ(s->CurrentPlayTimes(), c.plays);
         EXPECT_NEAR(s->CurrentTime(), c.currentTime, 1e-4f);
         EXPECT_FLOAT_EQ(s->TotalTime(), 1);
+    }
+}
+
+TEST_F(SkeletonArmature, APlayOfWholeStepsEndsOnTheStepThatReachesItsLength) {
+    // At 60 frames a second: plays of 1 to 134 frames, and a few lengths at other steps (a
+    // float 1/50 s is a hair short of it).
+    std::string animations;
+    for (int frames = 1; frames <= 134; ++frames)
+        animations += std::string(frames > 1 ? ", " : "") + R"({"name": "p)" + std::to_string(frames) +
+                      R"(", "duration": )" + std::to_string(frames) + "}";
+    Armature* a = Build(WithAnimations(animations, 60).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        int frames;
+        float step;
+        int playTimes;
+        int stepsPerPlay;
+    };
+    std::vector<Case> cases = {
+        {60, 1 / 60.0f, 1, 60},   {60, 1 / 60.0f, 2, 60},   {30, 1 / 30.0f, 1, 15}, {30, 1 / 30.0f, 2, 15},
+        {120, 1 / 60.0f, 1, 120}, {120, 1 / 60.0f, 2, 120}, {60, 1 / 50.0f, 1, 50}, {60, 1 / 24.0f, 2, 24},
+    };
+    for (int frames = 1; frames <= 134; ++frames) cases.push_back({frames, 1 / 60.0f, 1, frames});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.frames << " frames, step " << c.step << ", " << c.playTimes << " plays");
+        AnimationState* s = PlayAlone(*a, "p" + std::to_string(c.frames), c.playTimes);
+        ASSERT_NE(s, nullptr);
+        int steps = 0;
+        std::string events, want;
+        for (int k = 1; k <= c.playTimes; ++k) want += "L@" + std::to_string(k * c.stepsPerPlay) + " ";
+        want += "C@" + std::to_string(c.playTimes * c.stepsPerPlay);
+        auto id = a->Events.Add([&](const AnimationEvent& e) {
+            events += (e.Type == "complete" ? "C@" : "L@") + std::to_string(steps) +
+                      (e.Type == "complete" ? "" : " ");
+        });
+        while (!s->IsCompleted() && steps < 1000) {
+            ++steps;
+            a->AdvanceTime(c.step);
+        }
+        a->Events.Remove(id);
+        EXPECT_EQ(events, want);
     }
 }
 
