@@ -45,8 +45,37 @@ float Ease(float t, float easing) {
     if (easing == 0) return t;
     if (easing < 0) return t + (t * t - t) * std::min(-easing, 1.0f);
     if (easing <= 1) return t + ((1 - (1 - t) * (1 - t)) - t) * easing;
-    const float inOut = t * t * (3 - 2 * t);
+    const float inOut = 0.5f * (1 - std::cos(std::numbers::pi_v<float> * t));
     return t + (inOut - t) * std::min(easing - 1, 1.0f);
+}
+
+// One coordinate of a cubic Bezier segment at s.
+float Cubic(float a, float b, float c, float d, float s) {
+    const float u = 1 - s;
+    return u * u * u * a + 3 * u * u * s * b + 3 * u * s * s * c + s * s * s * d;
+}
+
+// The value of an easing curve (see TweenFrame::Curve) at time t: the segment whose time span
+// holds t, solved for the parameter whose time is t.
+float CurveAt(const std::vector<glm::vec2>& points, float t) {
+    if (points.size() % 3 != 2) return t;  // not whole segments: the reader lets none through
+    const std::size_t segments = (points.size() + 1) / 3;
+    std::size_t i = 0;
+    auto end = [&](std::size_t seg) { return seg + 1 < segments ? points[seg * 3 + 2] : glm::vec2(1, 1); };
+    while (i + 1 < segments && end(i).x < t) ++i;
+    const glm::vec2 p0 = i == 0 ? glm::vec2(0, 0) : points[i * 3 - 1];
+    const glm::vec2 c1 = points[i * 3], c2 = points[i * 3 + 1], p1 = end(i);
+    // Halving the parameter's range keeps to a crossing even when the segment's time turns back.
+    float lo = 0, hi = 1;
+    const bool rising = p1.x >= p0.x;
+    for (int k = 0; k < 24; ++k) {
+        const float mid = 0.5f * (lo + hi);
+        if ((Cubic(p0.x, c1.x, c2.x, p1.x, mid) < t) == rising)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return Cubic(p0.y, c1.y, c2.y, p1.y, 0.5f * (lo + hi));
 }
 
 // Index of the frame shown at position p: the last one starting at or before it.
@@ -62,8 +91,9 @@ template <class Frame>
 bool TweenFraction(const std::vector<Frame>& frames, std::size_t k, float p, float& f) {
     const Frame& cur = frames[k];
     if (!cur.TweenEasing || k + 1 >= frames.size() || cur.Duration <= 0) return false;
-    f = Ease(std::clamp((p - static_cast<float>(cur.Start)) / static_cast<float>(cur.Duration), 0.0f, 1.0f),
-             *cur.TweenEasing);
+    const float t =
+        std::clamp((p - static_cast<float>(cur.Start)) / static_cast<float>(cur.Duration), 0.0f, 1.0f);
+    f = cur.Curve.empty() ? Ease(t, *cur.TweenEasing) : CurveAt(cur.Curve, t);
     return true;
 }
 

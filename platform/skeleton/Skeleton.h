@@ -72,10 +72,15 @@ struct SkinData {
 };
 
 // Timeline frames: each lasts Duration frames of the data's frame rate; TweenEasing null means
-// no tween (the value jumps at the next frame), 0 linear, other values the format's easing.
+// no tween (the value jumps at the next frame), 0 linear, other values the format's easing:
+// -1..0 easing in, 0..1 easing out, 1..2 easing in and out.
 struct TweenFrame {
     int Duration = 1;
     std::optional<float> TweenEasing;
+    // The easing curve, when the frame has one (it then tweens, whatever TweenEasing says): the
+    // points between (0, 0) and (1, 1) of a chain of cubic Bezier segments over (time, value),
+    // each segment two control points and the chain's next point: c1 c2 p1 c3 c4 p2 ... c c.
+    std::vector<glm::vec2> Curve;
     int Start = 0;  // the frame position where it begins, set by the reader
 };
 struct TranslateFrame : TweenFrame {

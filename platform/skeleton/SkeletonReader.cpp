@@ -28,6 +28,7 @@ constexpr int kMaxDuration = 10'000'000;  // frames
 constexpr int kMaxFrameRate = 1000;
 constexpr int kMaxPlayTimes = 1'000'000;
 constexpr int kMaxTurns = 1000;
+constexpr std::size_t kMaxCurveNumbers = 4 + 6 * 255;  // 256 cubic segments
 constexpr double kMaxAtlasSize = 65536;
 
 // The first fault met while reading, with where it was met.
@@ -151,12 +152,35 @@ bool ReadFrameTiming(Reader& r, const std::string& where, const JsonValue& f, in
     return true;
 }
 
-bool ReadTween(Reader& r, const std::string& where, const JsonValue& f, TweenFrame& out) {
-    // A curve is drawn as a straight tween.
-    if (const JsonValue* curve = Member(f, "curve"); curve && !curve->is_null()) {
-        out.TweenEasing = 0.0f;
-        return true;
+// A curve: the points between (0, 0) and (1, 1) of its cubic segments, two control points per
+// segment and a point between segments, so 2, 5, 8, ... points.
+bool ReadCurve(Reader& r, const std::string& where, const JsonValue& f, TweenFrame& out) {
+    const JsonValue* curve = nullptr;
+    if (!ReadArray(r, where, f, "curve", kMaxCurveNumbers, curve)) return false;
+    if (!curve) return true;
+    if (curve->size() % 2 != 0 || curve->size() < 4 || (curve->size() / 2) % 3 != 2)
+        return r.Fail(where, fmt::format("\"curve\" has {} numbers, not the x, y pairs of whole cubic "
+                                         "segments (4, 10, 16, ...)",
+                                         curve->size()));
+    out.Curve.reserve(curve->size() / 2);
+    for (std::size_t i = 0; i < curve->size(); i += 2) {
+        const JsonValue& x = (*curve)[i];
+        const JsonValue& y = (*curve)[i + 1];
+        if (!x.is_number() || !y.is_number())
+            return r.Fail(where, "\"curve\" holds something other than numbers");
+        const glm::vec2 p(formats::NarrowToFloat(x.get<double>()), formats::NarrowToFloat(y.get<double>()));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return r.Fail(where, "\"curve\" holds a number that is not finite");
+        out.Curve.push_back(p);
     }
+    out.TweenEasing = 0.0f;
+    return true;
+}
+
+bool ReadTween(Reader& r, const std::string& where, const JsonValue& f, TweenFrame& out) {
+    // A curve decides the easing; tweenEasing then only says that the frame tweens.
+    if (const JsonValue* curve = Member(f, "curve"); curve && !curve->is_null())
+        return ReadCurve(r, where, f, out);
     const JsonValue* e = Member(f, "tweenEasing");
     if (!e || e->is_null()) return true;
     float easing = 0;

@@ -262,6 +262,54 @@ TEST_F(SkeletonArmature, APlayOfWholeStepsEndsOnTheStepThatReachesItsLength) {
     }
 }
 
+TEST_F(SkeletonArmature, EasingAndCurvesShapeTheTween) {
+    // The root moves from x 0 to 100 over a second, eased as each animation says.
+    auto tween = [](const char* name, const char* easing) {
+        return std::string(R"({"name": ")") + name + R"(", "duration": 10, "bone": [{"name": "root",
+            "translateFrame": [{"duration": 10, )" +
+               easing + R"(, "x": 0}, {"duration": 0, "x": 100}]}]})";
+    };
+    const std::string animations = tween("inout", R"("tweenEasing": 2)") + ", " +
+                                   tween("halfinout", R"("tweenEasing": 1.5)") + ", " +
+                                   tween("symmetric", R"("curve": [0.5, 0, 0.5, 1])") + ", " +
+                                   tween("rising", R"("curve": [0.3333333, 0.5, 0.6666667, 1])") + ", " +
+                                   tween("css", R"("tweenEasing": 0, "curve": [0.25, 0.1, 0.25, 1])") + ", " +
+                                   // Two straight segments through (0.5, 0.8).
+                                   tween("chain", R"("curve": [0.1666667, 0.2666667, 0.3333333, 0.5333333,
+                                                     0.5, 0.8, 0.6666667, 0.8666667, 0.8333333, 0.9333333])");
+    Armature* a = Build(WithAnimations(animations).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        const char* animation;
+        float time, x;
+    } cases[] = {
+        // In and out: half a cosine wave, 0.5 (1 - cos(pi t)); 1.5 mixes it half with the line.
+        {"inout", 0.25f, 14.6447f},
+        {"inout", 0.5f, 50},
+        {"inout", 0.75f, 85.3553f},
+        {"halfinout", 0.25f, 19.8223f},
+        // A curve is solved for the time, then read for the value.
+        {"symmetric", 0.25f, 10.5893f},
+        {"symmetric", 0.5f, 50},
+        {"symmetric", 0.75f, 89.4107f},
+        {"rising", 0.25f, 36.71875f},  // time runs straight: 3(1-t)^2 t/2 + 3(1-t) t^2 + t^3
+        {"rising", 0.5f, 68.75f},
+        {"rising", 0.75f, 91.40625f},
+        {"css", 0.25f, 40.8511f},
+        {"css", 0.5f, 80.2403f},
+        {"css", 0.75f, 96.0459f},
+        {"chain", 0.25f, 40},
+        {"chain", 0.5f, 80},
+        {"chain", 0.75f, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.animation << " at " << c.time);
+        ASSERT_NE(PlayAlone(*a, c.animation), nullptr);
+        a->AdvanceTime(c.time);
+        EXPECT_NEAR(a->FindBone("root")->WorldPosition().x, c.x, 2e-3f);
+    }
+}
+
 TEST_F(SkeletonArmature, ListenersMayPlayFromInsideAnEvent) {
     Armature* a = Build();
     ASSERT_NE(a, nullptr);
