@@ -73,7 +73,8 @@ struct SkinData {
 
 // Timeline frames: each lasts Duration frames of the data's frame rate; TweenEasing null means
 // no tween (the value jumps at the next frame), 0 linear, other values the format's easing:
-// -1..0 easing in, 0..1 easing out, 1..2 easing in and out.
+// -1..0 easing in, 0..1 easing out, 1..2 easing in and out. A frame tweens toward the next one;
+// the last frame of a timeline, when it lasts, tweens toward the first while the play repeats.
 struct TweenFrame {
     int Duration = 1;
     std::optional<float> TweenEasing;
@@ -88,7 +89,14 @@ struct TranslateFrame : TweenFrame {
 };
 struct RotateFrame : TweenFrame {
     float Rotate = 0;
+    // The way to the next key, counted from the angle the keys so far reached (Rotate plus the
+    // whole turns made before): 0 the shorter way; N > 0 clockwise (positive in the file's y-down
+    // space), to the next key's Rotate as written when it lies that way, else to the nearest
+    // whole turn of it that does, and N - 1 whole turns more; N < 0 the same the other way.
     int Clockwise = 0;
+    // The degrees the tween to the next key turns (to the first key for the last one, while a
+    // play repeats); set by the reader.
+    float Turn = 0;
 };
 struct ScaleFrame : TweenFrame {
     float X = 1, Y = 1;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
@@ -209,6 +210,28 @@ bool ReadTweenFrames(Reader& r, const std::string& where, const JsonValue& timel
     return true;
 }
 
+// The turn from the angle `from` to a key written as `to`, the way `clockwise` asks (see
+// RotateFrame::Clockwise).
+double RotationDelta(double from, double to, int clockwise) {
+    const double delta = to - from;
+    if (clockwise == 0) return std::remainder(delta, 360.0);
+    const double turns = 360.0 * (std::abs(clockwise) - 1);
+    if (clockwise > 0) return (delta < 0 ? delta + 360.0 * std::ceil(-delta / 360.0) : delta) + turns;
+    return (delta > 0 ? delta - 360.0 * std::ceil(delta / 360.0) : delta) - turns;
+}
+
+// Each key's turn is counted from the angle the keys before it reached, so a key after a full
+// turn goes on from where the turn ended; the last key turns to the first one.
+void SetRotationTurns(std::vector<RotateFrame>& frames) {
+    double angle = frames.empty() ? 0.0 : frames[0].Rotate;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const float to = frames[k + 1 < frames.size() ? k + 1 : 0].Rotate;
+        const double turn = RotationDelta(angle, to, frames[k].Clockwise);
+        frames[k].Turn = static_cast<float>(turn);
+        angle += turn;
+    }
+}
+
 bool ReadBones(Reader& r, const std::string& where, const JsonValue& a, ArmatureData& out) {
     const JsonValue* bones = nullptr;
     if (!ReadArray(r, where, a, "bone", kMaxBones, bones)) return false;
@@ -363,6 +386,7 @@ bool ReadBoneTimelines(Reader& r, const std::string& where, const JsonValue& ani
                                 return ReadFloat(r, fat, f, "x", fr.X) && ReadFloat(r, fat, f, "y", fr.Y);
                             });
         if (!ok) return false;
+        SetRotationTurns(timeline.Rotate);
         out.Bones.push_back(std::move(timeline));
     }
     return true;

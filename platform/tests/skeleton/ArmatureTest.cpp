@@ -1,6 +1,8 @@
 // The armature player on a small hand-written character: bone poses over time through the
-// parent chain, play counts and their events, layers blended by weight, fade-out modes, the
-// reset to the bind pose, which slots draw, and the quads the draw list receives.
+// parent chain, easing and curves, the turns of rotation keys, the tween back to the first key
+// while a play repeats, play counts and their events (a play of whole steps ends on its last
+// step), layers blended by weight, fade-out modes, the reset to the bind pose, which slots draw,
+// and the quads the draw list receives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +124,13 @@ std::string WithAnimations(const std::string& animations, int frameRate = 10) {
     const std::string list = "\"animation\": [";
     text.insert(text.find(list) + list.size(), animations + ",");
     return text;
+}
+
+// Where the arm (10 right of the root) is when the root has turned by the file's angle, which
+// turns clockwise on screen.
+glm::vec2 ArmAt(float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    return {10 * std::cos(r), -10 * std::sin(r)};
 }
 
 ::testing::AssertionResult Near(glm::vec2 got, glm::vec2 want) {
@@ -307,6 +316,79 @@ TEST_F(SkeletonArmature, EasingAndCurvesShapeTheTween) {
         ASSERT_NE(PlayAlone(*a, c.animation), nullptr);
         a->AdvanceTime(c.time);
         EXPECT_NEAR(a->FindBone("root")->WorldPosition().x, c.x, 2e-3f);
+    }
+}
+
+TEST_F(SkeletonArmature, TheLastKeyTweensBackToTheFirstWhileThePlayRepeats) {
+    // swing: the root's x tweens from 0 to 50 over five frames, then back over the last five
+    // while another play follows. round: the root turns from 0 to 180 clockwise, then on.
+    const std::string animations = R"({"name": "swing", "duration": 10, "bone": [{"name": "root",
+        "translateFrame": [{"duration": 5, "tweenEasing": 0, "x": 0},
+                           {"duration": 5, "tweenEasing": 0, "x": 50}]}]},
+      {"name": "round", "duration": 10, "bone": [{"name": "root", "rotateFrame": [
+        {"duration": 5, "tweenEasing": 0, "rotate": 0, "clockwise": 1},
+        {"duration": 5, "tweenEasing": 0, "rotate": 180, "clockwise": 1}]}]})";
+    Armature* a = Build(WithAnimations(animations).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        const char* animation;
+        int playTimes;
+        float time;
+        glm::vec2 arm;
+    } cases[] = {
+        {"swing", 0, 0.25f, {35, 0}},
+        {"swing", 0, 0.6f, {50, 0}},
+        {"swing", 0, 0.75f, {35, 0}},
+        {"swing", 0, 0.85f, {25, 0}},
+        {"swing", 0, 1.75f, {35, 0}},  // every play
+        {"swing", 2, 0.75f, {35, 0}},
+        {"swing", 2, 1.75f, {60, 0}},  // the last play holds the last key
+        {"swing", 1, 0.75f, {60, 0}},
+        {"jump", 0, 0.75f, {18, 0}},  // a key without a tween holds
+        {"round", 0, 0.25f, ArmAt(90)},
+        // Back to the first key the way the last one says: clockwise, on round.
+        {"round", 0, 0.75f, ArmAt(270)},
+        {"round", 1, 0.75f, ArmAt(180)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.animation << " x" << c.playTimes << " at " << c.time);
+        ASSERT_NE(PlayAlone(*a, c.animation, c.playTimes), nullptr);
+        a->AdvanceTime(c.time);
+        EXPECT_TRUE(Near(a->FindBone("arm")->WorldPosition(), c.arm));
+    }
+}
+
+TEST_F(SkeletonArmature, ClockwiseKeysCountTurnsFromTheAngleReached) {
+    // Each animation turns the root from its first key to the next over a second.
+    auto turn = [](const char* name, float from, int clockwise, float to) {
+        return std::string(R"({"name": ")") + name + R"(", "duration": 10, "bone": [{"name": "root",
+            "rotateFrame": [{"duration": 10, "tweenEasing": 0, "rotate": )" +
+               std::to_string(from) + R"(, "clockwise": )" + std::to_string(clockwise) +
+               R"(}, {"duration": 0, "rotate": )" + std::to_string(to) + "}]}]}";
+    };
+    const std::string animations =
+        turn("full", 0, 1, 360) + ", " + turn("over", 0, 1, 370) + ", " + turn("back", 0, -1, -360) + ", " +
+        turn("twice", 0, 2, 90) + ", " + turn("late", 90, 1, 0) + ", " + turn("short", 170, 0, -170) + ", " +
+        // 90 to 0 clockwise ends at 360, so 400 lies 40 further on.
+        R"({"name": "after", "duration": 10, "bone": [{"name": "root", "rotateFrame": [
+            {"duration": 5, "tweenEasing": 0, "rotate": 90, "clockwise": 1},
+            {"duration": 5, "tweenEasing": 0, "rotate": 0, "clockwise": 1},
+            {"duration": 0, "rotate": 400}]}]})";
+    Armature* a = Build(WithAnimations(animations).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        const char* animation;
+        float time, degrees;
+    } cases[] = {
+        {"full", 0.25f, 90},  {"full", 0.5f, 180},  {"full", 0.75f, 270},  {"over", 0.5f, 185},
+        {"back", 0.25f, -90}, {"spin", 0.5f, -135}, {"twice", 0.5f, 225},  {"late", 0.5f, 225},
+        {"short", 0.5f, 180}, {"wrap", 0.5f, -45},  {"after", 0.25f, 225}, {"after", 0.75f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.animation << " at " << c.time);
+        ASSERT_NE(PlayAlone(*a, c.animation), nullptr);
+        a->AdvanceTime(c.time);
+        EXPECT_TRUE(Near(a->FindBone("arm")->WorldPosition(), ArmAt(c.degrees)));
     }
 }
 
