@@ -22,6 +22,9 @@ constexpr std::size_t kRetiredKept = 256;
 // Plays counted in one advance beyond this fire no further "loopComplete" (a tiny looping
 // animation and a huge step must not flood the listeners).
 constexpr int kMaxLoopEventsPerAdvance = 64;
+// Steps arrive in float, so a play of a whole number of steps may add up a hair short of its
+// length (1/50 s rounds down); a play ends once it is this share of its length from the end.
+constexpr double kPlayEndSlack = 1e-6;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
@@ -42,9 +45,46 @@ float Ease(float t, float easing) {
     if (easing == 0) return t;
     if (easing < 0) return t + (t * t - t) * std::min(-easing, 1.0f);
     if (easing <= 1) return t + ((1 - (1 - t) * (1 - t)) - t) * easing;
-    const float inOut = t * t * (3 - 2 * t);
+    const float inOut = 0.5f * (1 - std::cos(std::numbers::pi_v<float> * t));
     return t + (inOut - t) * std::min(easing - 1, 1.0f);
 }
+
+// One coordinate of a cubic Bezier segment at s.
+float Cubic(float a, float b, float c, float d, float s) {
+    const float u = 1 - s;
+    return u * u * u * a + 3 * u * u * s * b + 3 * u * s * s * c + s * s * s * d;
+}
+
+// The value of an easing curve (see TweenFrame::Curve) at time t: the segment whose time span
+// holds t, solved for the parameter whose time is t.
+float CurveAt(const std::vector<glm::vec2>& points, float t) {
+    if (points.size() % 3 != 2) return t;  // not whole segments: the reader lets none through
+    const std::size_t segments = (points.size() + 1) / 3;
+    std::size_t i = 0;
+    auto end = [&](std::size_t seg) { return seg + 1 < segments ? points[seg * 3 + 2] : glm::vec2(1, 1); };
+    while (i + 1 < segments && end(i).x < t) ++i;
+    const glm::vec2 p0 = i == 0 ? glm::vec2(0, 0) : points[i * 3 - 1];
+    const glm::vec2 c1 = points[i * 3], c2 = points[i * 3 + 1], p1 = end(i);
+    // Halving the parameter's range keeps to a crossing even when the segment's time turns back.
+    float lo = 0, hi = 1;
+    const bool rising = p1.x >= p0.x;
+    for (int k = 0; k < 24; ++k) {
+        const float mid = 0.5f * (lo + hi);
+        if ((Cubic(p0.x, c1.x, c2.x, p1.x, mid) < t) == rising)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return Cubic(p0.y, c1.y, c2.y, p1.y, 0.5f * (lo + hi));
+}
+
+// Where a state's timelines are sampled: the frame position, the animation's length in frames,
+// and whether another play follows this one (the last frame then tweens toward the first).
+struct Cursor {
+    float P = 0;
+    int Duration = 0;
+    bool Repeats = false;
+};
 
 // Index of the frame shown at position p: the last one starting at or before it.
 template <class Frame>
@@ -54,76 +94,67 @@ std::size_t FrameAt(const std::vector<Frame>& frames, float p) {
     return it == frames.begin() ? 0 : static_cast<std::size_t>(it - frames.begin()) - 1;
 }
 
-// The tween fraction from frame k to the next at position p; none when the value holds.
+// The tween fraction from frame k toward the next (the first, after the last one of a repeating
+// play, over the rest of the animation) and that frame's index; false when the value holds.
 template <class Frame>
-bool TweenFraction(const std::vector<Frame>& frames, std::size_t k, float p, float& f) {
+bool TweenFraction(const std::vector<Frame>& frames, std::size_t k, const Cursor& at, float& f,
+                   std::size_t& next) {
     const Frame& cur = frames[k];
-    if (!cur.TweenEasing || k + 1 >= frames.size() || cur.Duration <= 0) return false;
-    f = Ease(std::clamp((p - static_cast<float>(cur.Start)) / static_cast<float>(cur.Duration), 0.0f, 1.0f),
-             *cur.TweenEasing);
-    return true;
-}
-
-// The turn from one rotation key to the next: "clockwise" 0 takes the short way, N > 0 turns
-// clockwise (positive in the file's y-down space) through N - 1 extra full turns, N < 0 the
-// other way.
-float RotationDelta(float from, float to, int clockwise) {
-    float delta = to - from;
-    if (clockwise == 0) {
-        delta = std::remainder(delta, 360.0f);
-    } else if (clockwise > 0) {
-        delta = std::fmod(delta, 360.0f);
-        if (delta < 0) delta += 360.0f;
-        delta += 360.0f * static_cast<float>(clockwise - 1);
-    } else {
-        delta = std::fmod(delta, 360.0f);
-        if (delta > 0) delta -= 360.0f;
-        delta -= 360.0f * static_cast<float>(-clockwise - 1);
+    if (!cur.TweenEasing || cur.Duration <= 0) return false;
+    int span = cur.Duration;
+    next = k + 1;
+    if (next >= frames.size()) {
+        if (!at.Repeats || frames.size() < 2) return false;
+        next = 0;
+        span = std::max(span, at.Duration - cur.Start);
     }
-    return delta;
+    const float t = std::clamp((at.P - static_cast<float>(cur.Start)) / static_cast<float>(span), 0.0f, 1.0f);
+    f = cur.Curve.empty() ? Ease(t, *cur.TweenEasing) : CurveAt(cur.Curve, t);
+    return true;
 }
 
 struct Offset {
     float X = 0, Y = 0, Rotate = 0, ScaleX = 1, ScaleY = 1;
 };
 
-Offset Sample(const BoneTimeline& t, float p) {
+Offset Sample(const BoneTimeline& t, const Cursor& at) {
     Offset o;
     float f = 0;
+    std::size_t n = 0;
     if (!t.Translate.empty()) {
-        const std::size_t k = FrameAt(t.Translate, p);
+        const std::size_t k = FrameAt(t.Translate, at.P);
         o.X = t.Translate[k].X;
         o.Y = t.Translate[k].Y;
-        if (TweenFraction(t.Translate, k, p, f)) {
-            o.X += (t.Translate[k + 1].X - o.X) * f;
-            o.Y += (t.Translate[k + 1].Y - o.Y) * f;
+        if (TweenFraction(t.Translate, k, at, f, n)) {
+            o.X += (t.Translate[n].X - o.X) * f;
+            o.Y += (t.Translate[n].Y - o.Y) * f;
         }
     }
     if (!t.Rotate.empty()) {
-        const std::size_t k = FrameAt(t.Rotate, p);
+        const std::size_t k = FrameAt(t.Rotate, at.P);
         o.Rotate = t.Rotate[k].Rotate;
-        if (TweenFraction(t.Rotate, k, p, f))
-            o.Rotate += RotationDelta(o.Rotate, t.Rotate[k + 1].Rotate, t.Rotate[k].Clockwise) * f;
+        if (TweenFraction(t.Rotate, k, at, f, n)) o.Rotate += t.Rotate[k].Turn * f;
     }
     if (!t.Scale.empty()) {
-        const std::size_t k = FrameAt(t.Scale, p);
+        const std::size_t k = FrameAt(t.Scale, at.P);
         o.ScaleX = t.Scale[k].X;
         o.ScaleY = t.Scale[k].Y;
-        if (TweenFraction(t.Scale, k, p, f)) {
-            o.ScaleX += (t.Scale[k + 1].X - o.ScaleX) * f;
-            o.ScaleY += (t.Scale[k + 1].Y - o.ScaleY) * f;
+        if (TweenFraction(t.Scale, k, at, f, n)) {
+            o.ScaleX += (t.Scale[n].X - o.ScaleX) * f;
+            o.ScaleY += (t.Scale[n].Y - o.ScaleY) * f;
         }
     }
     return o;
 }
 
-render::Color SampleColor(const std::vector<ColorFrame>& frames, float p) {
-    const std::size_t k = FrameAt(frames, p);
+render::Color SampleColor(const std::vector<ColorFrame>& frames, const Cursor& at) {
+    const std::size_t k = FrameAt(frames, at.P);
     render::Color c = frames[k].Value;
     float f = 0;
-    if (TweenFraction(frames, k, p, f)) {
-        const render::Color& n = frames[k + 1].Value;
-        c = {c.r + (n.r - c.r) * f, c.g + (n.g - c.g) * f, c.b + (n.b - c.b) * f, c.a + (n.a - c.a) * f};
+    std::size_t n = 0;
+    if (TweenFraction(frames, k, at, f, n)) {
+        const render::Color& v = frames[n].Value;
+        c = {c.r + (v.r - c.r) * f, c.g + (v.g - c.g) * f, c.b + (v.b - c.b) * f, c.a + (v.a - c.a) * f};
     }
     return c;
 }
@@ -200,8 +231,8 @@ int AnimationState::Layer() const { return m_layer; }
 const std::string& AnimationState::Group() const { return m_group; }
 int AnimationState::PlayTimes() const { return m_playTimes; }
 int AnimationState::CurrentPlayTimes() const { return m_currentPlayTimes; }
-float AnimationState::TotalTime() const { return m_total; }
-float AnimationState::CurrentTime() const { return m_time; }
+float AnimationState::TotalTime() const { return static_cast<float>(m_total); }
+float AnimationState::CurrentTime() const { return static_cast<float>(m_time); }
 float AnimationState::Weight() const { return m_weight; }
 void AnimationState::SetWeight(float weight) { m_weight = weight > 0 ? weight : 0; }  // NaN gives 0
 bool AnimationState::IsPlaying() const { return !m_stopped && !m_completed && !m_retiring; }
@@ -403,7 +434,7 @@ AnimationState* Armature::Play(const AnimationConfig& config) {
     state->m_group = config.Group;
     state->m_layer = config.Layer;
     state->m_playTimes = config.PlayTimes < 0 ? anim->PlayTimes : config.PlayTimes;
-    state->m_total = anim->DurationSeconds();
+    state->m_total = anim->FrameRate > 0 ? static_cast<double>(anim->Duration) / anim->FrameRate : 0.0;
     if (fadeTime > 0) {
         state->m_fade = 0;
         state->m_fadeSpeed = 1.0f / fadeTime;
@@ -437,8 +468,9 @@ void Armature::AdvanceTime(float seconds) {
             continue;
         }
         s.m_time += seconds;
-        if (s.m_time < s.m_total) continue;
-        const double plays = std::floor(static_cast<double>(s.m_time) / s.m_total);
+        const double slack = s.m_total * kPlayEndSlack;
+        if (s.m_time + slack < s.m_total) continue;
+        const double plays = std::floor((s.m_time + slack) / s.m_total);
         const double left = s.m_playTimes > 0 ? s.m_playTimes - s.m_currentPlayTimes : plays + 1;
         const int fired =
             static_cast<int>(std::min({plays, left, static_cast<double>(kMaxLoopEventsPerAdvance)}));
@@ -450,7 +482,7 @@ void Armature::AdvanceTime(float seconds) {
             events.push_back({"complete", &s});
         } else {
             s.m_currentPlayTimes = static_cast<int>(std::min<double>(s.m_currentPlayTimes + plays, 1e9));
-            s.m_time = std::fmod(s.m_time, s.m_total);
+            s.m_time = std::max(0.0, std::fmod(s.m_time + slack, s.m_total) - slack);
         }
     }
     for (std::size_t i = m.States.size(); i-- > 0;)
@@ -499,9 +531,11 @@ void Armature::ApplyPose() {
             const AnimationState& s = *m.States[m.Order[o]];
             const float w = s.m_weight * s.m_fade;
             if (!(w > 0)) continue;
-            const float p = s.m_time * static_cast<float>(s.m_data->FrameRate);
+            const Cursor at{static_cast<float>(s.m_time * s.m_data->FrameRate), s.m_data->Duration,
+                            s.m_playTimes == 0 || s.m_currentPlayTimes + 1 < s.m_playTimes};
+            const float p = at.P;
             for (const BoneTimeline& t : s.m_data->Bones) {
-                const Offset off = Sample(t, p);
+                const Offset off = Sample(t, at);
                 Impl::BoneSum& sum = m.BoneSums[static_cast<std::size_t>(t.Bone)];
                 if (sum.Weight == 0) m.LayerBones.push_back(t.Bone);
                 sum.X += off.X * w;
@@ -520,7 +554,7 @@ void Armature::ApplyPose() {
                     sum.DisplayWeight = w;
                 }
                 if (t.Color.empty()) continue;
-                const render::Color c = SampleColor(t.Color, p);
+                const render::Color c = SampleColor(t.Color, at);
                 if (sum.Weight == 0) m.LayerSlots.push_back(t.Slot);
                 sum.R += c.r * w;
                 sum.G += c.g * w;

@@ -72,10 +72,16 @@ struct SkinData {
 };
 
 // Timeline frames: each lasts Duration frames of the data's frame rate; TweenEasing null means
-// no tween (the value jumps at the next frame), 0 linear, other values the format's easing.
+// no tween (the value jumps at the next frame), 0 linear, other values the format's easing:
+// -1..0 easing in, 0..1 easing out, 1..2 easing in and out. A frame tweens toward the next one;
+// the last frame of a timeline, when it lasts, tweens toward the first while the play repeats.
 struct TweenFrame {
     int Duration = 1;
     std::optional<float> TweenEasing;
+    // The easing curve, when the frame has one (it then tweens, whatever TweenEasing says): the
+    // points between (0, 0) and (1, 1) of a chain of cubic Bezier segments over (time, value),
+    // each segment two control points and the chain's next point: c1 c2 p1 c3 c4 p2 ... c c.
+    std::vector<glm::vec2> Curve;
     int Start = 0;  // the frame position where it begins, set by the reader
 };
 struct TranslateFrame : TweenFrame {
@@ -83,7 +89,14 @@ struct TranslateFrame : TweenFrame {
 };
 struct RotateFrame : TweenFrame {
     float Rotate = 0;
+    // The way to the next key, counted from the angle the keys so far reached (Rotate plus the
+    // whole turns made before): 0 the shorter way; N > 0 clockwise (positive in the file's y-down
+    // space), to the next key's Rotate as written when it lies that way, else to the nearest
+    // whole turn of it that does, and N - 1 whole turns more; N < 0 the same the other way.
     int Clockwise = 0;
+    // The degrees the tween to the next key turns (to the first key for the last one, while a
+    // play repeats); set by the reader.
+    float Turn = 0;
 };
 struct ScaleFrame : TweenFrame {
     float X = 1, Y = 1;
@@ -208,8 +221,10 @@ private:
     int m_layer = 0;
     int m_playTimes = 1;
     int m_currentPlayTimes = 0;
-    float m_total = 0;  // seconds of one play
-    float m_time = 0;   // seconds into the current play
+    // Seconds of one play and into the current one, in double: a play of a whole number of frame
+    // steps must end on the step that reaches its length.
+    double m_total = 0;
+    double m_time = 0;
     float m_weight = 1;
     float m_fade = 1;       // fade-in / fade-out factor, 0..1
     float m_fadeSpeed = 0;  // change of m_fade per second; negative while fading out

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
@@ -28,6 +29,7 @@ constexpr int kMaxDuration = 10'000'000;  // frames
 constexpr int kMaxFrameRate = 1000;
 constexpr int kMaxPlayTimes = 1'000'000;
 constexpr int kMaxTurns = 1000;
+constexpr std::size_t kMaxCurveNumbers = 4 + 6 * 255;  // 256 cubic segments
 constexpr double kMaxAtlasSize = 65536;
 
 // The first fault met while reading, with where it was met.
@@ -151,12 +153,35 @@ bool ReadFrameTiming(Reader& r, const std::string& where, const JsonValue& f, in
     return true;
 }
 
-bool ReadTween(Reader& r, const std::string& where, const JsonValue& f, TweenFrame& out) {
-    // A curve is drawn as a straight tween.
-    if (const JsonValue* curve = Member(f, "curve"); curve && !curve->is_null()) {
-        out.TweenEasing = 0.0f;
-        return true;
+// A curve: the points between (0, 0) and (1, 1) of its cubic segments, two control points per
+// segment and a point between segments, so 2, 5, 8, ... points.
+bool ReadCurve(Reader& r, const std::string& where, const JsonValue& f, TweenFrame& out) {
+    const JsonValue* curve = nullptr;
+    if (!ReadArray(r, where, f, "curve", kMaxCurveNumbers, curve)) return false;
+    if (!curve) return true;
+    if (curve->size() % 2 != 0 || curve->size() < 4 || (curve->size() / 2) % 3 != 2)
+        return r.Fail(where, fmt::format("\"curve\" has {} numbers, not the x, y pairs of whole cubic "
+                                         "segments (4, 10, 16, ...)",
+                                         curve->size()));
+    out.Curve.reserve(curve->size() / 2);
+    for (std::size_t i = 0; i < curve->size(); i += 2) {
+        const JsonValue& x = (*curve)[i];
+        const JsonValue& y = (*curve)[i + 1];
+        if (!x.is_number() || !y.is_number())
+            return r.Fail(where, "\"curve\" holds something other than numbers");
+        const glm::vec2 p(formats::NarrowToFloat(x.get<double>()), formats::NarrowToFloat(y.get<double>()));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return r.Fail(where, "\"curve\" holds a number that is not finite");
+        out.Curve.push_back(p);
     }
+    out.TweenEasing = 0.0f;
+    return true;
+}
+
+bool ReadTween(Reader& r, const std::string& where, const JsonValue& f, TweenFrame& out) {
+    // A curve decides the easing; tweenEasing then only says that the frame tweens.
+    if (const JsonValue* curve = Member(f, "curve"); curve && !curve->is_null())
+        return ReadCurve(r, where, f, out);
     const JsonValue* e = Member(f, "tweenEasing");
     if (!e || e->is_null()) return true;
     float easing = 0;
@@ -183,6 +208,28 @@ bool ReadTweenFrames(Reader& r, const std::string& where, const JsonValue& timel
         out.push_back(frame);
     }
     return true;
+}
+
+// The turn from the angle `from` to a key written as `to`, the way `clockwise` asks (see
+// RotateFrame::Clockwise).
+double RotationDelta(double from, double to, int clockwise) {
+    const double delta = to - from;
+    if (clockwise == 0) return std::remainder(delta, 360.0);
+    const double turns = 360.0 * (std::abs(clockwise) - 1);
+    if (clockwise > 0) return (delta < 0 ? delta + 360.0 * std::ceil(-delta / 360.0) : delta) + turns;
+    return (delta > 0 ? delta - 360.0 * std::ceil(delta / 360.0) : delta) - turns;
+}
+
+// Each key's turn is counted from the angle the keys before it reached, so a key after a full
+// turn goes on from where the turn ended; the last key turns to the first one.
+void SetRotationTurns(std::vector<RotateFrame>& frames) {
+    double angle = frames.empty() ? 0.0 : frames[0].Rotate;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const float to = frames[k + 1 < frames.size() ? k + 1 : 0].Rotate;
+        const double turn = RotationDelta(angle, to, frames[k].Clockwise);
+        frames[k].Turn = static_cast<float>(turn);
+        angle += turn;
+    }
 }
 
 bool ReadBones(Reader& r, const std::string& where, const JsonValue& a, ArmatureData& out) {
@@ -339,6 +386,7 @@ bool ReadBoneTimelines(Reader& r, const std::string& where, const JsonValue& ani
                                 return ReadFloat(r, fat, f, "x", fr.X) && ReadFloat(r, fat, f, "y", fr.Y);
                             });
         if (!ok) return false;
+        SetRotationTurns(timeline.Rotate);
         out.Bones.push_back(std::move(timeline));
     }
     return true;

@@ -1,6 +1,8 @@
 // The armature player on a small hand-written character: bone poses over time through the
-// parent chain, play counts and their events, layers blended by weight, fade-out modes, the
-// reset to the bind pose, which slots draw, and the quads the draw list receives.
+// parent chain, easing and curves, the turns of rotation keys, the tween back to the first key
+// while a play repeats, play counts and their events (a play of whole steps ends on its last
+// step), layers blended by weight, fade-out modes, the reset to the bind pose, which slots draw,
+// and the quads the draw list receives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +116,23 @@ protected:
     std::shared_ptr<render::Texture> m_texture;
 };
 
+// The test armature with more animations first in its list, at another frame rate if asked.
+std::string WithAnimations(const std::string& animations, int frameRate = 10) {
+    std::string text = kSkeleton;
+    const std::string rate = "\"frameRate\": 10";
+    text.replace(text.find(rate), rate.size(), "\"frameRate\": " + std::to_string(frameRate));
+    const std::string list = "\"animation\": [";
+    text.insert(text.find(list) + list.size(), animations + ",");
+    return text;
+}
+
+// Where the arm (10 right of the root) is when the root has turned by the file's angle, which
+// turns clockwise on screen.
+glm::vec2 ArmAt(float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    return {10 * std::cos(r), -10 * std::sin(r)};
+}
+
 ::testing::AssertionResult Near(glm::vec2 got, glm::vec2 want) {
     if (glm::length(got - want) < 1e-3f) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -207,6 +226,169 @@ TEST_F(SkeletonArmature, PlayTimesFireLoopCompleteAfterEachPlayAndCompleteAfterT
         EXPECT_EQ(s->CurrentPlayTimes(), c.plays);
         EXPECT_NEAR(s->CurrentTime(), c.currentTime, 1e-4f);
         EXPECT_FLOAT_EQ(s->TotalTime(), 1);
+    }
+}
+
+TEST_F(SkeletonArmature, APlayOfWholeStepsEndsOnTheStepThatReachesItsLength) {
+    // At 60 frames a second: plays of 1 to 134 frames, and a few lengths at other steps (a
+    // float 1/50 s is a hair short of it).
+    std::string animations;
+    for (int frames = 1; frames <= 134; ++frames)
+        animations += std::string(frames > 1 ? ", " : "") + R"({"name": "p)" + std::to_string(frames) +
+                      R"(", "duration": )" + std::to_string(frames) + "}";
+    Armature* a = Build(WithAnimations(animations, 60).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        int frames;
+        float step;
+        int playTimes;
+        int stepsPerPlay;
+    };
+    std::vector<Case> cases = {
+        {60, 1 / 60.0f, 1, 60},   {60, 1 / 60.0f, 2, 60},   {30, 1 / 30.0f, 1, 15}, {30, 1 / 30.0f, 2, 15},
+        {120, 1 / 60.0f, 1, 120}, {120, 1 / 60.0f, 2, 120}, {60, 1 / 50.0f, 1, 50}, {60, 1 / 24.0f, 2, 24},
+    };
+    for (int frames = 1; frames <= 134; ++frames) cases.push_back({frames, 1 / 60.0f, 1, frames});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.frames << " frames, step " << c.step << ", " << c.playTimes << " plays");
+        AnimationState* s = PlayAlone(*a, "p" + std::to_string(c.frames), c.playTimes);
+        ASSERT_NE(s, nullptr);
+        int steps = 0;
+        std::string events, want;
+        for (int k = 1; k <= c.playTimes; ++k) want += "L@" + std::to_string(k * c.stepsPerPlay) + " ";
+        want += "C@" + std::to_string(c.playTimes * c.stepsPerPlay);
+        auto id = a->Events.Add([&](const AnimationEvent& e) {
+            events += (e.Type == "complete" ? "C@" : "L@") + std::to_string(steps) +
+                      (e.Type == "complete" ? "" : " ");
+        });
+        while (!s->IsCompleted() && steps < 1000) {
+            ++steps;
+            a->AdvanceTime(c.step);
+        }
+        a->Events.Remove(id);
+        EXPECT_EQ(events, want);
+    }
+}
+
+TEST_F(SkeletonArmature, EasingAndCurvesShapeTheTween) {
+    // The root moves from x 0 to 100 over a second, eased as each animation says.
+    auto tween = [](const char* name, const char* easing) {
+        return std::string(R"({"name": ")") + name + R"(", "duration": 10, "bone": [{"name": "root",
+            "translateFrame": [{"duration": 10, )" +
+               easing + R"(, "x": 0}, {"duration": 0, "x": 100}]}]})";
+    };
+    const std::string animations = tween("inout", R"("tweenEasing": 2)") + ", " +
+                                   tween("halfinout", R"("tweenEasing": 1.5)") + ", " +
+                                   tween("symmetric", R"("curve": [0.5, 0, 0.5, 1])") + ", " +
+                                   tween("rising", R"("curve": [0.3333333, 0.5, 0.6666667, 1])") + ", " +
+                                   tween("css", R"("tweenEasing": 0, "curve": [0.25, 0.1, 0.25, 1])") + ", " +
+                                   // Two straight segments through (0.5, 0.8).
+                                   tween("chain", R"("curve": [0.1666667, 0.2666667, 0.3333333, 0.5333333,
+                                                     0.5, 0.8, 0.6666667, 0.8666667, 0.8333333, 0.9333333])");
+    Armature* a = Build(WithAnimations(animations).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        const char* animation;
+        float time, x;
+    } cases[] = {
+        // In and out: half a cosine wave, 0.5 (1 - cos(pi t)); 1.5 mixes it half with the line.
+        {"inout", 0.25f, 14.6447f},
+        {"inout", 0.5f, 50},
+        {"inout", 0.75f, 85.3553f},
+        {"halfinout", 0.25f, 19.8223f},
+        // A curve is solved for the time, then read for the value.
+        {"symmetric", 0.25f, 10.5893f},
+        {"symmetric", 0.5f, 50},
+        {"symmetric", 0.75f, 89.4107f},
+        {"rising", 0.25f, 36.71875f},  // time runs straight: 3(1-t)^2 t/2 + 3(1-t) t^2 + t^3
+        {"rising", 0.5f, 68.75f},
+        {"rising", 0.75f, 91.40625f},
+        {"css", 0.25f, 40.8511f},
+        {"css", 0.5f, 80.2403f},
+        {"css", 0.75f, 96.0459f},
+        {"chain", 0.25f, 40},
+        {"chain", 0.5f, 80},
+        {"chain", 0.75f, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.animation << " at " << c.time);
+        ASSERT_NE(PlayAlone(*a, c.animation), nullptr);
+        a->AdvanceTime(c.time);
+        EXPECT_NEAR(a->FindBone("root")->WorldPosition().x, c.x, 2e-3f);
+    }
+}
+
+TEST_F(SkeletonArmature, TheLastKeyTweensBackToTheFirstWhileThePlayRepeats) {
+    // swing: the root's x tweens from 0 to 50 over five frames, then back over the last five
+    // while another play follows. round: the root turns from 0 to 180 clockwise, then on.
+    const std::string animations = R"({"name": "swing", "duration": 10, "bone": [{"name": "root",
+        "translateFrame": [{"duration": 5, "tweenEasing": 0, "x": 0},
+                           {"duration": 5, "tweenEasing": 0, "x": 50}]}]},
+      {"name": "round", "duration": 10, "bone": [{"name": "root", "rotateFrame": [
+        {"duration": 5, "tweenEasing": 0, "rotate": 0, "clockwise": 1},
+        {"duration": 5, "tweenEasing": 0, "rotate": 180, "clockwise": 1}]}]})";
+    Armature* a = Build(WithAnimations(animations).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        const char* animation;
+        int playTimes;
+        float time;
+        glm::vec2 arm;
+    } cases[] = {
+        {"swing", 0, 0.25f, {35, 0}},
+        {"swing", 0, 0.6f, {50, 0}},
+        {"swing", 0, 0.75f, {35, 0}},
+        {"swing", 0, 0.85f, {25, 0}},
+        {"swing", 0, 1.75f, {35, 0}},  // every play
+        {"swing", 2, 0.75f, {35, 0}},
+        {"swing", 2, 1.75f, {60, 0}},  // the last play holds the last key
+        {"swing", 1, 0.75f, {60, 0}},
+        {"jump", 0, 0.75f, {18, 0}},  // a key without a tween holds
+        {"round", 0, 0.25f, ArmAt(90)},
+        // Back to the first key the way the last one says: clockwise, on round.
+        {"round", 0, 0.75f, ArmAt(270)},
+        {"round", 1, 0.75f, ArmAt(180)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.animation << " x" << c.playTimes << " at " << c.time);
+        ASSERT_NE(PlayAlone(*a, c.animation, c.playTimes), nullptr);
+        a->AdvanceTime(c.time);
+        EXPECT_TRUE(Near(a->FindBone("arm")->WorldPosition(), c.arm));
+    }
+}
+
+TEST_F(SkeletonArmature, ClockwiseKeysCountTurnsFromTheAngleReached) {
+    // Each animation turns the root from its first key to the next over a second.
+    auto turn = [](const char* name, float from, int clockwise, float to) {
+        return std::string(R"({"name": ")") + name + R"(", "duration": 10, "bone": [{"name": "root",
+            "rotateFrame": [{"duration": 10, "tweenEasing": 0, "rotate": )" +
+               std::to_string(from) + R"(, "clockwise": )" + std::to_string(clockwise) +
+               R"(}, {"duration": 0, "rotate": )" + std::to_string(to) + "}]}]}";
+    };
+    const std::string animations =
+        turn("full", 0, 1, 360) + ", " + turn("over", 0, 1, 370) + ", " + turn("back", 0, -1, -360) + ", " +
+        turn("twice", 0, 2, 90) + ", " + turn("late", 90, 1, 0) + ", " + turn("short", 170, 0, -170) + ", " +
+        // 90 to 0 clockwise ends at 360, so 400 lies 40 further on.
+        R"({"name": "after", "duration": 10, "bone": [{"name": "root", "rotateFrame": [
+            {"duration": 5, "tweenEasing": 0, "rotate": 90, "clockwise": 1},
+            {"duration": 5, "tweenEasing": 0, "rotate": 0, "clockwise": 1},
+            {"duration": 0, "rotate": 400}]}]})";
+    Armature* a = Build(WithAnimations(animations).c_str());
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        const char* animation;
+        float time, degrees;
+    } cases[] = {
+        {"full", 0.25f, 90},  {"full", 0.5f, 180},  {"full", 0.75f, 270},  {"over", 0.5f, 185},
+        {"back", 0.25f, -90}, {"spin", 0.5f, -135}, {"twice", 0.5f, 225},  {"late", 0.5f, 225},
+        {"short", 0.5f, 180}, {"wrap", 0.5f, -45},  {"after", 0.25f, 225}, {"after", 0.75f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.animation << " at " << c.time);
+        ASSERT_NE(PlayAlone(*a, c.animation), nullptr);
+        a->AdvanceTime(c.time);
+        EXPECT_TRUE(Near(a->FindBone("arm")->WorldPosition(), ArmAt(c.degrees)));
     }
 }
 

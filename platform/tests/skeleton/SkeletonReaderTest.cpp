@@ -88,7 +88,9 @@ TEST(SkeletonReader, ReadsBonesSlotsSkinsAnimationsAndDefaults) {
     EXPECT_EQ(t.Translate[1].Start, 10);
     EXPECT_EQ(t.Translate[1].X, 0);
     ASSERT_EQ(t.Rotate.size(), 1u);
-    EXPECT_EQ(t.Rotate[0].TweenEasing, 0.0f);  // a curve tweens straight
+    EXPECT_EQ(t.Rotate[0].TweenEasing, 0.0f);  // a curve tweens, eased by its points
+    EXPECT_EQ(t.Rotate[0].Curve, (std::vector<glm::vec2>{{0.5f, 0}, {0.5f, 1}}));
+    EXPECT_TRUE(t.Translate[0].Curve.empty());
     EXPECT_EQ(t.Rotate[0].Clockwise, 1);
     ASSERT_EQ(wave->Slots.size(), 1u);
     EXPECT_EQ(wave->Slots[0].Display.at(0).Value, -1);
@@ -145,6 +147,18 @@ TEST(SkeletonReader, BadDataFailsWithItsReason) {
         {Skeleton(anim + R"("animation": [{"name": "x", "duration": 4, "bone": [{"name": "arm",
             "rotateFrame": [{"duration": 4, "rotate": 1e39}]}]}])"),
          "\"rotate\" is not a finite number"},
+        {Skeleton(anim + R"("animation": [{"name": "x", "duration": 4, "bone": [{"name": "arm",
+            "translateFrame": [{"duration": 4, "curve": 5}]}]}])"),
+         "\"curve\" is not an array"},
+        {Skeleton(anim + R"("animation": [{"name": "x", "duration": 4, "bone": [{"name": "arm",
+            "translateFrame": [{"duration": 4, "curve": [0.5, 0, 0.5]}]}]}])"),
+         "\"curve\" has 3 numbers"},
+        {Skeleton(anim + R"("animation": [{"name": "x", "duration": 4, "bone": [{"name": "arm",
+            "scaleFrame": [{"duration": 4, "curve": [0.5, 0, 0.5, 1, 0.7, 0.8]}]}]}])"),
+         "\"curve\" has 6 numbers"},
+        {Skeleton(anim + R"("animation": [{"name": "x", "duration": 4, "slot": [{"name": "face",
+            "colorFrame": [{"duration": 4, "curve": [0.5, "0", 0.5, 1]}]}]}])"),
+         "\"curve\" holds something other than numbers"},
         {Skeleton(manyBones), "more than 1024", ErrorCode::Limit},
     };
     for (const Case& c : cases) {
