@@ -13,12 +13,10 @@
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/log/Log.h"
-#include "platform/storage/Preferences.h"
 
 namespace game {
-
-bool GameManager::IsAutoPlay() { return platform::storage::Preferences::GetInt("auto_play", 0) == 1; }
 
 namespace {
 
@@ -34,8 +32,16 @@ std::string FormatLocalTime(double unixSeconds) {
 }  // namespace
 
 void GameManager::Awake() {
+    StorySession::SetFinder([]() -> StorySession* { return Instance(); });
+    RunningStory::SetFinder([]() -> RunningStory* { return Instance(); });
     if (DestroyIfNotInstance()) return;
 }
+
+CommandEngine* GameManager::StoryEngine() const { return engine.Get(); }
+
+CommandThread* GameManager::ActiveRunner() const { return activeThread.Get(); }
+
+GroupChoicePlayback* GameManager::GroupPlayback() const { return GroupScenarioPlaybackController.Get(); }
 
 void GameManager::SaveGame(bool moveSyncPoint) {
     if (!LoadedSaveData || !engine || engine->EngineVersion() != 1) return;
