@@ -1,6 +1,7 @@
 // ChoiceProgress: the progress of the choice, cipher and character-branch blocks a chapter has
 // open. The runner keeps it and the group playback records the agreed pick in it; the in-game
-// UI manager carries it (GameUIManager inherits it), where the pages and the tests read it.
+// UI manager carries it (GameUIManager inherits it), so the fields keep their names there for
+// the desktop player and the tests. The runner reaches it through StoryScreen.
 #pragma once
 
 #include <map>
