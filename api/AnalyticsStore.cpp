@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "app/GameManager.h"
+#include "api/StorySession.h"
 #include "base/InputValidator.h"
 #include "data/FileIOManager.h"
 #include "data/UserSaveData.h"
@@ -79,9 +79,10 @@ void AnalyticsStore::AddRecord(std::unique_ptr<AnalyticsDataBase> record, bool f
 
 void MetricsAnalyticsData::AddMetric(const std::string& key, const std::string& value) {
     auto record = std::make_unique<MetricsAnalyticsData>();
-    if (GameManager* game = GameManager::Instance(); game && game->LoadedSaveData) {
-        record->episode_id = game->LoadedSaveData->EpisodeId;
-        record->chapter_id = game->LoadedSaveData->ChapterId;
+    const StorySession* session = StorySession::Current();
+    if (const UserSaveData* save = session ? session->LoadedSave() : nullptr) {
+        record->episode_id = save->EpisodeId;
+        record->chapter_id = save->ChapterId;
     }
     record->key = key;
     record->value = value;

@@ -5,9 +5,9 @@
 #include "api/CatalogueRecords.h"
 #include "api/GroupEpisodeRecords.h"
 #include "api/LocalProductRecords.h"
+#include "api/StorySession.h"
 #include "api/UserStatusRecords.h"
 #include "data/DeviceInfoUtil.h"
-#include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "data/PlayerEndingSaveData.h"
 #include "data/UserDataManager.h"
@@ -114,9 +114,9 @@ void ApiManager::LogStoryChapterStart() {
     ServerLoggingRequest request;
     request.LogType = "story_chapter_start";
     request.DramaId = drama->DramaId;
-    if (const GameManager* game = GameManager::Instance(); game && game->GroupScenarioIdentity) {
-        request.PlayerId = game->GroupScenarioIdentity->PlayerId;
-        request.PartnerMatchingIdentifiers = game->GroupScenarioIdentity->PartnerMatchingIdentifiers;
+    if (const StorySession* session = StorySession::Current(); session && session->PlayerIdentity()) {
+        request.PlayerId = session->PlayerIdentity()->PlayerId;
+        request.PartnerMatchingIdentifiers = session->PlayerIdentity()->PartnerMatchingIdentifiers;
     }
     request.Data = data.ToJson();
     RequestServerLogging(request);

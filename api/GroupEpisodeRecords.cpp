@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/StorySession.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
-#include "app/GameManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
@@ -70,13 +70,14 @@ ValueArray GroupEpisodeStartRequest::packed() const {
 
 ServerLogCommonGroupData ServerLogCommonGroupData::Make() {
     ServerLogCommonGroupData data;
-    const GameManager* game = GameManager::Instance();
+    const StorySession* session = StorySession::Current();
+    const UserSaveData* save = session ? session->LoadedSave() : nullptr;
     const UserDataManager* users = UserDataManager::Instance();
     const IndividualScenarioSaveData* own =
         users && users->UserScenarioSaveDataIndividual ? &*users->UserScenarioSaveDataIndividual : nullptr;
-    if (game && game->LoadedSaveData) {
-        data.chapter_id = std::to_string(game->LoadedSaveData->ChapterId);
-        data.page_id = std::to_string(game->LoadedSaveData->CommandId);
+    if (save) {
+        data.chapter_id = std::to_string(save->ChapterId);
+        data.page_id = std::to_string(save->CommandId);
     } else if (own) {
         data.chapter_id = std::to_string(own->ChapterId);
         data.page_id = std::to_string(own->CommandId);

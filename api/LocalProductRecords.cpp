@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "api/GroupEpisodeRecords.h"
+#include "api/StorySession.h"
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
@@ -80,8 +80,8 @@ platform::ValueArray LocalProductListRequest::packed() const {
 bool LocalPurchaseRequest::HasPurchaseMap() const {
     const auto& partners = GroupScenarioIdentity.PartnerMatchingIdentifiers;
     if (partners && !partners->empty()) return true;
-    const GameManager* game = GameManager::Instance();
-    return game && game->IsSolo;
+    const StorySession* session = StorySession::Current();
+    return session && session->IsSoloPlay();
 }
 
 platform::ValueArray LocalPurchaseRequest::packed() const {

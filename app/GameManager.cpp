@@ -14,12 +14,10 @@
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/log/Log.h"
-#include "platform/storage/Preferences.h"
 
 namespace game {
-
-bool GameManager::IsAutoPlay() { return platform::storage::Preferences::GetInt("auto_play", 0) == 1; }
 
 namespace {
 
@@ -32,9 +30,12 @@ std::string FormatLocalTime(double unixSeconds) {
                        tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-// The device helpers ask the running game for its package and its default resolution; the
-// questions are installed once, when the program loads, as they hold no state of their own.
-const bool kDeviceQueriesInstalled = [] {
+// The lower folders reach the running story, and the device helpers ask the running game for
+// its package and its default resolution, through the game manager's Instance. The finders are
+// installed once, when the program loads, as they hold no state of their own.
+const bool kFindersInstalled = [] {
+    StorySession::SetFinder([]() -> StorySession* { return GameManager::Instance(); });
+    RunningStory::SetFinder([]() -> RunningStory* { return GameManager::Instance(); });
     DeviceInfoUtil::SetGameQueries({
         .packageName = [] {
             const GameManager* manager = GameManager::Instance();
@@ -54,6 +55,12 @@ const bool kDeviceQueriesInstalled = [] {
 void GameManager::Awake() {
     if (DestroyIfNotInstance()) return;
 }
+
+CommandEngine* GameManager::StoryEngine() const { return engine.Get(); }
+
+CommandThread* GameManager::ActiveRunner() const { return activeThread.Get(); }
+
+GroupChoicePlayback* GameManager::GroupPlayback() const { return GroupScenarioPlaybackController.Get(); }
 
 void GameManager::SaveGame(bool moveSyncPoint) {
     if (!LoadedSaveData || !engine || engine->EngineVersion() != 1) return;

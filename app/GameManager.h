@@ -16,6 +16,7 @@
 #include "data/MasterDataRecords.h"
 #include "data/StandaloneConfigAsset.h"
 #include "engine/DramaManifest.h"
+#include "engine/RunningStory.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
@@ -34,7 +35,7 @@ class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
 
-class GameManager : public ManagerSingleton<GameManager> {
+class GameManager : public ManagerSingleton<GameManager>, public RunningStory {
     PF_COMPONENT(GameManager, ManagerSingleton<GameManager>)
 public:
     // The save record of the chapter being played; null when no drama is loaded.
@@ -56,8 +57,18 @@ public:
     // The synchronised-playback controller of group play; false outside it.
     platform::Ref<game::GroupScenarioPlaybackController> GroupScenarioPlaybackController;
 
+    // The running story's view of the fields above.
+    UserSaveData* LoadedSave() const override { return LoadedSaveData.get(); }
+    bool IsSoloPlay() const override { return IsSolo; }
+    const std::optional<game::GroupScenarioIdentity>& PlayerIdentity() const override {
+        return GroupScenarioIdentity;
+    }
+    CommandEngine* StoryEngine() const override;
+    CommandThread* ActiveRunner() const override;
+    GroupChoicePlayback* GroupPlayback() const override;
+
     // The player's name in the loaded drama save; empty when none is loaded.
-    std::string PlayerName() const;
+    std::string PlayerName() const override;
     // Sets the drama package and the solo flag together, logging both as a warning.
     void SetPackageName(const std::string& packageName, bool isSolo);
     // Ends the running drama: the loaded save is written, the drama unloaded and the room
@@ -108,9 +119,6 @@ public:
         return *m_individualConfig;
     }
 
-    // The stored preference "auto_play" equals 1.
-    static bool IsAutoPlay();
-
     // The device's orientation; when it reports none, portrait for a screen narrower than it
     // is tall and landscape left otherwise.
     static platform::loop::ScreenOrientation getOrientation();
@@ -122,35 +130,18 @@ public:
     static bool IsTutorial();
     static void TutorialEnd();
 
-    // Engine version 1 only: stores the runner's current command id in the loaded save (and
-    // as the sync point when asked), stamps the last-played time, and writes the save.
-    virtual void SaveGame(bool moveSyncPoint);
-    // Appends the id to the loaded save's text history unless it is there already.
-    virtual void AddHistoryLog(int commandId);
-    // Jump on the active runner.
-    virtual void JumpCommand(int commandId);
-
-    // Scenario flags of the running chapter. A statement on a name beginning "EFLG_" goes to
-    // the loaded save's end flags, any other to its chapter flags; nothing without a save.
-    // `send` asks for the value to reach the partner in group play.
-    virtual void SetSystemScenarioFlag(const std::string& name, bool value, bool send);
-    virtual void SetSystemScenarioFlag(const std::string& name, float value, bool send);
-    // A statement as written in the script ("name=expression", "name++").
-    virtual void SetSystemScenarioFlag(const std::string& expression);
-    // The condition on the chapter flags and the end flags (a chapter flag wins over an end
-    // flag of the same name); false without a save.
-    virtual bool GetScenarioFlag(const std::string& expression, bool checkSelf) const;
-    // Sets "SYS_GAME_OVER" to 1 and jumps the active runner to the id.
-    virtual void GoToGameOver(int commandId);
-    // Stops the active runner's auto mode.
-    virtual void AutoStop();
-    // The end of a chapter in group play; the runner calls it for a game over in editor mode.
-    virtual void EndChapterScenarioGroup();
-    // The text with every swap text tag of the canvas manager replaced; unchanged when empty.
-    static std::string ReplaceTextTags(const std::string& text);
-    // The text with each "[name:" id "]" tag replaced: in solo play by the player's name, else
-    // by the empty text.
-    static std::string ReplacePlayerName(const std::string& text);
+    // The running story's operations (engine/RunningStory.h says what each does); IsAutoPlay,
+    // ReplaceTextTags and ReplacePlayerName come with it.
+    void SaveGame(bool moveSyncPoint) override;
+    void AddHistoryLog(int commandId) override;
+    void JumpCommand(int commandId) override;
+    void SetSystemScenarioFlag(const std::string& name, bool value, bool send) override;
+    void SetSystemScenarioFlag(const std::string& name, float value, bool send) override;
+    void SetSystemScenarioFlag(const std::string& expression) override;
+    bool GetScenarioFlag(const std::string& expression, bool checkSelf) const override;
+    void GoToGameOver(int commandId) override;
+    void AutoStop() override;
+    void EndChapterScenarioGroup() override;
 
     // The save-file tree. Under the data folder P and the cache folder C:
     //   P/<root>/ep/<drama>/<episode>/<slot>               episode save of one slot
@@ -319,7 +310,8 @@ public:
                                                                 std::vector<ManifestAsset> assets);
 
 protected:
-    // A second live GameManager destroys itself here and does nothing else.
+    // Installs the finder of the running story (and the loaded session), which answers this
+    // manager's Instance; a second live GameManager then destroys itself and does nothing else.
     void Awake() override;
     // Writes the loaded save to its slot; false when it could not be written.
     virtual bool WriteLoadedSave();

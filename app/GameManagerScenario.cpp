@@ -1,10 +1,8 @@
-// GameManager's scenario-flag operations, game over and text-tag replacement: what the runner
-// and the scene modules ask of the running game.
+// GameManager's scenario-flag operations, game over and the auto stop: what the runner and the
+// scene modules ask of the running story.
 #include <string_view>
 
 #include "app/GameManager.h"
-#include "canvas/CanvasManager.h"
-#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThread.h"
 #include "platform/log/Log.h"
@@ -68,37 +66,5 @@ void GameManager::AutoStop() {
 }
 
 void GameManager::EndChapterScenarioGroup() { platform::log::Log::Info("The group chapter ends"); }
-
-std::string GameManager::ReplaceTextTags(const std::string& text) {
-    if (text.empty()) return text;
-    std::string out = text;
-    for (const auto& [tag, value] : CanvasManager::SwapTextTags()) {
-        if (tag.empty()) continue;
-        for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + value.size()))
-            out.replace(at, tag.size(), value);
-    }
-    return ReplacePlayerName(out);
-}
-
-std::string GameManager::ReplacePlayerName(const std::string& text) {
-    static constexpr std::string_view open = "[name:";
-    // Group play's player names are not known here; solo play names the player: the name in
-    // the drama save, else the user's default name.
-    std::string own;
-    const GameManager* gm = Instance();
-    if (gm && gm->IsSolo) {
-        own = gm->PlayerName();
-        if (UserDataManager* user = UserDataManager::Instance(); own.empty() && user)
-            own = user->UserLocal().DefaultName();
-    }
-    std::string out = text;
-    for (std::size_t at = out.find(open); at != std::string::npos; at = out.find(open, at)) {
-        const std::size_t close = out.find(']', at + open.size());
-        if (close == std::string::npos) break;
-        out.replace(at, close + 1 - at, own);
-        at += own.size();
-    }
-    return out;
-}
 
 }  // namespace game

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/GameManager.h"
+#include "base/ScenarioKeywords.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserSaveData.h"
-#include "base/ScenarioKeywords.h"
+#include "engine/RunningStory.h"
 #include "platform/core/StaticRegistry.h"
 
 namespace game {
@@ -24,9 +24,9 @@ CharacterModule::StyleOverrideFn& StyleOverrideSlot() {
 
 // The string flags of the loaded save, where permanent variables are kept; null without one.
 ScenarioFlagSet* SaveFlags() {
-    GameManager* manager = GameManager::Instance();
-    if (!manager || !manager->LoadedSaveData) return nullptr;
-    return &manager->LoadedSaveData->Data;
+    const RunningStory* story = RunningStory::Current();
+    UserSaveData* save = story ? story->LoadedSave() : nullptr;
+    return save ? &save->Data : nullptr;
 }
 
 std::string PermanentKey(const std::string& character, const std::string& variable) {

@@ -1,6 +1,6 @@
 #include "engine/ChoiceCommands.h"
 
-#include "app/GameManager.h"
+#include "engine/RunningStory.h"
 
 namespace game {
 
@@ -22,10 +22,10 @@ namespace game {
 
 void ChoiceItemCommand::ApplyToEngine(CommandEngine* engine) {
     if (!engine) return;
-    auto* gm = GameManager::Instance();
-    if (!gm) return;
-    if (!End || !End->NoSync) gm->SaveGame(true);
-    gm->JumpCommand(Id + 1);
+    RunningStory* story = RunningStory::Current();
+    if (!story) return;
+    if (!End || !End->NoSync) story->SaveGame(true);
+    story->JumpCommand(Id + 1);
 }
 
 }  // namespace game

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
-#include "groupplay/GroupScenarioManager.h"
+#include "engine/GroupPlay.h"
+#include "engine/RunningStory.h"
 #include "platform/core/Text.h"
 #include "platform/loop/Time.h"
 
@@ -34,7 +34,7 @@ void CommandThread::Init(CommandEngine& e, const std::string&, int commandId) {
     m_autoMode = AutoMode::AUTO_DISABLED;
     status = COMMAND_STATUS::INITIALIZING;
     m_isPaused = false;
-    m_isPausedAutoMode = !GameManager::IsAutoPlay();
+    m_isPausedAutoMode = !RunningStory::IsAutoPlay();
     ServerLogContext::PausedAutoMode = m_isPausedAutoMode;
 }
 
@@ -53,8 +53,8 @@ void CommandThread::StartAuto(float autoTextPerCharInterval, float autoMinTextIn
 }
 
 void CommandThread::StopAuto() {
-    auto* group = GroupScenarioManager::Instance();
-    if (group && group->IsEnabledAutoMode) {
+    const GroupRoomState* room = GroupRoomState::Current();
+    if (room && room->KeepsAutoMode()) {
         m_autoInterval = 0;
         return;
     }
@@ -98,7 +98,7 @@ void CommandThread::UpdateAuto() {
 
 Routine CommandThread::WaitInput() {
     status = COMMAND_STATUS::WAITING;
-    if (auto* gm = GameManager::Instance()) gm->SaveGame(false);
+    if (RunningStory* story = RunningStory::Current()) story->SaveGame(false);
     while (status == COMMAND_STATUS::WAITING) co_yield Wait::NextFrame();
 }
 

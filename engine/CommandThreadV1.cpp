@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserSaveData.h"
 #include "devtools/EditorInteractManager.h"
@@ -12,13 +11,12 @@
 #include "engine/CommandV1.h"
 #include "engine/ConditionCommands.h"
 #include "engine/CryptographCommands.h"
+#include "engine/GroupPlay.h"
 #include "engine/QteCommands.h"
+#include "engine/RunningStory.h"
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SceneStateManager.h"
-#include "pages/GameEventTimer.h"
-#include "gamescreen/GameUIManager.h"
-#include "groupplay/GroupScenarioManager.h"
-#include "outgame/FirstQuestionnairePageWindow.h"
+#include "engine/StoryScreen.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 
@@ -68,8 +66,8 @@ bool NeedsInteractiveStep(const ScenarioCommand& c) {
 }
 
 bool IsGroupConnected() {
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
-    return group && group->IsConnected();
+    const GroupRoomState* room = GroupRoomState::Current();
+    return room && room->IsConnected();
 }
 
 }  // namespace
@@ -97,11 +95,7 @@ void CommandThreadV1::Next() {
         Resume();
         return;
     }
-    if (IGameText* text = GameUIManager::Instance() ? GameUIManager::Instance()->GameText() : nullptr;
-        text && text->TypeWriting()) {
-        text->CompleteTypeAnimation();
-        return;
-    }
+    if (StoryScreen* screen = StoryScreen::Current(); screen && screen->CompleteTyping()) return;
     if (status == COMMAND_STATUS::WAITING) {
         status = COMMAND_STATUS::PLAYING;
         return;
@@ -148,14 +142,14 @@ void CommandThreadV1::Run() {
 }
 
 void CommandThreadV1::Pause() {
-    if (GameUIManager* ui = GameUIManager::Instance()) ui->SetPaused(true);
+    if (StoryScreen* screen = StoryScreen::Current()) screen->SetPaused(true);
     m_isPaused = true;
 }
 
 void CommandThreadV1::Resume() {
     if (!m_isPaused) return;
     m_isPaused = false;
-    if (GameUIManager* ui = GameUIManager::Instance()) ui->SetPaused(false);
+    if (StoryScreen* screen = StoryScreen::Current()) screen->SetPaused(false);
 }
 
 void CommandThreadV1::Terminate() {
@@ -252,10 +246,10 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                 if (status == COMMAND_STATUS::PLAYING) {
                     // The wait for input, written out so that an advance costs one frame.
                     status = COMMAND_STATUS::WAITING;
-                    if (GameManager* gm = GameManager::Instance()) gm->SaveGame(false);
+                    if (RunningStory* story = RunningStory::Current()) story->SaveGame(false);
                     while (status == COMMAND_STATUS::WAITING) co_yield Wait::NextFrame();
                 }
-                if (GameManager* gm = GameManager::Instance()) gm->AddHistoryLog(message->Id);
+                if (RunningStory* story = RunningStory::Current()) story->AddHistoryLog(message->Id);
             } else {
                 SceneStateManager::GetState().ResetImmediate();
             }
@@ -277,7 +271,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                 if (wait.Seconds > 0) co_yield Wait::Seconds(wait.Seconds);
                 if (wait.WaitForInput && status == COMMAND_STATUS::PLAYING) {
                     status = COMMAND_STATUS::WAITING;
-                    if (GameManager* gm = GameManager::Instance()) gm->SaveGame(false);
+                    if (RunningStory* story = RunningStory::Current()) story->SaveGame(false);
                     while (status == COMMAND_STATUS::WAITING) co_yield Wait::NextFrame();
                 }
             } else {
@@ -289,13 +283,8 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             // Check points are only jump targets; purchases take no action here.
         } else if (Is<TimerShowCommand>(c)) {
             if (inPlay) {
-                if (GameEventTimer* timer =
-                        GameUIManager::Instance() ? GameUIManager::Instance()->EventTimer() : nullptr) {
-                    if (static_cast<const TimerShowCommand&>(c).Show)
-                        timer->Open();
-                    else
-                        timer->Hide();
-                }
+                if (StoryScreen* screen = StoryScreen::Current())
+                    screen->ShowEventTimer(static_cast<const TimerShowCommand&>(c).Show);
                 SORVANE_WAIT_POINT();
             } else {
                 SkippedWaitPoint();
@@ -375,15 +364,14 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
     }
 
     // End of script.
-    const GameManager* gm = GameManager::Instance();
-    const bool chapterOne = gm && gm->LoadedSaveData && gm->LoadedSaveData->ChapterId == 1;
-    if (chapterOne) {
-        std::optional<QuestionnaireData> questionnaire;
-        co_yield Wait::For(FirstQuestionnairePageWindow::SendGetQuestionnaire(
-            2, [&questionnaire](std::optional<QuestionnaireData> received) {
-                questionnaire = std::move(received);
-            }));
-        if (IsGroupConnected() && questionnaire && !questionnaire->is_answered) {
+    const RunningStory* story = RunningStory::Current();
+    const UserSaveData* save = story ? story->LoadedSave() : nullptr;
+    StoryScreen* screen = StoryScreen::Current();
+    if (save && save->ChapterId == 1 && screen) {
+        std::optional<bool> answered;
+        co_yield Wait::For(screen->FetchQuestionnaire(
+            2, [&answered](std::optional<bool> received) { answered = received; }));
+        if (IsGroupConnected() && answered && !*answered) {
             platform::log::Log::Error(
                 "The first-run questionnaire page is not played by this runner; the chapter ends");
         }

@@ -21,7 +21,7 @@
 namespace game {
 
 class ChoiceStartCommand;
-class GroupScenarioPlaybackController;
+class GroupChoicePlayback;
 class StoryPageHost;
 
 class CommandThreadV1 : public CommandThread {
@@ -57,9 +57,9 @@ public:
 
     // The device this runner plays on when it is not the game's own (a second device in one
     // process): the page host its interactive steps open pages with and the playback
-    // controller its group choices go through. Null: StoryPageHost::Current and the game
-    // manager's controller. The caller keeps both alive while the runner uses them.
-    void SetDevice(StoryPageHost* pages, GroupScenarioPlaybackController* playback) {
+    // controller its group choices go through. Null: StoryPageHost::Current and the running
+    // story's controller. The caller keeps both alive while the runner uses them.
+    void SetDevice(StoryPageHost* pages, GroupChoicePlayback* playback) {
         m_pageHost = pages;
         m_playback = playback;
     }
@@ -122,7 +122,7 @@ private:
     platform::routine::Routine RequestGroupEpisodeEvent(bool begin, bool isAnotherAct, std::string eventType);
 
     StoryPageHost* PageHost() const;
-    GroupScenarioPlaybackController* Playback() const;
+    GroupChoicePlayback* Playback() const;
     // Group play is connected for this device; and its local player is the room's master.
     bool GroupConnected() const;
     bool IsRoomHost() const;
@@ -131,7 +131,7 @@ private:
     void StartSharedChoice(const ChoiceStartCommand& choice, ChoiceAnswerType answerType);
 
     StoryPageHost* m_pageHost = nullptr;
-    GroupScenarioPlaybackController* m_playback = nullptr;
+    GroupChoicePlayback* m_playback = nullptr;
     std::optional<ScriptParseFailure> m_parseFailure;
     platform::routine::RoutineHandle m_run;
     int m_stoppedAt = 0;

@@ -6,8 +6,8 @@
 #include <map>
 #include <typeinfo>
 
+#include "base/ScenarioKeywords.h"
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
@@ -18,14 +18,12 @@
 #include "engine/ConditionCommands.h"
 #include "engine/CryptographCommands.h"
 #include "engine/GroupEpisodeEvents.h"
+#include "engine/GroupPlay.h"
 #include "engine/QteCommands.h"
-#include "base/ScenarioKeywords.h"
+#include "engine/RunningStory.h"
 #include "engine/SceneStateManager.h"
 #include "engine/StoryPageHost.h"
-#include "pages/GameEventTimer.h"
-#include "gamescreen/GameUIManager.h"
-#include "groupplay/GroupScenarioManager.h"
-#include "groupplay/GroupScenarioPlaybackController.h"
+#include "engine/StoryScreen.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
@@ -49,30 +47,32 @@ bool Is(const ScenarioCommand& c) {
 }
 
 bool IsGroupConnected() {
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
-    return group && group->IsConnected();
+    const GroupRoomState* room = GroupRoomState::Current();
+    return room && room->IsConnected();
 }
 
 UserSaveData* LoadedSave() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->LoadedSaveData.get() : nullptr;
+    const RunningStory* story = RunningStory::Current();
+    return story ? story->LoadedSave() : nullptr;
 }
 
 bool IsSoloGame() {
-    const GameManager* gm = GameManager::Instance();
-    return !gm || gm->IsSolo;
+    const RunningStory* story = RunningStory::Current();
+    return !story || story->IsSoloPlay();
 }
 
 void SetFlag(const std::string& name, bool value) {
-    if (GameManager* gm = GameManager::Instance()) gm->SetSystemScenarioFlag(name, value, true);
+    if (RunningStory* story = RunningStory::Current()) story->SetSystemScenarioFlag(name, value, true);
 }
 
 void EventUiOn() {
-    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsEnableEventUI = ui->IsEnableQTE = true;
+    if (ChoiceProgress* progress = StoryScreen::CurrentProgress())
+        progress->IsEnableEventUI = progress->IsEnableQTE = true;
 }
 
 void EventUiOff() {
-    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsEnableEventUI = ui->IsEnableQTE = false;
+    if (ChoiceProgress* progress = StoryScreen::CurrentProgress())
+        progress->IsEnableEventUI = progress->IsEnableQTE = false;
 }
 
 }  // namespace
@@ -81,26 +81,25 @@ StoryPageHost* CommandThreadV1::PageHost() const {
     return m_pageHost ? m_pageHost : StoryPageHost::Current();
 }
 
-GroupScenarioPlaybackController* CommandThreadV1::Playback() const {
+GroupChoicePlayback* CommandThreadV1::Playback() const {
     if (m_playback) return m_playback;
-    const GameManager* gm = GameManager::Instance();
-    return gm ? gm->GroupScenarioPlaybackController.Get() : nullptr;
+    const RunningStory* story = RunningStory::Current();
+    return story ? story->GroupPlayback() : nullptr;
 }
 
 bool CommandThreadV1::GroupConnected() const {
     if (!m_playback) return IsGroupConnected();
-    const RealtimeSession* client = m_playback->Client();
-    return client && client->State() != RealtimeClientState::Disconnected;
+    return m_playback->IsClientConnected();
 }
 
 bool CommandThreadV1::IsRoomHost() const {
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
-    const RealtimeSession* client = m_playback ? m_playback->Client() : group ? group->Client() : nullptr;
-    return client && client->IsLocalPlayerHost();
+    if (m_playback) return m_playback->IsClientHost();
+    const GroupRoomState* room = GroupRoomState::Current();
+    return room && room->IsHost();
 }
 
 void CommandThreadV1::StartSharedChoice(const ChoiceStartCommand& choice, ChoiceAnswerType answerType) {
-    GroupScenarioPlaybackController* playback = Playback();
+    GroupChoicePlayback* playback = Playback();
     if (!playback) {
         Log::Error(
             "Choice {}: group play is connected but there is no playback controller; the choice "
@@ -126,7 +125,7 @@ void CommandThreadV1::StartSharedChoice(const ChoiceStartCommand& choice, Choice
     }
     const int endId = choice.End ? choice.End->Id : choice.Id + 1;
     playback->SetOnAbortSelectChoice([endId] {
-        if (GameManager* gm = GameManager::Instance()) gm->GoToGameOver(endId);
+        if (RunningStory* story = RunningStory::Current()) story->GoToGameOver(endId);
     });
 }
 
@@ -184,8 +183,8 @@ void CommandThreadV1::SaveBranchConditionFlag(int startId, const std::optional<G
                                   [&](const auto& r) { return r.first == m_commandId; });
         if (survivor != routes->end() && taken != routes->end() && taken->second) value = survivor->first;
     }
-    if (GameManager* gm = GameManager::Instance())
-        gm->SetSystemScenarioFlag(BranchFlagName(startId, isChoice), static_cast<float>(value), true);
+    if (RunningStory* story = RunningStory::Current())
+        story->SetSystemScenarioFlag(BranchFlagName(startId, isChoice), static_cast<float>(value), true);
 }
 
 int CommandThreadV1::SavedBranchTarget(int startId, bool isChoice, const std::vector<int>& allowed,
@@ -325,8 +324,8 @@ void CommandThreadV1::FastForwardChoice(const ScenarioCommand& c, int& startComm
 Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     const auto& choice = static_cast<const ChoiceStartCommand&>(c);
     StoryPageHost* host = PageHost();
-    GameUIManager* ui = GameUIManager::Instance();
-    if (!host || !ui || !choice.End) {
+    ChoiceProgress* blocks = StoryScreen::CurrentProgress();
+    if (!host || !blocks || !choice.End) {
         Log::Error("Command {}: {}, so the runner does not play the choice; the run stops here", c.Id,
                    !choice.End ? "it has no end"
                    : host      ? "there is no in-game UI"
@@ -335,10 +334,10 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
         m_runEnded = true;
         co_return;
     }
-    GameUIManager& progress = *ui;
+    ChoiceProgress& progress = *blocks;
     const int prevCommand = m_commandId;
-    GameManager* gm = GameManager::Instance();
-    if (gm) gm->AutoStop();
+    RunningStory* story = RunningStory::Current();
+    if (story) story->AutoStop();
 
     const int endId = choice.End->Id;
     const bool firstTime = !progress.IsProccessingChoiceDict.contains(endId);
@@ -366,8 +365,8 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     }
     if (choice.LifeNum >= 1 && currentLife <= 0) {
         // The lives are used up.
-        if (gm && gm->activeThread.Get() == this)
-            gm->GoToGameOver(endId);
+        if (story && story->ActiveRunner() == this)
+            story->GoToGameOver(endId);
         else
             m_commandId = endId;
         co_return;
@@ -419,8 +418,8 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
     const auto& end = static_cast<const ChoiceEndCommand&>(c);
     if (inPlay) {
         SORVANE_WAIT_POINT();
-        if (GameUIManager* ui = GameUIManager::Instance()) {
-            GameUIManager& progress = *ui;
+        if (ChoiceProgress* blocks = StoryScreen::CurrentProgress()) {
+            ChoiceProgress& progress = *blocks;
             if (GroupConnected() && (IsRoomHost() || end.NoSync) &&
                 progress.IsProccessingChoiceDict.size() == 1)
                 co_yield Wait::For(RequestGroupEpisodeEvent(false, end.NoSync, ""));
@@ -428,8 +427,7 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
             progress.CurrentLife = 0;
             progress.EventPenaltyNum = 0;
         }
-        if (GameUIManager* ui = GameUIManager::Instance())
-            if (GameEventTimer* timer = ui->EventTimer()) timer->Hide();
+        if (StoryScreen* screen = StoryScreen::Current()) screen->ShowEventTimer(false);
     }
     if (end.EndScreenClear) SceneStateManager::ResetState();
     m_commandId = c.Id + 1;
@@ -440,8 +438,9 @@ Routine CommandThreadV1::StepChoiceEnd(const ScenarioCommand& c, bool inPlay) {
 Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     const auto& start = static_cast<const CryptographStartCommand&>(c);
     StoryPageHost* host = PageHost();
-    GameUIManager* ui = GameUIManager::Instance();
-    if (!host || !ui) {
+    StoryScreen* screen = StoryScreen::Current();
+    ChoiceProgress* blocks = screen ? screen->Progress() : nullptr;
+    if (!host || !blocks) {
         Log::Error(
             "Command {}: there is no page host or in-game UI, so the runner does not play the cipher "
             "puzzle; the run stops here",
@@ -451,7 +450,7 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
         co_return;
     }
     SORVANE_WAIT_POINT();
-    GameUIManager& progress = *ui;
+    ChoiceProgress& progress = *blocks;
     // The group-play save does not exist here, so this player types the answer.
     const bool typing = true;
     if (!progress.IsProccessingCryptograph) {
@@ -495,8 +494,8 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     if (EditorInteractManager::IsInEditorMode() || EditorInteractManager::IsInPreviewMode() || IsSoloGame())
         data.IsSoloPlay = true;
 
-    const bool wasHidden = ui->TextBoxHidden();
-    if (!wasHidden) ui->SetTextBoxHidden(true);
+    const bool wasHidden = screen->TextBoxHidden();
+    if (!wasHidden) screen->SetTextBoxHidden(true);
 
     std::optional<CryptographResult> result;
     bool open = true;
@@ -504,7 +503,7 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
         data, [&result](const CryptographResult& r) { result = r; }, [&open] { open = false; });
     while (open && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
 
-    if (GameUIManager* still = GameUIManager::Instance()) still->SetTextBoxHidden(wasHidden);
+    screen->SetTextBoxHidden(wasHidden);
     std::string input = result ? result->InputData : std::string();
     std::erase(input, ',');
     if (save) {
@@ -513,7 +512,7 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     }
     CanvasManager::SwapTextTags()[std::string(ScenarioKeywords::CryptographInputDataTag)] = input;
     if (!start.SoloPlay)
-        if (GameManager* gm = GameManager::Instance()) gm->SaveGame(true);
+        if (RunningStory* story = RunningStory::Current()) story->SaveGame(true);
     m_commandId = c.Id + 1;
 }
 
@@ -524,10 +523,10 @@ Routine CommandThreadV1::StepCryptographEnd(const ScenarioCommand& c, bool inPla
         const UserSaveData* save = LoadedSave();
         if (IsGroupConnected())
             co_yield Wait::For(RequestGroupEpisodeEvent(false, save && save->IsCryptographSoloPlay, "CODE"));
-        if (GameUIManager* ui = GameUIManager::Instance()) {
-            ui->IsProccessingCryptograph = false;
-            ui->CurrentLife = 0;
-            ui->EventPenaltyNum = 0;
+        if (ChoiceProgress* progress = StoryScreen::CurrentProgress()) {
+            progress->IsProccessingCryptograph = false;
+            progress->CurrentLife = 0;
+            progress->EventPenaltyNum = 0;
         }
     }
     if (end.Clear) SceneStateManager::ResetState();
@@ -582,19 +581,19 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
 
 void CommandThreadV1::StepConditionStart(const ScenarioCommand& c, bool inPlay, int startCommand) {
     const auto& start = static_cast<const ConditionStartCommand&>(c);
-    GameUIManager* ui = GameUIManager::Instance();
+    ChoiceProgress* progress = StoryScreen::CurrentProgress();
     const int endId = start.End ? start.End->Id : c.Id + 1;
     const bool characterBranch = std::any_of(start.Conditions.begin(), start.Conditions.end(),
                                              [](const ConditionCommand* b) { return !b->Character.empty(); });
-    if (characterBranch && ui) {
-        auto& open = ui->IsProccessingCharacterBranchList;
+    if (characterBranch && progress) {
+        auto& open = progress->IsProccessingCharacterBranchList;
         if (std::find(open.begin(), open.end(), endId) == open.end()) open.push_back(endId);
     }
-    GameManager* gm = GameManager::Instance();
+    RunningStory* story = RunningStory::Current();
     if (inPlay) {
-        if (ui && gm) {
-            const auto& open = ui->IsProccessingCharacterBranchList;
-            if (std::find(open.begin(), open.end(), endId) != open.end()) gm->SaveGame(true);
+        if (progress && story) {
+            const auto& open = progress->IsProccessingCharacterBranchList;
+            if (std::find(open.begin(), open.end(), endId) != open.end()) story->SaveGame(true);
         }
         if (start.Conditions.empty()) {
             m_commandId = c.Id + 1;
@@ -603,7 +602,7 @@ void CommandThreadV1::StepConditionStart(const ScenarioCommand& c, bool inPlay, 
         m_commandId = endId;
         for (const ConditionCommand* branch : start.Conditions) {
             const bool flagHolds =
-                branch->Exp.empty() || (gm && gm->GetScenarioFlag(branch->Exp, branch->CheckSelf));
+                branch->Exp.empty() || (story && story->GetScenarioFlag(branch->Exp, branch->CheckSelf));
             // The player's character is known only in group play.
             const bool characterHolds = branch->Character.empty() || !UserDataManager::Instance();
             if (flagHolds && characterHolds) {
@@ -640,7 +639,8 @@ Routine CommandThreadV1::StepConditionEnd(const ScenarioCommand& c, bool inPlay)
     const auto& end = static_cast<const ConditionEndCommand&>(c);
     if (inPlay) SORVANE_WAIT_POINT();
     if (end.EndScreenClear) SceneStateManager::ResetState();
-    if (GameUIManager* ui = GameUIManager::Instance()) std::erase(ui->IsProccessingCharacterBranchList, c.Id);
+    if (ChoiceProgress* progress = StoryScreen::CurrentProgress())
+        std::erase(progress->IsProccessingCharacterBranchList, c.Id);
     m_commandId = c.Id + 1;
 }
 
@@ -650,9 +650,9 @@ Routine CommandThreadV1::StepGameOver(const ScenarioCommand& c, bool inPlay) {
     const auto& over = static_cast<const GameOverCommand&>(c);
     m_commandId = c.Id + 1;
     if (!inPlay || EditorInteractManager::IsInPreviewMode()) co_return;
-    GameManager* gm = GameManager::Instance();
+    RunningStory* story = RunningStory::Current();
     if (EditorInteractManager::IsInEditorMode()) {
-        if (gm) gm->EndChapterScenarioGroup();
+        if (story) story->EndChapterScenarioGroup();
         status = COMMAND_STATUS::TERMINATED;
         m_runEnded = true;
         co_return;
@@ -682,15 +682,15 @@ Routine CommandThreadV1::StepGameOver(const ScenarioCommand& c, bool inPlay) {
 Routine CommandThreadV1::StepFlags(const ScenarioCommand& c) {
     m_commandId = c.Id + 1;
     SORVANE_WAIT_POINT();
-    GameManager* gm = GameManager::Instance();
-    if (!gm) co_return;
+    RunningStory* story = RunningStory::Current();
+    if (!story) co_return;
     if (Is<SetExpressionCommand>(c)) {
         const auto& set = static_cast<const SetExpressionCommand&>(c);
-        if (!set.Expression.empty()) gm->SetSystemScenarioFlag(set.Expression);
+        if (!set.Expression.empty()) story->SetSystemScenarioFlag(set.Expression);
         co_return;
     }
     for (const FlagReset& reset : static_cast<const ResetExpressionCommand&>(c).FlagsToReset())
-        gm->SetSystemScenarioFlag(std::string(reset.Name), reset.Value, true);
+        story->SetSystemScenarioFlag(std::string(reset.Name), reset.Value, true);
 }
 
 #undef SORVANE_WAIT_POINT

@@ -2,16 +2,16 @@
 
 #include "api/AnalyticsData.h"
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "data/UserDataManager.h"
+#include "engine/RunningStory.h"
 
 namespace game {
 
 bool CommonModule::ApplyCommandToState(const std::string& name, const std::vector<std::string>& args,
                                        SceneState&, CommandEngine&) {
     if (name != "metrics") return false;
-    const GameManager* gm = GameManager::Instance();
-    if (args.empty() || !gm || !gm->LoadedSaveData) return true;
+    const RunningStory* story = RunningStory::Current();
+    if (args.empty() || !story || !story->LoadedSave()) return true;
     if (args[0] == "choice") {
         if (args.size() > 1) ServerLogContext::SelectId = args[1];
         UserDataManager* user = UserDataManager::Instance();

@@ -1,6 +1,6 @@
 #include "engine/ConditionCommands.h"
 
-#include "app/GameManager.h"
+#include "engine/RunningStory.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ namespace game {
 
 void ConditionCommand::ApplyToEngine(CommandEngine* engine) {
     if (!engine) return;
-    if (auto* gm = GameManager::Instance()) gm->JumpCommand(Id + 1);
+    if (RunningStory* story = RunningStory::Current()) story->JumpCommand(Id + 1);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // StoryPageHost: what the runner's interactive steps open and read while a chapter plays: the
 // choice, cipher, QTE and game-over pages and the loading and message modals. GameUIPageHost
 // opens them through the in-game UI; tests provide their own. Without a host those steps are
-// not played. The progress of an open block lives in GameUIManager, where the pages read it.
+// not played. The rest of the in-game screen, and the progress of the open blocks, the runner
+// reaches through StoryScreen.
 #pragma once
 
 #include <functional>

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/ResourceProvider.h"
+#include "engine/RunningStory.h"
 #include "engine/StoryPageHost.h"
-#include "gamescreen/GameUIManager.h"
+#include "engine/StoryScreen.h"
 #include "platform/formats/Xml.h"
 #include "platform/log/Log.h"
 
@@ -102,31 +102,31 @@ void UIModule::ApplyState(CommandEngine&, SceneState& newState, SceneState& appl
     const UIModuleApply* foundApply = newState.immediate.Find<UIModuleApply>();
     const UIModuleApply& apply = foundApply ? *foundApply : kNoApply;
     UIModuleState& old = appliedState.GetPermanent<UIModuleState>();
-    GameUIManager* ui = GameUIManager::Instance();
+    StoryScreen* screen = StoryScreen::Current();
 
     if (next.Text != old.Text || next.Speaker != old.Speaker) {
         std::string displayName = next.Speaker.value_or(std::string());
-        const std::string displayText = GameManager::ReplaceTextTags(next.Text.value_or(std::string()));
+        const std::string displayText = RunningStory::ReplaceTextTags(next.Text.value_or(std::string()));
         if (!Nicknames) LoadNicknames();
         if (!displayName.empty()) {
             auto it = Nicknames->find(displayName);
-            displayName = GameManager::ReplacePlayerName(it != Nicknames->end() ? it->second : displayName);
+            displayName = RunningStory::ReplacePlayerName(it != Nicknames->end() ? it->second : displayName);
         }
-        if (ui) {
-            ui->AddTextDialog(displayName, std::string(), next.CharacterId.value_or(std::string()),
-                              next.Position.value_or(std::string()));
-            ui->ChangeSpeakerText(displayName);
+        if (screen) {
+            screen->AddTextDialog(displayName, std::string(), next.CharacterId.value_or(std::string()),
+                                  next.Position.value_or(std::string()));
+            screen->ChangeSpeakerText(displayName);
         }
         old.Speaker = next.Speaker;
-        if (ui) ui->ChangeText(displayText, true);
+        if (screen) screen->ChangeText(displayText, true);
         old.Text = next.Text;
     }
     if (next.HideText != old.HideText) {
-        if (ui) ui->SetTextBoxHidden(next.HideText);
+        if (screen) screen->SetTextBoxHidden(next.HideText);
         old.HideText = next.HideText;
     }
     if (next.HideUI != old.HideUI) {
-        if (ui) ui->SetUIHidden(next.HideUI);
+        if (screen) screen->SetUIHidden(next.HideUI);
         old.HideUI = next.HideUI;
     }
     StoryPageHost* host = StoryPageHost::Current();
@@ -150,21 +150,17 @@ void UIModule::ApplyState(CommandEngine&, SceneState& newState, SceneState& appl
         host->HideLoading();
         IsLoadingOpen = false;
     }
-    FadeScreenUI* fade = ui ? ui->FadeScreen() : nullptr;
-    if (apply.Fade && fade)
-        fade->Fade(
-            *apply.Fade == FadeDirection::IN ? FadeScreenUI::Direction::IN : FadeScreenUI::Direction::OUT,
-            FadeSeconds, {}, FadeScreenUI::FadeColor::BLACK);
-    if (apply.Flash && fade) {
+    if (apply.Fade && screen) screen->Fade(*apply.Fade == FadeDirection::IN, FadeSeconds);
+    if (apply.Flash && screen) {
         const auto component = [&](std::size_t i) {
             return i < apply.FlashColor.size() ? apply.FlashColor[i] : 1.0f;
         };
-        fade->Flash(component(0), component(1), component(2), {});
+        screen->Flash(component(0), component(1), component(2));
     }
     if (apply.Quake)
         if (CameraManager* camera = CameraManager::Instance())
             camera->Quake(apply.Quake->Time, apply.Quake->Axis, apply.Quake->Power);
-    if (apply.RestartText && ui) ui->RestartTextAnimation();
+    if (apply.RestartText && screen) screen->RestartTextAnimation();
 }
 
 void UIModule::Force(bool) { IsShowingPopup = false; }

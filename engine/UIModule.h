@@ -1,7 +1,7 @@
 // UIModule: the scene module of the in-game UI's share of the scene state — the dialogue line
 // and its speaker, the hidden text box and UI — and the one-shot screen effects a script asks
-// for (popup, fade, flash, quake, loading screen). Presents through GameUIManager, its fade
-// screen, the camera manager and the page host's modals.
+// for (popup, fade, flash, quake, loading screen). Presents through the in-game screen
+// (StoryScreen), the camera manager and the page host's modals.
 #pragma once
 
 #include <map>
@@ -12,7 +12,6 @@
 #include "canvas/CameraManager.h"
 #include "engine/ModuleBase.h"
 #include "engine/SceneState.h"
-#include "gamescreen/FadeScreenUI.h"
 
 namespace game {
 

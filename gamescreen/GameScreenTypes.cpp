@@ -5,6 +5,7 @@
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameTextUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIStoryScreen.h"
 #include "gamescreen/LoadingUI.h"
 #include "gamescreen/PopupUI.h"
 #include "gamescreen/TapEvent.h"
@@ -22,6 +23,8 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<LoadingUI>();
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
+    // The runner and the UI module reach the in-game UI through it.
+    StoryScreen::SetCurrent(&GameUIStoryScreen::Shared());
 }
 
 }  // namespace game

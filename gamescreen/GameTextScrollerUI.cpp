@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "base/AspectRatioUtil.h"
-#include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandV1.h"
+#include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
@@ -33,13 +33,9 @@ std::string NamePlateColor(const std::string& objectId, const std::string& speak
     return {};
 }
 
-// The displayed name of a speaker id, where the game shell offers the replacement.
-template <class G = GameManager>
+// The displayed name of a speaker id: its player's name tags replaced while a story runs.
 std::string DisplayedName(const std::string& speakerId) {
-    if constexpr (requires(G & g) { g.ReplacePlayerName(speakerId); }) {
-        if (G* game = G::Instance()) return game->ReplacePlayerName(speakerId);
-    }
-    return speakerId;
+    return RunningStory::Current() ? RunningStory::ReplacePlayerName(speakerId) : speakerId;
 }
 
 // The text with the canvas's text tags replaced, in the table's order.

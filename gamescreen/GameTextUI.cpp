@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/GameManager.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThread.h"
+#include "engine/RunningStory.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/Text.h"
 #include "platform/scene/GameObject.h"
@@ -148,8 +148,8 @@ void GameTextUI::CompleteTypeAnimation() {
 }
 
 void GameTextUI::OnPause() {
-    GameManager* game = GameManager::Instance();
-    if (CommandThread* thread = game ? game->activeThread.Get() : nullptr) thread->Pause();
+    const RunningStory* story = RunningStory::Current();
+    if (CommandThread* thread = story ? story->ActiveRunner() : nullptr) thread->Pause();
 }
 
 }  // namespace game

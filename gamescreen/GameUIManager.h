@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "base/ManagerSingleton.h"
+#include "engine/ChoiceProgress.h"
 #include "gamescreen/FadeScreenUI.h"
 #include "pages/GameEventTimer.h"
 #include "gamescreen/IGameText.h"
@@ -48,7 +49,7 @@ class FirstQuestionnairePageWindow;
 class ModalWaitingScenario;
 enum class WaitingVisibility : std::int32_t;
 
-class GameUIManager : public ManagerSingleton<GameUIManager>, public IModalHost {
+class GameUIManager : public ManagerSingleton<GameUIManager>, public IModalHost, public ChoiceProgress {
     PF_COMPONENT(GameUIManager, platform::scene::Behaviour)
 public:
     static void Describe(platform::scene::Schema<GameUIManager>& s);
@@ -208,17 +209,8 @@ public:
 
     // State flags.
 
+    // The progress of the open blocks comes with ChoiceProgress.
     bool LockedNext = false;
-    bool IsEnableEventUI = false;
-    bool IsSelectedChoice = false;
-    bool IsEnableQTE = false;
-    std::map<int, bool> IsProccessingChoiceDict;
-    bool IsProccessingCryptograph = false;
-    int CurrentLife = 0;
-    std::vector<int> SelectedChoiceCommandIdList;
-    std::vector<int> IsProccessingCharacterBranchList;
-    bool IsProccessingCharacterBranch() const { return !IsProccessingCharacterBranchList.empty(); }
-    int EventPenaltyNum = 0;
     bool IsMenuPlayVideo = false;
     bool FirstVisibleSetup = false;
     platform::Signal<> OnDramaAccelerate;

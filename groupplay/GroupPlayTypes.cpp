@@ -9,6 +9,8 @@ namespace game {
 void RegisterGroupPlayTypes() {
     platform::scene::TypeRegistry::Register<GroupScenarioManager>();
     platform::scene::TypeRegistry::Register<GroupScenarioPlaybackController>();
+    // The runner reads the room state through it.
+    GroupRoomState::SetFinder([]() -> GroupRoomState* { return GroupScenarioManager::Instance(); });
 }
 
 }  // namespace game

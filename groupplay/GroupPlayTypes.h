@@ -1,5 +1,5 @@
-// Group play's component classes in the type registry, so templates and scenes can name them.
-// Called by RegisterAll (app/GameTypes.h).
+// Group play's component classes in the type registry, so templates and scenes can name them,
+// and the group manager as the runner's room state. Called by RegisterAll (app/GameTypes.h).
 #pragma once
 
 namespace game {

@@ -5,12 +5,12 @@
 
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "ui/ModalFacade.h"
 #include "data/MasterDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThread.h"
-#include "gamescreen/GameUIManager.h"
+#include "engine/RunningStory.h"
+#include "engine/StoryScreen.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 
@@ -28,7 +28,7 @@ bool AllPlayers(const RealtimeRoom& room, Pred pred) {
 }
 
 void SetIsSelectedChoice(bool selected) {
-    if (GameUIManager* ui = GameUIManager::Instance()) ui->IsSelectedChoice = selected;
+    if (ChoiceProgress* progress = StoryScreen::CurrentProgress()) progress->IsSelectedChoice = selected;
 }
 
 }  // namespace
@@ -37,6 +37,21 @@ RealtimeSession* GroupScenarioPlaybackController::Client() const {
     if (m_client) return m_client;
     const GroupScenarioManager* group = GroupScenarioManager::Instance();
     return group ? group->Client() : nullptr;
+}
+
+bool GroupScenarioPlaybackController::IsClientConnected() const {
+    const RealtimeSession* client = Client();
+    return client && client->State() != RealtimeClientState::Disconnected;
+}
+
+bool GroupScenarioPlaybackController::IsClientHost() const {
+    const RealtimeSession* client = Client();
+    return client && client->IsLocalPlayerHost();
+}
+
+GroupScenarioPlaybackController* GroupScenarioPlaybackController::OfRunningStory() {
+    const RunningStory* story = RunningStory::Current();
+    return story ? dynamic_cast<GroupScenarioPlaybackController*>(story->GroupPlayback()) : nullptr;
 }
 
 bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandId,
@@ -240,8 +255,8 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
                 return p.ChoiceJudgeResult() != ChoiceJudgeResult::NotMatch;
             });
             local.SetChoiceCommandId(0);
-            if (GameManager* game = GameManager::Instance())
-                game->SetSystemScenarioFlag("SYS_CHOICE_MATCH", allMatch, true);
+            if (RunningStory* story = RunningStory::Current())
+                story->SetSystemScenarioFlag("SYS_CHOICE_MATCH", allMatch, true);
             SetIsSelectedChoice(allMatch);
             // Each device buys the agreed option's product for its own player; differing picks
             // buy nothing.
@@ -336,12 +351,13 @@ void GroupScenarioPlaybackController::PurchaseStep() {
         m_purchase->RetryIn -= platform::loop::Time::DeltaTime();
         return;
     }
-    GameManager* game = GameManager::Instance();
+    const RunningStory* story = RunningStory::Current();
     ApiManager* api = ApiManager::Instance();
     MasterDataManager* master = MasterDataManager::Instance();
-    const std::int32_t episode = game && game->LoadedSaveData ? game->LoadedSaveData->EpisodeId : 0;
+    const UserSaveData* save = story ? story->LoadedSave() : nullptr;
+    const std::int32_t episode = save ? save->EpisodeId : 0;
     const LocalProductData* product = master ? master->GetLocalProduct(episode, m_purchase->Key) : nullptr;
-    if (!api || !game || !game->GroupScenarioIdentity || !product) {
+    if (!api || !story || !story->PlayerIdentity() || !product) {
         // Nothing can be bought: the choice waits here (its time limit ends it), logged once.
         Log::Error("Choice {}: the in-story product \"{}\" cannot be bought: no {}", m_choiceStartCommandId,
                    m_purchase->Key,
@@ -360,7 +376,7 @@ void GroupScenarioPlaybackController::PurchaseStep() {
     const platform::Ref<GroupScenarioPlaybackController> self(this);
     const platform::Ref<TRUIBase> loadingRef(loading);
     api->RequestLocalPurchase(
-        *game->GroupScenarioIdentity, *product, 1,
+        *story->PlayerIdentity(), *product, 1,
         [self, loadingRef] {
             if (TRUIBase* modal = loadingRef.Get()) modal->Hide();
             GroupScenarioPlaybackController* controller = self.Get();
@@ -443,15 +459,15 @@ bool GroupScenarioPlaybackController::IsPlayable() const {
 
 UserSaveData* GroupScenarioPlaybackController::SaveData() const {
     if (m_save) return m_save.get();
-    const GameManager* game = GameManager::Instance();
-    return game ? game->LoadedSaveData.get() : nullptr;
+    const RunningStory* story = RunningStory::Current();
+    return story ? story->LoadedSave() : nullptr;
 }
 
 CommandThread* GroupScenarioPlaybackController::ActiveThread() const {
     // A device with a save of its own has no runner in this process.
     if (m_save) return nullptr;
-    const GameManager* game = GameManager::Instance();
-    return game ? game->activeThread.Get() : nullptr;
+    const RunningStory* story = RunningStory::Current();
+    return story ? story->ActiveRunner() : nullptr;
 }
 
 void GroupScenarioPlaybackController::UpdateLifecycle() {

@@ -12,10 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "groupplay/GroupScenarioManager.h"
-#include "base/IntervalTimer.h"
-#include "groupplay/RealtimePlayer.h"
 #include "base/ChoiceAnswerType.h"
+#include "base/IntervalTimer.h"
+#include "engine/GroupPlay.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "groupplay/RealtimePlayer.h"
 #include "platform/scene/Component.h"
 
 namespace game {
@@ -60,7 +61,7 @@ enum class PlayEndPhase : std::int32_t { Idle = 0, Send = 1, End = 2 };
 class CommandThread;
 class UserSaveData;
 
-class GroupScenarioPlaybackController : public platform::scene::Behaviour {
+class GroupScenarioPlaybackController : public platform::scene::Behaviour, public GroupChoicePlayback {
     PF_COMPONENT(GroupScenarioPlaybackController, platform::scene::Behaviour)
 public:
     // Switches off the per-frame checks for partner and connection errors.
@@ -79,12 +80,18 @@ public:
     SelectChoicePhase SelectChoicePhase_() const { return m_phase; }
     int ChoiceStartCommandId() const { return m_choiceStartCommandId; }
 
+    // Client() exists and is not disconnected; and its local player is the room's master.
+    bool IsClientConnected() const override;
+    bool IsClientHost() const override;
+    // The running story's controller (the game manager's); null outside group play.
+    static GroupScenarioPlaybackController* OfRunningStory();
+
     // Enters the shared choice of this choice block; only in Playing.
-    bool StartSelectChoices(int choiceStartCommandId, ChoiceAnswerType answerType);
+    bool StartSelectChoices(int choiceStartCommandId, ChoiceAnswerType answerType) override;
     // Only while selecting choices. The partner's pick (its option command id) for a viewer.
-    bool SetOnChoiceByPartner(std::function<void(int)> callback);
+    bool SetOnChoiceByPartner(std::function<void(int)> callback) override;
     // Only while selecting choices. Run on both devices when the choice is aborted.
-    bool SetOnAbortSelectChoice(std::function<void()> callback);
+    bool SetOnAbortSelectChoice(std::function<void()> callback) override;
     // Records the local pick while selecting choices; onExecuted runs once the choice may be
     // executed (after buying the in-story product of purchaseKey, when one is given), onAborted
     // when it was aborted.

@@ -4,7 +4,6 @@
 
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "ui/ModalFacade.h"
 #include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
@@ -14,6 +13,7 @@
 #include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
+#include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/FrameAssetNumber.h"
@@ -57,8 +57,9 @@ void ChoiceBtnItem::Remap() {
 const LocalProductData* ChoiceBtnItem::FindProduct(const ChoiceItemCommand* option) {
     MasterDataManager* master = MasterDataManager::Instance();
     if (!option || !master) return nullptr;
-    GameManager* game = GameManager::Instance();
-    const std::int32_t episode = game && game->LoadedSaveData ? game->LoadedSaveData->EpisodeId : 0;
+    const RunningStory* story = RunningStory::Current();
+    const UserSaveData* save = story ? story->LoadedSave() : nullptr;
+    const std::int32_t episode = save ? save->EpisodeId : 0;
     return master->GetLocalProduct(episode, option->ProductKey);
 }
 
@@ -94,7 +95,7 @@ void ChoiceBtnItem::ExecuteAfterOneFrame() {
     TRUIBase::ExecuteAfterOneFrame();
     if (!m_hasParam) return;
     if (m_showText && m_param.ChoiceCommand)
-        SetChoiceText(GameManager::ReplaceTextTags(m_param.ChoiceCommand->Text));
+        SetChoiceText(RunningStory::ReplaceTextTags(m_param.ChoiceCommand->Text));
     Animate(m_param.Delay);
 }
 
@@ -128,8 +129,7 @@ void ChoiceBtnItem::ActivateChoice(bool on) {
 
 GroupScenarioPlaybackController* ChoiceBtnItem::Playback() const {
     if (m_param.Playback) return m_param.Playback.Get();
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    return GroupScenarioPlaybackController::OfRunningStory();
 }
 
 // Group play with a room connection: the playback controller's client is not idle.
@@ -150,8 +150,8 @@ void ChoiceBtnItem::OnClickButton() {
     bool premium = false;
     if (!owned && m_product) {
         if (OpenShopIfShort(*m_product)) return;
-        GameManager* game = GameManager::Instance();
-        if (game && game->IsSolo) {
+        const RunningStory* story = RunningStory::Current();
+        if (story && story->IsSoloPlay()) {
             Purchase();
             return;
         }
@@ -174,9 +174,9 @@ bool ChoiceBtnItem::OpenShopIfShort(const LocalProductData& product) {
 }
 
 void ChoiceBtnItem::Purchase() {
-    GameManager* game = GameManager::Instance();
+    const RunningStory* story = RunningStory::Current();
     ApiManager* api = ApiManager::Instance();
-    if (!api || !game || !game->GroupScenarioIdentity) {
+    if (!api || !story || !story->PlayerIdentity()) {
         platform::log::Log::Error("Premium choice {} cannot be bought: no {}", CommandId(),
                                   api ? "player identity" : "API manager");
         return;
@@ -186,7 +186,7 @@ void ChoiceBtnItem::Purchase() {
     const LocalProductData product = *m_product;
     platform::Ref<ChoiceBtnItem> self(this);
     api->RequestLocalPurchase(
-        *game->GroupScenarioIdentity, product, 1,
+        *story->PlayerIdentity(), product, 1,
         [self, product] {
             if (!self) return;
             self->m_purchasing = false;
@@ -202,8 +202,8 @@ void ChoiceBtnItem::Purchase() {
 }
 
 void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
-    GameManager* game = GameManager::Instance();
-    const bool solo = !game || game->IsSolo;
+    const RunningStory* story = RunningStory::Current();
+    const bool solo = !story || story->IsSoloPlay();
     GroupScenarioPlaybackController* playback = Playback();
     if (!solo && !IsGroupConnected(playback)) {
         platform::log::Log::Warning("Choice {} pressed in group play without a room connection; ignored",
@@ -268,10 +268,10 @@ void ChoiceBtnItem::OnChoiceByPartner() {
 }
 
 void ChoiceBtnItem::Execute() {
-    GameManager* game = GameManager::Instance();
+    const RunningStory* story = RunningStory::Current();
     if (UserDataManager* user = UserDataManager::Instance()) user->UserLocal().IsChoiced(true);
     if (ChoiceItemCommand* option = m_param.ChoiceCommand)
-        option->ApplyToEngine(game && game->engine ? game->engine.Get() : nullptr);
+        option->ApplyToEngine(story ? story->StoryEngine() : nullptr);
     if (m_param.CbChoice) m_param.CbChoice();
 }
 
@@ -359,9 +359,9 @@ void ChoiceFlagBtnItem::InitComponent() {
             if (OnClickFlag) OnClickFlag();
         });
     }
-    GameManager* game = GameManager::Instance();
+    const RunningStory* story = RunningStory::Current();
     const bool on =
-        game && m_param.ChoiceCommand && game->GetScenarioFlag(m_param.ChoiceCommand->FlagName, false);
+        story && m_param.ChoiceCommand && story->GetScenarioFlag(m_param.ChoiceCommand->FlagName, false);
     if (!m_param.IsSelected && !m_param.IsViewOnly) ActivateChoice(on);
     m_showText = on;
 }

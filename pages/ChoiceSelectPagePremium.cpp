@@ -1,12 +1,12 @@
 // The choice page's premium side: which options are premium, the currency counter shown while
 // one is on the page, and the present help balloon shown once per user in group games.
-#include "app/GameManager.h"
 #include "ui/ModalFacade.h"
 #include "data/UserDataManager.h"
 #include "engine/ChoiceCommands.h"
+#include "engine/RunningStory.h"
 #include "pages/AssetInfo.h"
-#include "pages/ModalBalloonHelp.h"
 #include "pages/ChoiceSelectPageWindow.h"
+#include "pages/ModalBalloonHelp.h"
 #include "platform/log/Log.h"
 #include "ui/PrefabTables.h"
 
@@ -28,8 +28,8 @@ void ChoiceSelectPageWindow::SetupPremium() {
             counter->UpdateParam();
         }
     UserDataManager* user = UserDataManager::Instance();
-    GameManager* game = GameManager::Instance();
-    const bool solo = !game || game->IsSolo;
+    const RunningStory* story = RunningStory::Current();
+    const bool solo = !story || story->IsSoloPlay();
     if (user && !user->UserLocal().IsViewedBallonHelpPresent() && !solo) m_balloonPending = true;
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/GameManager.h"
+#include "base/ServerLogContext.h"
 #include "data/MasterDataManager.h"
 #include "engine/ChoiceCommands.h"
-#include "pages/GameEventTimer.h"
+#include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
-#include "base/ServerLogContext.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "pages/GameEventTimer.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -256,12 +256,11 @@ void ChoiceSelectPageWindow::OnChoiceByPartner(int commandId) {
 
 GroupScenarioPlaybackController* ChoiceSelectPageWindow::Playback() const {
     if (m_playback) return m_playback.Get();
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    return GroupScenarioPlaybackController::OfRunningStory();
 }
 
 void ChoiceSelectPageWindow::EndTimedOutChoice() {
-    GameManager* game = GameManager::Instance();
+    RunningStory* story = RunningStory::Current();
     GroupScenarioPlaybackController* playback = Playback();
     const RealtimeSession* client = playback ? playback->Client() : nullptr;
     if (client && client->State() == RealtimeClientState::JoinedRoom) {
@@ -270,11 +269,11 @@ void ChoiceSelectPageWindow::EndTimedOutChoice() {
         if (playback->AbortSelectChoice(m_command->Id)) return;
         Log::Warning("Choice {} timed out but the group playback is not selecting it; the game is over",
                      m_command->Id);
-    } else if (game && !game->IsSolo) {
+    } else if (story && !story->IsSoloPlay()) {
         // Without the room nothing would ever end this choice: end it as solo play does.
         Log::Warning("Choice {} timed out without a room connection; the game is over", m_command->Id);
     }
-    if (game && m_command->End) game->GoToGameOver(m_command->End->Id);
+    if (story && m_command->End) story->GoToGameOver(m_command->End->Id);
 }
 
 bool ChoiceSelectPageWindow::SelectOption(int optionId) {

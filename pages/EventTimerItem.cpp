@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ItemSearch.h"
@@ -37,9 +36,9 @@ RealtimeRoom* EventTimerItem::JoinedRoom(bool viaGame) {
     if (!group || !group->IsConnected()) return nullptr;
     RealtimeSession* client = group->Client();
     if (viaGame) {
-        const GameManager* game = GameManager::Instance();
-        if (!game || !game->GroupScenarioPlaybackController) return nullptr;
-        client = game->GroupScenarioPlaybackController->Client();
+        const GroupScenarioPlaybackController* playback = GroupScenarioPlaybackController::OfRunningStory();
+        if (!playback) return nullptr;
+        client = playback->Client();
     }
     return client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
 }

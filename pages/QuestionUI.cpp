@@ -5,12 +5,12 @@
 
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
-#include "app/GameManager.h"
 #include "ui/ModalFacade.h"
 #include "data/UserDataManager.h"
 #include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
+#include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -149,7 +149,7 @@ void QuestionChoiceUI::ExecuteAfterOneFrame() {
         m_product = *product;
         SetRuby(product->Rubies);
     }
-    if (m_option) SetText(GameManager::ReplacePlayerName(m_option->Text));
+    if (m_option) SetText(RunningStory::ReplacePlayerName(m_option->Text));
     m_delay = PageData::Get<float>(data, KeyDelay, 0.0f);
     m_cbChoice = PageData::Get<std::function<void()>>(data, KeyCbChoice);
     Animate(m_delay);
@@ -190,9 +190,9 @@ void QuestionChoiceUI::OnChoice() {
 }
 
 void QuestionChoiceUI::Purchase(const LocalProductData& product) {
-    GameManager* game = GameManager::Instance();
+    const RunningStory* story = RunningStory::Current();
     ApiManager* api = ApiManager::Instance();
-    if (!api || !game || !game->GroupScenarioIdentity) {
+    if (!api || !story || !story->PlayerIdentity()) {
         Log::Error("Choice modal answer {} cannot be bought: no {}", m_option ? m_option->Id : 0,
                    api ? "player identity" : "API manager");
         return;
@@ -202,7 +202,7 @@ void QuestionChoiceUI::Purchase(const LocalProductData& product) {
     m_purchasing = true;
     platform::Ref<QuestionChoiceUI> self(this);
     api->RequestLocalPurchase(
-        *game->GroupScenarioIdentity, product, 1,
+        *story->PlayerIdentity(), product, 1,
         [self, loading, product] {
             if (loading) loading->Hide();
             if (!self) return;
@@ -233,8 +233,7 @@ void QuestionChoiceUI::ExecuteCommand() {
     GameUIManager* ui = GameUIManager::Instance();
     m_waiting =
         platform::Ref<TRUIBase>(ui ? ui->ShowWaitingScenario(false, WaitingVisibility::None) : nullptr);
-    GameManager* game = GameManager::Instance();
-    GroupScenarioPlaybackController* playback = game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    GroupScenarioPlaybackController* playback = GroupScenarioPlaybackController::OfRunningStory();
     const platform::Ref<QuestionChoiceUI> self(this);
     const bool accepted = playback && m_option &&
                           playback->SelectChoice(
@@ -275,8 +274,8 @@ void QuestionChoiceUI::Execute() {
         Log::Info("ID: {}", m_option->Id);
     }
     if (UserDataManager* user = UserDataManager::Instance()) user->UserLocal().IsChoiced(true);
-    GameManager* game = GameManager::Instance();
-    if (m_option) m_option->ApplyToEngine(game && game->engine ? game->engine.Get() : nullptr);
+    const RunningStory* story = RunningStory::Current();
+    if (m_option) m_option->ApplyToEngine(story ? story->StoryEngine() : nullptr);
     if (m_cbChoice) m_cbChoice();
 }
 
