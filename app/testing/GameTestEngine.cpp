@@ -5,14 +5,14 @@
 #include <sstream>
 #include <thread>
 
-#include "app/GameTypes.h"
+#include "app/GameBoot.h"
 #include "data/ResourceProvider.h"
 
 namespace game::testing {
 
 void GameTestEngine::SetUp() {
     TestEngine::SetUp();
-    RegisterAll();
+    BootGame(Engine());
 }
 
 GameManager& GameTestEngine::Game() {

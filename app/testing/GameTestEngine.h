@@ -20,7 +20,8 @@ namespace game::testing {
 class GameTestEngine : public platform::testing::TestEngine {
 protected:
     explicit GameTestEngine(platform::testing::TestOptions options = {}) : TestEngine(options) {}
-    // TestEngine's set-up, then RegisterAll.
+    // TestEngine's set-up, then the game booted on its engine (BootGame): the types and what the
+    // lower folders ask of the running game; the objects below are made as a test asks for them.
     void SetUp() override;
 
     // The game manager on an object "GameManager", created on first use. A test that needs a

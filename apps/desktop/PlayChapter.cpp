@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
@@ -16,7 +17,6 @@
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
-#include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -114,20 +114,12 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
 }
 
 platform::Status PlayChapter::PrepareStage(platform::boot::Engine& engine) {
-    using platform::scene::GameObject;
     auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
     for (int i = 0; i < 30 && !op->IsDone(); ++i) engine.RunFrame();
     if (!op->Ok()) return MakeError(ErrorCode::NotFound, "the game scene does not load: " + op->Error());
-    game::GameManager* game = game::GameManager::Instance();
-    if (!game) game = &GameObject::Create("GameManager").AddComponent<game::GameManager>();
+    const game::GameObjects built = game::BootGame(engine, game::GameManagers::ChapterStage());
     // A chapter played here is a solo play: its choices are answered on this device.
-    game->IsSolo = true;
-    if (!game->engine) game->engine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
-    if (!game::SceneStateManager::Instance())
-        GameObject::Create("SceneStateManager").AddComponent<game::SceneStateManager>();
-    game::GameUIManager* ui = game::GameUIManager::Instance();
-    if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
-    ui->BuildScreen();
+    built.game->IsSolo = true;
     return {};
 }
 
