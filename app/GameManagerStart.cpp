@@ -12,6 +12,7 @@
 #include "api/ApiManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "base/FileUtil.h"
+#include "app/ChapterRunnerStart.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "canvas/CanvasManager.h"
@@ -503,16 +504,13 @@ bool GameManager::StartGameV1(const std::string& script, const std::string& name
     GameObject& object = child ? child->GetGameObject() : GameObject::Create(name, false, &parent);
     CommandThreadV1* thread = object.GetComponent<CommandThreadV1>();
     if (!thread) thread = &object.AddComponent<CommandThreadV1>();
-    thread->Init(*engine, script, start);
-    if (thread->ParseFailure()) {
-        Log::Error("The script {} does not parse at line {}: {}", name, thread->ParseFailure()->LineNumber,
-                   thread->ParseFailure()->Reason);
-        return false;
-    }
-    activeThread = thread;
-    thread->Load(start);
-    StartRoutine(FadeAnimation());
-    return true;
+    ChapterRunnerStart begin;
+    begin.commandId = start;
+    begin.opening = [this] { StartRoutine(FadeAnimation()); };
+    if (StartChapterRunner(*this, *thread, script, begin)) return true;
+    if (const auto& failure = thread->ParseFailure())
+        Log::Error("The script {} does not parse at line {}: {}", name, failure->LineNumber, failure->Reason);
+    return false;
 }
 
 Routine GameManager::FadeAnimation() {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ChapterRunnerStart.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
@@ -139,27 +140,27 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
     ui->SetUIHidden(false);
     ui->SetTextBoxHidden(false);
-    // The chapter opens out of black.
-    if (game::FadeScreenUI* fade = ui->FadeScreen())
-        fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
-                   game::FadeScreenUI::FadeColor::BLACK);
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
     runner.ScriptName = chapter.script;
-    runner.Init(*game->engine, *script, 1);
-    if (runner.ParseFailure())
+    PlayChapter* self = nullptr;
+    game::ChapterRunnerStart start;
+    start.beforeLoad = [&] {
+        // The chapter opens out of black.
+        if (game::FadeScreenUI* fade = ui->FadeScreen())
+            fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
+                       game::FadeScreenUI::FadeColor::BLACK);
+        self = &GameObject::Create("PlayChapter").AddComponent<PlayChapter>();
+        self->m_engine = &engine;
+        self->m_runner = runner;
+        self->m_auto = autoPlay;
+        game::StoryPageHost::SetCurrent(&self->m_pages);
+    };
+    if (!game::StartChapterRunner(*game, runner, *script, start))
         return MakeError(ErrorCode::Format, "the script " + chapter.script + " does not parse at line " +
                                                 std::to_string(runner.ParseFailure()->LineNumber) + ": " +
                                                 runner.ParseFailure()->Reason);
-    game->activeThread = &runner;
-
-    auto& self = GameObject::Create("PlayChapter").AddComponent<PlayChapter>();
-    self.m_engine = &engine;
-    self.m_runner = runner;
-    self.m_auto = autoPlay;
-    game::StoryPageHost::SetCurrent(&self.m_pages);
-    runner.Load(1);
     if (autoPlay) {
         runner.ResumeAuto();
         runner.StartAutoDebug();
@@ -167,7 +168,7 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     std::printf("Playing chapter %d of %s (%zu commands)\n", chapter.chapterId, chapter.source.c_str(),
                 runner.Commands().size());
     std::fflush(stdout);
-    return &self;
+    return self;
 }
 
 Result<PlayChapter*> PlayChapter::Attach(platform::boot::Engine& engine, game::CommandThreadV1& runner,
