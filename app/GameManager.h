@@ -326,11 +326,12 @@ protected:
     // The command engine object, made when missing, and the scene state manager.
     void LoadComponents();
 
-    enum class StartOutcome { Started, Failed, NoSpace };
+    // Dropped: a newer start dropped this one's downloads; it ends without a word.
+    enum class StartOutcome { Started, Failed, NoSpace, Dropped };
     platform::routine::Routine DownloadAssetAndStart();
     platform::routine::Routine PrepareChapter(std::shared_ptr<StartOutcome> outcome);
-    // Sets the engine's manifest for the loaded drama and save.
-    platform::routine::Routine LoadManifest(std::shared_ptr<bool> ok);
+    // Sets the engine's manifest for the loaded drama and save; Started once it is set.
+    platform::routine::Routine LoadManifest(std::shared_ptr<StartOutcome> outcome);
     platform::routine::Routine DownloadAssetManifests(std::vector<ManifestAsset> own,
                                                       std::vector<ManifestAsset> others,
                                                       std::shared_ptr<StartOutcome> outcome);
