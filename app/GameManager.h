@@ -14,6 +14,7 @@
 #include "base/ManagerSingleton.h"
 #include "data/IndividualScenarioSaveData.h"
 #include "data/MasterDataRecords.h"
+#include "data/SaveFileTree.h"
 #include "data/StandaloneConfigAsset.h"
 #include "engine/DramaManifest.h"
 #include "engine/RunningStory.h"
@@ -143,24 +144,20 @@ public:
     void AutoStop() override;
     void EndChapterScenarioGroup() override;
 
-    // The save-file tree. Under the data folder P and the cache folder C:
-    //   P/<root>/ep/<drama>/<episode>/<slot>               episode save of one slot
-    //   P/<root>/bk/<drama>/<episode>/<chapter>/<slot>     the save as that chapter began
-    //   P/<root>/dm/<drama>                                drama save
-    //   P/<root>/ss/<drama>/<partner identifier>           group scenario save
-    //   C/assets/<package>/<file>, C/manifests/<package>/<hash>
-    // where <root> is SaveDataRoot, evaluated anew on every call. Names from outside (package,
-    // partner identifier, hash, file name) must be single safe path components: a path builder
-    // given any other gives "" (logged), and every read and write of "" fails.
-    static constexpr const char* USER_SAVE_DATA_ROOT = "data";
-    static constexpr const char* USER_GS_SAVE_DATA_ROOT = "gsdata";
-    static constexpr const char* USER_EPISODE_SAVE_DATA_DIRECTORY = "ep";
-    static constexpr const char* USER_DRAMA_SAVE_DATA_DIRECTORY = "dm";
-    static constexpr const char* USER_SCENARIO_SAVE_DATA_DIRECTORY = "ss";
-    static constexpr const char* USER_SAVE_BACKUP_DIRECTORY = "bk";
-    static constexpr const char* DRAMA_ASSET_DIRECTORY = "assets";
-    static constexpr const char* DRAMA_MANIFEST_DIRECTORY = "manifests";
-    static constexpr const char* PRODUCT_PACKAGE_NAME = "com.tavrel.sorvane";
+    // The save-file tree (data/SaveFileTree, which lays it out): the operations below forward
+    // to the tree of the running game's solo flag, evaluated anew on every call.
+    static constexpr const char* USER_SAVE_DATA_ROOT = SaveFileTree::USER_SAVE_DATA_ROOT;
+    static constexpr const char* USER_GS_SAVE_DATA_ROOT = SaveFileTree::USER_GS_SAVE_DATA_ROOT;
+    static constexpr const char* USER_EPISODE_SAVE_DATA_DIRECTORY =
+        SaveFileTree::USER_EPISODE_SAVE_DATA_DIRECTORY;
+    static constexpr const char* USER_DRAMA_SAVE_DATA_DIRECTORY =
+        SaveFileTree::USER_DRAMA_SAVE_DATA_DIRECTORY;
+    static constexpr const char* USER_SCENARIO_SAVE_DATA_DIRECTORY =
+        SaveFileTree::USER_SCENARIO_SAVE_DATA_DIRECTORY;
+    static constexpr const char* USER_SAVE_BACKUP_DIRECTORY = SaveFileTree::USER_SAVE_BACKUP_DIRECTORY;
+    static constexpr const char* DRAMA_ASSET_DIRECTORY = SaveFileTree::DRAMA_ASSET_DIRECTORY;
+    static constexpr const char* DRAMA_MANIFEST_DIRECTORY = SaveFileTree::DRAMA_MANIFEST_DIRECTORY;
+    static constexpr const char* PRODUCT_PACKAGE_NAME = SaveFileTree::PRODUCT_PACKAGE_NAME;
     static constexpr std::int32_t DEFAULT_SAVE_SLOT = 1;
     static constexpr std::int32_t TEMPORARY_SLOT = 0;
 
@@ -321,11 +318,12 @@ protected:
     // The command engine object, made when missing, and the scene state manager.
     void LoadComponents();
 
-    enum class StartOutcome { Started, Failed, NoSpace };
+    // Dropped: a newer start dropped this one's downloads; it ends without a word.
+    enum class StartOutcome { Started, Failed, NoSpace, Dropped };
     platform::routine::Routine DownloadAssetAndStart();
     platform::routine::Routine PrepareChapter(std::shared_ptr<StartOutcome> outcome);
-    // Sets the engine's manifest for the loaded drama and save.
-    platform::routine::Routine LoadManifest(std::shared_ptr<bool> ok);
+    // Sets the engine's manifest for the loaded drama and save; Started once it is set.
+    platform::routine::Routine LoadManifest(std::shared_ptr<StartOutcome> outcome);
     platform::routine::Routine DownloadAssetManifests(std::vector<ManifestAsset> own,
                                                       std::vector<ManifestAsset> others,
                                                       std::shared_ptr<StartOutcome> outcome);

@@ -43,21 +43,6 @@ void HideLoading(const platform::Ref<TRUIBase>& loading) {
     if (TRUIBase* shown = loading.Get(); shown && shown->GetGameObject().ActiveSelf()) shown->Hide();
 }
 
-IndividualScenarioSaveData Copy(const IndividualScenarioSaveData& from) {
-    IndividualScenarioSaveData to;
-    to.CharaResourceId = from.CharaResourceId;
-    to.MatchingIdentifier = from.MatchingIdentifier;
-    to.CharaName = from.CharaName;
-    to.EpisodeId = from.EpisodeId;
-    to.ChapterId = from.ChapterId;
-    to.CommandId = from.CommandId;
-    to.StoryId = from.StoryId;
-    to.SyncCommandId = from.SyncCommandId;
-    to.Serial = from.Serial;
-    to.ChapterFlag = from.ChapterFlag.Clone();
-    return to;
-}
-
 }  // namespace
 
 struct GameManager::GroupStart {
@@ -233,8 +218,8 @@ void GameManager::SetupGroupScenario() {
     else
         swap.clear();
     if (GroupScenarioPlaybackController) GroupScenarioPlaybackController->EndLoading();
-    if (own) GroupScenarioPlayerSaveDataDict[own->GetCharacterId()] = Copy(*own);
-    if (partner) GroupScenarioPlayerSaveDataDict[partner->GetCharacterId()] = Copy(*partner);
+    if (own) GroupScenarioPlayerSaveDataDict[own->GetCharacterId()] = own->Clone();
+    if (partner) GroupScenarioPlayerSaveDataDict[partner->GetCharacterId()] = partner->Clone();
 }
 
 void GameManager::ResumeGame(int commandId) {

@@ -1,14 +1,10 @@
-// GameManager's save-file tree: where every save, backup, drama asset and manifest lives, and
-// the reads, writes, restores and deletions of them, including the merge of the server's save
-// copies into the local files.
-#include <filesystem>
+// GameManager's save operations: each forwards to the save-file tree (data/SaveFileTree) of the
+// running game's solo flag, made anew on every call; the path of a running drama's asset is
+// found through its manifest here.
 #include <string>
-#include <vector>
 
-#include "data/DeviceInfoUtil.h"
-#include "base/FileUtil.h"
 #include "app/GameManager.h"
-#include "data/FileIOManager.h"
+#include "data/SaveFileTree.h"
 #include "data/UserDramaSaveData.h"
 #include "data/UserSaveData.h"
 #include "data/UserScenarioSaveData.h"
@@ -21,86 +17,49 @@ using platform::log::Log;
 
 namespace {
 
-std::string Num(std::int32_t n) { return std::to_string(n); }
-
-// Under root, or "" (logged) when a name is not one safe path component.
-std::string UnderRoot(const std::string& root, std::initializer_list<std::string_view> names) {
-    auto path = FileUtil::CombineUnderRoot(root, names);
-    if (!path) {
-        Log::Error("Save tree: refused a path under {}: {}", root, path.Message());
-        return {};
-    }
-    return *path;
-}
-
-// No realtime room can be joined in this build, so every group save lies under player 0.
-std::int32_t RoomPlayerId() { return 0; }
-
-void DeleteFolder(const std::string& folder) {
-    if (folder.empty()) return;
-    if (auto st = FileUtil::DeleteDirectoryRecursive(folder); !st) Log::Error("Save tree: {}", st.Message());
-}
-
-void DeleteFile(const std::string& path) {
-    if (path.empty()) return;
-    FileIOManagerBase io;
-    if (auto st = io.Delete(path); !st) Log::Error("Save tree: {}", st.Message());
+// The tree of the running game: the solo one only while an instantiated manager plays alone.
+SaveFileTree Tree() {
+    const GameManager* manager = GameManager::Instance();
+    return SaveFileTree(manager && manager->IsSolo);
 }
 
 }  // namespace
 
-bool GameManager::IsProductPackage() { return DeviceInfoUtil::GetPackageName() == PRODUCT_PACKAGE_NAME; }
+bool GameManager::IsProductPackage() { return SaveFileTree::IsProductPackage(); }
 
-std::string GameManager::SaveDataRoot() {
-    const GameManager* manager = Instance();
-    if (!IsProductPackage() && manager && manager->IsSolo) return USER_SAVE_DATA_ROOT;
-    return FileUtil::CombinePath({USER_GS_SAVE_DATA_ROOT, Num(RoomPlayerId())});
-}
+std::string GameManager::SaveDataRoot() { return Tree().SaveDataRoot(); }
 
-std::string GameManager::SaveDataPath() {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_EPISODE_SAVE_DATA_DIRECTORY});
-}
+std::string GameManager::SaveDataPath() { return Tree().SaveDataPath(); }
 
-std::string GameManager::BackupPath() {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_SAVE_BACKUP_DIRECTORY});
-}
+std::string GameManager::BackupPath() { return Tree().BackupPath(); }
 
-std::string GameManager::DramaSaveDataPath() {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_DRAMA_SAVE_DATA_DIRECTORY});
-}
+std::string GameManager::DramaSaveDataPath() { return Tree().DramaSaveDataPath(); }
 
-std::string GameManager::ScenarioSaveDataPath() {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_SCENARIO_SAVE_DATA_DIRECTORY});
-}
+std::string GameManager::ScenarioSaveDataPath() { return Tree().ScenarioSaveDataPath(); }
 
 std::string GameManager::ToSaveDataPath(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) {
-    return FileUtil::CombinePath({SaveDataPath(), Num(dramaId), Num(episodeId), Num(slot)});
+    return Tree().ToSaveDataPath(dramaId, episodeId, slot);
 }
 
 std::string GameManager::ToBackupDirectory(std::int32_t dramaId, std::int32_t episodeId) {
-    return FileUtil::CombinePath({BackupPath(), Num(dramaId), Num(episodeId)});
+    return Tree().ToBackupDirectory(dramaId, episodeId);
 }
 
 std::string GameManager::ToBackupPath(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                                       std::int32_t slot) {
-    return FileUtil::CombinePath({ToBackupDirectory(dramaId, episodeId), Num(chapterId), Num(slot)});
+    return Tree().ToBackupPath(dramaId, episodeId, chapterId, slot);
 }
 
 std::string GameManager::ToDramaSaveDataPath(std::int32_t dramaId) {
-    return FileUtil::CombinePath({DramaSaveDataPath(), Num(dramaId)});
+    return Tree().ToDramaSaveDataPath(dramaId);
 }
 
 std::string GameManager::ToScenarioSaveDataPath(std::int32_t dramaId, const std::string& partnerIdentifier) {
-    return UnderRoot(ScenarioSaveDataPath(), {Num(dramaId), partnerIdentifier});
+    return Tree().ToScenarioSaveDataPath(dramaId, partnerIdentifier);
 }
 
 std::string GameManager::ToDramaAssetPath(const std::string& fileName, const std::string& packageName) {
-    return UnderRoot(FileUtil::CombinePath({FileIOManagerBase::TemporaryCachePath(), DRAMA_ASSET_DIRECTORY}),
-                     {packageName, fileName});
+    return SaveFileTree::ToDramaAssetPath(fileName, packageName);
 }
 
 std::string GameManager::ToDramaAssetPath(const std::string& fileName) {
@@ -109,90 +68,50 @@ std::string GameManager::ToDramaAssetPath(const std::string& fileName) {
         Log::Error("Save tree: no running drama manifest names the package of {}", fileName);
         return {};
     }
-    return ToDramaAssetPath(fileName, *manager->engine->Manifest.Package);
+    return SaveFileTree::ToDramaAssetPath(fileName, *manager->engine->Manifest.Package);
 }
 
 std::string GameManager::GetDramaManifestPath(const std::string& packageName, const std::string& hash) {
-    return UnderRoot(
-        FileUtil::CombinePath({FileIOManagerBase::TemporaryCachePath(), DRAMA_MANIFEST_DIRECTORY}),
-        {packageName, hash});
+    return SaveFileTree::GetDramaManifestPath(packageName, hash);
 }
 
-bool GameManager::ReadData(IBinarySaveRecord& record) {
-    if (record.Path.empty()) return false;
-    FileIOManagerBase io;
-    return io.ReadBinary(record);
-}
+bool GameManager::ReadData(IBinarySaveRecord& record) { return SaveFileTree::ReadData(record); }
 
-bool GameManager::WriteData(const IBinarySaveRecord& record) {
-    if (record.Path.empty()) return false;
-    FileIOManagerBase io;
-    return io.WriteBinary(record);
-}
+bool GameManager::WriteData(const IBinarySaveRecord& record) { return SaveFileTree::WriteData(record); }
 
-bool GameManager::WriteBackupData(const UserSaveData& save) {
-    FileIOManagerBase io;
-    return io.WriteBinary(ToBackupPath(save.DramaId, save.EpisodeId, save.ChapterId, save.SaveSlot),
-                          [&save](BinaryWriter& writer) { save.Write(writer); });
-}
+bool GameManager::WriteBackupData(const UserSaveData& save) { return Tree().WriteBackupData(save); }
 
 bool GameManager::ExistsSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) {
-    UserSaveData save(ToSaveDataPath(dramaId, episodeId, slot));
-    FileIOManagerBase io;
-    if (!io.Exists(save.Path)) return false;
-    return ReadData(save);
+    return Tree().ExistsSaveData(dramaId, episodeId, slot);
 }
 
 bool GameManager::ExistsBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                                    std::int32_t slot) {
-    UserSaveData backup(ToBackupPath(dramaId, episodeId, chapterId, slot));
-    return ReadData(backup);
+    return Tree().ExistsBackupData(dramaId, episodeId, chapterId, slot);
 }
 
 std::shared_ptr<UserSaveData> GameManager::LoadSaveData(std::int32_t dramaId, std::int32_t episodeId,
                                                         std::int32_t slot) {
-    auto save = std::make_shared<UserSaveData>(ToSaveDataPath(dramaId, episodeId, slot));
-    if (!ReadData(*save)) return nullptr;
-    return save;
+    return Tree().LoadSaveData(dramaId, episodeId, slot);
 }
 
 std::shared_ptr<UserSaveData> GameManager::LoadSaveDataCreateIfMissing(std::int32_t dramaId,
                                                                        std::int32_t episodeId,
                                                                        std::int32_t slot) {
-    if (auto save = LoadSaveData(dramaId, episodeId, slot)) return save;
-    // A fresh record, not one holding the fields a broken file left behind.
-    auto save = std::make_shared<UserSaveData>(ToSaveDataPath(dramaId, episodeId, slot));
-    save->DramaId = dramaId;
-    save->EpisodeId = episodeId;
-    save->SaveSlot = slot;
-    return save;
+    return Tree().LoadSaveDataCreateIfMissing(dramaId, episodeId, slot);
 }
 
 std::shared_ptr<UserDramaSaveData> GameManager::LoadDramaSaveData(std::int32_t dramaId) {
-    auto save = std::make_shared<UserDramaSaveData>(ToDramaSaveDataPath(dramaId));
-    if (!ReadData(*save)) return nullptr;
-    return save;
+    return Tree().LoadDramaSaveData(dramaId);
 }
 
 std::shared_ptr<UserDramaSaveData> GameManager::LoadDramaSaveDataCreateIfMissing(std::int32_t dramaId) {
-    if (auto save = LoadDramaSaveData(dramaId)) return save;
-    auto save = std::make_shared<UserDramaSaveData>(ToDramaSaveDataPath(dramaId));
-    save->DramaId = dramaId;
-    return save;
+    return Tree().LoadDramaSaveDataCreateIfMissing(dramaId);
 }
 
 UserScenarioSaveData GameManager::LoadScenarioSaveDataCreateIfMissing(std::int32_t dramaId,
                                                                       const std::string& partnerIdentifier) {
-    UserScenarioSaveData save(ToScenarioSaveDataPath(dramaId, partnerIdentifier));
-    if (ReadData(save)) {
-        save.DramaID = dramaId;
-        save.PartnerMatchingIdentifier = partnerIdentifier;
-        return save;
-    }
-    UserScenarioSaveData fresh(save.Path);
-    fresh.DramaID = dramaId;
-    fresh.PartnerMatchingIdentifier = partnerIdentifier;
-    return fresh;
+    return Tree().LoadScenarioSaveDataCreateIfMissing(dramaId, partnerIdentifier);
 }
 
 void GameManager::SetSlot(std::int32_t slot) {
@@ -201,107 +120,34 @@ void GameManager::SetSlot(std::int32_t slot) {
 
 bool GameManager::CopyBackupToSaveIfExists(std::int32_t dramaId, std::int32_t episodeId,
                                            std::int32_t chapterId, std::int32_t slot) {
-    UserSaveData backup(ToBackupPath(dramaId, episodeId, chapterId, slot));
-    if (!ReadData(backup)) return false;
-    if (backup.DramaId != dramaId || backup.EpisodeId != episodeId || backup.ChapterId != chapterId ||
-        backup.SaveSlot != slot)
-        return false;
-    backup.Path = ToSaveDataPath(dramaId, episodeId, slot);
-    if (!WriteData(backup)) Log::Error("Save tree: the backup could not be restored to {}", backup.Path);
-    return true;
+    return Tree().CopyBackupToSaveIfExists(dramaId, episodeId, chapterId, slot);
 }
 
 platform::Status GameManager::ResponseSaveData(const platform::Value& answer) {
-    const platform::Value* episodes = answer.Find("050005");
-    if (!episodes || !episodes->IsArray())
-        return platform::MakeError(platform::ErrorCode::Format, "save answer: no \"050005\" list of saves");
-    std::vector<UserSaveData> remote;
-    for (const platform::Value& entry : episodes->AsArray()) {
-        auto record = UserSaveData::Unpack(entry);
-        if (!record)
-            return platform::MakeError(record.Err().Code, "save answer \"050005\": " + record.Message());
-        remote.push_back(std::move(*record));
-    }
-    std::vector<UserDramaSaveData> dramas;
-    if (const platform::Value* list = answer.Find("050014")) {
-        if (!list->IsArray())
-            return platform::MakeError(platform::ErrorCode::Format, "save answer: \"050014\" is no list");
-        for (const platform::Value& entry : list->AsArray()) {
-            auto record = UserDramaSaveData::Unpack(entry);
-            if (!record)
-                return platform::MakeError(record.Err().Code, "save answer \"050014\": " + record.Message());
-            dramas.push_back(std::move(*record));
-        }
-    }
-
-    for (const UserSaveData& r : remote) {
-        auto local = LoadSaveDataCreateIfMissing(r.DramaId, r.EpisodeId, r.SaveSlot);
-        if (local->DramaId != r.DramaId || local->EpisodeId != r.EpisodeId) continue;
-        if (local->ChapterId != r.ChapterId) {
-            local->ChapterId = r.ChapterId;
-            local->StoryId = r.StoryId;
-            local->LanguageId = r.LanguageId;
-            local->CommandId = r.CommandId;
-            local->SaveSlot = r.SaveSlot;
-            local->LastPlayedAt = r.LastPlayedAt;
-            local->Serial = r.Serial;
-            local->Version = r.Version;
-            local->Point = r.ChapterId - 1;
-            WriteData(*local);
-            if (local->CommandId == 1) WriteBackupData(*local);
-        } else if (r.CommandId == 0) {
-            // The server restarts the chapter: back to how it stood when the chapter began.
-            CopyBackupToSaveIfExists(r.DramaId, r.EpisodeId, r.ChapterId, r.SaveSlot);
-            auto restored = LoadSaveDataCreateIfMissing(r.DramaId, r.EpisodeId, r.SaveSlot);
-            restored->CommandId = 1;
-            restored->Serial = r.Serial;
-            restored->LastPlayedAt = r.LastPlayedAt;
-            restored->Point = r.ChapterId - 1;
-            WriteData(*restored);
-        }
-    }
-    for (const UserDramaSaveData& r : dramas) {
-        LoadedDramaSaveData = LoadDramaSaveDataCreateIfMissing(r.DramaId);
-        if (LoadedDramaSaveData->DramaId != r.DramaId) continue;
-        LoadedDramaSaveData->NickName = r.NickName;
-        WriteData(*LoadedDramaSaveData);
-    }
-    return {};
+    return Tree().ResponseSaveData(answer, LoadedDramaSaveData);
 }
 
 void GameManager::DeleteSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) {
-    DeleteFile(ToSaveDataPath(dramaId, episodeId, slot));
+    Tree().DeleteSaveData(dramaId, episodeId, slot);
 }
 
 void GameManager::DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t /*slot*/) {
-    DeleteFolder(ToBackupDirectory(dramaId, episodeId));
+    Tree().DeleteBackupData(dramaId, episodeId);
 }
 
 void GameManager::DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                                    std::int32_t slot) {
-    DeleteFile(ToBackupPath(dramaId, episodeId, chapterId, slot));
+    Tree().DeleteBackupData(dramaId, episodeId, chapterId, slot);
 }
 
-void GameManager::DeleteDramaSaveData(std::int32_t dramaId) { DeleteFile(ToDramaSaveDataPath(dramaId)); }
+void GameManager::DeleteDramaSaveData(std::int32_t dramaId) { Tree().DeleteDramaSaveData(dramaId); }
 
-void GameManager::DeleteAllSaveData() {
-    const std::string root = FileIOManagerBase::PersistentDataPath();
-    for (const char* folder :
-         {USER_DRAMA_SAVE_DATA_DIRECTORY, USER_EPISODE_SAVE_DATA_DIRECTORY, USER_SAVE_BACKUP_DIRECTORY})
-        DeleteFolder(FileUtil::CombinePath({root, USER_SAVE_DATA_ROOT, folder}));
-    DeleteFolder(FileUtil::CombinePath({root, USER_GS_SAVE_DATA_ROOT}));
-}
+void GameManager::DeleteAllSaveData() { SaveFileTree::DeleteAllSaveData(); }
 
 bool GameManager::ExistAssets(const std::string& packageName) {
-    const std::string probe = ToDramaAssetPath("tmp", packageName);
-    if (probe.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_directory(FileUtil::GetDirectoryPart(probe), ec);
+    return SaveFileTree::ExistAssets(packageName);
 }
 
-void GameManager::DeleteAssets(const std::string& packageName) {
-    const std::string probe = ToDramaAssetPath("tmp", packageName);
-    if (!probe.empty()) DeleteFolder(FileUtil::GetDirectoryPart(probe));
-}
+void GameManager::DeleteAssets(const std::string& packageName) { SaveFileTree::DeleteAssets(packageName); }
 
 }  // namespace game

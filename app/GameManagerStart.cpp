@@ -12,6 +12,7 @@
 #include "api/ApiManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "base/FileUtil.h"
+#include "app/ChapterRunnerStart.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "canvas/CanvasManager.h"
@@ -44,7 +45,9 @@ namespace game {
 
 namespace fs = std::filesystem;
 using platform::log::Log;
+using platform::routine::Promise;
 using platform::routine::Routine;
+using platform::routine::Task;
 using platform::routine::Wait;
 
 namespace {
@@ -72,6 +75,54 @@ TRUIBase* InGameLoading() {
 
 void HideLoading(TRUIBase* loading) {
     if (loading && loading->GetGameObject().ActiveSelf()) loading->Hide();
+}
+
+// How one download or server request ended.
+enum class Completion { Succeeded, Failed, Dropped };
+
+// Ends its task Dropped when the callbacks go without either having run: a download that
+// DestroyAllDownload dropped for a newer start.
+struct CompletionSource {
+    Promise<Completion> promise;
+    CompletionSource() = default;
+    CompletionSource(const CompletionSource&) = delete;
+    CompletionSource& operator=(const CompletionSource&) = delete;
+    ~CompletionSource() {
+        if (!promise.IsSettled()) promise.SetResult(Completion::Dropped);
+    }
+};
+
+// Starts a download or a server request through `start`, which hands the success and failure
+// callbacks it is given on to it; the task ends when the first of them runs.
+template <typename Start>
+Task<Completion> Completed(Start&& start) {
+    auto source = std::make_shared<CompletionSource>();
+    Task<Completion> task = source->promise.Task();
+    start([source] { source->promise.SetResult(Completion::Succeeded); },
+          [source] { source->promise.SetResult(Completion::Failed); });
+    return task;
+}
+
+Completion Outcome(const Task<Completion>& task) {
+    const auto result = task.Result();
+    return result ? *result : Completion::Dropped;
+}
+
+// A routine wait for the task's end.
+Wait UntilCompleted(Task<Completion> task) {
+    return Wait::Until([task = std::move(task)] { return task.IsDone(); });
+}
+
+// A routine wait for the tasks: until each has ended, or one of them failed.
+Wait UntilCompleted(std::vector<Task<Completion>> tasks) {
+    return Wait::Until([tasks = std::move(tasks)] {
+        bool all = true;
+        for (const Task<Completion>& task : tasks) {
+            if (task.IsDone() && Outcome(task) == Completion::Failed) return true;
+            all = all && task.IsDone();
+        }
+        return all;
+    });
 }
 
 }  // namespace
@@ -220,6 +271,8 @@ std::vector<ManifestAsset> GameManager::GetAllOtherAssets() const {
 Routine GameManager::DownloadAssetAndStart() {
     auto outcome = std::make_shared<StartOutcome>(StartOutcome::Failed);
     co_yield Wait::For(PrepareChapter(outcome));
+    // A newer start dropped this one's downloads and goes on alone.
+    if (*outcome == StartOutcome::Dropped) co_return;
     ++m_startAttempts;
     if (*outcome == StartOutcome::Started) co_return;
     const char* key =
@@ -233,9 +286,10 @@ Routine GameManager::DownloadAssetAndStart() {
 
 Routine GameManager::PrepareChapter(std::shared_ptr<StartOutcome> outcome) {
     *outcome = StartOutcome::Failed;
-    auto loaded = std::make_shared<bool>(false);
+    auto loaded = std::make_shared<StartOutcome>(StartOutcome::Failed);
     co_yield Wait::For(LoadManifest(loaded));
-    if (!*loaded || !engine) co_return;
+    if (*loaded == StartOutcome::Dropped) *outcome = StartOutcome::Dropped;
+    if (*loaded != StartOutcome::Started || !engine) co_return;
     const ManifestScene* scene = GetChapterManifest();
     if (!scene) {
         Log::Error("The manifest has no chapter {} in episode {}", LoadedSaveData->ChapterId,
@@ -296,8 +350,8 @@ Routine GameManager::PrepareChapter(std::shared_ptr<StartOutcome> outcome) {
     if (*started) *outcome = StartOutcome::Started;
 }
 
-Routine GameManager::LoadManifest(std::shared_ptr<bool> ok) {
-    *ok = false;
+Routine GameManager::LoadManifest(std::shared_ptr<StartOutcome> outcome) {
+    *outcome = StartOutcome::Failed;
     MasterDataManager* master = MasterDataManager::Instance();
     if (!LoadedDramaData || !LoadedSaveData || !engine || !master) co_return;
     const std::int32_t dramaId = LoadedDramaData->DramaId;
@@ -316,11 +370,12 @@ Routine GameManager::LoadManifest(std::shared_ptr<bool> ok) {
     if (!drama()->GetManifestData(save.Serial)) {
         ApiManager* api = ApiManager::Instance();
         if (!api) co_return;
-        auto answer = std::make_shared<int>(0);
-        api->RequestArchivedManifest(
-            dramaId, save.Serial, [answer] { *answer = 1; }, [answer] { *answer = -1; });
-        while (*answer == 0) co_yield Wait::NextFrame();
-        if (*answer < 0) co_return;
+        const Task<Completion> answer = Completed([&](auto onSuccess, auto onFailure) {
+            api->RequestArchivedManifest(dramaId, save.Serial, std::move(onSuccess), std::move(onFailure));
+        });
+        co_yield UntilCompleted(answer);
+        if (Outcome(answer) == Completion::Dropped) *outcome = StartOutcome::Dropped;
+        if (Outcome(answer) != Completion::Succeeded) co_return;
     }
     const ManifestData* found = drama()->GetManifestData(save.Serial);
     if (!found) {
@@ -341,11 +396,13 @@ Routine GameManager::LoadManifest(std::shared_ptr<bool> ok) {
         parameters.Set("s3_encryption_key", platform::Value(data.encryption_key));
         parameters.Set("encryption_key", platform::Value(data.encryption_key));
         parameters.Set("retry", platform::Value(std::int32_t{5}));
-        auto done = std::make_shared<int>(0);
-        downloads->DownloadAsset(
-            data.url, path, std::move(parameters), [done] { *done = 1; }, [done] { *done = -1; });
-        while (*done == 0) co_yield Wait::NextFrame();
-        if (*done < 0) co_return;
+        const Task<Completion> download = Completed([&](auto onSuccess, auto onFailure) {
+            downloads->DownloadAsset(data.url, path, std::move(parameters), std::move(onSuccess),
+                                     std::move(onFailure));
+        });
+        co_yield UntilCompleted(download);
+        if (Outcome(download) == Completion::Dropped) *outcome = StartOutcome::Dropped;
+        if (Outcome(download) != Completion::Succeeded) co_return;
     }
     FileIOManagerBase io;
     auto bytes = io.FileReadAllBytes(path);
@@ -372,7 +429,7 @@ Routine GameManager::LoadManifest(std::shared_ptr<bool> ok) {
         co_return;
     }
     engine->Manifest = std::move(*manifest);
-    *ok = true;
+    *outcome = StartOutcome::Started;
 }
 
 Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std::vector<ManifestAsset> others,
@@ -391,11 +448,13 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
     for (const auto* list : {&own, &others})
         for (const ManifestAsset& asset : *list)
             if (asked.insert(asset.Hash.value_or("")).second) hashes.push_back(asset.Hash.value_or(""));
-    auto answer = std::make_shared<int>(0);
-    api->RequestDramaResource(
-        LoadedDramaData->DramaId, package, hashes, [answer] { *answer = 1; }, [answer] { *answer = -1; });
-    while (*answer == 0) co_yield Wait::NextFrame();
-    if (*answer < 0) co_return;
+    const Task<Completion> answer = Completed([&](auto onSuccess, auto onFailure) {
+        api->RequestDramaResource(LoadedDramaData->DramaId, package, hashes, std::move(onSuccess),
+                                  std::move(onFailure));
+    });
+    co_yield UntilCompleted(answer);
+    if (Outcome(answer) == Completion::Dropped) *outcome = StartOutcome::Dropped;
+    if (Outcome(answer) != Completion::Succeeded) co_return;
     if (!master->DramaResourceResponseData || !master->DramaResourceResponseData->resources) co_return;
     auto records = *master->DramaResourceResponseData->resources;
     if (records.Size() != hashes.size()) {
@@ -435,16 +494,14 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
         co_return;
     }
 
-    struct Batch {
-        std::size_t done = 0;
-        std::int64_t doneKb = 0;
-        bool failed = false;
-    };
-    auto batch = std::make_shared<Batch>();
+    // The kilobytes of the files that came, for the loading display.
+    auto doneKb = std::make_shared<std::int64_t>(0);
+    std::vector<Task<Completion>> files;
+    bool unplaced = false;
     for (const DownloadFileInfo& record : queued) {
         const std::string target = ToDramaAssetPath(record.Hash, package);
         if (target.empty()) {
-            batch->failed = true;
+            unplaced = true;
             break;
         }
         platform::ValueMap parameters;
@@ -452,21 +509,33 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
         parameters.Set("retry", platform::Value(std::int32_t{3}));
         const std::int64_t kb = record.Kb;
         platform::Ref<LoadingUI> shown(loading);
-        downloads->DownloadAsset(
-            record.Url, target, std::move(parameters),
-            [batch, kb, totalKb, shown] {
-                ++batch->done;
-                batch->doneKb += kb;
-                if (LoadingUI* ui = shown.Get()) {
-                    ui->DataProgress(static_cast<int>(batch->doneKb), static_cast<int>(totalKb));
-                    ui->Progress(totalKb > 0 ? static_cast<float>(batch->doneKb) / static_cast<float>(totalKb)
-                                             : 1.0f);
-                }
-            },
-            [batch] { batch->failed = true; });
+        files.push_back(Completed([&](auto onSuccess, auto onFailure) {
+            downloads->DownloadAsset(
+                record.Url, target, std::move(parameters),
+                [onSuccess = std::move(onSuccess), doneKb, kb, totalKb, shown] {
+                    *doneKb += kb;
+                    if (LoadingUI* ui = shown.Get()) {
+                        ui->DataProgress(static_cast<int>(*doneKb), static_cast<int>(totalKb));
+                        ui->Progress(totalKb > 0 ? static_cast<float>(*doneKb) / static_cast<float>(totalKb)
+                                                 : 1.0f);
+                    }
+                    onSuccess();
+                },
+                std::move(onFailure));
+        }));
     }
-    while (!batch->failed && batch->done < queued.size()) co_yield Wait::NextFrame();
-    if (batch->failed) {
+    if (!unplaced && !files.empty()) co_yield UntilCompleted(files);
+    bool failed = unplaced, dropped = false;
+    for (const Task<Completion>& file : files) {
+        if (!file.IsDone()) continue;
+        failed = failed || Outcome(file) == Completion::Failed;
+        dropped = dropped || Outcome(file) == Completion::Dropped;
+    }
+    if (!failed && dropped) {
+        *outcome = StartOutcome::Dropped;
+        co_return;
+    }
+    if (failed) {
         // The rest of the batch stops before a retry can ask for the same files again.
         downloads->DestroyAllDownload();
         Log::Error("A file of chapter {} did not download", LoadedSaveData ? LoadedSaveData->ChapterId : 0);
@@ -503,16 +572,13 @@ bool GameManager::StartGameV1(const std::string& script, const std::string& name
     GameObject& object = child ? child->GetGameObject() : GameObject::Create(name, false, &parent);
     CommandThreadV1* thread = object.GetComponent<CommandThreadV1>();
     if (!thread) thread = &object.AddComponent<CommandThreadV1>();
-    thread->Init(*engine, script, start);
-    if (thread->ParseFailure()) {
-        Log::Error("The script {} does not parse at line {}: {}", name, thread->ParseFailure()->LineNumber,
-                   thread->ParseFailure()->Reason);
-        return false;
-    }
-    activeThread = thread;
-    thread->Load(start);
-    StartRoutine(FadeAnimation());
-    return true;
+    ChapterRunnerStart begin;
+    begin.commandId = start;
+    begin.opening = [this] { StartRoutine(FadeAnimation()); };
+    if (StartChapterRunner(*this, *thread, script, begin)) return true;
+    if (const auto& failure = thread->ParseFailure())
+        Log::Error("The script {} does not parse at line {}: {}", name, failure->LineNumber, failure->Reason);
+    return false;
 }
 
 Routine GameManager::FadeAnimation() {

@@ -6,7 +6,8 @@
 
 namespace game {
 
-// Safe to call more than once: a type registers under its name, replacing itself.
+// Safe to call more than once: a type registers under its name, replacing itself. The game's
+// boot (app/GameBoot.h) calls it once a process.
 void RegisterAll();
 
 }  // namespace game

@@ -1,23 +1,24 @@
-// The engine the game benchmarks run on: booted headless on a fixed 1/60 s step, with every
-// game type registered. A failed boot ends the benchmark.
+// The engine the game benchmarks run on: booted headless on a fixed 1/60 s step through the
+// game's boot, with every game type registered and the long-lived managers a benchmark names.
+// A failed boot ends the benchmark.
 #pragma once
 
 #include <memory>
+#include <utility>
 
-#include "app/GameTypes.h"
-#include "platform/boot/Boot.h"
+#include "app/GameBoot.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/Fatal.h"
 #include "platform/loop/Clock.h"
 
 namespace bench {
 
-inline std::unique_ptr<platform::boot::Engine> BootGame() {
-    platform::boot::BootOptions options;
-    options.Clock = std::make_unique<platform::loop::TestClock>(1.0 / 60.0);
-    auto booted = platform::boot::Boot(std::move(options));
+inline std::unique_ptr<platform::boot::Engine> BootGame(const game::GameManagers& managers = {}) {
+    game::GameBootOptions options;
+    options.platform.Clock = std::make_unique<platform::loop::TestClock>(1.0 / 60.0);
+    options.managers = managers;
+    auto booted = game::BootGame(std::move(options));
     if (!booted) platform::Fatal("boot failed: " + booted.Message());
-    game::RegisterAll();
     return std::move(*booted);
 }
 

@@ -74,15 +74,14 @@ struct Stage {
     game::CommandEngine* commandEngine = nullptr;
 
     Stage() {
-        using platform::scene::GameObject;
         platform::StaticRegistry::ResetAll();
         platform::log::Log::SetLevel(platform::log::Level::Warning);
         platform::loop::Screen::SetResolution(1080, 1920);
-        engine = bench::BootGame();
-        auto& game = GameObject::Create("GameManager").AddComponent<game::GameManager>();
-        commandEngine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
-        game.engine = commandEngine;
-        GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>().BuildScreen();
+        game::GameManagers managers;
+        managers.commandEngine = true;
+        managers.inGameUi = true;
+        engine = bench::BootGame(managers);
+        commandEngine = game::GameManager::Instance()->engine.Get();
         game::SceneStateManager::Init();
         game::SceneStateManager::RegisterModule(module);
         game::CommandThreadV1::RegisterResponder(module);

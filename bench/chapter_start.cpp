@@ -76,7 +76,6 @@ struct Stage {
     long frames = 0;  // run by Pump
 
     Stage() {
-        using platform::scene::GameObject;
         platform::StaticRegistry::ResetAll();
         platform::log::Log::SetLevel(platform::log::Level::Error);
         folder = fs::temp_directory_path() / ("sorvane-bench-start-" + std::to_string(::getpid()));
@@ -103,16 +102,7 @@ struct Stage {
         game::ApiManager::BaseAddress = server.BaseUrl();
         game::HttpTransport::AllowInsecureLoopback = true;
 
-        engine = bench::BootGame();
-        GameObject& root = GameObject::Create("GlobalScene");
-        root.AddComponent<game::MasterDataManager>();
-        root.AddComponent<game::UserDataManager>();
-        root.AddComponent<game::NetworkManager>();
-        root.AddComponent<game::ApiManager>();
-        root.AddComponent<game::GameManager>();
-        root.AddComponent<game::DownloadManager>();
-        root.AddComponent<game::GlobalSceneManager>();
-        GameObject::Create("GameUI").AddComponent<game::GameUIManager>().BuildScreen();
+        engine = bench::BootGame(game::GameManagers::Device());
         engine->RunFrame();
 
         bool ok = false, failed = false;

@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "base/FileUtil.h"
-#include "app/GameManager.h"
 #include "data/FileIOManager.h"
-#include "engine/CommandEngine.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/storage/SafePath.h"
 
@@ -19,16 +17,8 @@ namespace {
 
 DramaAssetProvider::OverrideResolver g_override;
 PF_STATIC_RESET(DramaAssetProviderOverride, [] { g_override = nullptr; });
-
-// The loaded drama's manifest, when the game manager has a command engine with a manifest
-// that names its package.
-DramaManifest* LoadedManifest() {
-    GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->engine) return nullptr;
-    DramaManifest& manifest = gm->engine->Manifest;
-    if (!manifest.Package || manifest.Package->empty()) return nullptr;
-    return &manifest;
-}
+DramaAssetProvider::ManifestResolver g_manifest;
+PF_STATIC_RESET(DramaAssetProviderManifest, [] { g_manifest = nullptr; });
 
 bool IsFile(const fs::path& path) {
     std::error_code ec;
@@ -39,6 +29,8 @@ bool IsFile(const fs::path& path) {
 
 void DramaAssetProvider::SetOverrideResolver(OverrideResolver resolver) { g_override = std::move(resolver); }
 
+void DramaAssetProvider::SetManifestResolver(ManifestResolver resolver) { g_manifest = std::move(resolver); }
+
 std::optional<fs::path> DramaAssetProvider::ToDramaAssetPath(std::string_view relative, std::string_view package) {
     if (!FileUtil::SafeComponent(package) || !IsSafeName(relative)) return std::nullopt;
     const fs::path root = fs::path(FileIOManagerBase::TemporaryCachePath()) / "assets" / std::string(package);
@@ -48,15 +40,15 @@ std::optional<fs::path> DramaAssetProvider::ToDramaAssetPath(std::string_view re
 }
 
 std::optional<ResourceBytes> DramaAssetProvider::LoadResourceBytes(std::string_view name) {
-    if (name.empty()) return std::nullopt;
-    DramaManifest* manifest = LoadedManifest();
-    if (!manifest) return std::nullopt;  // no package folder to look in
-    const std::string& package = *manifest->Package;
+    if (name.empty() || !g_manifest) return std::nullopt;
+    const std::optional<ManifestEntry> entry = g_manifest(name);
+    if (!entry || entry->package.empty()) return std::nullopt;  // no package folder to look in
+    const std::string& package = entry->package;
 
     std::optional<fs::path> path;
-    if (const ManifestAsset* asset = manifest->FindAsset(name)) {
+    if (entry->stored) {
         // The downloaded file is stored under its hash, one path component.
-        const std::string stored = asset->Hash.value_or("");
+        const std::string& stored = *entry->stored;
         if (!FileUtil::SafeComponent(stored)) return std::nullopt;
         path = ToDramaAssetPath(stored, package);
         if (!path || !IsFile(*path)) return std::nullopt;

@@ -35,6 +35,21 @@ struct CharaResourceIdText {
 
 }  // namespace
 
+IndividualScenarioSaveData IndividualScenarioSaveData::Clone() const {
+    IndividualScenarioSaveData copy;
+    copy.CharaResourceId = CharaResourceId;
+    copy.MatchingIdentifier = MatchingIdentifier;
+    copy.CharaName = CharaName;
+    copy.EpisodeId = EpisodeId;
+    copy.ChapterId = ChapterId;
+    copy.CommandId = CommandId;
+    copy.StoryId = StoryId;
+    copy.SyncCommandId = SyncCommandId;
+    copy.Serial = Serial;
+    copy.ChapterFlag = ChapterFlag.Clone();
+    return copy;
+}
+
 void IndividualScenarioSaveData::Describe(platform::formats::RecordTable<IndividualScenarioSaveData>& t) {
     using R = IndividualScenarioSaveData;
     t.Name("IndividualScenarioSaveData")

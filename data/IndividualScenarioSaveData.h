@@ -41,6 +41,10 @@ public:
     std::int32_t Serial = 0;
     ScenarioFlagSet ChapterFlag;
 
+    // A record that shares nothing with this one: its flag set, which cannot be copied, is
+    // cloned with every other field. The one way to copy a record.
+    IndividualScenarioSaveData Clone() const;
+
     const std::string& GetCharacterId() const { return CharaResourceId.CharacterId; }
     const std::string& GetLookId() const { return CharaResourceId.LookId; }
 

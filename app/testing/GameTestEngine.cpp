@@ -5,14 +5,15 @@
 #include <sstream>
 #include <thread>
 
-#include "app/GameTypes.h"
+#include "app/ChapterRunnerStart.h"
+#include "app/GameBoot.h"
 #include "data/ResourceProvider.h"
 
 namespace game::testing {
 
 void GameTestEngine::SetUp() {
     TestEngine::SetUp();
-    RegisterAll();
+    BootGame(Engine());
 }
 
 GameManager& GameTestEngine::Game() {
@@ -77,8 +78,13 @@ const ManifestScene* GameTestEngine::FindScene(int chapterId) {
 }
 
 void GameTestEngine::Activate(CommandThread& runner, const std::string& script, int commandId) {
-    runner.Init(DramaEngine(), script, commandId);
-    Game().activeThread = &runner;
+    DramaEngine();
+    // The test loads the runner itself: it stays as Init left it.
+    ChapterRunnerStart start;
+    start.commandId = commandId;
+    start.fastForward = false;
+    if (!StartChapterRunner(Game(), runner, script, start))
+        ADD_FAILURE() << "the chapter's script does not parse; last log lines:\n" << Log().Tail();
 }
 
 std::optional<std::string> GameTestEngine::LoadScript(const ManifestScene& scene) {

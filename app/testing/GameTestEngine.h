@@ -20,7 +20,8 @@ namespace game::testing {
 class GameTestEngine : public platform::testing::TestEngine {
 protected:
     explicit GameTestEngine(platform::testing::TestOptions options = {}) : TestEngine(options) {}
-    // TestEngine's set-up, then RegisterAll.
+    // TestEngine's set-up, then the game booted on its engine (BootGame): the types and what the
+    // lower folders ask of the running game; the objects below are made as a test asks for them.
     void SetUp() override;
 
     // The game manager on an object "GameManager", created on first use. A test that needs a
@@ -50,8 +51,9 @@ protected:
     T& AddRunner(const std::string& name = "Runner") {
         return CreateObject(name, false, &DramaEngine().GetTransform()).AddComponent<T>();
     }
-    // Starts a chapter as the game shell does: a new runner of class T under the command engine,
-    // initialised with the script at commandId, becomes the game manager's active thread.
+    // Starts a chapter as the game shell does (StartChapterRunner): a new runner of class T under
+    // the command engine, initialised with the script at commandId, becomes the game manager's
+    // active thread; the test loads it. A script that does not parse fails the test.
     template <class T>
     T& StartChapter(const std::string& script, int commandId = 1) {
         T& runner = AddRunner<T>();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "data/FileIOManager.h"
 #include "data/UserDramaSaveData.h"
@@ -23,6 +24,11 @@ using game::UserSaveData;
 
 class GameManagerSavesTest : public platform::testing::TestEngine {
 protected:
+    // The game booted on the engine: the device helpers' package is the game manager's.
+    void SetUp() override {
+        TestEngine::SetUp();
+        game::BootGame(Engine());
+    }
     GameManager& Manager(const std::string& package = "net.sorvane.demo", bool solo = true) {
         if (!m_manager) m_manager = &CreateObject("GameManager").AddComponent<GameManager>();
         m_manager->PackageName = package;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ChapterRunnerStart.h"
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
@@ -16,7 +18,6 @@
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
-#include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -114,20 +115,12 @@ Result<PlayChapter*> PlayChapter::Launch(platform::boot::Engine& engine, const s
 }
 
 platform::Status PlayChapter::PrepareStage(platform::boot::Engine& engine) {
-    using platform::scene::GameObject;
     auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
     for (int i = 0; i < 30 && !op->IsDone(); ++i) engine.RunFrame();
     if (!op->Ok()) return MakeError(ErrorCode::NotFound, "the game scene does not load: " + op->Error());
-    game::GameManager* game = game::GameManager::Instance();
-    if (!game) game = &GameObject::Create("GameManager").AddComponent<game::GameManager>();
+    const game::GameObjects built = game::BootGame(engine, game::GameManagers::ChapterStage());
     // A chapter played here is a solo play: its choices are answered on this device.
-    game->IsSolo = true;
-    if (!game->engine) game->engine = &GameObject::Create("Engine").AddComponent<game::CommandEngine>();
-    if (!game::SceneStateManager::Instance())
-        GameObject::Create("SceneStateManager").AddComponent<game::SceneStateManager>();
-    game::GameUIManager* ui = game::GameUIManager::Instance();
-    if (!ui) ui = &GameObject::Create("GameUIManager").AddComponent<game::GameUIManager>();
-    ui->BuildScreen();
+    built.game->IsSolo = true;
     return {};
 }
 
@@ -147,27 +140,27 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
     ui->SetUIHidden(false);
     ui->SetTextBoxHidden(false);
-    // The chapter opens out of black.
-    if (game::FadeScreenUI* fade = ui->FadeScreen())
-        fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
-                   game::FadeScreenUI::FadeColor::BLACK);
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
     runner.ScriptName = chapter.script;
-    runner.Init(*game->engine, *script, 1);
-    if (runner.ParseFailure())
+    PlayChapter* self = nullptr;
+    game::ChapterRunnerStart start;
+    start.beforeLoad = [&] {
+        // The chapter opens out of black.
+        if (game::FadeScreenUI* fade = ui->FadeScreen())
+            fade->Fade(game::FadeScreenUI::Direction::IN, OpeningFadeSeconds, {},
+                       game::FadeScreenUI::FadeColor::BLACK);
+        self = &GameObject::Create("PlayChapter").AddComponent<PlayChapter>();
+        self->m_engine = &engine;
+        self->m_runner = runner;
+        self->m_auto = autoPlay;
+        game::StoryPageHost::SetCurrent(&self->m_pages);
+    };
+    if (!game::StartChapterRunner(*game, runner, *script, start))
         return MakeError(ErrorCode::Format, "the script " + chapter.script + " does not parse at line " +
                                                 std::to_string(runner.ParseFailure()->LineNumber) + ": " +
                                                 runner.ParseFailure()->Reason);
-    game->activeThread = &runner;
-
-    auto& self = GameObject::Create("PlayChapter").AddComponent<PlayChapter>();
-    self.m_engine = &engine;
-    self.m_runner = runner;
-    self.m_auto = autoPlay;
-    game::StoryPageHost::SetCurrent(&self.m_pages);
-    runner.Load(1);
     if (autoPlay) {
         runner.ResumeAuto();
         runner.StartAutoDebug();
@@ -175,7 +168,7 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     std::printf("Playing chapter %d of %s (%zu commands)\n", chapter.chapterId, chapter.source.c_str(),
                 runner.Commands().size());
     std::fflush(stdout);
-    return &self;
+    return self;
 }
 
 Result<PlayChapter*> PlayChapter::Attach(platform::boot::Engine& engine, game::CommandThreadV1& runner,

@@ -5,15 +5,12 @@
 #include "api/ApiManager.h"
 #include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
-#include "app/GlobalSceneManager.h"
 #include "apps/desktop/PlayChapter.h"
-#include "data/DownloadManager.h"
 #include "data/MasterDataManager.h"
-#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandV1.h"
-#include "gamescreen/GameUIManager.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -26,34 +23,12 @@ using platform::MakeError;
 using platform::Result;
 using platform::log::Log;
 
-namespace {
-
-template <typename T>
-T& Ensure(platform::scene::GameObject& root) {
-    if (T* found = T::Instance()) return *found;
-    return root.AddComponent<T>();
-}
-
-}  // namespace
-
 Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool autoPlay) {
-    using platform::scene::GameObject;
     if (game::ApiManager::BaseAddress.empty())
         return MakeError(ErrorCode::InvalidArgument, "the chapter start needs the API server (--api-base)");
-    // Made before the first frame: the scene changes of the start leave them in place, as the
-    // global scene's managers.
-    GameObject& root = GameObject::Create("GlobalScene");
-    Ensure<game::MasterDataManager>(root);
-    Ensure<game::UserDataManager>(root);
-    Ensure<game::NetworkManager>(root);
-    Ensure<game::ApiManager>(root);
-    Ensure<game::GameManager>(root);
-    Ensure<game::DownloadManager>(root);
-    Ensure<game::GlobalSceneManager>(root);
-    game::GameUIManager* ui = game::GameUIManager::Instance();
-    if (!ui) ui = &GameObject::Create("GameUI").AddComponent<game::GameUIManager>();
-    ui->BuildScreen();
-    auto& self = root.AddComponent<ServerStart>();
+    // The managers a device keeps for the whole run, before the first frame of the start.
+    const game::GameObjects built = game::BootGame(engine, game::GameManagers::Device());
+    auto& self = built.globalScene->AddComponent<ServerStart>();
     self.m_engine = &engine;
     self.m_auto = autoPlay;
     // The managers wake in this frame; the token request follows.

@@ -8,6 +8,7 @@
 
 #include "api/HttpTransport.h"
 #include "base/FileUtil.h"
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
@@ -16,7 +17,6 @@
 #include "engine/CommandEngine.h"
 #include "engine/DramaManifest.h"
 #include "platform/formats/Md5.h"
-#include "platform/scene/GameObject.h"
 
 namespace desktop {
 
@@ -45,11 +45,11 @@ Result<StoreDrama::Target> StoreDrama::ParseTarget(const std::string& text) {
 Result<PlayChapter::Chapter> StoreDrama::Download(platform::boot::Engine& engine,
                                                   const std::string& storeBase, const Target& target,
                                                   double timeoutSeconds) {
-    using platform::scene::GameObject;
     game::GameManager* game = game::GameManager::Instance();
     if (!game || !game->engine) return MakeError(ErrorCode::NotFound, "the stage is not prepared");
-    game::DownloadManager* downloads = game::DownloadManager::Instance();
-    if (!downloads) downloads = &GameObject::Create("DownloadManager").AddComponent<game::DownloadManager>();
+    game::GameManagers managers;
+    managers.downloads = true;
+    game::DownloadManager* downloads = game::BootGame(engine, managers).downloads;
 
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/FileUtil.h"
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "canvas/CameraManager.h"
 #include "canvas/CanvasData.h"
@@ -182,7 +183,7 @@ Status InstallAssets(game::DramaManifest& manifest, const fs::path& folder) {
 }
 
 // The drama of the folder becomes the game manager's: a command engine with its manifest.
-Result<game::DramaManifest*> OpenDrama(const fs::path& folder) {
+Result<game::DramaManifest*> OpenDrama(boot::Engine& engine, const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return MakeError(ErrorCode::NotFound,
@@ -197,10 +198,9 @@ Result<game::DramaManifest*> OpenDrama(const fs::path& folder) {
         return MakeError(ErrorCode::Format, (folder / "manifest.xml").string() + " names no usable package");
     if (auto installed = InstallAssets(*manifest, folder); !installed) return installed.Err();
 
-    game::GameManager* game = game::GameManager::Instance();
-    if (!game) game = &scene::GameObject::Create("GameManager").AddComponent<game::GameManager>();
-    if (!game->engine)
-        game->engine = &scene::GameObject::Create("Engine").AddComponent<game::CommandEngine>();
+    game::GameManagers managers;
+    managers.commandEngine = true;
+    game::GameManager* game = game::BootGame(engine, managers).game;
     game->engine->Manifest = std::move(*manifest);
     game->PackageName = *game->engine->Manifest.Package;
     game::ResourceProvider::SetProvider(std::make_unique<game::DramaAssetProvider>());
@@ -225,8 +225,8 @@ Status TestCanvas::Build(boot::Engine& /*engine*/, const fs::path& demoFolder) {
     return Show("");
 }
 
-Status TestCanvas::BuildFromPack(boot::Engine& /*engine*/, const fs::path& folder) {
-    auto manifest = OpenDrama(folder);
+Status TestCanvas::BuildFromPack(boot::Engine& engine, const fs::path& folder) {
+    auto manifest = OpenDrama(engine, folder);
     if (!manifest) return manifest.Err();
     if (!(*manifest)->FindAsset(StagePath))
         return MakeError(ErrorCode::NotFound, "the drama " + *(*manifest)->Package + " has no " + StagePath);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
@@ -77,9 +78,10 @@ Ref<scene::Transform> Layer(const std::string& name, scene::Transform& parent, b
 
 }  // namespace
 
-TestWindows* TestWindows::Build(boot::Engine& /*engine*/) {
-    game::GameManager* game = game::GameManager::Instance();
-    if (!game) game = &scene::GameObject::Create("GameManager").AddComponent<game::GameManager>();
+TestWindows* TestWindows::Build(boot::Engine& engine) {
+    game::GameManagers kept;
+    kept.gameManager = true;
+    game::GameManager* game = game::BootGame(engine, kept).game;
     if (game->PackageName.empty()) game->PackageName = "net.sorvane.demo";
     auto& managers = scene::GameObject::Create("Managers");
     managers.AddComponent<game::TRUIManager>();

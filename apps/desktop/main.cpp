@@ -27,7 +27,7 @@
 #include "api/ApiManager.h"
 #include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
-#include "app/GameTypes.h"
+#include "app/GameBoot.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
@@ -189,10 +189,12 @@ int Run(const RunOptions& o) {
     }
     // Headless there is no sound output to open.
     bootOptions.Audio = o.mute || o.headless ? "silent" : "sdl";
-    auto booted = boot::Boot(std::move(bootOptions));
+    // The game on the platform's boot; each start below builds the managers it keeps.
+    game::GameBootOptions gameOptions;
+    gameOptions.platform = std::move(bootOptions);
+    auto booted = game::BootGame(std::move(gameOptions));
     if (!booted) return 1;  // the reason is in the log
     boot::Engine& engine = **booted;
-    game::RegisterAll();
     auto* gl = dynamic_cast<render::gl::GlRenderBackend*>(&render::RenderSystem::Current().Backend());
     // Before the window's pump, which takes the pushed events in the same frame.
     if (!script.Empty()) script.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);

@@ -511,6 +511,37 @@ TEST(IndividualScenarioSaveData, MessagePackMapAndResourceId) {
     EXPECT_EQ((CharaResourceId{"12", "3"}).ToString(), "12,3");
 }
 
+TEST(IndividualScenarioSaveData, CloneHasEveryFieldAndAChangedCloneLeavesTheOriginal) {
+    IndividualScenarioSaveData original;
+    original.CharaResourceId = CharaResourceId{"12", "3"};
+    original.MatchingIdentifier = "m-1";
+    original.CharaName = "Sora";
+    original.EpisodeId = 2;
+    original.ChapterId = 3;
+    original.CommandId = 40;
+    original.StoryId = 5;
+    original.SyncCommandId = 39;
+    original.Serial = 6;
+    original.ChapterFlag.NumericFlags = {{"F", 4}};
+    original.ChapterFlag.StringFlags = {{"look", "casual"}};
+    const platform::Value before = original.Pack();
+
+    IndividualScenarioSaveData copy = original.Clone();
+    EXPECT_EQ(copy.Pack(), before) << "every packed field";
+    EXPECT_EQ(copy.ChapterFlag.StringFlags, original.ChapterFlag.StringFlags);
+
+    copy.CharaResourceId.LookId = "9";
+    copy.CharaName = "Aoi";
+    copy.CommandId = 41;
+    copy.ChapterFlag.Execute("F++");
+    copy.ChapterFlag.Execute("G=1");
+    copy.ChapterFlag.StringFlags["look"] = "formal";
+    EXPECT_EQ(original.Pack(), before);
+    EXPECT_EQ(original.ChapterFlag.GetValue("F"), 4.0f);
+    EXPECT_EQ(original.ChapterFlag.NumericFlags.count("G"), 0u);
+    EXPECT_EQ(original.ChapterFlag.StringFlags.at("look"), "casual");
+}
+
 TEST(MiniGameRecords, MessagePackMaps) {
     RewardPointRecord rp{10, 20, 30, "netB"};
     auto rv = platform::formats::MsgPack::Unpack(platform::formats::MsgPack::Pack(rp.Pack()));

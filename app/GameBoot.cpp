@@ -1,0 +1,116 @@
+#include "app/GameBoot.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "api/ApiManager.h"
+#include "api/NetworkManager.h"
+#include "app/GameManager.h"
+#include "app/GameTypes.h"
+#include "app/GlobalSceneManager.h"
+#include "data/DownloadManager.h"
+#include "data/DramaAssetProvider.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
+#include "engine/CommandEngine.h"
+#include "engine/DramaManifest.h"
+#include "engine/SceneStateManager.h"
+#include "gamescreen/GameUIManager.h"
+#include "platform/scene/GameObject.h"
+
+namespace game {
+
+namespace {
+
+using platform::scene::GameObject;
+
+// Types stay registered for the whole process.
+void RegisterTypesOnce() {
+    static const bool registered = (RegisterAll(), true);
+    (void)registered;
+}
+
+// The running drama's manifest, which the game manager's command engine holds, as the drama
+// asset provider asks for one name.
+std::optional<DramaAssetProvider::ManifestEntry> RunningManifestEntry(std::string_view name) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->engine) return std::nullopt;
+    DramaManifest& manifest = gm->engine->Manifest;
+    if (!manifest.Package || manifest.Package->empty()) return std::nullopt;
+    DramaAssetProvider::ManifestEntry entry{*manifest.Package, std::nullopt};
+    if (const ManifestAsset* asset = manifest.FindAsset(name)) entry.stored = asset->Hash.value_or("");
+    return entry;
+}
+
+template <typename T>
+T& EnsureOn(GameObject& root) {
+    if (T* found = T::Instance()) return *found;
+    return root.AddComponent<T>();
+}
+
+template <typename T>
+T& EnsureNamed(const char* name) {
+    if (T* found = T::Instance()) return *found;
+    return GameObject::Create(name).AddComponent<T>();
+}
+
+GameObjects BuildManagers(const GameManagers& managers) {
+    GameObjects built;
+    if (managers.globalScene) {
+        // Made before the first frame of the start: the scene changes leave them in place.
+        GameObject& root = GameObject::Create("GlobalScene");
+        EnsureOn<MasterDataManager>(root);
+        EnsureOn<UserDataManager>(root);
+        EnsureOn<NetworkManager>(root);
+        EnsureOn<ApiManager>(root);
+        built.game = &EnsureOn<GameManager>(root);
+        built.downloads = &EnsureOn<DownloadManager>(root);
+        EnsureOn<GlobalSceneManager>(root);
+        built.globalScene = &root;
+    }
+    if (managers.gameManager || managers.commandEngine) built.game = &EnsureNamed<GameManager>("GameManager");
+    if (managers.commandEngine && !built.game->engine)
+        built.game->engine = &GameObject::Create("Engine").AddComponent<CommandEngine>();
+    if (managers.sceneState) EnsureNamed<SceneStateManager>("SceneStateManager");
+    if (managers.downloads) built.downloads = &EnsureNamed<DownloadManager>("DownloadManager");
+    if (managers.inGameUi) {
+        built.inGameUi = &EnsureNamed<GameUIManager>(managers.globalScene ? "GameUI" : "GameUIManager");
+        built.inGameUi->BuildScreen();
+    }
+    return built;
+}
+
+}  // namespace
+
+GameManagers GameManagers::Device() {
+    GameManagers managers;
+    managers.globalScene = true;
+    managers.inGameUi = true;
+    return managers;
+}
+
+GameManagers GameManagers::ChapterStage() {
+    GameManagers managers;
+    managers.gameManager = true;
+    managers.commandEngine = true;
+    managers.sceneState = true;
+    managers.inGameUi = true;
+    return managers;
+}
+
+platform::Result<std::unique_ptr<platform::boot::Engine>> BootGame(GameBootOptions options) {
+    auto booted = platform::boot::Boot(std::move(options.platform));
+    if (!booted) return booted.Err();
+    BootGame(**booted, options.managers);
+    return booted;
+}
+
+GameObjects BootGame(platform::boot::Engine& /*engine*/, const GameManagers& managers) {
+    RegisterTypesOnce();
+    DramaAssetProvider::SetManifestResolver(RunningManifestEntry);
+    return BuildManagers(managers);
+}
+
+}  // namespace game
