@@ -171,7 +171,9 @@ public:
     }
     // DeviceInfoUtil::GetPackageName is the main package.
     static bool IsProductPackage();
-    // "data" for solo play in a package of its own, else "gsdata/<player id>".
+    // "data" for solo play in a package of its own, else "gsdata/<player id>" with the group
+    // player id of GroupScenarioIdentity; "" (logged) without an identity, and then every path
+    // of the tree under it is "" too, so no such save is read or written.
     static std::string SaveDataRoot();
     static std::string SaveDataPath();
     static std::string BackupPath();

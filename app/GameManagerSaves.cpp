@@ -2,6 +2,8 @@
 // the reads, writes, restores and deletions of them, including the merge of the server's save
 // copies into the local files.
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,21 @@ std::string UnderRoot(const std::string& root, std::initializer_list<std::string
     return *path;
 }
 
-// No realtime room can be joined in this build, so every group save lies under player 0.
-std::int32_t RoomPlayerId() { return 0; }
+// The group tree is the player's own, under the group player id of its identity; none before
+// the login has given one.
+std::optional<std::int32_t> GroupPlayerId() {
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->GroupScenarioIdentity) return std::nullopt;
+    return manager->GroupScenarioIdentity->PlayerId;
+}
+
+// The path of the parts under base; "" when base is "" (a refused root or path).
+std::string Below(const std::string& base, std::initializer_list<std::string> parts) {
+    if (base.empty()) return {};
+    std::vector<std::string> all{base};
+    all.insert(all.end(), parts);
+    return FileUtil::CombinePath(all);
+}
 
 void DeleteFolder(const std::string& folder) {
     if (folder.empty()) return;
@@ -54,48 +69,61 @@ bool GameManager::IsProductPackage() { return DeviceInfoUtil::GetPackageName() =
 std::string GameManager::SaveDataRoot() {
     const GameManager* manager = Instance();
     if (!IsProductPackage() && manager && manager->IsSolo) return USER_SAVE_DATA_ROOT;
-    return FileUtil::CombinePath({USER_GS_SAVE_DATA_ROOT, Num(RoomPlayerId())});
+    const std::optional<std::int32_t> player = GroupPlayerId();
+    if (!player) {
+        Log::Error("Save tree: no group player identity yet; the group save is refused");
+        return {};
+    }
+    return FileUtil::CombinePath({USER_GS_SAVE_DATA_ROOT, Num(*player)});
 }
 
 std::string GameManager::SaveDataPath() {
+    const std::string root = SaveDataRoot();
+    if (root.empty()) return root;
     return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_EPISODE_SAVE_DATA_DIRECTORY});
+        {FileIOManagerBase::PersistentDataPath(), root, USER_EPISODE_SAVE_DATA_DIRECTORY});
 }
 
 std::string GameManager::BackupPath() {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_SAVE_BACKUP_DIRECTORY});
+    const std::string root = SaveDataRoot();
+    if (root.empty()) return root;
+    return FileUtil::CombinePath({FileIOManagerBase::PersistentDataPath(), root, USER_SAVE_BACKUP_DIRECTORY});
 }
 
 std::string GameManager::DramaSaveDataPath() {
+    const std::string root = SaveDataRoot();
+    if (root.empty()) return root;
     return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_DRAMA_SAVE_DATA_DIRECTORY});
+        {FileIOManagerBase::PersistentDataPath(), root, USER_DRAMA_SAVE_DATA_DIRECTORY});
 }
 
 std::string GameManager::ScenarioSaveDataPath() {
+    const std::string root = SaveDataRoot();
+    if (root.empty()) return root;
     return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_SCENARIO_SAVE_DATA_DIRECTORY});
+        {FileIOManagerBase::PersistentDataPath(), root, USER_SCENARIO_SAVE_DATA_DIRECTORY});
 }
 
 std::string GameManager::ToSaveDataPath(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) {
-    return FileUtil::CombinePath({SaveDataPath(), Num(dramaId), Num(episodeId), Num(slot)});
+    return Below(SaveDataPath(), {Num(dramaId), Num(episodeId), Num(slot)});
 }
 
 std::string GameManager::ToBackupDirectory(std::int32_t dramaId, std::int32_t episodeId) {
-    return FileUtil::CombinePath({BackupPath(), Num(dramaId), Num(episodeId)});
+    return Below(BackupPath(), {Num(dramaId), Num(episodeId)});
 }
 
 std::string GameManager::ToBackupPath(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                                       std::int32_t slot) {
-    return FileUtil::CombinePath({ToBackupDirectory(dramaId, episodeId), Num(chapterId), Num(slot)});
+    return Below(ToBackupDirectory(dramaId, episodeId), {Num(chapterId), Num(slot)});
 }
 
 std::string GameManager::ToDramaSaveDataPath(std::int32_t dramaId) {
-    return FileUtil::CombinePath({DramaSaveDataPath(), Num(dramaId)});
+    return Below(DramaSaveDataPath(), {Num(dramaId)});
 }
 
 std::string GameManager::ToScenarioSaveDataPath(std::int32_t dramaId, const std::string& partnerIdentifier) {
-    return UnderRoot(ScenarioSaveDataPath(), {Num(dramaId), partnerIdentifier});
+    const std::string base = ScenarioSaveDataPath();
+    return base.empty() ? base : UnderRoot(base, {Num(dramaId), partnerIdentifier});
 }
 
 std::string GameManager::ToDramaAssetPath(const std::string& fileName, const std::string& packageName) {
