@@ -86,10 +86,16 @@ std::string GameManager::PlayerName() const {
     return LoadedDramaSaveData ? LoadedDramaSaveData->NickName : std::string();
 }
 
+std::optional<std::string> GameManager::GroupPlayerCharaName(const std::string& characterId) const {
+    const auto it = GroupScenarioPlayerSaveDataDict.find(characterId);
+    if (it == GroupScenarioPlayerSaveDataDict.end()) return std::nullopt;
+    return it->second.CharaName;
+}
+
 void GameManager::SetPackageName(const std::string& packageName, bool isSolo) {
     PackageName = packageName;
     IsSolo = isSolo;
-    platform::log::Log::Warning("{} : isSolo  {}", packageName, isSolo ? "True" : "False");
+    platform::log::Log::Info("{} : isSolo  {}", packageName, isSolo ? "True" : "False");
 }
 
 void GameManager::EndGame(std::function<void()> onFinish) {

@@ -70,7 +70,7 @@ public:
 
     // The player's name in the loaded drama save; empty when none is loaded.
     std::string PlayerName() const override;
-    // Sets the drama package and the solo flag together, logging both as a warning.
+    // Sets the drama package and the solo flag together, logging both as an info line.
     void SetPackageName(const std::string& packageName, bool isSolo);
     // Ends the running drama: the loaded save is written, the drama unloaded and the room
     // left; then the callback runs.
@@ -143,6 +143,31 @@ public:
     void GoToGameOver(int commandId) override;
     void AutoStop() override;
     void EndChapterScenarioGroup() override;
+    // The character name of the group player whose character id this is.
+    std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const override;
+
+    // Playback control and auto mode of the active runner; each does nothing without one.
+    // Normal auto mode advances a text once the longer of AutoModeWaitPerChar seconds a
+    // character and AutoModeWaitMin seconds has passed.
+    float AutoModeWaitMin = 6;
+    float AutoModeWaitPerChar = 0;
+    void Pause();
+    // Stops the auto mode, then advances to the next command.
+    void Next();
+    // Stores 1 or 0 under the preference "auto_play" (IsAutoPlay) and saves the preferences.
+    static void ChangeOutoPlay(bool on);
+    // The in-game UI hears OnDramaAccelerate (OnDramaAccelerateStops for AutoStop), and the
+    // runner starts normal auto mode with the waits above, or the fast one (every 0.02 s).
+    void AutoNormal();
+    void Auto();
+    // The value is kept as given as the user's auto dialog speed; clamped to 0..1 it sets the
+    // waits: 0 waits at least 3 s and 0.05 s a character, 1 at least 1 s and 0.01 s.
+    void SetAutoSpeed(float percent);
+    // The speed, 0 to 1, that the two waits stand for: the mean of what each gives alone.
+    float GetAutoModeSpeed() const;
+    // With a loaded save whose text history ends at an id not below restoreCommandId, only the
+    // ids up to it stay, in their order; a history that would be left empty is kept whole.
+    void RestoreHistoryLog(int restoreCommandId);
 
     // The save-file tree (data/SaveFileTree, which lays it out): the operations below forward
     // to the tree of the running game's solo flag, evaluated anew on every call.
@@ -168,7 +193,9 @@ public:
     }
     // DeviceInfoUtil::GetPackageName is the main package.
     static bool IsProductPackage();
-    // "data" for solo play in a package of its own, else "gsdata/<player id>".
+    // "data" for solo play in a package of its own, else "gsdata/<player id>" with the group
+    // player id of GroupScenarioIdentity; "" (logged) without an identity, and then every path
+    // of the tree under it is "" too, so no such save is read or written.
     static std::string SaveDataRoot();
     static std::string SaveDataPath();
     static std::string BackupPath();

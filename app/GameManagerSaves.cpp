@@ -18,9 +18,12 @@ using platform::log::Log;
 namespace {
 
 // The tree of the running game: the solo one only while an instantiated manager plays alone.
+// The running game's tree: its solo flag, and the group player id of the player's identity.
 SaveFileTree Tree() {
     const GameManager* manager = GameManager::Instance();
-    return SaveFileTree(manager && manager->IsSolo);
+    std::optional<std::int32_t> groupPlayer;
+    if (manager && manager->GroupScenarioIdentity) groupPlayer = manager->GroupScenarioIdentity->PlayerId;
+    return SaveFileTree(manager && manager->IsSolo, groupPlayer);
 }
 
 }  // namespace

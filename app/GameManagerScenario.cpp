@@ -1,18 +1,35 @@
-// GameManager's scenario-flag operations, game over and the auto stop: what the runner and the
-// scene modules ask of the running story.
+// GameManager's scenario-flag operations, game over, the playback control and auto mode of the
+// active runner and the restore of the text history: what the runner, the scene modules and the
+// in-game screen ask of the running story.
+#include <algorithm>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "app/GameManager.h"
+#include "base/ScenarioKeywords.h"
+#include "data/UserDataManager.h"
+#include "data/UserLocalData.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThread.h"
+#include "gamescreen/GameUIManager.h"
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
+#include "platform/storage/Preferences.h"
 
 namespace game {
 
 namespace {
 
+// An end flag's name begins with the end-flag prefix in any letter case.
+bool IsEndFlag(std::string_view name) {
+    constexpr std::string_view prefix = ScenarioKeywords::EndFlagPrefix;
+    return name.size() >= prefix.size() &&
+           platform::Text::EqualsIgnoreCase(name.substr(0, prefix.size()), prefix);
+}
+
 void RunStatement(UserSaveData& save, const std::string& name, const std::string& statement) {
-    ScenarioFlagSet& flags = std::string_view(name).starts_with("EFLG_") ? save.EndFlags : save.ChapterFlags;
+    ScenarioFlagSet& flags = IsEndFlag(name) ? save.EndFlags : save.ChapterFlags;
     if (!flags.Execute(statement))
         platform::log::Log::Warning("Scenario flag statement \"{}\" is not run", statement);
 }
@@ -61,8 +78,61 @@ void GameManager::GoToGameOver(int commandId) {
     JumpCommand(commandId);
 }
 
+void GameManager::Pause() {
+    if (activeThread) activeThread->Pause();
+}
+
+void GameManager::Next() {
+    if (!activeThread) return;
+    activeThread->StopAuto();
+    activeThread->Next();
+}
+
+void GameManager::ChangeOutoPlay(bool on) {
+    platform::storage::Preferences::SetInt("auto_play", on ? 1 : 0);
+    if (!platform::storage::Preferences::Save())
+        platform::log::Log::Warning("The auto play setting could not be saved");
+}
+
+void GameManager::AutoNormal() {
+    if (!activeThread) return;
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->OnDramaAccelerate.Invoke();
+    activeThread->StartAuto(AutoModeWaitPerChar, AutoModeWaitMin);
+}
+
+void GameManager::Auto() {
+    if (!activeThread) return;
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->OnDramaAccelerate.Invoke();
+    activeThread->StartAutoDebug();
+}
+
 void GameManager::AutoStop() {
-    if (activeThread) activeThread->StopAuto();
+    if (!activeThread) return;
+    activeThread->StopAuto();
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->OnDramaAccelerateStops.Invoke();
+}
+
+void GameManager::SetAutoSpeed(float percent) {
+    if (UserDataManager* users = UserDataManager::Instance()) users->UserLocal().AutoDialogSpeed(percent);
+    const float p = std::clamp(percent, 0.0f, 1.0f);
+    AutoModeWaitMin = 3.0f - 2.0f * p;
+    AutoModeWaitPerChar = 0.05f - 0.04f * p;
+}
+
+float GameManager::GetAutoModeSpeed() const {
+    const float byMinimum = std::clamp((AutoModeWaitMin - 3.0f) * -0.5f, 0.0f, 1.0f);
+    const float byCharacter = std::clamp((AutoModeWaitPerChar - 0.05f) / -0.04f, 0.0f, 1.0f);
+    return (byMinimum + byCharacter) * 0.5f;
+}
+
+void GameManager::RestoreHistoryLog(int restoreCommandId) {
+    if (!LoadedSaveData || !LoadedSaveData->HistoryTextIDs) return;
+    std::vector<std::int32_t>& ids = *LoadedSaveData->HistoryTextIDs;
+    if (ids.empty() || ids.back() < restoreCommandId) return;
+    std::vector<std::int32_t> kept;
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(kept),
+                 [restoreCommandId](std::int32_t id) { return id <= restoreCommandId; });
+    if (!kept.empty()) ids = std::move(kept);
 }
 
 void GameManager::EndChapterScenarioGroup() { platform::log::Log::Info("The group chapter ends"); }

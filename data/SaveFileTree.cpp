@@ -31,8 +31,19 @@ std::string UnderRoot(const std::string& root, std::initializer_list<std::string
     return *path;
 }
 
-// No realtime room can be joined in this build, so every group save lies under player 0.
-std::int32_t RoomPlayerId() { return 0; }
+// The path of the parts under base; "" when base is "" (a refused root or path).
+std::string Below(const std::string& base, std::initializer_list<std::string> parts) {
+    if (base.empty()) return {};
+    std::vector<std::string> all{base};
+    all.insert(all.end(), parts);
+    return FileUtil::CombinePath(all);
+}
+
+// A folder of the tree under the data folder; "" when the root is refused.
+std::string UnderData(const std::string& root, const char* folder) {
+    if (root.empty()) return root;
+    return FileUtil::CombinePath({FileIOManagerBase::PersistentDataPath(), root, folder});
+}
 
 void DeleteFolder(const std::string& folder) {
     if (folder.empty()) return;
@@ -51,50 +62,47 @@ bool SaveFileTree::IsProductPackage() { return DeviceInfoUtil::GetPackageName() 
 
 std::string SaveFileTree::SaveDataRoot() const {
     if (!IsProductPackage() && m_solo) return USER_SAVE_DATA_ROOT;
-    return FileUtil::CombinePath({USER_GS_SAVE_DATA_ROOT, Num(RoomPlayerId())});
+    if (!m_groupPlayerId) {
+        Log::Error("Save tree: no group player identity yet; the group save is refused");
+        return {};
+    }
+    return FileUtil::CombinePath({USER_GS_SAVE_DATA_ROOT, Num(*m_groupPlayerId)});
 }
 
-std::string SaveFileTree::SaveDataPath() const {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_EPISODE_SAVE_DATA_DIRECTORY});
-}
+std::string SaveFileTree::SaveDataPath() const { return UnderData(SaveDataRoot(), USER_EPISODE_SAVE_DATA_DIRECTORY); }
 
-std::string SaveFileTree::BackupPath() const {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_SAVE_BACKUP_DIRECTORY});
-}
+std::string SaveFileTree::BackupPath() const { return UnderData(SaveDataRoot(), USER_SAVE_BACKUP_DIRECTORY); }
 
 std::string SaveFileTree::DramaSaveDataPath() const {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_DRAMA_SAVE_DATA_DIRECTORY});
+    return UnderData(SaveDataRoot(), USER_DRAMA_SAVE_DATA_DIRECTORY);
 }
 
 std::string SaveFileTree::ScenarioSaveDataPath() const {
-    return FileUtil::CombinePath(
-        {FileIOManagerBase::PersistentDataPath(), SaveDataRoot(), USER_SCENARIO_SAVE_DATA_DIRECTORY});
+    return UnderData(SaveDataRoot(), USER_SCENARIO_SAVE_DATA_DIRECTORY);
 }
 
 std::string SaveFileTree::ToSaveDataPath(std::int32_t dramaId, std::int32_t episodeId,
                                          std::int32_t slot) const {
-    return FileUtil::CombinePath({SaveDataPath(), Num(dramaId), Num(episodeId), Num(slot)});
+    return Below(SaveDataPath(), {Num(dramaId), Num(episodeId), Num(slot)});
 }
 
 std::string SaveFileTree::ToBackupDirectory(std::int32_t dramaId, std::int32_t episodeId) const {
-    return FileUtil::CombinePath({BackupPath(), Num(dramaId), Num(episodeId)});
+    return Below(BackupPath(), {Num(dramaId), Num(episodeId)});
 }
 
 std::string SaveFileTree::ToBackupPath(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                                        std::int32_t slot) const {
-    return FileUtil::CombinePath({ToBackupDirectory(dramaId, episodeId), Num(chapterId), Num(slot)});
+    return Below(ToBackupDirectory(dramaId, episodeId), {Num(chapterId), Num(slot)});
 }
 
 std::string SaveFileTree::ToDramaSaveDataPath(std::int32_t dramaId) const {
-    return FileUtil::CombinePath({DramaSaveDataPath(), Num(dramaId)});
+    return Below(DramaSaveDataPath(), {Num(dramaId)});
 }
 
 std::string SaveFileTree::ToScenarioSaveDataPath(std::int32_t dramaId,
                                                  const std::string& partnerIdentifier) const {
-    return UnderRoot(ScenarioSaveDataPath(), {Num(dramaId), partnerIdentifier});
+    const std::string base = ScenarioSaveDataPath();
+    return base.empty() ? base : UnderRoot(base, {Num(dramaId), partnerIdentifier});
 }
 
 std::string SaveFileTree::ToDramaAssetPath(const std::string& fileName, const std::string& packageName) {

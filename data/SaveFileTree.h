@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Result.h"
@@ -39,12 +40,16 @@ public:
     static constexpr const char* DRAMA_MANIFEST_DIRECTORY = "manifests";
     static constexpr const char* PRODUCT_PACKAGE_NAME = "com.tavrel.sorvane";
 
-    // solo: the running drama is played alone.
-    explicit SaveFileTree(bool solo) : m_solo(solo) {}
+    // solo: the running drama is played alone. groupPlayerId: the group player id of the
+    // player's identity, which names the group tree; none before the login has given one, and
+    // then every group path is "" (logged), so nothing of a group tree is read or written.
+    explicit SaveFileTree(bool solo, std::optional<std::int32_t> groupPlayerId = std::nullopt)
+        : m_solo(solo), m_groupPlayerId(groupPlayerId) {}
 
     // DeviceInfoUtil::GetPackageName is the main package.
     static bool IsProductPackage();
-    // "data" for solo play in a package of its own, else "gsdata/<player id>".
+    // "data" for solo play in a package of its own, else "gsdata/<group player id>" ("" without
+    // one).
     std::string SaveDataRoot() const;
     std::string SaveDataPath() const;
     std::string BackupPath() const;
@@ -106,6 +111,7 @@ public:
 
 private:
     bool m_solo;
+    std::optional<std::int32_t> m_groupPlayerId;
 };
 
 }  // namespace game

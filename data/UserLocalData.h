@@ -37,6 +37,8 @@ public:
     float SFXVolume() const { return sfxVolume; }  // 0 to 1
     void SFXVolume(float v) { sfxVolume = v; }
     float DialogBoxAlpha() const { return dialogBoxAlpha; }
+    // The last auto speed the player chose, for the run only (not in the file).
+    float AutoDialogSpeed() const { return autoDialogSpeed; }
     void AutoDialogSpeed(float v) { autoDialogSpeed = v; }
     void LastPlayedEpisodeId(std::int32_t v) { lastPlayedEpisodeId = v; }
     void LastPlayedDramaId(std::int32_t v) { lastPlayedDramaId = v; }

@@ -600,11 +600,13 @@ void CommandThreadV1::StepConditionStart(const ScenarioCommand& c, bool inPlay, 
             return;
         }
         m_commandId = endId;
+        const UserDataManager* users = UserDataManager::Instance();
         for (const ConditionCommand* branch : start.Conditions) {
             const bool flagHolds =
                 branch->Exp.empty() || (story && story->GetScenarioFlag(branch->Exp, branch->CheckSelf));
-            // The player's character is known only in group play.
-            const bool characterHolds = branch->Character.empty() || !UserDataManager::Instance();
+            // A character branch is the player's when it names the player's own character.
+            const bool characterHolds =
+                branch->Character.empty() || !users || users->EqualPlayerResourceId(branch->Character);
             if (flagHolds && characterHolds) {
                 m_commandId = branch->Id + 1;
                 break;

@@ -1,5 +1,6 @@
 #include "engine/RunningStory.h"
 
+#include <optional>
 #include <string_view>
 
 #include "canvas/CanvasManager.h"
@@ -23,21 +24,30 @@ std::string RunningStory::ReplaceTextTags(const std::string& text) {
 
 std::string RunningStory::ReplacePlayerName(const std::string& text) {
     static constexpr std::string_view open = "[name:";
-    // Group play's player names are not known here; solo play names the player: the name in
-    // the drama save, else the user's default name.
-    std::string own;
     const RunningStory* story = Current();
-    if (story && story->IsSoloPlay()) {
-        own = story->PlayerName();
-        if (UserDataManager* user = UserDataManager::Instance(); own.empty() && user)
-            own = user->UserLocal().DefaultName();
-    }
+    // Solo play names the player: the name in the drama save, else the user's default name.
+    std::optional<std::string> own;
+    const auto soloName = [&]() -> const std::string& {
+        if (!own) {
+            own.emplace();
+            if (story && story->IsSoloPlay()) {
+                *own = story->PlayerName();
+                if (UserDataManager* user = UserDataManager::Instance(); own->empty() && user)
+                    *own = user->UserLocal().DefaultName();
+            }
+        }
+        return *own;
+    };
+    // Each tag is replaced once, left to right: a name that itself holds a tag stays as it is.
     std::string out = text;
     for (std::size_t at = out.find(open); at != std::string::npos; at = out.find(open, at)) {
         const std::size_t close = out.find(']', at + open.size());
         if (close == std::string::npos) break;
-        out.replace(at, close + 1 - at, own);
-        at += own.size();
+        const std::string id = out.substr(at + open.size(), close - at - open.size());
+        std::optional<std::string> group = story ? story->GroupPlayerCharaName(id) : std::nullopt;
+        const std::string& name = group ? *group : soloName();
+        out.replace(at, close + 1 - at, name);
+        at += name.size();
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // The game manager is the running story; it installs the finder when the program loads.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "api/StorySession.h"
@@ -28,6 +29,9 @@ public:
     virtual GroupChoicePlayback* GroupPlayback() const = 0;
     // The player's name in the loaded drama save; empty when none is loaded.
     virtual std::string PlayerName() const = 0;
+    // The character name in the scenario save of the group player with this character id (the
+    // first part of its avatar resource id); none when no such player's save is kept.
+    virtual std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const = 0;
 
     // Engine version 1 only: stores the runner's current command id in the loaded save (and
     // as the sync point when asked), stamps the last-played time, and writes the save.
@@ -37,8 +41,9 @@ public:
     // Jump on the active runner.
     virtual void JumpCommand(int commandId) = 0;
 
-    // Scenario flags of the running chapter. A statement on a name beginning "EFLG_" goes to
-    // the loaded save's end flags, any other to its chapter flags; nothing without a save.
+    // Scenario flags of the running chapter. A statement on a name beginning "EFLG_" (in any
+    // letter case) goes to the loaded save's end flags, any other to its chapter flags; nothing
+    // without a save.
     // `send` asks for the value to reach the partner in group play.
     virtual void SetSystemScenarioFlag(const std::string& name, bool value, bool send) = 0;
     virtual void SetSystemScenarioFlag(const std::string& name, float value, bool send) = 0;
@@ -49,7 +54,7 @@ public:
     virtual bool GetScenarioFlag(const std::string& expression, bool checkSelf) const = 0;
     // Sets "SYS_GAME_OVER" to 1 and jumps the active runner to the id.
     virtual void GoToGameOver(int commandId) = 0;
-    // Stops the active runner's auto mode.
+    // Stops the active runner's auto mode; the in-game UI hears that the drama slows down.
     virtual void AutoStop() = 0;
     // The end of a chapter in group play; the runner calls it for a game over in editor mode.
     virtual void EndChapterScenarioGroup() = 0;
@@ -59,8 +64,9 @@ public:
     // The text with every swap text tag of the canvas manager replaced, then the player's name
     // tags; unchanged when empty.
     static std::string ReplaceTextTags(const std::string& text);
-    // The text with each "[name:" id "]" tag replaced: in solo play by the player's name (the
-    // user's default name when the drama save has none), else by the empty text.
+    // The text with each "[name:" id "]" tag replaced: by the character name of the group
+    // player with that character id when there is one; else in solo play by the player's name
+    // (the user's default name when the drama save has none); else by the empty text.
     static std::string ReplacePlayerName(const std::string& text);
 
 private:

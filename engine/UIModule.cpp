@@ -4,6 +4,7 @@
 
 #include "app/GlobalSceneManager.h"
 #include "data/ResourceProvider.h"
+#include "data/UserDataManager.h"
 #include "engine/RunningStory.h"
 #include "engine/StoryPageHost.h"
 #include "engine/StoryScreen.h"
@@ -112,8 +113,13 @@ void UIModule::ApplyState(CommandEngine&, SceneState& newState, SceneState& appl
             auto it = Nicknames->find(displayName);
             displayName = RunningStory::ReplacePlayerName(it != Nicknames->end() ? it->second : displayName);
         }
+        const std::string characterId = next.CharacterId.value_or(std::string());
+        const UserDataManager* users = UserDataManager::Instance();
+        const std::string plateColor =
+            users ? users->GetNamePlateColor(characterId, next.Speaker.value_or(std::string()))
+                  : std::string();
         if (screen) {
-            screen->AddTextDialog(displayName, std::string(), next.CharacterId.value_or(std::string()),
+            screen->AddTextDialog(displayName, plateColor, characterId,
                                   next.Position.value_or(std::string()));
             screen->ChangeSpeakerText(displayName);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
@@ -25,6 +26,15 @@ template <class Pred>
 bool AllPlayers(const RealtimeRoom& room, Pred pred) {
     return std::all_of(room.Players.begin(), room.Players.end(),
                        [&](const auto& p) { return pred(p.second); });
+}
+
+// The player's choice values are those of the open choice: the local player's always; a
+// partner's once it has been seen at that choice, while it stays there or has left it (0). The
+// values of a partner at another choice are not taken.
+bool OfChoice(const RealtimePlayer& p, int choiceStartCommandId, const std::vector<int>& seenActors) {
+    if (p.IsLocal) return true;
+    const bool seen = std::find(seenActors.begin(), seenActors.end(), p.ActorId) != seenActors.end();
+    return seen && (p.ChoiceStartCommandId() == choiceStartCommandId || p.ChoiceStartCommandId() == 0);
 }
 
 void SetIsSelectedChoice(bool selected) {
@@ -64,6 +74,8 @@ bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandI
     m_selectedChoiceId = 0;
     m_purchaseKey.clear();
     m_onChoiceExecuted = nullptr;
+    m_choiceActorsSeen.clear();
+    m_foreignChoiceLogged = 0;
     return true;
 }
 
@@ -107,7 +119,31 @@ void GroupScenarioPlaybackController::Update() {
     if (!local) return;
     // The partner is away: the choice waits in its phase until both are in the room again.
     if (!room->IsFull()) return;
+    NotePartnerChoices(*room);
     UpdateSelectChoices(*room, *local);
+}
+
+void GroupScenarioPlaybackController::NotePartnerChoices(const RealtimeRoom& room) {
+    for (const auto& [actor, player] : room.Players) {
+        if (player.IsLocal) continue;
+        const int at = player.ChoiceStartCommandId();
+        if (at == m_choiceStartCommandId) {
+            if (std::find(m_choiceActorsSeen.begin(), m_choiceActorsSeen.end(), actor) ==
+                m_choiceActorsSeen.end())
+                m_choiceActorsSeen.push_back(actor);
+        } else if (at != 0 && at != m_foreignChoiceLogged) {
+            m_foreignChoiceLogged = at;
+            Log::Warning("Choice {}: player {} stands at choice {}; its choice values are not taken",
+                         m_choiceStartCommandId, actor, at);
+        }
+    }
+}
+
+template <class Pred>
+bool GroupScenarioPlaybackController::AllOfChoice(const RealtimeRoom& room, Pred pred) const {
+    return AllPlayers(room, [&](const RealtimePlayer& p) {
+        return OfChoice(p, m_choiceStartCommandId, m_choiceActorsSeen) && pred(p);
+    });
 }
 
 void GroupScenarioPlaybackController::UpdateSelectChoices(RealtimeRoom& room, RealtimePlayer& local) {
@@ -133,7 +169,7 @@ bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimeP
                 m_phase = m_answerType == ChoiceAnswerType::SoloNoSync ? Phase::Select : Phase::SyncInit;
             return true;
         case Phase::SyncInit:
-            if (AllPlayers(room, [](const RealtimePlayer& p) {
+            if (AllOfChoice(room, [](const RealtimePlayer& p) {
                     return p.ChoiceJudgeResult() == ChoiceJudgeResult::Start;
                 }))
                 m_phase = m_answerType == ChoiceAnswerType::Viewer ? Phase::SelectByPartner : Phase::Select;
@@ -147,7 +183,7 @@ bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimeP
                     m_answerType == ChoiceAnswerType::SoloNoSync ? Phase::ExecuteAbort : Phase::SyncAbort;
             return true;
         case Phase::SyncAbort:
-            if (AllPlayers(room, [](const RealtimePlayer& p) {
+            if (AllOfChoice(room, [](const RealtimePlayer& p) {
                     return p.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
                 }))
                 m_phase = Phase::ExecuteAbort;
@@ -171,8 +207,9 @@ bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimeP
 }
 
 bool GroupScenarioPlaybackController::IsAbortRequested(const RealtimeRoom& room) const {
-    return m_isAbortRequested || std::any_of(room.Players.begin(), room.Players.end(), [](const auto& p) {
-               return p.second.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
+    return m_isAbortRequested || std::any_of(room.Players.begin(), room.Players.end(), [&](const auto& p) {
+               return OfChoice(p.second, m_choiceStartCommandId, m_choiceActorsSeen) &&
+                      p.second.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
            });
 }
 
@@ -192,7 +229,7 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
     // The group flow also heeds the partner's abort; the solo flow only its own.
     const bool abort = group ? IsAbortRequested(room) : m_isAbortRequested;
     const auto allPicked = [&] {
-        return AllPlayers(room, [](const RealtimePlayer& p) { return p.ChoiceCommandId() != 0; });
+        return AllOfChoice(room, [](const RealtimePlayer& p) { return p.ChoiceCommandId() != 0; });
     };
     switch (m_phase) {
         case Phase::Select:
@@ -237,7 +274,7 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
             if (abort) return SendAbortChoice(local);
             const int mine = local.ChoiceCommandId();
             const bool match =
-                AllPlayers(room, [&](const RealtimePlayer& p) { return p.ChoiceCommandId() == mine; });
+                AllOfChoice(room, [&](const RealtimePlayer& p) { return p.ChoiceCommandId() == mine; });
             local.SetChoiceJudgeResult(match ? ChoiceJudgeResult::Match : ChoiceJudgeResult::NotMatch);
             m_phase = Phase::SendJudge;
             return;
@@ -247,11 +284,11 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
             return;
         case Phase::SyncJudge: {
             if (abort) return SendAbortChoice(local);
-            if (!AllPlayers(room, [](const RealtimePlayer& p) {
+            if (!AllOfChoice(room, [](const RealtimePlayer& p) {
                     return p.ChoiceJudgeResult() != ChoiceJudgeResult::Start;
                 }))
                 return;
-            const bool allMatch = AllPlayers(room, [](const RealtimePlayer& p) {
+            const bool allMatch = AllOfChoice(room, [](const RealtimePlayer& p) {
                 return p.ChoiceJudgeResult() != ChoiceJudgeResult::NotMatch;
             });
             local.SetChoiceCommandId(0);
@@ -270,7 +307,7 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
         }
         case Phase::SyncReadyExecute:
             if (group && abort) return SendAbortChoice(local);
-            if (AllPlayers(room, [](const RealtimePlayer& p) {
+            if (AllOfChoice(room, [](const RealtimePlayer& p) {
                     return p.ChoiceJudgeResult() == ChoiceJudgeResult::ReadyExecute;
                 })) {
                 if (!group) SetIsSelectedChoice(true);
@@ -303,6 +340,7 @@ void GroupScenarioPlaybackController::UpdateViewer(RealtimeRoom& room, RealtimeP
     switch (m_phase) {
         case Phase::SelectByPartner:
             for (const auto& [actor, player] : room.Players) {
+                if (!OfChoice(player, m_choiceStartCommandId, m_choiceActorsSeen)) continue;
                 if (player.ChoiceJudgeResult() == ChoiceJudgeResult::Abort) return SendAbortChoice(local);
                 if (player.ChoiceCommandId() == 0) continue;
                 m_phase = Phase::Select;
@@ -317,13 +355,13 @@ void GroupScenarioPlaybackController::UpdateViewer(RealtimeRoom& room, RealtimeP
             if (local.IsSendChoiceCommandId()) m_phase = Phase::SyncSelect;
             return;
         case Phase::SyncSelect:
-            if (AllPlayers(room, [](const RealtimePlayer& p) { return p.ChoiceCommandId() != 0; })) {
+            if (AllOfChoice(room, [](const RealtimePlayer& p) { return p.ChoiceCommandId() != 0; })) {
                 local.SetChoiceJudgeResult(ChoiceJudgeResult::ReadyExecute);
                 m_phase = Phase::SendReadyExecute;
             }
             return;
         case Phase::SyncReadyExecute:
-            if (AllPlayers(room, [](const RealtimePlayer& p) {
+            if (AllOfChoice(room, [](const RealtimePlayer& p) {
                     return p.ChoiceJudgeResult() == ChoiceJudgeResult::ReadyExecute;
                 })) {
                 SetIsSelectedChoice(true);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/ChoiceAnswerType.h"
 #include "base/IntervalTimer.h"
@@ -118,6 +119,11 @@ private:
     // The phases the four flows share; true when the phase was one of them.
     bool UpdateCommon(RealtimeRoom& room, RealtimePlayer& local);
     bool IsAbortRequested(const RealtimeRoom& room) const;
+    // Notes the partners seen at the open choice, and logs once a partner at another choice.
+    void NotePartnerChoices(const RealtimeRoom& room);
+    // Every player's values are of the open choice and satisfy pred.
+    template <class Pred>
+    bool AllOfChoice(const RealtimeRoom& room, Pred pred) const;
     void SendAbortChoice(RealtimePlayer& local);
     void PublishSelected(RealtimePlayer& local);
     void Finish(RealtimePlayer* local);
@@ -133,6 +139,10 @@ private:
     PlaybackState m_state = PlaybackState::Playing;
     SelectChoicePhase m_phase = SelectChoicePhase::Init;
     int m_choiceStartCommandId = 0;
+    // The partners' actor ids seen at the open choice; the last other choice a partner was
+    // logged at.
+    std::vector<int> m_choiceActorsSeen;
+    int m_foreignChoiceLogged = 0;
     ChoiceAnswerType m_answerType = ChoiceAnswerType::Group;
     int m_selectedChoiceId = 0;
     bool m_isAbortRequested = false;

@@ -86,18 +86,25 @@ public:
         }
         return static_cast<int>(m_choiceJudgeResult);
     }
-    void ReceiveEvent(RealtimeEventCode code, int value) {
+    // False, keeping the old value, for a value the code does not know: a judge result or a
+    // play state outside its list, a negative choice start id.
+    bool ReceiveEvent(RealtimeEventCode code, int value) {
         switch (code) {
-            case RealtimeEventCode::ChoiceCommandId: m_choiceCommandId = value; return;
-            case RealtimeEventCode::ChoiceStartCommandId: m_choiceStartCommandId = value; return;
+            case RealtimeEventCode::ChoiceCommandId: m_choiceCommandId = value; return true;
+            case RealtimeEventCode::ChoiceStartCommandId:
+                if (value < 0) return false;
+                m_choiceStartCommandId = value;
+                return true;
             case RealtimeEventCode::ChoiceJudgeResult:
+                if (value < 0 || value > static_cast<int>(game::ChoiceJudgeResult::Start)) return false;
                 m_choiceJudgeResult = static_cast<game::ChoiceJudgeResult>(value);
-                return;
+                return true;
             case RealtimeEventCode::State:
-                if (value >= 0 && value <= static_cast<int>(PlayerPlayState::End))
-                    m_state = static_cast<PlayerPlayState>(value);
-                return;
+                if (value < 0 || value > static_cast<int>(PlayerPlayState::End)) return false;
+                m_state = static_cast<PlayerPlayState>(value);
+                return true;
         }
+        return false;
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "groupplay/RealtimeSession.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/log/Log.h"
 
@@ -78,12 +80,14 @@ void RealtimeSession::Apply(const Delivery& d) {
         case Delivery::Kind::PlayerEvent: {
             auto it = room.Players.find(d.ActorId);
             const auto value = d.Value.GetInteger();
-            if (it == room.Players.end() || it->second.IsLocal || !value) {
-                Log::Warning("Room {}: event {} from player {} dropped", room.Name, static_cast<int>(d.Code),
-                             d.ActorId);
+            const bool fits = value && *value >= std::numeric_limits<std::int32_t>::min() &&
+                              *value <= std::numeric_limits<std::int32_t>::max();
+            if (it == room.Players.end() || it->second.IsLocal || !fits ||
+                !it->second.ReceiveEvent(d.Code, static_cast<int>(*value))) {
+                Log::Warning("Room {}: event {} from player {} dropped ({})", room.Name,
+                             static_cast<int>(d.Code), d.ActorId, d.Value.ToString());
                 return;
             }
-            it->second.ReceiveEvent(d.Code, static_cast<int>(*value));
             return;
         }
         case Delivery::Kind::PlayerJoined: {

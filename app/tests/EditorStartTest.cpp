@@ -55,6 +55,8 @@ protected:
     void SetUp() override {
         ApiTestServer::SetUp();
         Game = &AddGameManager<game::GameManager>();
+        // A logged-in player: the group save tree the tool's plays use is this player's.
+        Game->GroupScenarioIdentity.emplace().PlayerId = 5;
         CreateObject("Downloads").AddComponent<game::DownloadManager>();
         CreateObject("SceneManagers").AddComponent<game::GlobalSceneManager>();
         Modals = &CreateObject("Modals").AddComponent<game::testing::RecordingStartModals>();

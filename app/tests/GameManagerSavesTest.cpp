@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/GameBoot.h"
@@ -78,15 +79,19 @@ TEST_F(GameManagerSavesTest, SavesLandUnderTheRootOfThePackageAndTheSoloFlag) {
     struct Case {
         const char* package;
         bool solo;
+        std::optional<int> player;  // the group player id of the identity
         const char* root;
     } cases[] = {
-        {"net.sorvane.demo", true, "data"},
-        {"net.sorvane.demo", false, "gsdata/0"},
-        {GameManager::PRODUCT_PACKAGE_NAME, true, "gsdata/0"},
+        {"net.sorvane.demo", true, std::nullopt, "data"},
+        {"net.sorvane.demo", true, 41, "data"},
+        {"net.sorvane.demo", false, 41, "gsdata/41"},
+        {GameManager::PRODUCT_PACKAGE_NAME, true, 7, "gsdata/7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root + std::string(" for ") + c.package);
         GameManager& manager = Manager(c.package, c.solo);
+        manager.GroupScenarioIdentity.reset();
+        if (c.player) manager.GroupScenarioIdentity.emplace().PlayerId = *c.player;
         fs::remove_all(P());
         auto save = manager.LoadSaveDataCreateIfMissing(3, 12, 2);
         ASSERT_TRUE(manager.WriteData(*save));
@@ -102,6 +107,31 @@ TEST_F(GameManagerSavesTest, SavesLandUnderTheRootOfThePackageAndTheSoloFlag) {
     // The same play as another package is another file.
     Manager("net.sorvane.demo", true);
     EXPECT_FALSE(Manager().ExistsSaveData(3, 12, 2));
+}
+
+TEST_F(GameManagerSavesTest, AGroupSaveWithoutThePlayersIdentityIsRefused) {
+    for (bool solo : {false, true}) {
+        SCOPED_TRACE(solo);
+        const char* package = solo ? GameManager::PRODUCT_PACKAGE_NAME : "net.sorvane.demo";
+        GameManager& manager = Manager(package, solo);
+        manager.GroupScenarioIdentity.reset();
+        fs::remove_all(P());
+        Log().Clear();
+        EXPECT_EQ(GameManager::SaveDataRoot(), "");
+        EXPECT_TRUE(Log().Contains("no group player identity")) << Log().Tail();
+        for (const std::string& path :
+             {GameManager::SaveDataPath(), GameManager::ToSaveDataPath(3, 12, 2),
+              GameManager::ToBackupDirectory(3, 12), GameManager::ToBackupPath(3, 12, 5, 2),
+              GameManager::ToDramaSaveDataPath(3), GameManager::ToScenarioSaveDataPath(3, "partner-1")})
+            EXPECT_EQ(path, "");
+        auto save = manager.LoadSaveDataCreateIfMissing(3, 12, 2);
+        EXPECT_FALSE(manager.WriteData(*save));
+        EXPECT_FALSE(manager.WriteBackupData(*save));
+        EXPECT_FALSE(manager.WriteData(*manager.LoadDramaSaveDataCreateIfMissing(3)));
+        EXPECT_FALSE(manager.ExistsSaveData(3, 12, 2));
+        EXPECT_FALSE(fs::exists(P() / "gsdata")) << "nothing lands under player 0";
+        EXPECT_FALSE(fs::exists(P() / "ep"));
+    }
 }
 
 TEST_F(GameManagerSavesTest, OutsideNamesStayOneComponentUnderTheirRoot) {

@@ -10,6 +10,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "canvas/CanvasManager.h"
+#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/GroupEpisodeEvents.h"
@@ -290,6 +291,37 @@ TEST_F(RunnerSteps, AConditionTakesTheFirstBranchThatHoldsAndAResumeFollowsIt) {
         Start(script, 9);
         ASSERT_TRUE(Settle());
         EXPECT_EQ(marks.marks, (std::vector<std::string>{taken, "after"})) << "resumed, X " << x;
+    }
+}
+
+TEST_F(RunnerSteps, ACharacterBranchIsTakenOnlyByThePlayerOfThatCharacter) {
+    const std::string script =
+        "if(character:c1)\n{\nmark(c1)\n}\nelse(character:c2)\n{\nmark(c2)\n}\nmark(after)\n()End\n";
+    const struct {
+        const char* own;  // the player's character; "" for no user data manager
+        std::vector<std::string> marks;
+    } cases[] = {
+        {"c1", {"c1", "after"}},
+        {"c2", {"c2", "after"}},
+        {"c9", {"after"}},
+        {"", {"c1", "after"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        if (*c.own) {
+            UserDataManager* users = UserDataManager::Instance();
+            if (!users) users = &CreateObject("UserDataManager").AddComponent<UserDataManager>();
+            users->UserScenarioSaveDataIndividual.emplace().CharaResourceId =
+                CharaResourceId::Parse(std::string(c.own) + ",look1");
+        } else if (UserDataManager* users = UserDataManager::Instance()) {
+            platform::scene::Destroy(users->GetGameObject());
+            Step();
+        }
+        marks.marks.clear();
+        game->LoadedSaveData->ChapterFlags.Clear();
+        Start(script);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(marks.marks, c.marks);
     }
 }
 

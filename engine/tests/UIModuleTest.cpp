@@ -15,6 +15,7 @@
 #include "engine/tests/ScriptedPages.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIStoryScreen.h"
 
 using namespace game;
 using engine_test::ScriptedPages;
@@ -225,6 +226,50 @@ TEST_F(UIModuleStage, PlayerNameTagsNameTheUserInSoloPlay) {
         Content("", "");
         WaitPoint();
     }
+}
+
+namespace {
+
+// The in-game screen, recording the name-plate colour of each new message.
+class PlateRecorder : public GameUIStoryScreen {
+public:
+    std::vector<std::string> colors;
+    void AddTextDialog(const std::string& speaker, const std::string& namePlateColor,
+                       const std::string& speakerObjectId, const std::string& position) override {
+        colors.push_back(namePlateColor);
+        GameUIStoryScreen::AddTextDialog(speaker, namePlateColor, speakerObjectId, position);
+    }
+};
+
+}  // namespace
+
+TEST_F(UIModuleStage, EachNewLineColoursItsNamePlateByWhoseCharacterSpeaks) {
+    PlateRecorder recorder;
+    struct Restore {
+        StoryScreen* screen;
+        ~Restore() { StoryScreen::SetCurrent(screen); }
+    } restore{StoryScreen::Current()};
+    StoryScreen::SetCurrent(&recorder);
+
+    Content("Mia", "No user data");
+    WaitPoint();
+    ASSERT_EQ(recorder.colors, std::vector<std::string>{""}) << "no colour without the user data";
+
+    auto& users = CreateObject("UserDataManager").AddComponent<UserDataManager>();
+    users.UserScenarioSaveDataIndividual.emplace().CharaResourceId = CharaResourceId::Parse("c0,l");
+    users.PartnerUserScenarioSaveDataIndividual.emplace().CharaResourceId = CharaResourceId::Parse("c2,l");
+    const struct {
+        const char* speaker;
+        const char* character;
+        const char* color;
+    } cases[] = {
+        {"Mia", "c0", "red"}, {"Leo", "c2", "blue"}, {"Ann", "c9", "gray"}, {"[name:c9]", "c9", "red"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Offer("content", {c.speaker, "Line", c.character, ""}));
+        WaitPoint();
+        EXPECT_EQ(recorder.colors.back(), c.color) << c.speaker;
+    }
+    EXPECT_EQ(recorder.colors.size(), 5u);
 }
 
 TEST_F(UIModuleStage, ALineRepeatedBySameSpeakerAddsNoBubbleAnotherSpeakerDoes) {

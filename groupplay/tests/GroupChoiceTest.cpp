@@ -1,9 +1,11 @@
 // The shared choice of a group chapter between two devices in one process: two realtime
 // sessions in one room of the loopback hub, each with its own group manager (the send tick) and
 // playback controller. Picks are agreed and executed on both, an abort reaches both, a viewer
-// follows the answerer, and nothing is sent while the partner is away.
+// follows the answerer, and nothing is sent while the partner is away; a partner's values that
+// name no known result or another choice are not taken.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +35,8 @@ protected:
                 if (!player.IsLocal) return &player;
             return nullptr;
         }
-        bool Start(ChoiceAnswerType type) {
-            return Playback->StartSelectChoices(ChoiceId, type) &&
+        bool Start(ChoiceAnswerType type, int choice = ChoiceId) {
+            return Playback->StartSelectChoices(choice, type) &&
                    Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
                    Playback->SetOnChoiceByPartner(
                        [this](int id) { Heard.push_back("partner " + std::to_string(id)); });
@@ -172,6 +174,55 @@ TEST_F(GroupChoice, NothingIsSentWhileThePartnerIsAway) {
     EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::Select) << "the choice waits where it was";
     EXPECT_EQ(a.Session().GetLocalPlayer()->ChoiceCommandId(), 0) << "the pick is not published";
     EXPECT_EQ(a.Heard, Events{});
+}
+
+TEST_F(GroupChoice, APartnersEventValueOfNoKnownMeaningIsDroppedAndLogged) {
+    using Code = RealtimeEventCode;
+    const struct {
+        Code code;
+        std::int64_t value;
+        bool taken;
+    } cases[] = {
+        {Code::ChoiceJudgeResult, 4, true},
+        {Code::ChoiceJudgeResult, 6, false},
+        {Code::ChoiceJudgeResult, -1, false},
+        {Code::ChoiceStartCommandId, 12, true},
+        {Code::ChoiceStartCommandId, -3, false},
+        {Code::ChoiceStartCommandId, 1LL << 33, false},
+        {Code::State, 2, true},
+        {Code::State, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const RealtimePlayer* partner = a.Partner();
+        ASSERT_NE(partner, nullptr);
+        const int before = partner->EventValue(c.code);
+        Log().Clear();
+        a.Session().Deliver({RealtimeSession::Delivery::Kind::PlayerEvent,
+                             partner->ActorId,
+                             {},
+                             c.code,
+                             platform::Value(c.value)});
+        Frames(2);
+        EXPECT_EQ(a.Partner()->EventValue(c.code), c.taken ? c.value : before);
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+    }
+}
+
+TEST_F(GroupChoice, APartnerAtAnotherChoiceIsNotFollowed) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Viewer));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Solo, ChoiceId + 5));
+    Frames(10);
+    ASSERT_TRUE(b.Pick(4));
+    Frames(30);
+    EXPECT_EQ(a.Heard, Events{}) << "the pick of another choice is not shown";
+    EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncInit);
+    EXPECT_EQ(b.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncInit);
+    int lines = 0;
+    for (const auto& m : Log().Messages())
+        lines += m.Text.find("Choice 7: player") != std::string::npos &&
+                 m.Text.find("stands at choice 12") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "logged once: " << Log().Tail();
 }
 
 }  // namespace
