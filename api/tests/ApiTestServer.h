@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/formats/MsgPack.h"
+#include "platform/net/CurlTransport.h"
 #include "tools/standin/StandinServer.h"
 
 namespace game::testing {
@@ -27,7 +27,7 @@ protected:
         GameTestEngine::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
         ApiManager::BaseAddress = Server.BaseUrl();
-        HttpTransport::AllowInsecureLoopback = true;
+        platform::net::CurlTransport::AllowInsecureLoopback = true;
         auto& root = CreateObject("GlobalScene");
         Master = &root.AddComponent<MasterDataManager>();
         Users = &root.AddComponent<UserDataManager>();
@@ -42,9 +42,9 @@ protected:
 
     // Frames until no transfer is in flight and a few frames more for the callbacks.
     void Settle() {
-        Pump([] { return HttpTransport::Instance().InFlight() == 0; });
+        Pump([] { return platform::net::CurlTransport::Instance().InFlight() == 0; });
         Frames(3);
-        Pump([] { return HttpTransport::Instance().InFlight() == 0; });
+        Pump([] { return platform::net::CurlTransport::Instance().InFlight() == 0; });
         Frames(3);
     }
 

@@ -1,4 +1,4 @@
-// HttpTransport: the API client's and the downloads' HTTP exchanges over libcurl's multi
+// CurlTransport: the API client's and the downloads' HTTP exchanges over libcurl's multi
 // interface. Transfers run on the transport's own thread, which sleeps in the multi handle's
 // poll until a socket is ready or a request arrives, so they move at the network's pace rather
 // than the frame rate; Poll() on the main thread hands finished exchanges over, so every result
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace game {
+namespace platform::net {
 
 struct HttpRequest {
     std::string Method = "POST";
@@ -43,7 +43,7 @@ enum class BodyFileResult {
     WriteFailed,     // the file could not be written (the error says why)
 };
 
-// One exchange; completed by HttpTransport::Poll. Done turns true once, with either Error set
+// One exchange; completed by CurlTransport::Poll. Done turns true once, with either Error set
 // (transport failure, refused address, or an HTTP status of 400 and above) or a response. The
 // response fields are filled when Done turns true.
 class HttpExchange {
@@ -68,7 +68,7 @@ public:
     std::string BodyText() const { return {Body.begin(), Body.end()}; }
 
 private:
-    friend class HttpTransport;
+    friend class CurlTransport;
     struct Transfer;
     std::shared_ptr<Transfer> m_transfer;  // null when refused and once done
     std::string m_method;
@@ -77,13 +77,13 @@ private:
     std::int64_t m_received = 0;   // kept once done
 };
 
-class HttpTransport {
+class CurlTransport {
 public:
     // Plain HTTP to 127.0.0.0/8, ::1 or localhost; the desktop's --allow-insecure-loopback.
     static inline bool AllowInsecureLoopback = false;
     static inline long ConnectTimeoutSeconds = 15;
 
-    static HttpTransport& Instance();
+    static CurlTransport& Instance();
 
     // Starts the transfer; a refused address completes with its error at the next Poll.
     std::shared_ptr<HttpExchange> Start(HttpRequest request);
@@ -99,14 +99,14 @@ public:
     // "host[:port]/path" of a URL, without its query, for log lines.
     static std::string LogTarget(std::string_view url);
 
-    ~HttpTransport();
-    HttpTransport(const HttpTransport&) = delete;
-    HttpTransport& operator=(const HttpTransport&) = delete;
+    ~CurlTransport();
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
 
 private:
     using Transfer = HttpExchange::Transfer;
 
-    HttpTransport();
+    CurlTransport();
     void Run();
     void Complete(HttpExchange& exchange, Transfer& transfer);
 
@@ -125,4 +125,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace game
+}  // namespace platform::net

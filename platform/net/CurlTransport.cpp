@@ -1,4 +1,4 @@
-#include "api/HttpTransport.h"
+#include "platform/net/CurlTransport.h"
 
 #include <curl/curl.h>
 
@@ -18,15 +18,15 @@
 #include "platform/log/Log.h"
 #include "platform/storage/AtomicFile.h"
 
-namespace game {
+namespace platform::net {
 
 using platform::log::Log;
 
 namespace {
 
 const bool kResetRegistered = (platform::StaticRegistry::Add([] {
-                                   HttpTransport::AllowInsecureLoopback = false;
-                                   HttpTransport::ConnectTimeoutSeconds = 15;
+                                   CurlTransport::AllowInsecureLoopback = false;
+                                   CurlTransport::ConnectTimeoutSeconds = 15;
                                }),
                                true);
 
@@ -305,20 +305,20 @@ std::optional<std::string> HttpExchange::Header(std::string_view name) const {
     return found;
 }
 
-HttpTransport& HttpTransport::Instance() {
+CurlTransport& CurlTransport::Instance() {
     // The transport's thread may log until the transport is joined, at exit at the latest: the
     // log goes after it.
     platform::log::Log::Prepare();
-    static HttpTransport transport;
+    static CurlTransport transport;
     return transport;
 }
 
-HttpTransport::HttpTransport() {
+CurlTransport::CurlTransport() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
 }
 
-HttpTransport::~HttpTransport() {
+CurlTransport::~CurlTransport() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -335,7 +335,7 @@ HttpTransport::~HttpTransport() {
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-bool HttpTransport::IsLoopbackHost(std::string_view host) {
+bool CurlTransport::IsLoopbackHost(std::string_view host) {
     const std::string h = Lower(host);
     if (h == "localhost" || h == "::1") return true;
     in_addr v4{};
@@ -343,7 +343,7 @@ bool HttpTransport::IsLoopbackHost(std::string_view host) {
     return false;
 }
 
-std::string HttpTransport::CheckAddress(std::string_view url) {
+std::string CurlTransport::CheckAddress(std::string_view url) {
     const auto parts = SplitUrl(url);
     if (!parts) return "The address is no absolute http or https URL";
     if (parts->Scheme == "https") return {};
@@ -353,12 +353,12 @@ std::string HttpTransport::CheckAddress(std::string_view url) {
     return {};
 }
 
-std::string HttpTransport::LogTarget(std::string_view url) {
+std::string CurlTransport::LogTarget(std::string_view url) {
     const auto parts = SplitUrl(url);
     return parts ? parts->HostPort + parts->Path : std::string("<bad address>");
 }
 
-std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
+std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
     auto exchange = std::make_shared<HttpExchange>();
     exchange->m_method = request.Method;
     exchange->m_logTarget = LogTarget(request.Url);
@@ -429,7 +429,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     return exchange;
 }
 
-void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
+void CurlTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
     if (!exchange || exchange->Done) return;
     if (auto it = std::find(m_refused.begin(), m_refused.end(), exchange); it != m_refused.end())
         m_refused.erase(it);
@@ -448,7 +448,7 @@ void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
     exchange->Done = true;
 }
 
-void HttpTransport::Poll() {
+void CurlTransport::Poll() {
     for (auto& refused : m_refused) {
         Log::Warning("HTTP {} {} refused: {}", refused->m_method, refused->m_logTarget, refused->Error);
         refused->Done = true;
@@ -470,7 +470,7 @@ void HttpTransport::Poll() {
     }
 }
 
-void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
+void CurlTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
     exchange.ResponseCode = transfer.ResponseCode;
     if (transfer.Result != CURLE_OK) {
         exchange.Error = curl_easy_strerror(static_cast<CURLcode>(transfer.Result));
@@ -496,7 +496,7 @@ void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
     exchange.Done = true;
 }
 
-void HttpTransport::Run() {
+void CurlTransport::Run() {
     CURLM* multi = static_cast<CURLM*>(m_multi);
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> running;
     std::vector<std::shared_ptr<Transfer>> adds, cancels, ended;
@@ -548,4 +548,4 @@ void HttpTransport::Run() {
     for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
 }
 
-}  // namespace game
+}  // namespace platform::net
