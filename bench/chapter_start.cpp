@@ -37,7 +37,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/Screen.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
@@ -101,7 +101,7 @@ struct Stage {
                             " (build content_packs)");
         server.WithHandlers([&](standin::StandinHandlers& h) { h.State().Catalogue = std::move(catalogue); });
         game::ApiManager::BaseAddress = server.BaseUrl();
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
 
         engine = bench::BootGame();
         GameObject& root = GameObject::Create("GlobalScene");

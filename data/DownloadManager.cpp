@@ -10,7 +10,7 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Base64.h"
 #include "platform/log/Log.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ using platform::Value;
 using platform::ValueMap;
 using platform::log::Log;
 using platform::net::BodyFileResult;
-using platform::net::CurlTransport;
+using platform::net::ITransport;
 using platform::routine::Routine;
 using platform::routine::Wait;
 
@@ -139,7 +139,7 @@ void DownloadManager::Awake() {
     }
 }
 
-void DownloadManager::Update() { CurlTransport::Instance().Poll(); }
+void DownloadManager::Update() { ITransport::Current().Poll(); }
 
 // ---- The queue ----
 
@@ -284,7 +284,7 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     const auto storeKey = TextParameter(job->Parameters, "s3_encryption_key");
     const auto restKey = TextParameter(job->Parameters, "encryption_key");
     const auto retry = RetryParameter(job->Parameters);
-    const std::string target = CurlTransport::LogTarget(job->Url);
+    const std::string target = ITransport::LogTarget(job->Url);
     if (!storeKey || !restKey || !retry) {
         Log::Error("Download {}: a parameter has the wrong type", target);
         fail();
@@ -404,7 +404,7 @@ void DownloadManager::DownloadTexture(std::string url, ValueMap parameters, Text
 Routine DownloadManager::TextureRoutine(std::shared_ptr<TextureJob> job) {
     const auto storeKey = TextParameter(job->Parameters, "s3_encryption_key");
     const auto retry = RetryParameter(job->Parameters);
-    const std::string target = CurlTransport::LogTarget(job->Url);
+    const std::string target = ITransport::LogTarget(job->Url);
     if (!storeKey || !retry) {
         Log::Error("Image {}: a parameter has the wrong type", target);
         if (job->OnFailure) job->OnFailure();

@@ -4,11 +4,11 @@
 
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 
 namespace game {
 
-using platform::net::CurlTransport;
+using platform::net::ITransport;
 
 namespace {
 
@@ -90,7 +90,7 @@ void WwwRequest::Start() {
     request.DigestBody = DigestBody;
     request.BodyFile = BodyFile;
     request.BodyFileDigestHeader = BodyFileDigestHeader;
-    m_transfer = CurlTransport::Instance().Start(std::move(request));
+    m_transfer = ITransport::Current().Start(std::move(request));
 }
 
 bool WwwRequest::IsDone() const {
@@ -101,7 +101,7 @@ bool WwwRequest::IsDone() const {
 
 void WwwRequest::Dispose() {
     if (m_transfer) {
-        CurlTransport::Instance().Cancel(m_transfer);
+        ITransport::Current().Cancel(m_transfer);
         m_transfer.reset();
     }
     m_localBytes.clear();

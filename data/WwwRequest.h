@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/net/CurlTransport.h"
+#include "platform/net/HttpExchange.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/formats/MsgPack.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "tools/standin/StandinServer.h"
 
 namespace game::testing {
@@ -27,7 +27,7 @@ protected:
         GameTestEngine::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
         ApiManager::BaseAddress = Server.BaseUrl();
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         auto& root = CreateObject("GlobalScene");
         Master = &root.AddComponent<MasterDataManager>();
         Users = &root.AddComponent<UserDataManager>();
@@ -42,9 +42,9 @@ protected:
 
     // Frames until no transfer is in flight and a few frames more for the callbacks.
     void Settle() {
-        Pump([] { return platform::net::CurlTransport::Instance().InFlight() == 0; });
+        Pump([] { return platform::net::ITransport::Current().InFlight() == 0; });
         Frames(3);
-        Pump([] { return platform::net::CurlTransport::Instance().InFlight() == 0; });
+        Pump([] { return platform::net::ITransport::Current().InFlight() == 0; });
         Frames(3);
     }
 

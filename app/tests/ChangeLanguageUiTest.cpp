@@ -13,7 +13,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/formats/MsgPack.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalLanguage.h"
 #include "ui/ModalMessage.h"
@@ -37,7 +37,7 @@ protected:
         OutGameUITest::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
         game::ApiManager::BaseAddress = Server.BaseUrl();
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Network = &m_managers->AddComponent<game::NetworkManager>();
         m_managers->AddComponent<game::ApiManager>();
         m_managers->AddComponent<GlobalSceneManager>();

@@ -14,7 +14,7 @@
 #include "outgame/InputNamePageWindow.h"
 #include "platform/formats/MsgPack.h"
 #include "platform/loop/Input.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "platform/ui/Button.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalInput.h"
@@ -31,7 +31,7 @@ protected:
         OutGameUITest::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
         game::ApiManager::BaseAddress = Server.BaseUrl();
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Network = &m_managers->AddComponent<game::NetworkManager>();
         m_managers->AddComponent<game::ApiManager>();
         Scenes = &m_managers->AddComponent<GlobalSceneManager>();

@@ -16,7 +16,7 @@
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
 
 namespace desktop {
@@ -66,10 +66,10 @@ Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool au
         [ref] {
             if (ServerStart* s = ref.Get())
                 s->Fail("no login token from " +
-                        platform::net::CurlTransport::LogTarget(game::ApiManager::BaseAddress));
+                        platform::net::ITransport::LogTarget(game::ApiManager::BaseAddress));
         });
     std::printf("Starting drama %d episode %d (slot %d) through %s\n", DemoDramaId, DemoEpisodeId, Slot,
-                platform::net::CurlTransport::LogTarget(game::ApiManager::BaseAddress).c_str());
+                platform::net::ITransport::LogTarget(game::ApiManager::BaseAddress).c_str());
     std::fflush(stdout);
     return &self;
 }

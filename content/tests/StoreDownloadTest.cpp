@@ -17,7 +17,7 @@
 #include "data/DramaAssetProvider.h"
 #include "data/ResourceProvider.h"
 #include "engine/CommandEngine.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "tools/standin/StandinServer.h"
 
 using namespace game;
@@ -44,7 +44,7 @@ protected:
         Server.WithStore([&](standin::ObjectStore& store) { added = store.AddFolder(kPacks); });
         ASSERT_TRUE(added.Ok()) << added.Message();
         ASSERT_TRUE(Server.Start().Ok());
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Downloads = &CreateObject("Downloads").AddComponent<DownloadManager>();
         Step();
     }

@@ -20,7 +20,7 @@
 #include "data/FileIOManager.h"
 #include "platform/formats/Base64.h"
 #include "platform/loop/Time.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "platform/render/ImageCodec.h"
 #include "tools/standin/StandinServer.h"
 
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         GameTestEngine::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Manager = &CreateObject("GlobalScene").AddComponent<DownloadManager>();
         Step();
     }

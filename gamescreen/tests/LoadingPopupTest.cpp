@@ -18,7 +18,7 @@
 #include "gamescreen/LoadingDownloadFeed.h"
 #include "gamescreen/LoadingUI.h"
 #include "gamescreen/PopupUI.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "platform/routine/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -226,7 +226,7 @@ TEST_F(LoadingPopupTest, DownloadsFeedTheLoadingDisplayTheirBytes) {
     ASSERT_NE(loading, nullptr);
     standin::StandinServer server;
     ASSERT_TRUE(server.Start().Ok());
-    platform::net::CurlTransport::AllowInsecureLoopback = true;
+    platform::net::ITransport::AllowInsecureLoopback = true;
     auto& downloads = CreateObject("Downloads").AddComponent<DownloadManager>();
     Step();
 

@@ -25,7 +25,7 @@
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/GameUIPageHost.h"
 #include "pages/ChoiceSelectPageWindow.h"
-#include "platform/net/CurlTransport.h"
+#include "platform/net/ITransport.h"
 #include "platform/storage/Preferences.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinServer.h"
@@ -74,7 +74,7 @@ protected:
     }
     void PointAtServer() {
         game::ApiManager::BaseAddress = Server.BaseUrl();
-        platform::net::CurlTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
     }
     // The program quits and is started again: a new engine with nothing of the last one in
     // memory, on the same data folder and server.
