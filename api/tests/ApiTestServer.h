@@ -1,6 +1,8 @@
 // The server client's test fixture: the game engine with the API managers, and the stand-in
-// server on a loopback port chosen by the OS, stopped when the test ends on any path. Pump runs
-// frames until a condition holds, bounded in frames and in wall-clock seconds.
+// server on a loopback port chosen by the OS, stopped when the test ends on any path, or, for a
+// fixture made with ServerLink::InProcess, answering in process through the fake transport on
+// the next frame. Pump runs frames until a condition holds, bounded in frames and in wall-clock
+// seconds (in game time alone in process).
 #pragma once
 
 #include <chrono>
@@ -21,11 +23,20 @@
 
 namespace game::testing {
 
+// How the fixture reaches the stand-in server: over a loopback socket, or in process.
+enum class ServerLink { Loopback, InProcess };
+
 class ApiTestServer : public GameTestEngine {
 protected:
+    explicit ApiTestServer(ServerLink link = ServerLink::Loopback) : m_link(link) {}
+
     void SetUp() override {
         GameTestEngine::SetUp();
-        ASSERT_TRUE(Server.Start().Ok());
+        if (m_link == ServerLink::InProcess) {
+            UseFakeTransport(Server);
+        } else {
+            ASSERT_TRUE(Server.Start().Ok());
+        }
         ApiManager::BaseAddress = Server.BaseUrl();
         platform::net::ITransport::AllowInsecureLoopback = true;
         auto& root = CreateObject("GlobalScene");
@@ -91,6 +102,9 @@ protected:
     UserDataManager* Users = nullptr;
     NetworkManager* Network = nullptr;
     ApiManager* Api = nullptr;
+
+private:
+    ServerLink m_link;
 };
 
 }  // namespace game::testing

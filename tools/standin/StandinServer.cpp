@@ -11,6 +11,8 @@ namespace standin {
 
 namespace {
 
+constexpr const char* kInProcessBase = "https://standin.invalid";
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -46,6 +48,7 @@ StandinServer::StandinServer()
 StandinServer::~StandinServer() { Stop(); }
 
 std::string StandinServer::BaseUrl() const {
+    if (m_inProcess) return kInProcessBase;
     const std::string host = m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
     return "http://" + host + ":" + std::to_string(m_port);
 }
@@ -57,42 +60,12 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest record{req.method, req.path, {}, req.body};
         for (const auto& [k, v] : req.headers) record.Headers.emplace_back(k, v);
-        std::optional<ScriptedReply> script;
-        Reply reply;
-        std::shared_ptr<const std::string> object;
-        {
-            std::lock_guard lock(m_mutex);
-            m_lastActivity = std::chrono::steady_clock::now();
-            m_requests.push_back(record);
-            if (auto it = m_scripts.find(req.path); it != m_scripts.end() && !it->second.empty()) {
-                script = std::move(it->second.front());
-                it->second.pop_front();
-            }
-            if (req.method == "GET" && req.path.rfind("/store/", 0) == 0) {
-                auto answer = m_store.Get(req.path.substr(7), record.Headers);
-                reply.HttpStatus = answer.HttpStatus;
-                reply.Headers = std::move(answer.Headers);
-                reply.Body = std::move(answer.ErrorBody);
-                object = std::move(answer.Bytes);
-            } else if (req.path == "/oauth/token") {
-                reply = m_handlers.Token(req.body);
-            } else {
-                reply = m_handlers.Batch(req.get_header_value("Authorization"), req.body);
-            }
-        }
-        if (script) {
-            if (script->DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
-            if (script->HttpStatus) reply.HttpStatus = *script->HttpStatus;
-            if (script->XStatus || script->OmitXStatus) {
-                std::erase_if(reply.Headers, [](const auto& h) { return h.first == "X-Status"; });
-                if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
-            }
-            for (auto& h : script->Headers) reply.Headers.push_back(h);
-            if (script->Body) {
-                reply.Body = *script->Body;
-                object.reset();
-            }
-        }
+        ServedReply served = Serve(std::move(record));
+        const std::optional<ScriptedReply>& script = served.Script;
+        Reply& reply = served.Answer;
+        const std::shared_ptr<const std::string>& object = served.Object;
+        if (script && script->DelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
         res.status = reply.HttpStatus;
         std::string type = "application/octet-stream";
         for (const auto& [k, v] : reply.Headers) {
@@ -149,6 +122,55 @@ platform::Status StandinServer::Start(const std::string& host, int port) {
     for (int i = 0; i < 2000 && !m_impl->Server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return {};
+}
+
+void StandinServer::ServeInProcess() {
+    m_inProcess = true;
+    std::lock_guard lock(m_mutex);
+    m_handlers.State().Catalogue.StoreBaseUrl = BaseUrl();
+}
+
+bool StandinServer::Routes(const std::string& method, const std::string& path) {
+    if (method == "POST") return path == "/oauth/token" || path == "/api";
+    return method == "GET" && path.rfind("/store/", 0) == 0;
+}
+
+ServedReply StandinServer::Serve(RecordedRequest record) {
+    ServedReply served;
+    Reply& reply = served.Answer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastActivity = std::chrono::steady_clock::now();
+        m_requests.push_back(record);
+        if (auto it = m_scripts.find(record.Path); it != m_scripts.end() && !it->second.empty()) {
+            served.Script = std::move(it->second.front());
+            it->second.pop_front();
+        }
+        if (record.Method == "GET" && record.Path.rfind("/store/", 0) == 0) {
+            auto answer = m_store.Get(record.Path.substr(7), record.Headers);
+            reply.HttpStatus = answer.HttpStatus;
+            reply.Headers = std::move(answer.Headers);
+            reply.Body = std::move(answer.ErrorBody);
+            served.Object = std::move(answer.Bytes);
+        } else if (record.Path == "/oauth/token") {
+            reply = m_handlers.Token(record.Body);
+        } else {
+            reply = m_handlers.Batch(record.Header("Authorization"), record.Body);
+        }
+    }
+    if (const auto& script = served.Script) {
+        if (script->HttpStatus) reply.HttpStatus = *script->HttpStatus;
+        if (script->XStatus || script->OmitXStatus) {
+            std::erase_if(reply.Headers, [](const auto& h) { return h.first == "X-Status"; });
+            if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
+        }
+        for (const auto& h : script->Headers) reply.Headers.push_back(h);
+        if (script->Body) {
+            reply.Body = *script->Body;
+            served.Object.reset();
+        }
+    }
+    return served;
 }
 
 void StandinServer::Stop() {

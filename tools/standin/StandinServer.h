@@ -1,7 +1,8 @@
 // StandinServer: the stand-in API server over HTTP on a loopback address (cpp-httplib), running
 // the StandinHandlers on its own threads. Tests script the next replies of a path (status,
 // headers, body, delay, a dropped connection) and read every request it recorded. GETs under
-// "/store/" are answered by the object store.
+// "/store/" are answered by the object store. Serve answers one request without a socket, for
+// the in-process transport of tools/standin/StandinInProcess.h.
 #pragma once
 
 #include <chrono>
@@ -43,6 +44,14 @@ struct RecordedRequest {
     bool HasHeader(const std::string& name) const;
 };
 
+// One request's answer before the socket paces it: the store's object (served instead of the
+// reply's body when the status is below 300) and the script taken for it, already applied.
+struct ServedReply {
+    Reply Answer;
+    std::shared_ptr<const std::string> Object;
+    std::optional<ScriptedReply> Script;
+};
+
 class StandinServer {
 public:
     StandinServer();
@@ -56,6 +65,15 @@ public:
     void Stop();
     int Port() const { return m_port; }
     std::string BaseUrl() const;
+    // Serves without listening, for requests handed to Serve: BaseUrl then names a host that
+    // never resolves, so a request that still goes to a socket fails at once.
+    void ServeInProcess();
+
+    // Whether the server answers this method and path at all (others get 404 unrecorded).
+    static bool Routes(const std::string& method, const std::string& path);
+    // Records the request, takes the path's next script and answers it from the store or the
+    // handlers, with the script's status, headers and body applied.
+    ServedReply Serve(RecordedRequest request);
 
     // The next request to the path gets this reply (queued, first in first out).
     void Script(const std::string& path, ScriptedReply reply);
@@ -80,6 +98,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::string m_host;
+    bool m_inProcess = false;
 };
 
 }  // namespace standin
