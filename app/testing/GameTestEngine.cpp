@@ -7,6 +7,7 @@
 
 #include "app/GameTypes.h"
 #include "data/ResourceProvider.h"
+#include "platform/loop/Time.h"
 #include "platform/net/ITransport.h"
 #include "tools/standin/StandinInProcess.h"
 
@@ -28,6 +29,7 @@ void GameTestEngine::TearDown() {
 platform::net::FakeTransport& GameTestEngine::UseFakeTransport(standin::StandinServer& server) {
     server.ServeInProcess();
     m_transport = std::make_unique<platform::net::FakeTransport>(standin::InProcessHandler(server));
+    m_transport->SetFrameClock([] { return platform::loop::Time::FrameCount(); });
     platform::net::ITransport::SetCurrent(m_transport.get());
     return *m_transport;
 }

@@ -1,6 +1,7 @@
 #include "platform/net/FakeTransport.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "platform/formats/Md5.h"
@@ -26,7 +27,7 @@ std::shared_ptr<HttpExchange> FakeTransport::Start(HttpRequest request) {
         m_refused.push_back(exchange);
         return exchange;
     }
-    Pending pending{exchange, std::move(request), nullptr};
+    Pending pending{exchange, std::move(request), nullptr, m_frameClock ? m_frameClock() : 0};
     if (!pending.Request.BodyFile.empty()) {
         pending.File = ExchangeCompletion::OpenBodyFile(*exchange, pending.Request);
         if (!pending.File) {
@@ -51,7 +52,15 @@ void FakeTransport::Poll() {
     refused.swap(m_refused);
     for (auto& exchange : refused) ExchangeCompletion::Refused(*exchange);
     std::vector<Pending> due;
-    due.swap(m_pending);
+    if (m_frameClock) {
+        const std::int64_t frame = m_frameClock();
+        const auto later = std::stable_partition(m_pending.begin(), m_pending.end(),
+                                                 [&](const Pending& p) { return p.StartFrame < frame; });
+        due.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(later));
+        m_pending.erase(m_pending.begin(), later);
+    } else {
+        due.swap(m_pending);
+    }
     for (Pending& pending : due)
         if (!pending.Exchange->Done) Answer(pending);  // a handler may have cancelled a later one
 }

@@ -219,4 +219,22 @@ TEST_F(FakeTransportTest, ARequestStartedDuringAPollWaitsForTheNextOne) {
     EXPECT_EQ(unanswered->Error, "HTTP/1.1 404");
 }
 
+TEST_F(FakeTransportTest, WithAFrameClockAnAnswerComesInALaterFrameHoweverOftenItIsPolled) {
+    std::int64_t frame = 5;
+    FakeTransport transport([](const HttpRequest&) { return FakeReply::Text(200, kBody); });
+    transport.SetFrameClock([&] { return frame; });
+    auto early = transport.Start(Get("https://api.example.test/early"));
+    frame = 6;
+    auto late = transport.Start(Get("https://api.example.test/late"));
+    transport.Poll();
+    transport.Poll();
+    EXPECT_TRUE(early->Done);
+    EXPECT_FALSE(late->Done) << "started in this frame";
+    EXPECT_EQ(transport.InFlight(), 1u);
+    frame = 7;
+    transport.Poll();
+    EXPECT_TRUE(late->Done);
+    EXPECT_EQ(late->BodyText(), kBody);
+}
+
 }  // namespace
