@@ -14,7 +14,6 @@
 
 #include "api/AnalyticsStore.h"
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/ReportRecords.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GlobalSceneManager.h"
@@ -23,10 +22,14 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/MsgPack.h"
 #include "platform/log/Log.h"
+#include "platform/net/ITransport.h"
 
 namespace game {
 
 using platform::log::Log;
+using platform::net::HttpExchange;
+using platform::net::HttpRequest;
+using platform::net::ITransport;
 
 namespace {
 
@@ -146,7 +149,7 @@ void NetworkManager::Awake() {
 }
 
 void NetworkManager::Update() {
-    HttpTransport::Instance().Poll();
+    ITransport::Current().Poll();
     // Callbacks may start new requests; they join the list and are looked at next frame.
     std::vector<Pending> done;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
@@ -180,7 +183,7 @@ void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function
     request.Url = ApiManager::BaseAddress + TokenPath;
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.Body.assign(form.begin(), form.end());
-    auto exchange = HttpTransport::Instance().Start(std::move(request));
+    auto exchange = ITransport::Current().Start(std::move(request));
     m_pending.push_back(
         {std::move(exchange), [this, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](
                                   HttpExchange& answer) { OnTokenAnswer(answer, onSuccess, onFailure); }});
@@ -233,7 +236,7 @@ void NetworkManager::RequestMsgPack(const std::string& url, const platform::Valu
     http.Headers.emplace_back("Authorization",
                               "Bearer " + (m_token ? m_token->access_token.Reveal() : std::string()));
     http.Body = platform::formats::MsgPack::Pack(request);
-    auto exchange = HttpTransport::Instance().Start(std::move(http));
+    auto exchange = ITransport::Current().Start(std::move(http));
     m_pending.push_back({std::move(exchange), [this, request, headers, onSuccess = std::move(onSuccess),
                                                onFailure = std::move(onFailure)](HttpExchange& answer) {
                              OnBatchAnswer(answer, request, headers, onSuccess, onFailure);

@@ -19,9 +19,11 @@
 #include "platform/core/Secret.h"
 #include "platform/core/Value.h"
 
-namespace game {
-
+namespace platform::net {
 class HttpExchange;
+}  // namespace platform::net
+
+namespace game {
 
 // Request header name -> value; the caller owns it and reads it again after the request.
 using ApiHeaders = platform::OrderedMap<std::string, std::string>;
@@ -85,14 +87,15 @@ public:
 
 private:
     struct Pending {
-        std::shared_ptr<HttpExchange> Exchange;
-        std::function<void(HttpExchange&)> OnDone;
+        std::shared_ptr<platform::net::HttpExchange> Exchange;
+        std::function<void(platform::net::HttpExchange&)> OnDone;
     };
 
-    void OnTokenAnswer(HttpExchange& exchange, const std::function<void()>& onSuccess,
+    void OnTokenAnswer(platform::net::HttpExchange& exchange, const std::function<void()>& onSuccess,
                        const std::function<void()>& onFailure);
-    void OnBatchAnswer(HttpExchange& exchange, const platform::Value& request, const ApiHeadersPtr& headers,
-                       const ApiSuccessHandler& onSuccess, const std::function<void()>& onFailure);
+    void OnBatchAnswer(platform::net::HttpExchange& exchange, const platform::Value& request,
+                       const ApiHeadersPtr& headers, const ApiSuccessHandler& onSuccess,
+                       const std::function<void()>& onFailure);
     // Anything failing after the transfer: logged, reported unless the batch is a report, then
     // the failure callback (after the dialog unless the batch is silent).
     void FailAfterTransfer(const std::string& message, const platform::Value& request,

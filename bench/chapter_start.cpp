@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
@@ -38,6 +37,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/Screen.h"
+#include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
@@ -100,7 +100,7 @@ struct Stage {
                             " (build content_packs)");
         server.WithHandlers([&](standin::StandinHandlers& h) { h.State().Catalogue = std::move(catalogue); });
         game::ApiManager::BaseAddress = server.BaseUrl();
-        game::HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
 
         engine = bench::BootGame(game::GameManagers::Device());
         engine->RunFrame();

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "api/HttpTransport.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/loop/Clock.h"
+#include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Paths.h"
@@ -86,7 +86,7 @@ void BM_DownloadManagerAsset(benchmark::State& state) {
     platform::StaticRegistry::ResetAll();
     platform::storage::Paths::SetTemporaryCachePath(store.folder / "cache");
     platform::storage::Paths::SetPersistentDataPath(store.folder / "data");
-    game::HttpTransport::AllowInsecureLoopback = true;
+    platform::net::ITransport::AllowInsecureLoopback = true;
     // The game's own frame loop: a real clock paced to 60 frames a second, so the main thread
     // waits between frames as it does in the game instead of spinning beside the transfer.
     auto engine = std::make_unique<platform::boot::Engine>(std::make_unique<platform::loop::RealClock>());

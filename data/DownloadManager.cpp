@@ -4,19 +4,21 @@
 #include <chrono>
 #include <filesystem>
 
-#include "api/HttpTransport.h"
 #include "base/FileUtil.h"
 #include "data/AssetCipher.h"
 #include "data/FileIOManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Base64.h"
 #include "platform/log/Log.h"
+#include "platform/net/ITransport.h"
 
 namespace game {
 
 using platform::Value;
 using platform::ValueMap;
 using platform::log::Log;
+using platform::net::BodyFileResult;
+using platform::net::ITransport;
 using platform::routine::Routine;
 using platform::routine::Wait;
 
@@ -137,7 +139,7 @@ void DownloadManager::Awake() {
     }
 }
 
-void DownloadManager::Update() { HttpTransport::Instance().Poll(); }
+void DownloadManager::Update() { ITransport::Current().Poll(); }
 
 // ---- The queue ----
 
@@ -282,7 +284,7 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     const auto storeKey = TextParameter(job->Parameters, "s3_encryption_key");
     const auto restKey = TextParameter(job->Parameters, "encryption_key");
     const auto retry = RetryParameter(job->Parameters);
-    const std::string target = HttpTransport::LogTarget(job->Url);
+    const std::string target = ITransport::LogTarget(job->Url);
     if (!storeKey || !restKey || !retry) {
         Log::Error("Download {}: a parameter has the wrong type", target);
         fail();
@@ -402,7 +404,7 @@ void DownloadManager::DownloadTexture(std::string url, ValueMap parameters, Text
 Routine DownloadManager::TextureRoutine(std::shared_ptr<TextureJob> job) {
     const auto storeKey = TextParameter(job->Parameters, "s3_encryption_key");
     const auto retry = RetryParameter(job->Parameters);
-    const std::string target = HttpTransport::LogTarget(job->Url);
+    const std::string target = ITransport::LogTarget(job->Url);
     if (!storeKey || !retry) {
         Log::Error("Image {}: a parameter has the wrong type", target);
         if (job->OnFailure) job->OnFailure();

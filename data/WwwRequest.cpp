@@ -2,11 +2,13 @@
 
 #include <random>
 
-#include "api/HttpTransport.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
+#include "platform/net/ITransport.h"
 
 namespace game {
+
+using platform::net::ITransport;
 
 namespace {
 
@@ -80,7 +82,7 @@ void WwwRequest::Start() {
         m_localDone = true;
         return;
     }
-    HttpRequest request;
+    platform::net::HttpRequest request;
     request.Method = PostData ? "POST" : "GET";
     request.Url = Url;
     for (const auto& [name, value] : Headers) request.Headers.emplace_back(name, value);
@@ -88,7 +90,7 @@ void WwwRequest::Start() {
     request.DigestBody = DigestBody;
     request.BodyFile = BodyFile;
     request.BodyFileDigestHeader = BodyFileDigestHeader;
-    m_transfer = HttpTransport::Instance().Start(std::move(request));
+    m_transfer = ITransport::Current().Start(std::move(request));
 }
 
 bool WwwRequest::IsDone() const {
@@ -99,7 +101,7 @@ bool WwwRequest::IsDone() const {
 
 void WwwRequest::Dispose() {
     if (m_transfer) {
-        HttpTransport::Instance().Cancel(m_transfer);
+        ITransport::Current().Cancel(m_transfer);
         m_transfer.reset();
     }
     m_localBytes.clear();
@@ -127,8 +129,8 @@ std::string WwwRequest::BodyMd5() const {
     return m_transfer->BodyMd5;
 }
 
-BodyFileResult WwwRequest::BodyFileOutcome() const {
-    if (IsLocal || !m_transfer || !m_transfer->Done) return BodyFileResult::None;
+platform::net::BodyFileResult WwwRequest::BodyFileOutcome() const {
+    if (IsLocal || !m_transfer || !m_transfer->Done) return platform::net::BodyFileResult::None;
     return m_transfer->BodyFile;
 }
 

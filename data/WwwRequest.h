@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/HttpTransport.h"
+#include "platform/net/HttpExchange.h"
 
 namespace game {
 
@@ -43,7 +43,7 @@ public:
     // Set before Start: the body's MD5 is computed while it arrives (BodyMd5).
     bool DigestBody = false;
     // Set before Start: a remote body goes to this file, replacing it only when the transfer
-    // succeeded and the named response header is the body's MD5 (HttpRequest::BodyFile).
+    // succeeded and the named response header is the body's MD5 (platform::net::HttpRequest::BodyFile).
     std::string BodyFile;
     std::string BodyFileDigestHeader;
 
@@ -64,7 +64,7 @@ public:
     // Lower-case hexadecimal MD5 of a finished remote body when DigestBody was set; else empty.
     std::string BodyMd5() const;
     // How the body file of a finished remote request ended; None without one.
-    BodyFileResult BodyFileOutcome() const;
+    platform::net::BodyFileResult BodyFileOutcome() const;
     // Empty on success.
     std::string GetError() const;
     std::string GetText() const;
@@ -80,7 +80,7 @@ public:
 private:
     WwwRequest(std::string url, std::optional<std::vector<std::uint8_t>> postData, HeaderMap headers);
 
-    std::shared_ptr<HttpExchange> m_transfer;
+    std::shared_ptr<platform::net::HttpExchange> m_transfer;
     bool m_started = false;
     bool m_disposed = false;
     bool m_localDone = false;

@@ -1,6 +1,8 @@
 // The server client's test fixture: the game engine with the API managers, and the stand-in
-// server on a loopback port chosen by the OS, stopped when the test ends on any path. Pump runs
-// frames until a condition holds, bounded in frames and in wall-clock seconds.
+// server on a loopback port chosen by the OS, stopped when the test ends on any path, or, for a
+// fixture made with ServerLink::InProcess, answering in process through the fake transport on
+// the next frame. Pump runs frames until a condition holds, bounded in frames and in wall-clock
+// seconds (in game time alone in process).
 #pragma once
 
 #include <chrono>
@@ -11,23 +13,32 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/formats/MsgPack.h"
+#include "platform/net/ITransport.h"
 #include "tools/standin/StandinServer.h"
 
 namespace game::testing {
 
+// How the fixture reaches the stand-in server: over a loopback socket, or in process.
+enum class ServerLink { Loopback, InProcess };
+
 class ApiTestServer : public GameTestEngine {
 protected:
+    explicit ApiTestServer(ServerLink link = ServerLink::Loopback) : m_link(link) {}
+
     void SetUp() override {
         GameTestEngine::SetUp();
-        ASSERT_TRUE(Server.Start().Ok());
+        if (m_link == ServerLink::InProcess) {
+            UseFakeTransport(Server);
+        } else {
+            ASSERT_TRUE(Server.Start().Ok());
+        }
         ApiManager::BaseAddress = Server.BaseUrl();
-        HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         auto& root = CreateObject("GlobalScene");
         Master = &root.AddComponent<MasterDataManager>();
         Users = &root.AddComponent<UserDataManager>();
@@ -42,9 +53,9 @@ protected:
 
     // Frames until no transfer is in flight and a few frames more for the callbacks.
     void Settle() {
-        Pump([] { return HttpTransport::Instance().InFlight() == 0; });
+        Pump([] { return platform::net::ITransport::Current().InFlight() == 0; });
         Frames(3);
-        Pump([] { return HttpTransport::Instance().InFlight() == 0; });
+        Pump([] { return platform::net::ITransport::Current().InFlight() == 0; });
         Frames(3);
     }
 
@@ -91,6 +102,9 @@ protected:
     UserDataManager* Users = nullptr;
     NetworkManager* Network = nullptr;
     ApiManager* Api = nullptr;
+
+private:
+    ServerLink m_link;
 };
 
 }  // namespace game::testing

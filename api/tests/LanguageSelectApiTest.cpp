@@ -1,7 +1,7 @@
-// The language selection against the stand-in server on loopback: the batch asks for the text
-// table only when the stored one is missing or not at the listed version, every "language_id"
-// goes out as decimal text, the answer's status and table are applied, and a language the
-// server refuses fails without changing the user's language.
+// The language selection against the stand-in server, answering in process on the next frame:
+// the batch asks for the text table only when the stored one is missing or not at the listed
+// version, every "language_id" goes out as decimal text, the answer's status and table are
+// applied, and a language the server refuses fails without changing the user's language.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +24,7 @@ Value Json(const std::string& text) {
 
 class LanguageSelectApi : public game::testing::ApiTestServer {
 protected:
+    LanguageSelectApi() : ApiTestServer(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
         ApiTestServer::SetUp();
         Game().SetPackageName("net.sorvane.demo", true);

@@ -326,12 +326,12 @@ TEST_F(NetworkManagerTest, PlainHttpNeedsLoopbackAndTheSetting) {
         {"127.0.0.1/api", true, true},
     };
     for (const Case& c : cases) {
-        HttpTransport::AllowInsecureLoopback = c.Allowed;
-        EXPECT_EQ(!HttpTransport::CheckAddress(c.Url).empty(), c.Refused)
+        platform::net::ITransport::AllowInsecureLoopback = c.Allowed;
+        EXPECT_EQ(!platform::net::ITransport::CheckAddress(c.Url).empty(), c.Refused)
             << c.Url << " allowed=" << c.Allowed;
     }
 
-    HttpTransport::AllowInsecureLoopback = false;
+    platform::net::ITransport::AllowInsecureLoopback = false;
     int failures = 0;
     Network->OauthRequest([] {}, [&] { ++failures; });
     ASSERT_TRUE(Pump([&] { return failures > 0; }));
@@ -346,11 +346,11 @@ TEST_F(NetworkManagerTest, TransfersMoveBetweenFramesAndCompleteOnlyInPoll) {
         s.Put("big", body);
         s.Put("slow", body);
     });
-    HttpRequest request;
+    platform::net::HttpRequest request;
     request.Method = "GET";
     request.Url = Server.BaseUrl() + "/store/big";
     request.DigestBody = true;
-    auto exchange = HttpTransport::Instance().Start(std::move(request));
+    auto exchange = platform::net::ITransport::Current().Start(std::move(request));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (exchange->ReceivedBytes() < static_cast<std::int64_t>(body.size()) &&
            std::chrono::steady_clock::now() < until)
@@ -369,18 +369,18 @@ TEST_F(NetworkManagerTest, TransfersMoveBetweenFramesAndCompleteOnlyInPoll) {
     stall.StallAfterBytes = 1000;
     stall.StallMs = 300;
     Server.Script("/store/slow", stall);
-    HttpRequest slow;
+    platform::net::HttpRequest slow;
     slow.Method = "GET";
     slow.Url = Server.BaseUrl() + "/store/slow";
-    auto cancelled = HttpTransport::Instance().Start(std::move(slow));
+    auto cancelled = platform::net::ITransport::Current().Start(std::move(slow));
     ASSERT_TRUE(Pump([&] { return cancelled->ReceivedBytes() > 0; }));
-    HttpTransport::Instance().Cancel(cancelled);
+    platform::net::ITransport::Current().Cancel(cancelled);
     EXPECT_TRUE(cancelled->Done);
     EXPECT_EQ(cancelled->Error, "cancelled");
     Settle();
     EXPECT_EQ(cancelled->Error, "cancelled");
     EXPECT_TRUE(cancelled->Body.empty());
-    EXPECT_EQ(HttpTransport::Instance().InFlight(), 0u);
+    EXPECT_EQ(platform::net::ITransport::Current().InFlight(), 0u);
 }
 
 }  // namespace

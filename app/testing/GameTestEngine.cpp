@@ -8,12 +8,31 @@
 #include "app/ChapterRunnerStart.h"
 #include "app/GameBoot.h"
 #include "data/ResourceProvider.h"
+#include "platform/loop/Time.h"
+#include "platform/net/ITransport.h"
+#include "tools/standin/StandinInProcess.h"
 
 namespace game::testing {
 
 void GameTestEngine::SetUp() {
     TestEngine::SetUp();
     BootGame(Engine());
+}
+
+void GameTestEngine::TearDown() {
+    TestEngine::TearDown();
+    if (m_transport) {
+        platform::net::ITransport::SetCurrent(nullptr);
+        m_transport.reset();
+    }
+}
+
+platform::net::FakeTransport& GameTestEngine::UseFakeTransport(standin::StandinServer& server) {
+    server.ServeInProcess();
+    m_transport = std::make_unique<platform::net::FakeTransport>(standin::InProcessHandler(server));
+    m_transport->SetFrameClock([] { return platform::loop::Time::FrameCount(); });
+    platform::net::ITransport::SetCurrent(m_transport.get());
+    return *m_transport;
 }
 
 GameManager& GameTestEngine::Game() {
@@ -23,6 +42,14 @@ GameManager& GameTestEngine::Game() {
 
 bool GameTestEngine::Pump(const std::function<bool()>& done, double seconds,
                           const std::function<void()>& onFrame) {
+    if (m_transport) {
+        const int frames = static_cast<int>(seconds / Clock().Step()) + 1;
+        for (int frame = 0; frame < frames && !done(); ++frame) {
+            Step();
+            if (onFrame) onFrame();
+        }
+        return done();
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (int frame = 0; frame < 100000; ++frame) {
         if (done()) return true;

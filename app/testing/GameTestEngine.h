@@ -1,10 +1,12 @@
 // GameTestEngine: the GoogleTest fixture base of game-level tests. It is TestEngine with every
 // game component type registered, plus the objects the game shell builds for a drama: the game
-// manager, the drama's command engine with its manifest, and a chapter runner under it.
+// manager, the drama's command engine with its manifest, and a chapter runner under it. On
+// request the stand-in server answers in process through a FakeTransport.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,12 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "engine/DramaManifest.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/testing/TestEngine.h"
+
+namespace standin {
+class StandinServer;
+}  // namespace standin
 
 namespace game::testing {
 
@@ -23,6 +30,8 @@ protected:
     // TestEngine's set-up, then the game booted on its engine (BootGame): the types and what the
     // lower folders ask of the running game; the objects below are made as a test asks for them.
     void SetUp() override;
+    // Puts the transport back to libcurl after TestEngine's tear-down.
+    void TearDown() override;
 
     // The game manager on an object "GameManager", created on first use. A test that needs a
     // subclass adds it with AddGameManager before anything asks for Game().
@@ -70,9 +79,16 @@ protected:
 
     // Runs frames a little apart in real time until `done` holds or `seconds` of wall time have
     // passed, for work on other threads (transfers to a loopback server); `onFrame`, when given,
-    // runs after each frame. True when `done` holds.
+    // runs after each frame. True when `done` holds. With the fake transport installed nothing
+    // runs on another thread: frames follow each other at once, for `seconds` of game time.
     bool Pump(const std::function<bool()>& done, double seconds = 10,
               const std::function<void()>& onFrame = {});
+
+    // Makes a FakeTransport the current transport until the test ends; it answers every request
+    // from the stand-in server in process (tools/standin/StandinInProcess.h), so the server's
+    // flows run on frames. The server, which must not be listening, serves in process from then
+    // on: its BaseUrl names the in-process host.
+    platform::net::FakeTransport& UseFakeTransport(standin::StandinServer& server);
 
 private:
     void Link(GameManager& manager);
@@ -81,6 +97,7 @@ private:
 
     platform::Ref<GameManager> m_game;
     platform::Ref<CommandEngine> m_engine;
+    std::unique_ptr<platform::net::FakeTransport> m_transport;
 };
 
 }  // namespace game::testing

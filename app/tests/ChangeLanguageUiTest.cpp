@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/formats/MsgPack.h"
+#include "platform/net/ITransport.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalLanguage.h"
 #include "ui/ModalMessage.h"
@@ -37,7 +37,7 @@ protected:
         OutGameUITest::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
         game::ApiManager::BaseAddress = Server.BaseUrl();
-        game::HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Network = &m_managers->AddComponent<game::NetworkManager>();
         m_managers->AddComponent<game::ApiManager>();
         m_managers->AddComponent<GlobalSceneManager>();

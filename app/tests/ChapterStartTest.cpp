@@ -1,8 +1,8 @@
-// The chapter start against the stand-in server on loopback: the episode opening merges the
-// server's save, the drama manifest comes enciphered from the object store, only the chapter's
-// missing files are downloaded, and the runner starts at the saved command; an unreadable
-// manifest is deleted and the player is asked to try again; too little free space downloads
-// nothing.
+// The chapter start against the stand-in server, answering in process on the next frame: the
+// episode opening merges the server's save, the drama manifest comes enciphered from the object
+// store, only the chapter's missing files are downloaded, and the runner starts at the saved
+// command; an unreadable manifest is deleted and the player is asked to try again; too little
+// free space downloads nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +88,7 @@ protected:
 
 class ChapterStartTest : public game::testing::ApiTestServer {
 protected:
+    ChapterStartTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
         ApiTestServer::SetUp();
         Game = &AddGameManager<SpaceGameManager>();

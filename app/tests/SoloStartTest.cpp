@@ -1,5 +1,6 @@
-// The solo start against the stand-in server on loopback: the room confirmation leads to the
-// default avatar, the title scene or the first story as the server's answer says.
+// The solo start against the stand-in server, answering in process on the next frame: the room
+// confirmation leads to the default avatar, the title scene or the first story as the server's
+// answer says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +41,7 @@ public:
 
 class SoloStartTest : public game::testing::ApiTestServer {
 protected:
+    SoloStartTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
         ApiTestServer::SetUp();
         Game = &AddGameManager<StartRecordingGameManager>();

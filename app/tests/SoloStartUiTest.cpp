@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/AppManager.h"
 #include "app/GlobalSceneManager.h"
 #include "outgame/InputNamePageWindow.h"
 #include "platform/formats/MsgPack.h"
 #include "platform/loop/Input.h"
+#include "platform/net/ITransport.h"
 #include "platform/ui/Button.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalInput.h"
@@ -31,7 +31,7 @@ protected:
         OutGameUITest::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
         game::ApiManager::BaseAddress = Server.BaseUrl();
-        game::HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Network = &m_managers->AddComponent<game::NetworkManager>();
         m_managers->AddComponent<game::ApiManager>();
         Scenes = &m_managers->AddComponent<GlobalSceneManager>();

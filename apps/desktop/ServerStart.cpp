@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
@@ -14,6 +13,7 @@
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
+#include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
 
 namespace desktop {
@@ -41,10 +41,10 @@ Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool au
         [ref] {
             if (ServerStart* s = ref.Get())
                 s->Fail("no login token from " +
-                        game::HttpTransport::LogTarget(game::ApiManager::BaseAddress));
+                        platform::net::ITransport::LogTarget(game::ApiManager::BaseAddress));
         });
     std::printf("Starting drama %d episode %d (slot %d) through %s\n", DemoDramaId, DemoEpisodeId, Slot,
-                game::HttpTransport::LogTarget(game::ApiManager::BaseAddress).c_str());
+                platform::net::ITransport::LogTarget(game::ApiManager::BaseAddress).c_str());
     std::fflush(stdout);
     return &self;
 }

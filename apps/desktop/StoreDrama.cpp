@@ -6,10 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "api/HttpTransport.h"
-#include "base/FileUtil.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
+#include "base/FileUtil.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
 #include "data/FileIOManager.h"
@@ -17,6 +16,8 @@
 #include "engine/CommandEngine.h"
 #include "engine/DramaManifest.h"
 #include "platform/formats/Md5.h"
+#include "platform/net/ITransport.h"
+#include "platform/scene/GameObject.h"
 
 namespace desktop {
 
@@ -77,7 +78,7 @@ Result<PlayChapter::Chapter> StoreDrama::Download(platform::boot::Engine& engine
         [progress] { progress->manifest = -1; });
     if (!runUntil([&] { return progress->manifest != 0; }) || progress->manifest != 1)
         return MakeError(ErrorCode::Io, "the manifest of " + target.package + " did not download from " +
-                                            game::HttpTransport::LogTarget(base));
+                                            platform::net::ITransport::LogTarget(base));
     auto text = game::FileIOManagerBase().FileReadAllBytes(manifestPath->string());
     if (!text) return MakeError(ErrorCode::Io, "the downloaded manifest cannot be read: " + text.Message());
     auto manifest = game::DramaManifest::FromXml(
@@ -120,7 +121,8 @@ Result<PlayChapter::Chapter> StoreDrama::Download(platform::boot::Engine& engine
         return MakeError(ErrorCode::Io, "the pack of " + progress->failures.front() + " did not download");
 
     PlayChapter::Chapter chapter{*scene->Path, scene->Canvas.value_or(""),
-                                 game::HttpTransport::LogTarget(base + "manifest.xml"), target.chapterId};
+                                 platform::net::ITransport::LogTarget(base + "manifest.xml"),
+                                 target.chapterId};
     std::printf("Downloaded %s: the manifest and %d packs; %d were in the cache\n", target.package.c_str(),
                 progress->fetched, static_cast<int>(scene->Assets.size()) - progress->fetched);
     std::fflush(stdout);

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
 #include "apps/desktop/InputScript.h"
@@ -44,6 +43,7 @@
 #include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Window.h"
+#include "platform/net/ITransport.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/storage/Paths.h"
@@ -356,10 +356,10 @@ static int RunProgram(int argc, char** argv) {
     if (!dataDir.empty()) Paths::SetPersistentDataPath(dataDir);
     if (!cacheDir.empty()) Paths::SetTemporaryCachePath(cacheDir);
     if (!resourcesDir.empty()) Paths::SetResourcesPath(resourcesDir);
-    game::HttpTransport::AllowInsecureLoopback = allowInsecureLoopback;
+    platform::net::ITransport::AllowInsecureLoopback = allowInsecureLoopback;
     while (!apiBase.empty() && apiBase.back() == '/') apiBase.pop_back();
     if (!apiBase.empty()) {
-        if (std::string refused = game::HttpTransport::CheckAddress(apiBase); !refused.empty()) {
+        if (std::string refused = platform::net::ITransport::CheckAddress(apiBase); !refused.empty()) {
             std::fprintf(stderr, "--api-base %s: %s\n", platform::Text::Printable(apiBase).c_str(),
                          refused.c_str());
             return 2;
@@ -373,7 +373,7 @@ static int RunProgram(int argc, char** argv) {
             std::fprintf(stderr, "--play-store needs --store-base or --api-base\n");
             return 2;
         }
-        if (std::string refused = game::HttpTransport::CheckAddress(run.storeBase); !refused.empty()) {
+        if (std::string refused = platform::net::ITransport::CheckAddress(run.storeBase); !refused.empty()) {
             std::fprintf(stderr, "--store-base %s: %s\n", platform::Text::Printable(run.storeBase).c_str(),
                          refused.c_str());
             return 2;

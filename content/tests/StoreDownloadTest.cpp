@@ -11,13 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "api/HttpTransport.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/AssetCipher.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
 #include "data/ResourceProvider.h"
 #include "engine/CommandEngine.h"
+#include "platform/net/ITransport.h"
 #include "tools/standin/StandinServer.h"
 
 using namespace game;
@@ -44,7 +44,7 @@ protected:
         Server.WithStore([&](standin::ObjectStore& store) { added = store.AddFolder(kPacks); });
         ASSERT_TRUE(added.Ok()) << added.Message();
         ASSERT_TRUE(Server.Start().Ok());
-        HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Downloads = &CreateObject("Downloads").AddComponent<DownloadManager>();
         Step();
     }

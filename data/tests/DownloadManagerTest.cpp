@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "api/HttpTransport.h"
-#include "base/FileUtil.h"
 #include "app/testing/GameTestEngine.h"
+#include "base/FileUtil.h"
 #include "data/AssetCipher.h"
 #include "data/CoroutineWithData.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
 #include "platform/formats/Base64.h"
 #include "platform/loop/Time.h"
+#include "platform/net/ITransport.h"
 #include "platform/render/ImageCodec.h"
 #include "tools/standin/StandinServer.h"
 
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         GameTestEngine::SetUp();
         ASSERT_TRUE(Server.Start().Ok());
-        HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
         Manager = &CreateObject("GlobalScene").AddComponent<DownloadManager>();
         Step();
     }

@@ -9,9 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "api/HttpTransport.h"
-#include "base/FileUtil.h"
 #include "app/testing/GameTestEngine.h"
+#include "base/FileUtil.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
 #include "gamescreen/FadeScreenUI.h"
@@ -19,6 +18,7 @@
 #include "gamescreen/LoadingDownloadFeed.h"
 #include "gamescreen/LoadingUI.h"
 #include "gamescreen/PopupUI.h"
+#include "platform/net/ITransport.h"
 #include "platform/routine/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -226,7 +226,7 @@ TEST_F(LoadingPopupTest, DownloadsFeedTheLoadingDisplayTheirBytes) {
     ASSERT_NE(loading, nullptr);
     standin::StandinServer server;
     ASSERT_TRUE(server.Start().Ok());
-    HttpTransport::AllowInsecureLoopback = true;
+    platform::net::ITransport::AllowInsecureLoopback = true;
     auto& downloads = CreateObject("Downloads").AddComponent<DownloadManager>();
     Step();
 

@@ -12,6 +12,8 @@ namespace standin {
 
 namespace {
 
+constexpr const char* kInProcessBase = "https://standin.invalid";
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -58,6 +60,7 @@ StandinServer::StandinServer(StandinLimits limits)
 StandinServer::~StandinServer() { Stop(); }
 
 std::string StandinServer::BaseUrl() const {
+    if (m_inProcess) return kInProcessBase;
     const std::string host = m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
     return "http://" + host + ":" + std::to_string(m_port);
 }
@@ -96,55 +99,70 @@ void StandinServer::Record(const HttpRequest& request) {
     }
 }
 
-void StandinServer::Answer(const HttpRequest& req, HttpReply& out) {
-    const bool head = req.Method == "HEAD";
-    const bool store = (req.Method == "GET" || head) && req.Path.rfind("/store/", 0) == 0;
-    const bool token = req.Method == "POST" && req.Path == "/oauth/token";
-    const bool batch = req.Method == "POST" && req.Path == "/api";
-    if (!store && !token && !batch) {
-        out.Send(ResponseHead(404, {}, 0));
-        return;
-    }
-    std::optional<ScriptedReply> script;
-    Reply reply;
-    std::shared_ptr<const std::string> object;
+void StandinServer::ServeInProcess() {
+    m_inProcess = true;
+    std::lock_guard lock(m_mutex);
+    m_handlers.State().Catalogue.StoreBaseUrl = BaseUrl();
+}
+
+bool StandinServer::Routes(const std::string& method, const std::string& path) {
+    if (method == "POST") return path == "/oauth/token" || path == "/api";
+    return (method == "GET" || method == "HEAD") && path.rfind("/store/", 0) == 0;
+}
+
+ServedReply StandinServer::Serve(const HttpRequest& req) {
+    ServedReply served;
+    Reply& reply = served.Answer;
     {
         std::lock_guard lock(m_mutex);
         m_lastActivity = std::chrono::steady_clock::now();
         Record(req);
         if (auto it = m_scripts.find(req.Path); it != m_scripts.end() && !it->second.empty()) {
-            script = std::move(it->second.front());
+            served.Script = std::move(it->second.front());
             it->second.pop_front();
         }
-        if (store) {
+        if (req.Method != "POST") {
             auto answer = m_store.Get(req.Path.substr(7), req.Headers);
             reply.HttpStatus = answer.HttpStatus;
             reply.Headers = std::move(answer.Headers);
             reply.Body = std::move(answer.ErrorBody);
-            object = std::move(answer.Bytes);
-        } else if (token) {
+            served.Object = std::move(answer.Bytes);
+        } else if (req.Path == "/oauth/token") {
             reply = m_handlers.Token(req.Body);
         } else {
             const std::string* authorization = req.Find("Authorization");
             reply = m_handlers.Batch(authorization ? *authorization : std::string(), req.Body);
         }
     }
-    if (script) {
-        if (script->DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
+    if (const auto& script = served.Script) {
         if (script->HttpStatus) reply.HttpStatus = *script->HttpStatus;
         if (script->XStatus || script->OmitXStatus) {
             std::erase_if(reply.Headers, [](const auto& h) { return h.first == "X-Status"; });
             if (script->XStatus) reply.Headers.emplace_back("X-Status", *script->XStatus);
         }
-        for (auto& h : script->Headers) reply.Headers.push_back(h);
+        for (const auto& h : script->Headers) reply.Headers.push_back(h);
         if (script->Body) {
             reply.Body = *script->Body;
-            object.reset();
+            served.Object.reset();
         }
     }
+    return served;
+}
+
+void StandinServer::Answer(const HttpRequest& req, HttpReply& out) {
+    if (!Routes(req.Method, req.Path)) {
+        out.Send(ResponseHead(404, {}, 0));
+        return;
+    }
+    const bool head = req.Method == "HEAD";
+    ServedReply served = Serve(req);
+    const std::optional<ScriptedReply>& script = served.Script;
+    const Reply& reply = served.Answer;
+    const std::shared_ptr<const std::string>& object = served.Object;
+    if (script && script->DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script->DelayMs));
     HeaderList headers;
     std::string type = "application/octet-stream";
-    for (auto& [k, v] : reply.Headers) {
+    for (const auto& [k, v] : reply.Headers) {
         if (Lower(k) == "content-type") {
             type = v;
         } else {

@@ -1,7 +1,8 @@
 // StandinServer: the stand-in API server over HTTP on a loopback address (HttpListener), running
 // the StandinHandlers on its own threads. Tests script the next replies of a path (status,
 // headers, body, delay, a dropped connection) and read a bounded record of the requests it
-// answered. GETs and HEADs under "/store/" are answered by the object store.
+// answered. GETs and HEADs under "/store/" are answered by the object store. Serve answers one
+// request without a socket, for the in-process transport of tools/standin/StandinInProcess.h.
 #pragma once
 
 #include <chrono>
@@ -60,6 +61,14 @@ struct RecordedRequest {
     bool HasHeader(const std::string& name) const;
 };
 
+// One request's answer before the socket paces it: the store's object (served instead of the
+// reply's body when the status is below 300) and the script taken for it, already applied.
+struct ServedReply {
+    Reply Answer;
+    std::shared_ptr<const std::string> Object;
+    std::optional<ScriptedReply> Script;
+};
+
 class StandinServer {
 public:
     StandinServer();
@@ -74,6 +83,16 @@ public:
     void Stop();
     int Port() const { return m_port; }
     std::string BaseUrl() const;
+    // Serves without listening, for requests handed to Serve: BaseUrl then names a host that
+    // never resolves, so a request that still goes to a socket fails at once.
+    void ServeInProcess();
+
+    // Whether the server answers this method and path at all (others get 404 unrecorded).
+    static bool Routes(const std::string& method, const std::string& path);
+    // Records the request, takes the path's next script and answers it from the store or the
+    // handlers, with the script's status, headers and body applied. The caller paces the
+    // script's delay, stall and drop.
+    ServedReply Serve(const HttpRequest& request);
 
     // The next request to the path gets this reply (queued, first in first out).
     void Script(const std::string& path, ScriptedReply reply);
@@ -102,6 +121,7 @@ private:
     std::chrono::steady_clock::time_point m_lastActivity;
     int m_port = 0;
     std::string m_host;
+    bool m_inProcess = false;
 };
 
 }  // namespace standin

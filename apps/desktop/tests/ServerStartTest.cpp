@@ -13,19 +13,19 @@
 #include <vector>
 
 #include "api/ApiManager.h"
-#include "api/HttpTransport.h"
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "apps/desktop/ServerStart.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandV1.h"
-#include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "engine/StoryPageHost.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "pages/ChoiceSelectPageWindow.h"
+#include "platform/net/ITransport.h"
 #include "platform/storage/Preferences.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinServer.h"
@@ -74,7 +74,7 @@ protected:
     }
     void PointAtServer() {
         game::ApiManager::BaseAddress = Server.BaseUrl();
-        game::HttpTransport::AllowInsecureLoopback = true;
+        platform::net::ITransport::AllowInsecureLoopback = true;
     }
     // The program quits and is started again: a new engine with nothing of the last one in
     // memory, on the same data folder and server.

@@ -1,40 +1,30 @@
-#include "api/HttpTransport.h"
+#include "platform/net/CurlTransport.h"
 
 #include <curl/curl.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Md5.h"
 #include "platform/log/Log.h"
+#include "platform/net/ExchangeCompletion.h"
 #include "platform/storage/AtomicFile.h"
 
-namespace game {
-
-using platform::log::Log;
+namespace platform::net {
 
 namespace {
 
-const bool kResetRegistered = (platform::StaticRegistry::Add([] {
-                                   HttpTransport::AllowInsecureLoopback = false;
-                                   HttpTransport::ConnectTimeoutSeconds = 15;
-                               }),
-                               true);
+PF_STATIC_RESET(CurlTransport_Reset, [] { CurlTransport::ConnectTimeoutSeconds = 15; });
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
+std::string Lower(std::string_view s) { return ExchangeCompletion::Lower(s); }
 
 // Hashes a body on a thread of its own while the transfer's thread writes it to its file, so
 // the two run side by side. Holds at most MaxQueued bytes not yet hashed.
@@ -138,64 +128,30 @@ private:
     static platform::storage::PosixFileOps& Posix() { return platform::storage::PosixFileOps::Instance(); }
 };
 
-struct UrlParts {
-    std::string Scheme;
-    std::string Host;  // without brackets
-    std::string HostPort;
-    std::string Path;
-};
-
-std::optional<UrlParts> SplitUrl(std::string_view url) {
-    const auto schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
-    UrlParts parts;
-    parts.Scheme = Lower(url.substr(0, schemeEnd));
-    std::string_view rest = url.substr(schemeEnd + 3);
-    const auto pathStart = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, pathStart);
-    if (authority.find('@') != std::string_view::npos) return std::nullopt;  // no user info
-    parts.HostPort = std::string(authority);
-    if (!authority.empty() && authority.front() == '[') {
-        const auto close = authority.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        parts.Host = std::string(authority.substr(1, close - 1));
-    } else {
-        parts.Host = std::string(authority.substr(0, authority.find(':')));
-    }
-    if (parts.Host.empty()) return std::nullopt;
-    if (pathStart != std::string_view::npos) {
-        std::string_view path = rest.substr(pathStart);
-        parts.Path = std::string(path.substr(0, path.find_first_of("?#")));
-    }
-    return parts;
-}
-
 }  // namespace
 
 // The part of an exchange the transfer thread works on. The thread owns it from Start until it
 // hands it back in the finished list (or drops it after a cancel); the main thread reads only
-// the two counters meanwhile.
-struct HttpExchange::Transfer {
+// the two counters (TransferCounters) meanwhile.
+struct CurlTransport::Transfer : TransferCounters {
     HttpRequest Request;  // outlives the transfer: curl reads the POST body from it
     CURL* Easy = nullptr;
     curl_slist* HeaderList = nullptr;
     std::vector<std::uint8_t> Body;
-    std::vector<std::pair<std::string, std::string>> ResponseHeaders;
+    HttpHeaders ResponseHeaders;
     std::unique_ptr<platform::formats::Md5> Digest;         // an in-memory body's
     std::unique_ptr<Md5Pipe> FileDigest;                    // a body file's
     std::unique_ptr<platform::storage::AtomicWriter> File;  // the body file being written
     std::string FileError;
     std::string Md5Hex;  // filled when a body file ends
     BodyFileResult FileResult = BodyFileResult::None;
-    std::atomic<std::int64_t> Received{0};
-    std::atomic<std::int64_t> Expected{-1};
     int Result = CURLE_OK;
     long ResponseCode = 0;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() {
+    ~Transfer() override {
         if (Easy) curl_easy_cleanup(Easy);
         curl_slist_free_all(HeaderList);
     }
@@ -243,23 +199,9 @@ struct HttpExchange::Transfer {
     void FinishFile() {
         if (!File) return;
         Md5Hex = FileDigest->Finish();
-        std::optional<std::string> digest;
-        const std::string name = Lower(Request.BodyFileDigestHeader);
-        for (const auto& [k, v] : ResponseHeaders)
-            if (k == name) digest = v;
-        if (Result != CURLE_OK || ResponseCode >= 400) {
-            FileResult = FileError.empty() ? BodyFileResult::None : BodyFileResult::WriteFailed;
-        } else if (!name.empty() && !digest) {
-            FileResult = BodyFileResult::NoDigest;
-        } else if (!name.empty() && *digest != Md5Hex) {
-            FileResult = BodyFileResult::DigestMismatch;
-        } else if (auto st = File->Commit(); !st) {
-            FileError = st.Message();
-            FileResult = BodyFileResult::WriteFailed;
-        } else {
-            FileResult = BodyFileResult::Written;
-        }
-        File.reset();  // a file not committed is removed
+        FileResult =
+            ExchangeCompletion::SettleBodyFile(File, Result == CURLE_OK, ResponseCode, ResponseHeaders,
+                                               Request.BodyFileDigestHeader, Md5Hex, FileError);
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -281,44 +223,20 @@ struct HttpExchange::Transfer {
     }
 };
 
-std::int64_t HttpExchange::ExpectedBytes() const {
-    return m_transfer ? m_transfer->Expected.load() : m_expected;
-}
-
-std::int64_t HttpExchange::ReceivedBytes() const {
-    return m_transfer ? m_transfer->Received.load() : m_received;
-}
-
-float HttpExchange::Progress() const {
-    if (Done) return 1.0f;
-    const std::int64_t expected = ExpectedBytes();
-    if (expected <= 0) return 0.0f;
-    return std::min(1.0f,
-                    static_cast<float>(static_cast<double>(ReceivedBytes()) / static_cast<double>(expected)));
-}
-
-std::optional<std::string> HttpExchange::Header(std::string_view name) const {
-    const std::string key = Lower(name);
-    std::optional<std::string> found;
-    for (const auto& [k, v] : ResponseHeaders)
-        if (k == key) found = v;
-    return found;
-}
-
-HttpTransport& HttpTransport::Instance() {
+CurlTransport& CurlTransport::Instance() {
     // The transport's thread may log until the transport is joined, at exit at the latest: the
     // log goes after it.
     platform::log::Log::Prepare();
-    static HttpTransport transport;
+    static CurlTransport transport;
     return transport;
 }
 
-HttpTransport::HttpTransport() {
+CurlTransport::CurlTransport() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
 }
 
-HttpTransport::~HttpTransport() {
+CurlTransport::~CurlTransport() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -335,35 +253,9 @@ HttpTransport::~HttpTransport() {
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-bool HttpTransport::IsLoopbackHost(std::string_view host) {
-    const std::string h = Lower(host);
-    if (h == "localhost" || h == "::1") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    return false;
-}
-
-std::string HttpTransport::CheckAddress(std::string_view url) {
-    const auto parts = SplitUrl(url);
-    if (!parts) return "The address is no absolute http or https URL";
-    if (parts->Scheme == "https") return {};
-    if (parts->Scheme != "http") return "Only https addresses are allowed";
-    if (!IsLoopbackHost(parts->Host)) return "Plain http is refused for a host that is not loopback";
-    if (!AllowInsecureLoopback) return "Plain http to loopback needs the insecure-loopback setting";
-    return {};
-}
-
-std::string HttpTransport::LogTarget(std::string_view url) {
-    const auto parts = SplitUrl(url);
-    return parts ? parts->HostPort + parts->Path : std::string("<bad address>");
-}
-
-std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
-    auto exchange = std::make_shared<HttpExchange>();
-    exchange->m_method = request.Method;
-    exchange->m_logTarget = LogTarget(request.Url);
-    if (std::string refusal = CheckAddress(request.Url); !refusal.empty()) {
-        exchange->Error = refusal;
+std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
+    auto exchange = ExchangeCompletion::Begin(request);
+    if (!exchange->Error.empty()) {
         m_refused.push_back(exchange);
         return exchange;
     }
@@ -381,10 +273,8 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     if (!req.BodyFile.empty()) {
         platform::storage::AtomicOptions options;
         options.Ops = &WritebackFileOps::Instance();
-        transfer->File = std::make_unique<platform::storage::AtomicWriter>(req.BodyFile, options);
-        if (auto st = transfer->File->Open(); !st) {
-            exchange->Error = "The body file cannot be written: " + st.Message();
-            exchange->BodyFile = BodyFileResult::WriteFailed;
+        transfer->File = ExchangeCompletion::OpenBodyFile(*exchange, req, options);
+        if (!transfer->File) {
             m_refused.push_back(exchange);
             return exchange;
         }
@@ -429,7 +319,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(HttpRequest request) {
     return exchange;
 }
 
-void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
+void CurlTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
     if (!exchange || exchange->Done) return;
     if (auto it = std::find(m_refused.begin(), m_refused.end(), exchange); it != m_refused.end())
         m_refused.erase(it);
@@ -438,21 +328,16 @@ void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
         if (exchange->m_transfer) {
             {
                 std::lock_guard lock(m_mutex);
-                m_toCancel.push_back(std::move(exchange->m_transfer));
+                m_toCancel.push_back(std::static_pointer_cast<Transfer>(std::move(exchange->m_transfer)));
             }
             curl_multi_wakeup(static_cast<CURLM*>(m_multi));
         }
     }
-    exchange->m_transfer.reset();
-    exchange->Error = "cancelled";
-    exchange->Done = true;
+    ExchangeCompletion::Cancelled(*exchange);
 }
 
-void HttpTransport::Poll() {
-    for (auto& refused : m_refused) {
-        Log::Warning("HTTP {} {} refused: {}", refused->m_method, refused->m_logTarget, refused->Error);
-        refused->Done = true;
-    }
+void CurlTransport::Poll() {
+    for (auto& refused : m_refused) ExchangeCompletion::Refused(*refused);
     m_refused.clear();
     if (m_active.empty()) return;
     std::vector<std::shared_ptr<Transfer>> finished;
@@ -470,33 +355,26 @@ void HttpTransport::Poll() {
     }
 }
 
-void HttpTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
-    exchange.ResponseCode = transfer.ResponseCode;
-    if (transfer.Result != CURLE_OK) {
-        exchange.Error = curl_easy_strerror(static_cast<CURLcode>(transfer.Result));
-    } else if (exchange.ResponseCode >= 400) {
-        exchange.Error = "HTTP/1.1 " + std::to_string(exchange.ResponseCode);
-    }
-    if (!transfer.FileError.empty())
-        exchange.Error = "The body file cannot be written: " + transfer.FileError;
-    exchange.ResponseHeaders = std::move(transfer.ResponseHeaders);
-    exchange.Body = std::move(transfer.Body);
-    exchange.BodyFile = transfer.FileResult;
+void CurlTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
+    TransferOutcome outcome;
+    if (transfer.Result != CURLE_OK)
+        outcome.TransportError = curl_easy_strerror(static_cast<CURLcode>(transfer.Result));
+    outcome.ResponseCode = transfer.ResponseCode;
+    outcome.ResponseHeaders = std::move(transfer.ResponseHeaders);
+    outcome.Body = std::move(transfer.Body);
+    outcome.BodyFile = transfer.FileResult;
+    outcome.FileError = transfer.FileError;
     if (!transfer.Request.BodyFile.empty()) {
-        exchange.BodyMd5 = transfer.Md5Hex;
+        outcome.BodyMd5 = transfer.Md5Hex;
     } else if (transfer.Digest) {
-        exchange.BodyMd5 = transfer.Digest->FinalHex();
+        outcome.BodyMd5 = transfer.Digest->FinalHex();
     }
-    exchange.m_expected = transfer.Expected.load();
-    exchange.m_received = transfer.Received.load();
-    if (!exchange.Error.empty())
-        Log::Warning("HTTP {} {} failed: {}", exchange.m_method, exchange.m_logTarget, exchange.Error);
-    // The request's headers carry the bearer token; nothing keeps them past the transfer.
-    exchange.m_transfer.reset();
-    exchange.Done = true;
+    outcome.Expected = transfer.Expected.load();
+    outcome.Received = transfer.Received.load();
+    ExchangeCompletion::Complete(exchange, std::move(outcome));
 }
 
-void HttpTransport::Run() {
+void CurlTransport::Run() {
     CURLM* multi = static_cast<CURLM*>(m_multi);
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> running;
     std::vector<std::shared_ptr<Transfer>> adds, cancels, ended;
@@ -548,4 +426,4 @@ void HttpTransport::Run() {
     for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
 }
 
-}  // namespace game
+}  // namespace platform::net
