@@ -6,7 +6,7 @@
 
 #include "api/AnalyticsStore.h"
 #include "api/ApiRecordBase.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "data/BinaryWriter.h"
 #include "data/FileIOManager.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/CatalogueRecords.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/GroupEpisodeRecords.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "data/UserProfileRecord.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "tools/standin/StandinHandlers.h"
 

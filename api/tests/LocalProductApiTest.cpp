@@ -7,7 +7,7 @@
 
 #include "api/LocalProductRecords.h"
 #include "base/ServerLogContext.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "data/UserProfileRecord.h"
 #include "data/UserSaveData.h"

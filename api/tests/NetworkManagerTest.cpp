@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "api/ApiRecordBase.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "base/UnixTimeUtil.h"
 #include "platform/formats/Md5.h"
 #include "tools/standin/StandinHandlers.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "api/ReportRecords.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "api/RoomRecords.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {

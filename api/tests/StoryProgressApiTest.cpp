@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/StoryProgressRecords.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "data/UserSaveData.h"

@@ -17,7 +17,7 @@
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalLanguage.h"
 #include "ui/ModalMessage.h"
-#include "ui/tests/UITestManager.h"
+#include "ui/testing/UITestManager.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"

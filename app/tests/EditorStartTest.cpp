@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "app/tests/StartTestModals.h"
+#include "app/testing/StartTestModals.h"
 #include "data/AudioClipCache.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"

@@ -7,7 +7,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "app/testing/IdleRunner.h"
-#include "data/tests/CountingProvider.h"
+#include "data/testing/CountingProvider.h"
 #include "platform/storage/Resources.h"
 #include "platform/templates/Instantiate.h"
 

@@ -14,7 +14,7 @@
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIAnnounce.h"
-#include "ui/tests/UITestManager.h"
+#include "ui/testing/UITestManager.h"
 
 namespace facade_test {
 

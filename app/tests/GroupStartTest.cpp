@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "app/tests/StartTestModals.h"
+#include "app/testing/StartTestModals.h"
 #include "canvas/CanvasManager.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "app/AppManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"

@@ -19,7 +19,7 @@
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalInput.h"
 #include "ui/ModalMessage.h"
-#include "ui/tests/UITestManager.h"
+#include "ui/testing/UITestManager.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "canvas/CameraManager.h"
 #include "canvas/RuleFader.h"
-#include "canvas/tests/StageFixture.h"
+#include "canvas/testing/StageFixture.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GreyScale.h"

@@ -10,7 +10,7 @@
 
 #include "canvas/CanvasData.h"
 #include "canvas/CanvasNode.h"
-#include "data/tests/CountingProvider.h"
+#include "data/testing/CountingProvider.h"
 #include "platform/formats/Xml.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Screen.h"

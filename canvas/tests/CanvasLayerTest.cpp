@@ -18,7 +18,7 @@
 #include "canvas/CanvasManager.h"
 #include "canvas/CanvasTransform.h"
 #include "base/SceneHelpers.h"
-#include "canvas/tests/StageFixture.h"
+#include "canvas/testing/StageFixture.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"

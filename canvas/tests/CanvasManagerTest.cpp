@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "canvas/CanvasManager.h"
-#include "canvas/tests/LiveCanvas.h"
+#include "canvas/testing/LiveCanvas.h"
 #include "data/TextureCache.h"
 #include "data/UserSaveData.h"
 #include "platform/core/StaticRegistry.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/tests/LiveCanvas.h"
+#include "canvas/testing/LiveCanvas.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeleton/Skeleton.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/tests/LiveCanvas.h"
+#include "canvas/testing/LiveCanvas.h"
 #include "platform/loop/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "canvas/tests/LiveCanvas.h"
+#include "canvas/testing/LiveCanvas.h"
 #include "data/ResourceProvider.h"
 #include "platform/log/Log.h"
 #include "platform/render/SpriteRenderer.h"

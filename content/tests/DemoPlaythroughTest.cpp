@@ -25,7 +25,7 @@
 #include "engine/QteCommands.h"
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SceneStateManager.h"
-#include "engine/tests/ScriptedPages.h"
+#include "engine/testing/ScriptedPages.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/SceneManager.h"

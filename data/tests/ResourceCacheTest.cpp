@@ -10,7 +10,7 @@
 #include "data/AudioClipCache.h"
 #include "data/CurveAnimationCache.h"
 #include "data/ResourceProvider.h"
-#include "data/tests/CountingProvider.h"
+#include "data/testing/CountingProvider.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/testing/LogCapture.h"
 

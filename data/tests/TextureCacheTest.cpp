@@ -7,8 +7,8 @@
 
 #include "data/ResourceProvider.h"
 #include "data/TextureCache.h"
-#include "data/tests/CountingProvider.h"
-#include "data/tests/TextureFiles.h"
+#include "data/testing/CountingProvider.h"
+#include "data/testing/TextureFiles.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/SystemInfo.h"

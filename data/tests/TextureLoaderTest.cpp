@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/TextureLoaders.h"
-#include "data/tests/TextureFiles.h"
+#include "data/testing/TextureFiles.h"
 #include "platform/render/Quality.h"
 #include "platform/testing/LogCapture.h"
 

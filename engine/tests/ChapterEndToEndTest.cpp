@@ -18,7 +18,7 @@
 #include "engine/tests/ModuleStage.h"
 #include "base/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
-#include "platform/tests/audio/AudioTestWav.h"
+#include "platform/testing/AudioTestWav.h"
 
 using namespace game;
 

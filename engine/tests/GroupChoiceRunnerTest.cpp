@@ -13,8 +13,8 @@
 #include "data/IndividualScenarioSaveData.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"
-#include "engine/tests/LivePageStage.h"
-#include "pages/tests/GroupPlayStage.h"
+#include "engine/testing/LivePageStage.h"
+#include "pages/testing/GroupPlayStage.h"
 
 using namespace game;
 using game::testing::PartnerChoice;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "canvas/tests/LiveCanvas.h"
+#include "canvas/testing/LiveCanvas.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/CommandV1.h"
 #include "engine/ScenarioScriptParserV1.h"

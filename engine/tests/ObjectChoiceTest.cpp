@@ -6,7 +6,7 @@
 
 #include "engine/CommandThreadV1.h"
 #include "engine/tests/ModuleStage.h"
-#include "engine/tests/ScriptedPages.h"
+#include "engine/testing/ScriptedPages.h"
 
 using namespace game;
 

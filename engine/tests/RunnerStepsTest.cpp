@@ -16,7 +16,7 @@
 #include "engine/GroupEpisodeEvents.h"
 #include "engine/QteCommands.h"
 #include "engine/SceneStateManager.h"
-#include "engine/tests/ScriptedPages.h"
+#include "engine/testing/ScriptedPages.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "platform/loop/Time.h"

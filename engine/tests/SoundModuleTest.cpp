@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/testing/GameTestEngine.h"
-#include "data/tests/CountingProvider.h"
+#include "data/testing/CountingProvider.h"
 #include "engine/CommandV1.h"
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/SoundModule.h"
 #include "base/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
-#include "platform/tests/audio/AudioTestWav.h"
+#include "platform/testing/AudioTestWav.h"
 
 using namespace game;
 

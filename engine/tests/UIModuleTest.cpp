@@ -12,7 +12,7 @@
 #include "engine/SceneStateManager.h"
 #include "engine/UIModule.h"
 #include "engine/tests/ModuleStage.h"
-#include "engine/tests/ScriptedPages.h"
+#include "engine/testing/ScriptedPages.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/GameUIStoryScreen.h"

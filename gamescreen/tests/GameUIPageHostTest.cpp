@@ -14,7 +14,7 @@
 #include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "engine/UIModule.h"
-#include "engine/tests/LivePageStage.h"
+#include "engine/testing/LivePageStage.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"

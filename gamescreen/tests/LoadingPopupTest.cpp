@@ -29,7 +29,7 @@
 #include "ui/PrefabManager.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"
-#include "ui/tests/UITestTexts.h"
+#include "ui/testing/UITestTexts.h"
 
 using namespace game;
 

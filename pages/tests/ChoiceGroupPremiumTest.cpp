@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/GlobalSceneManager.h"
-#include "app/tests/StartTestModals.h"
+#include "app/testing/StartTestModals.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
-#include "pages/tests/GroupPlayStage.h"
+#include "pages/testing/GroupPlayStage.h"
 #include "pages/tests/PremiumStage.h"
 #include "platform/drive/UiQuery.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/ChoiceCommands.h"
-#include "engine/tests/LivePageStage.h"
+#include "engine/testing/LivePageStage.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/ItemSearch.h"
-#include "pages/tests/GroupPlayStage.h"
+#include "pages/testing/GroupPlayStage.h"
 #include "platform/drive/InputDriver.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/Button.h"

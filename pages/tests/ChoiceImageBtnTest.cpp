@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "data/tests/CountingProvider.h"
-#include "data/tests/TextureFiles.h"
-#include "engine/tests/LivePageStage.h"
+#include "data/testing/CountingProvider.h"
+#include "data/testing/TextureFiles.h"
+#include "engine/testing/LivePageStage.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "platform/drive/UiQuery.h"

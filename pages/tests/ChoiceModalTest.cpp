@@ -11,7 +11,7 @@
 #include "engine/ChoiceCommands.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/QuestionUI.h"
-#include "pages/tests/GroupPlayStage.h"
+#include "pages/testing/GroupPlayStage.h"
 #include "pages/tests/PremiumStage.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/CanvasGroup.h"

@@ -14,7 +14,7 @@
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
-#include "engine/tests/LivePageStage.h"
+#include "engine/testing/LivePageStage.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "platform/drive/UiQuery.h"

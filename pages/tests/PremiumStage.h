@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/ServerLogContext.h"
-#include "api/tests/ApiTestServer.h"
+#include "api/testing/ApiTestServer.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIPageHost.h"

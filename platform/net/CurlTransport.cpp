@@ -99,9 +99,11 @@ private:
 class WritebackFileOps final : public platform::storage::IFileOps {
 public:
     static constexpr off_t Stride = off_t{8} << 20;
+    // Never destroyed (it holds no state): the transport's thread may still discard a body
+    // file through it while the process's statics are destroyed at exit.
     static WritebackFileOps& Instance() {
-        static WritebackFileOps ops;
-        return ops;
+        static WritebackFileOps* const ops = new WritebackFileOps;
+        return *ops;
     }
     platform::Result<int> Create(const std::filesystem::path& path, unsigned mode) override {
         return Posix().Create(path, mode);

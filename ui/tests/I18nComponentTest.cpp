@@ -17,7 +17,7 @@
 #include "ui/I18nComponent.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIManager.h"
-#include "ui/tests/UITestTexts.h"
+#include "ui/testing/UITestTexts.h"
 
 namespace {
 

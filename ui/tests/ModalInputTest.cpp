@@ -11,7 +11,7 @@
 #include "ui/InputTextItem.h"
 #include "ui/ModalInput.h"
 #include "ui/PrefabTables.h"
-#include "ui/tests/UITestManager.h"
+#include "ui/testing/UITestManager.h"
 
 namespace {
 

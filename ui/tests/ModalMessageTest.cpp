@@ -9,7 +9,7 @@
 #include "platform/ui/Text.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
-#include "ui/tests/UITestManager.h"
+#include "ui/testing/UITestManager.h"
 
 namespace {
 

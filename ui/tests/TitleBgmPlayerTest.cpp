@@ -10,7 +10,7 @@
 #include "base/AudioManager.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/storage/Resources.h"
-#include "platform/tests/audio/AudioTestWav.h"
+#include "platform/testing/AudioTestWav.h"
 #include "ui/TitleBgmPlayer.h"
 #include "ui/UIManager.h"
 

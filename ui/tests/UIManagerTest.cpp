@@ -20,7 +20,7 @@
 #include "ui/PrefabTables.h"
 #include "ui/TRUIModal.h"
 #include "ui/UIManager.h"
-#include "ui/tests/UITestTexts.h"
+#include "ui/testing/UITestTexts.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/PageManager.h"
 #include "ui/PrefabTables.h"
 #include "ui/SettingItem.h"
-#include "ui/tests/UITestManager.h"
+#include "ui/testing/UITestManager.h"
 
 namespace {
 

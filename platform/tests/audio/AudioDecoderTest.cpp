@@ -19,7 +19,7 @@
 #include "platform/templates/AssetResolvers.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/tests/audio/AudioTestWav.h"
+#include "platform/testing/AudioTestWav.h"
 
 using platform::ErrorCode;
 using platform::audio::AudioContainer;

@@ -19,7 +19,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/tests/audio/AudioTestWav.h"
+#include "platform/testing/AudioTestWav.h"
 
 using platform::audio::AudioClip;
 using platform::audio::AudioMixer;

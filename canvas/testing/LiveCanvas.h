@@ -13,8 +13,8 @@
 
 #include "canvas/CanvasEntity.h"
 #include "canvas/CanvasManager.h"
-#include "canvas/tests/StageFixture.h"
-#include "data/tests/CountingProvider.h"
+#include "canvas/testing/StageFixture.h"
+#include "data/testing/CountingProvider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
