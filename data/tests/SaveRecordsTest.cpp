@@ -466,7 +466,8 @@ TEST(PlayerEndingSaveData, MessagePackMapAndCopyFrom) {
     EXPECT_EQ(target.OpenEndingIds, p.OpenEndingIds);
 }
 
-TEST(IndividualScenarioSaveData, MessagePackMapAndResourceId) {
+// A group player's scenario save with every field set.
+IndividualScenarioSaveData SampleIndividualSave() {
     IndividualScenarioSaveData i;
     i.CharaResourceId = CharaResourceId{"12", "3"};
     i.MatchingIdentifier = "m-1";
@@ -478,6 +479,11 @@ TEST(IndividualScenarioSaveData, MessagePackMapAndResourceId) {
     i.SyncCommandId = 39;
     i.Serial = 6;
     i.ChapterFlag.NumericFlags = {{"F", 4}};
+    return i;
+}
+
+TEST(IndividualScenarioSaveData, MessagePackMapAndResourceId) {
+    IndividualScenarioSaveData i = SampleIndividualSave();
     auto value = platform::formats::MsgPack::Unpack(platform::formats::MsgPack::Pack(i.Pack()));
     ASSERT_TRUE(value);
     auto back = IndividualScenarioSaveData::Unpack(*value);
@@ -512,17 +518,7 @@ TEST(IndividualScenarioSaveData, MessagePackMapAndResourceId) {
 }
 
 TEST(IndividualScenarioSaveData, CloneHasEveryFieldAndAChangedCloneLeavesTheOriginal) {
-    IndividualScenarioSaveData original;
-    original.CharaResourceId = CharaResourceId{"12", "3"};
-    original.MatchingIdentifier = "m-1";
-    original.CharaName = "Sora";
-    original.EpisodeId = 2;
-    original.ChapterId = 3;
-    original.CommandId = 40;
-    original.StoryId = 5;
-    original.SyncCommandId = 39;
-    original.Serial = 6;
-    original.ChapterFlag.NumericFlags = {{"F", 4}};
+    IndividualScenarioSaveData original = SampleIndividualSave();
     original.ChapterFlag.StringFlags = {{"look", "casual"}};
     const platform::Value before = original.Pack();
 

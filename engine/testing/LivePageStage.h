@@ -3,15 +3,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/testing/GameTestEngine.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
-#include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIPageHost.h"
 
 namespace game::testing {
 
@@ -29,6 +30,16 @@ protected:
     void TearDown() override {
         StoryPageHost::SetCurrent(nullptr);
         GameTestEngine::TearDown();
+    }
+
+    // Starts the script on a version-1 runner and plays it until its choice page is open.
+    ChoiceSelectPageWindow* PlayToChoicePage(const std::string& script) {
+        runner = &StartChapter<CommandThreadV1>(script);
+        runner->Load(1);
+        EXPECT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+        runner->Run();
+        EXPECT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
+        return host.ChoicePage();
     }
 
     GameUIPageHost host;

@@ -32,12 +32,7 @@ class ChoiceGroup : public game::testing::GroupPlayStage<game::testing::LivePage
 protected:
     // Plays the script on this device until its choice page is open.
     ChoiceSelectPageWindow* OpenByRunner(const std::string& script) {
-        runner = &StartChapter<CommandThreadV1>(script);
-        runner->Load(1);
-        EXPECT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
-        runner->Run();
-        EXPECT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
-        return host.ChoicePage();
+        return PlayToChoicePage(script);
     }
 
     // A block of `options` plain options built in memory (ids as the script parser gives them).

@@ -29,12 +29,7 @@ class ChoicePage : public game::testing::LivePageStage {
 protected:
     // Plays the script until its choice page is open.
     ChoiceSelectPageWindow* Open(const std::string& script) {
-        runner = &StartChapter<CommandThreadV1>(script);
-        runner->Load(1);
-        EXPECT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
-        runner->Run();
-        EXPECT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
-        return host.ChoicePage();
+        return PlayToChoicePage(script);
     }
     // "choice(args)" with options "O1".."On", each a body with one line "()Bk".
     static std::string Choice(int options, const std::string& args = "") {
