@@ -70,6 +70,7 @@ public:
 
     // The player's name in the loaded drama save; empty when none is loaded.
     std::string PlayerName() const override;
+    bool InGame() const override { return m_isInGame; }
     // Sets the drama package and the solo flag together, logging both as an info line.
     void SetPackageName(const std::string& packageName, bool isSolo);
     // Ends the running drama: the loaded save is written, the drama unloaded and the room
@@ -114,7 +115,7 @@ public:
 
     // The standalone build configuration, loaded on first use; its defaults when the built-in
     // resource is missing or unreadable (logged).
-    const StandaloneConfigAsset& individualConfig() {
+    const StandaloneConfigAsset& individualConfig() override {
         if (!m_individualConfig)
             m_individualConfig = StandaloneConfigAsset::Load().ValueOr(StandaloneConfigAsset{});
         return *m_individualConfig;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/StorySession.h"
+#include "data/StandaloneConfigAsset.h"
 
 namespace game {
 
@@ -29,6 +30,10 @@ public:
     virtual GroupChoicePlayback* GroupPlayback() const = 0;
     // The player's name in the loaded drama save; empty when none is loaded.
     virtual std::string PlayerName() const = 0;
+    // A chapter plays (the in-game flag): the in-game UI takes the modals opened meanwhile.
+    virtual bool InGame() const = 0;
+    // The standalone build configuration (the canvas layout among it), loaded on first use.
+    virtual const StandaloneConfigAsset& individualConfig() = 0;
     // The character name in the scenario save of the group player with this character id (the
     // first part of its avatar resource id); none when no such player's save is kept.
     virtual std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const = 0;

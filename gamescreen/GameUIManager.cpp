@@ -2,13 +2,13 @@
 
 #include <charconv>
 
-#include "app/GameManager.h"
 #include "base/InputValidator.h"
 #include "base/SceneHelpers.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThread.h"
+#include "engine/RunningStory.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -87,9 +87,9 @@ void GameUIManager::Awake() {
 
 void GameUIManager::Start() {
     ModalFacade::RegisterModalInterface(this);
-    GameManager* game = GameManager::Instance();
+    RunningStory* story = RunningStory::Current();
     const glm::vec2 resolution =
-        game ? game->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
+        story ? story->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
     UILayerStack::FitScalers(GetGameObject(), resolution, DeviceInfoUtil::GetCanvasMatchRatio());
 }
 
@@ -433,8 +433,8 @@ TRUIBase* GameUIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
 // The modal host
 
 bool GameUIManager::TakesModals() const {
-    GameManager* game = GameManager::Instance();
-    return game && game->m_isInGame;
+    const RunningStory* story = RunningStory::Current();
+    return story && story->InGame();
 }
 
 Transform* GameUIManager::FacadeModalLayer() {
@@ -513,8 +513,8 @@ void GameUIManager::RefreshTextBoxVisibility() {
 
 void GameUIManager::Next() {
     if (LockedNext) return;
-    if (GameManager* game = GameManager::Instance())
-        if (CommandThread* thread = game->activeThread.Get()) {
+    if (RunningStory* story = RunningStory::Current())
+        if (CommandThread* thread = story->ActiveRunner()) {
             thread->StopAuto();
             thread->Next();
         }
@@ -570,8 +570,8 @@ platform::routine::Routine GameUIManager::OpenInputNickName(bool allowHide) {
 platform::routine::Routine GameUIManager::OpenInputJumpCommand() {
     auto done = std::make_shared<bool>(false);
     auto commandCount = []() -> std::optional<std::size_t> {
-        GameManager* game = GameManager::Instance();
-        CommandThread* thread = game ? game->activeThread.Get() : nullptr;
+        RunningStory* story = RunningStory::Current();
+        CommandThread* thread = story ? story->ActiveRunner() : nullptr;
         if (!thread) return std::nullopt;
         return thread->Commands().size();
     };
@@ -587,7 +587,7 @@ platform::routine::Routine GameUIManager::OpenInputJumpCommand() {
         });
     (*data)["cbOk"] = std::function<void(const std::string&)>([](const std::string& text) {
         if (const auto n = ParseInt(text))
-            if (GameManager* game = GameManager::Instance()) game->JumpCommand(*n);
+            if (RunningStory* story = RunningStory::Current()) story->JumpCommand(*n);
     });
     if (!ShowModal(
             ModalPrefabTable::MODAL_INPUT(), data, [done](const UIData&) { *done = true; }, true))
@@ -618,8 +618,8 @@ float GameUIManager::GetCanvasScale() const {
 namespace {
 
 glm::vec2 ConfiguredResolution() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
+    RunningStory* story = RunningStory::Current();
+    return story ? story->individualConfig().defaultResolution : DeviceInfoUtil::REFERENCE_RESOLUTION;
 }
 
 constexpr float OldMatch = 0.7f;

@@ -1,8 +1,8 @@
 #include "ui/UIManager.h"
 
-#include "app/GameManager.h"
 #include "base/SceneHelpers.h"
 #include "data/DeviceInfoUtil.h"
+#include "engine/RunningStory.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/scene/SceneManager.h"
@@ -48,7 +48,7 @@ void UIManager::Describe(platform::scene::Schema<UIManager>& s) {
 
 void UIManager::Awake() {
     if (DestroyIfNotInstance()) return;
-    if (!GameManager::Instance()) platform::scene::SceneManager::LoadSceneAsync("GlobalScene", false);
+    if (!RunningStory::Current()) platform::scene::SceneManager::LoadSceneAsync("GlobalScene", false);
     m_layers.Announces().AnnounceObj = m_AnnounceObj;
     m_layers.Announces().Owner = platform::Ref<platform::scene::Component>(this);
     if (clearInterfaces) ClearAllItem();
@@ -296,13 +296,13 @@ void UIManager::ClearAllItem() {
 // Canvas scalers
 
 glm::vec2 UIManager::ConfiguredResolution() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->individualConfig().defaultResolution : ReferenceResolution;
+    RunningStory* story = RunningStory::Current();
+    return story ? story->individualConfig().defaultResolution : ReferenceResolution;
 }
 
 float UIManager::ConfiguredMatch() {
-    GameManager* game = GameManager::Instance();
-    return game && game->individualConfig().isPortrait ? 1.0f : 0.0f;
+    RunningStory* story = RunningStory::Current();
+    return story && story->individualConfig().isPortrait ? 1.0f : 0.0f;
 }
 
 void UIManager::SetRefResolutionOldForWindow() {

@@ -45,9 +45,12 @@ TEST_F(ChoicePremium, EnoughRubiesBuyTheOptionAndPlayItsBody) {
     EXPECT_EQ(UiQuery::TextOf("AssetInfo/AssetNumText"), "50");
     Seconds(0.7);
 
-    ASSERT_TRUE(TapObject(std::string(PremiumButton) + "/ChoiceBtn"));
-    // A second press while the purchase is on its way must not buy again.
-    Premium()->OnClickButton();
+    // Two presses in one frame: the second, while the purchase is on its way, must not buy
+    // again. (The purchase may be answered within the frames a tap takes, so the second press
+    // cannot wait for a tap.)
+    ChoicePremiumBtnItem* premium = Premium();
+    premium->OnClickButton();
+    premium->OnClickButton();
     ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
     Settle();
 
