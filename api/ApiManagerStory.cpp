@@ -2,9 +2,9 @@
 // server's saves into the local save files, the slot reset and the start over.
 #include "api/ApiManager.h"
 #include "api/StoryProgressRecords.h"
+#include "api/StorySession.h"
 #include "api/UserStatusRecords.h"
 #include "data/DeviceInfoUtil.h"
-#include "app/GameManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 
@@ -28,7 +28,7 @@ ApiSuccessHandler OpeningAnswer(std::function<void()> onSuccess, bool withSchedu
             if (auto save = UserSaveData::Unpack(entry); !save)
                 return MakeError(save.Err().Code, "the chapter answer's saves: " + save.Message());
         if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
-        GameManager* game = GameManager::Instance();
+        StorySession* game = StorySession::Current();
         if (!game) return MakeError(platform::ErrorCode::State, "no game manager for the server's saves");
         if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
         if (auto st = game->ResponseSaveData(answer); !st) return st;
@@ -98,7 +98,7 @@ void ApiManager::RequestUserStoryReset(const UserSaveData& save, std::function<v
     SendRequest(
         request.packed(),
         [onSuccess = std::move(onSuccess), dramaId, episodeId, slot](const Value&) -> Status {
-            GameManager* game = GameManager::Instance();
+            StorySession* game = StorySession::Current();
             if (!game)
                 return MakeError(platform::ErrorCode::State, "no game manager to delete the reset save");
             game->DeleteBackupData(dramaId, episodeId, slot);

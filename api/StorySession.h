@@ -1,11 +1,15 @@
 // StorySession: what the server client and its records ask of the story the player has loaded:
-// its save, whether it is played alone and the player's server identity. The scenario engine's
+// its save, whether it is played alone, the player's server identity and the save files of the
+// tree it plays in (the server's copies merged, an episode's deleted). The scenario engine's
 // running story (engine/RunningStory.h) extends it; the game manager answers both.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "api/ApiRecordBase.h"
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
 
 namespace game {
 
@@ -26,6 +30,13 @@ public:
     virtual bool IsSoloPlay() const = 0;
     // The player's server identity, alone (empty partner list) or with the group partners.
     virtual const std::optional<GroupScenarioIdentity>& PlayerIdentity() const = 0;
+
+    // Merges the server's episode saves ("050005", required) and drama saves ("050014") of an
+    // answer into the local files, changing nothing when an entry is missing or malformed.
+    virtual platform::Status ResponseSaveData(const platform::Value& answer) = 0;
+    // The episode's save of the slot and every backup of the episode; missing files are no error.
+    virtual void DeleteSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) = 0;
+    virtual void DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) = 0;
 
 private:
     static inline StorySession* (*s_find)() = nullptr;

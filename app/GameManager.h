@@ -243,12 +243,12 @@ public:
     // Merges the server's episode saves ("050005", required) and drama saves ("050014") of an
     // answer into the local files. Every record is checked before any file changes; a missing
     // or malformed entry is an error that changes nothing.
-    platform::Status ResponseSaveData(const platform::Value& answer);
+    platform::Status ResponseSaveData(const platform::Value& answer) override;
 
     // Missing files and folders are no error.
-    void DeleteSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot);
+    void DeleteSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) override;
     // Every chapter and every slot of the episode's backups; the slot does not narrow it.
-    void DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot);
+    void DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) override;
     void DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                           std::int32_t slot);
     void DeleteDramaSaveData(std::int32_t dramaId);
