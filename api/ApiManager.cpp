@@ -26,6 +26,13 @@ platform::ValueArray TicketRefillRequest::packed() const {
     return {ApiCallMap(ApiId), ApiCallMap(UserStatusResponse::ApiId)};
 }
 
+ApiSuccessHandler ApiManager::AnswerIgnored(std::function<void()> onSuccess) {
+    return [onSuccess = std::move(onSuccess)](const platform::Value&) -> platform::Status {
+        if (onSuccess) onSuccess();
+        return {};
+    };
+}
+
 void ApiManager::Awake() {
     if (DestroyIfNotInstance()) return;
     Init();

@@ -25,6 +25,8 @@ namespace game {
 
 class RoomConfirmResponse;
 class ServerLoggingRequest;
+class SurveyRequest;
+class UserChoiceRequest;
 struct CharaResourceId;
 class UserSaveData;
 // The batch of the ticket refill: {"id": "050011"}, {"id": "050001"}.
@@ -124,6 +126,18 @@ public:
     // "050032".
     void RequestStartOver(const GroupScenarioIdentity& identity, std::int32_t dramaId, std::int32_t episodeId,
                           std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050017" with the save "050004" and "050001": the finished story. The answer's chapter
+    // bonus and user status are applied; a pending bonus is announced, and onSuccess runs once
+    // the announcement is confirmed.
+    void RequestStoryEnd(const UserSaveData& save, std::function<void()> onSuccess,
+                         std::function<void()> onFailure);
+    // The record's batch with "X-ignoreError"; the answer is not read. In the authoring tool's
+    // editor mode nothing is sent and neither callback runs.
+    void RequestUserChoice(const UserChoiceRequest& request, std::function<void()> onSuccess,
+                           std::function<void()> onFailure);
+    // The record's batch; the answer is not read.
+    void RequestSurvey(const SurveyRequest& request, std::function<void()> onSuccess,
+                       std::function<void()> onFailure);
 
     // In-story products. "080001": the episode's products and owned counts go to the master
     // and user data.
@@ -153,6 +167,9 @@ public:
     // authoring tool's editor mode, without a drama record of the package, or while the chapter
     // is unknown or 0.
     void LogStoryChapterStart();
+
+    // A success handler that reads nothing of the answer and runs onSuccess when given.
+    static ApiSuccessHandler AnswerIgnored(std::function<void()> onSuccess);
 
 private:
     struct LogEntry {

@@ -90,13 +90,8 @@ void ApiManager::RequestServerLogging(const ServerLoggingRequest& request, std::
                                       std::function<void()> onFailure) {
     auto headers = std::make_shared<ApiHeaders>();
     headers->Set("X-ignoreError", "1");
-    SendRequest(
-        request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value&) -> Status {
-            if (onSuccess) onSuccess();
-            return {};
-        },
-        std::move(onFailure), std::move(headers));
+    SendRequest(request.packed(), AnswerIgnored(std::move(onSuccess)), std::move(onFailure),
+                std::move(headers));
 }
 
 void ApiManager::LogStoryChapterStart() {

@@ -1,5 +1,6 @@
 // ApiManager's story progress calls: the three chapter openings, whose answers bring the
-// server's saves into the local save files, the slot reset and the start over.
+// server's saves into the local save files, the slot reset, the start over and the story end
+// with its chapter bonus, and the two batches that carry only the pending analytics.
 #include "api/ApiManager.h"
 #include "api/StoryProgressRecords.h"
 #include "api/StorySession.h"
@@ -7,6 +8,7 @@
 #include "data/DeviceInfoUtil.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
+#include "devtools/EditorInteractManager.h"
 
 namespace game {
 
@@ -116,13 +118,45 @@ void ApiManager::RequestStartOver(const GroupScenarioIdentity& identity, std::in
     request.drama_id = dramaId;
     request.episode_id = episodeId;
     request.group_scenario_identity = identity;
+    SendRequest(request.packed(), AnswerIgnored(std::move(onSuccess)), std::move(onFailure));
+}
+
+void ApiManager::RequestStoryEnd(const UserSaveData& save, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure) {
+    StoryEndRequest request;
+    request.SaveData = &save;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value&) -> Status {
-            if (onSuccess) onSuccess();
+        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+            UserDataManager* users = UserDataManager::Instance();
+            if (!users)
+                return MakeError(platform::ErrorCode::State, "no user data manager for the story end");
+            // The bonus is taken whole or not at all, so the user status is checked before it.
+            if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
+            if (auto st = StoryEndResponse::Unpack(answer); !st) return st;
+            if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
+            if (users->HasEpisodeBonus()) {
+                users->AnnounceEpisodeBonus(onSuccess);
+            } else if (onSuccess) {
+                onSuccess();
+            }
             return {};
         },
         std::move(onFailure));
+}
+
+void ApiManager::RequestUserChoice(const UserChoiceRequest& request, std::function<void()> onSuccess,
+                                   std::function<void()> onFailure) {
+    if (EditorInteractManager::IsInEditorMode()) return;
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-ignoreError", "1");
+    SendRequest(request.packed(), AnswerIgnored(std::move(onSuccess)), std::move(onFailure),
+                std::move(headers));
+}
+
+void ApiManager::RequestSurvey(const SurveyRequest& request, std::function<void()> onSuccess,
+                               std::function<void()> onFailure) {
+    SendRequest(request.packed(), AnswerIgnored(std::move(onSuccess)), std::move(onFailure));
 }
 
 }  // namespace game

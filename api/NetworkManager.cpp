@@ -16,6 +16,8 @@
 #include "api/ApiManager.h"
 #include "api/ReportRecords.h"
 #include "data/DeviceInfoUtil.h"
+#include "data/DownloadManager.h"
+#include "data/WwwRequest.h"
 #include "app/GlobalSceneManager.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
@@ -161,6 +163,16 @@ void NetworkManager::Update() {
         }
     }
     for (Pending& p : done) p.OnDone(*p.Exchange);
+    std::vector<PendingToken> answered;
+    for (auto it = m_tokens.begin(); it != m_tokens.end();) {
+        if (it->Request->IsDone()) {
+            answered.push_back(std::move(*it));
+            it = m_tokens.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (PendingToken& t : answered) OnTokenAnswer(*t.Request, t.OnSuccess, t.OnFailure);
 }
 
 void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function<void()> onFailure) {
@@ -179,34 +191,31 @@ void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function
         if (!form.empty()) form.push_back('&');
         form += PercentEncode(name) + "=" + PercentEncode(value);
     }
-    HttpRequest request;
-    request.Url = ApiManager::BaseAddress + TokenPath;
-    request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    request.Body.assign(form.begin(), form.end());
-    auto exchange = ITransport::Current().Start(std::move(request));
-    m_pending.push_back(
-        {std::move(exchange), [this, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](
-                                  HttpExchange& answer) { OnTokenAnswer(answer, onSuccess, onFailure); }});
+    auto request = WwwRequest::Create(ApiManager::BaseAddress + TokenPath,
+                                      std::vector<std::uint8_t>(form.begin(), form.end()),
+                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+    if (!DownloadManager::Instance()) request->Start();
+    m_tokens.push_back({std::move(request), std::move(onSuccess), std::move(onFailure)});
 }
 
 void NetworkManager::OAuthConnect(std::function<void()> onSuccess) {
     OauthRequest(onSuccess, [this, onSuccess] { OAuthConnect(onSuccess); });
 }
 
-void NetworkManager::OnTokenAnswer(HttpExchange& exchange, const std::function<void()>& onSuccess,
+void NetworkManager::OnTokenAnswer(const WwwRequest& answer, const std::function<void()>& onSuccess,
                                    const std::function<void()>& onFailure) {
     auto fail = [&](const std::string& why) {
         Log::Warning("Token request failed: {}", why);
         Dialog(kDefaultError, kTitleError, onFailure);
     };
-    if (!exchange.Error.empty()) return Dialog(kDefaultError, kTitleError, onFailure);
-    if (auto status = exchange.Header("X-Status")) {
+    if (!answer.GetError().empty()) return Dialog(kDefaultError, kTitleError, onFailure);
+    if (auto status = answer.ResponseHeader("X-Status")) {
         auto code = ParseInt32(*status);
         if (!code) return fail("the X-Status header is no integer");
         if (*code != 1) return Dialog(kDefaultError, kTitleError, onFailure);
     }
-    const auto body =
-        nlohmann::ordered_json::parse(exchange.Body.begin(), exchange.Body.end(), nullptr, false);
+    const auto& bytes = answer.GetBytes();
+    const auto body = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
     auto token = ParseTokenAnswer(body);
     if (!token) return fail(token.Message());
     m_token = std::move(token.Value());

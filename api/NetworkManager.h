@@ -25,6 +25,8 @@ class HttpExchange;
 
 namespace game {
 
+class WwwRequest;
+
 // Request header name -> value; the caller owns it and reads it again after the request.
 using ApiHeaders = platform::OrderedMap<std::string, std::string>;
 using ApiHeadersPtr = std::shared_ptr<ApiHeaders>;
@@ -56,8 +58,9 @@ public:
     void Awake() override;
     void Update() override;
 
-    // Starts a token request; returns at once. onSuccess runs once a usable token is stored,
-    // onFailure after the error dialog is confirmed.
+    // Starts a token request; returns at once. The transfer goes to the download queue, which
+    // starts it when a slot is free (at once without a download manager). onSuccess runs once a
+    // usable token is stored, onFailure after the error dialog is confirmed.
     void OauthRequest(std::function<void()> onSuccess, std::function<void()> onFailure);
     // A token request that starts again after each failure, until a token is stored.
     void OAuthConnect(std::function<void()> onSuccess);
@@ -90,8 +93,12 @@ private:
         std::shared_ptr<platform::net::HttpExchange> Exchange;
         std::function<void(platform::net::HttpExchange&)> OnDone;
     };
+    struct PendingToken {
+        std::shared_ptr<WwwRequest> Request;
+        std::function<void()> OnSuccess, OnFailure;
+    };
 
-    void OnTokenAnswer(platform::net::HttpExchange& exchange, const std::function<void()>& onSuccess,
+    void OnTokenAnswer(const WwwRequest& answer, const std::function<void()>& onSuccess,
                        const std::function<void()>& onFailure);
     void OnBatchAnswer(platform::net::HttpExchange& exchange, const platform::Value& request,
                        const ApiHeadersPtr& headers, const ApiSuccessHandler& onSuccess,
@@ -102,6 +109,7 @@ private:
                            const ApiHeaders& headers, const std::function<void()>& onFailure);
 
     std::vector<Pending> m_pending;
+    std::vector<PendingToken> m_tokens;
     std::optional<OauthResponse> m_token;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 
 namespace game {
@@ -57,6 +58,36 @@ ValueArray StartOverRequest::packed() const {
     map.Set("drama_id", Text(drama_id));
     map.Set("episode_id", Text(episode_id));
     return {std::move(map)};
+}
+
+ValueArray StoryEndRequest::packed() const {
+    if (!SaveData) return {};
+    const UserSaveData& s = *SaveData;
+    Value end = ApiCallMap(ApiId, 4);
+    end.Set("drama_id", Text(s.DramaId));
+    end.Set("episode_id", Text(s.EpisodeId));
+    end.Set("chapter_id", Text(s.ChapterId));
+    Value save = ApiCallMap(SaveApiId, 9);
+    save.Set("drama_id", Text(s.DramaId));
+    save.Set("episode_id", Text(s.EpisodeId));
+    save.Set("story_id", Text(s.StoryId));
+    save.Set("point", Text(s.Point));
+    save.Set("chapter_id", Text(s.ChapterId));
+    save.Set("command_id", Text(s.CommandId));
+    save.Set("save_slot", Text(s.SaveSlot));
+    save.Set("data", Value(s.Data.ToJson()));
+    return {std::move(end), std::move(save), ApiCallMap("050001")};
+}
+
+platform::Status StoryEndResponse::Unpack(const Value& answer) {
+    const Value* entry = answer.Find(ApiId);
+    if (!entry) return {};
+    UserDataManager* users = UserDataManager::Instance();
+    if (!users)
+        return platform::MakeError(platform::ErrorCode::State, "no user data manager for the chapter bonus");
+    if (auto st = users->ResponseEpisodeBonus(*entry); !st)
+        return platform::MakeError(st.Err().Code, "the story end's bonus: " + st.Message());
+    return {};
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "api/TrackingEventNames.h"
 #include "base/ManagerSingleton.h"
 
 namespace game {
@@ -13,13 +14,11 @@ namespace game {
 class AttributionManager : public ManagerSingleton<AttributionManager> {
     PF_COMPONENT(AttributionManager, ManagerSingleton<AttributionManager>)
 public:
-    static constexpr const char* FirstPlayEvent = "g_first_play_game";
-
     // The live manager; without one, a new object named after the class carries it, under the
     // object "Managers" when that exists.
     static AttributionManager* Instantiate();
 
-    void SendFirstPlay() { SendEvent(FirstPlayEvent, {}); }
+    void SendFirstPlay() { SendEvent(TrackingEventNames::FirstPlayGame, {}); }
 
 private:
     void SendEvent(const std::string& name, const std::map<std::string, std::string>& parameters);

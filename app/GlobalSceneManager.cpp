@@ -50,6 +50,9 @@ SceneState& State() {
 
 PF_STATIC_RESET(GlobalSceneManager_SceneState, [] { State() = SceneState{}; });
 
+// The user data's announcements are shown as this manager's messages (or logged without one).
+const bool kUserMessagesShown = (UserDataManager::MessagePresenter = &GlobalSceneManager::Show, true);
+
 const DramaMasterData* CurrentDrama() {
     const MasterDataManager* master = MasterDataManager::Instance();
     return master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;

@@ -69,6 +69,16 @@ std::string StringResult(const platform::Value& v) {
     return v.IsString() ? v.AsString() : std::string();
 }
 
+platform::Result<platform::Value> PhoneObject(std::string_view what, std::string_view className,
+                                              std::string_view method,
+                                              const platform::services::ArgList& args) {
+    platform::Value answer = platform::services::Services::JavaBridge().CallStatic(className, method, args);
+    if (answer.IsNil())
+        return platform::MakeError(platform::ErrorCode::NotFound,
+                                   fmt::format("this device has no {} ({}.{})", what, className, method));
+    return answer;
+}
+
 }  // namespace
 
 std::string DeviceInfoUtil::OsVersionFrom(std::string_view description) {
@@ -124,6 +134,16 @@ std::string DeviceInfoUtil::GetPackageName() {
 
 std::string DeviceInfoUtil::GetAppVersion() {
     return platform::loop::Application::Version();
+}
+
+platform::Result<platform::Value> DeviceInfoUtil::GetPackageInfo() {
+    return PhoneObject(
+        "package information", PackageManagerClass, "getPackageInfo",
+        {platform::Value(platform::loop::Application::Identifier()), platform::Value(GET_ACTIVITIES)});
+}
+
+platform::Result<platform::Value> DeviceInfoUtil::GetCurrentActivity() {
+    return PhoneObject("current activity", ActivityClass, "currentActivity", {});
 }
 
 std::string DeviceInfoUtil::GetDeviceName() {

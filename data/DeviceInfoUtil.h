@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/core/Secret.h"
+#include "platform/core/Value.h"
 #include "platform/scene/Rect.h"
 
 namespace platform::scene {
@@ -56,6 +59,15 @@ public:
     // The running game's package when set, else the build configuration's, else "".
     static std::string GetPackageName();
     static std::string GetAppVersion();
+    // The phone's objects of the running app, as the Java bridge answers them: its package
+    // information (the package manager's getPackageInfo for the application identifier with
+    // GET_ACTIVITIES) and the current activity. A bridge that has no such object (the
+    // desktop's) answers nil, which is a NotFound error naming it.
+    static constexpr const char* PackageManagerClass = "android.content.pm.PackageManager";
+    static constexpr std::int32_t GET_ACTIVITIES = 1;
+    static constexpr const char* ActivityClass = "android.app.Activity";
+    static platform::Result<platform::Value> GetPackageInfo();
+    static platform::Result<platform::Value> GetCurrentActivity();
     static std::string GetDeviceName();
     static std::string GetCountryCode();
     // The stored referrer, else the platform's (not stored).

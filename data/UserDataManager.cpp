@@ -215,7 +215,27 @@ platform::Status UserDataManager::ResponseVideoBonus(const platform::Value& valu
 
 platform::Status UserDataManager::ResponseEpisodeBonus(const platform::Value& value) {
     if (!value.IsMap()) return {};
-    return ReadBonus(value, episodeBonus);
+    // Both counts or neither: a bad one leaves the pending bonus as it was.
+    BonusAmount read = episodeBonus;
+    if (auto st = ReadBonus(value, read); !st) return st;
+    episodeBonus = read;
+    return {};
+}
+
+void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
+    const std::int32_t rubies = episodeBonus.Ruby;
+    if (rubies < 1 || !MessagePresenter) {
+        if (callback) callback();
+        return;
+    }
+    const MasterDataManager* master = MasterDataManager::Instance();
+    auto text = [master](const char* key) { return master ? master->I18N(key) : std::string(key); };
+    std::string message =
+        text(rubies == 1 ? "CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE" : "CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE");
+    if (const auto at = message.find("{0}"); rubies != 1 && at != std::string::npos)
+        message.replace(at, 3, std::to_string(rubies));
+    episodeBonus = {};
+    MessagePresenter(message, text("CHAPTER_COMPLETE_BONUS_TITLE"), std::move(callback));
 }
 
 platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value& answer) {

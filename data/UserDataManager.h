@@ -61,6 +61,11 @@ public:
     // Sends the ticket-refill request to the server; set by the API client. The countdown
     // calls it once when the refill is due.
     static inline std::function<void()> TicketRefillRequester;
+    // Shows a message with its title and runs onOk once it is confirmed; set by the scene
+    // manager. The chapter-complete bonus is announced through it.
+    using MessagePresenterFn = void (*)(const std::string& message, const std::string& title,
+                                        std::function<void()> onOk);
+    static inline MessagePresenterFn MessagePresenter = nullptr;
 
     // Loads the user files, then the user's localised texts, then arms the week reminder.
     void Awake() override;
@@ -134,6 +139,10 @@ public:
 
     bool HasLoginBonus() const { return HasBonus(loginBonus); }
     bool HasEpisodeBonus() const { return HasBonus(episodeBonus); }
+    // With at least one ruby pending: shows the chapter-complete bonus (its title and the
+    // one-ruby or the many-rubies text), clears the pending episode bonus and runs the callback
+    // once the message is confirmed. Otherwise (or without a presenter) it runs at once.
+    void AnnounceEpisodeBonus(std::function<void()> callback);
     bool GetIsFinishTutorial() const { return isFinishTutorial > 0; }
     bool GetIsExistPlayer() const { return isExistPlayer > 0; }
     bool IsRefillingTicket();

@@ -1,12 +1,19 @@
 // The HTTP transport and the token against the stand-in server over loopback: the password
 // grant and what a bad token answer leaves, the batch headers of the user-status call, every
-// X-Status outcome with its dialog, callback and report, transport failures, and the address
-// policy for plain http.
+// X-Status outcome with its dialog, callback and report, transport failures, the address
+// policy for plain http, the token's turn in the download queue and this host's IPv4 address.
 #include <algorithm>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "api/ApiRecordBase.h"
 #include "api/testing/ApiTestServer.h"
 #include "base/UnixTimeUtil.h"
+#include "data/DownloadManager.h"
 #include "platform/formats/Md5.h"
 #include "tools/standin/StandinHandlers.h"
 
@@ -82,6 +89,66 @@ TEST_F(NetworkManagerTest, TokenGrantPostsTheFormInOrderStoresTheTokenAndHandsOv
         EXPECT_EQ(m.Text.find("s3cret"), std::string::npos) << m.Text;
         EXPECT_EQ(m.Text.find(form[4].second), std::string::npos) << m.Text;
     }
+}
+
+// The token request waits its turn in the download queue: with no free slot nothing reaches
+// the server; once a slot frees, the queued form is posted and the token stored. Disposing the
+// queue fails the request through the error dialog.
+TEST_F(NetworkManagerTest, TokenRequestWaitsItsTurnInTheDownloadQueue) {
+    auto& downloads = CreateObject("Downloads").AddComponent<DownloadManager>();
+    downloads.MaxRemoteDownloads = 0;
+    Step();
+    int successes = 0, failures = 0;
+    Network->OauthRequest([&] { ++successes; }, [&] { ++failures; });
+    Frames(10);
+    EXPECT_TRUE(Server.Requests("/oauth/token").empty());
+    ASSERT_EQ(downloads.DownloadQueue().size(), 1u);
+    const WwwRequest& queued = *downloads.DownloadQueue()[0].second;
+    EXPECT_EQ(queued.Url, Server.BaseUrl() + "/oauth/token");
+    EXPECT_EQ(queued.Headers.at("Content-Type"), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(queued.PostData);
+    EXPECT_EQ(standin::ParseForm(std::string(queued.PostData->begin(), queued.PostData->end()))[0].second,
+              "password");
+
+    downloads.MaxRemoteDownloads = 5;
+    ASSERT_TRUE(Pump([&] { return successes + failures > 0; }));
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(Server.Requests("/oauth/token").size(), 1u);
+    EXPECT_TRUE(Network->IsAuthed());
+
+    downloads.MaxRemoteDownloads = 0;
+    Network->OauthRequest([&] { ++successes; }, [&] { ++failures; });
+    Frames(3);
+    downloads.DestroyAllDownload();
+    ASSERT_TRUE(Pump([&] { return failures > 0; }));
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"NETWORK_DEFAULT_ERROR|TITLE_ERROR"});
+    EXPECT_EQ(Server.Requests("/oauth/token").size(), 1u);
+}
+
+// The address is one this host holds (a socket binds to it), or "0.0.0.0" when the host's name
+// has no IPv4 address.
+TEST_F(NetworkManagerTest, LocalIpAddressIsAnIpv4AddressOfThisHost) {
+    const std::string address = NetworkManager::LocalIPAddress();
+    in_addr parsed{};
+    ASSERT_EQ(inet_pton(AF_INET, address.c_str(), &parsed), 1) << address;
+    if (address == "0.0.0.0") {
+        char host[256] = {};
+        ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        addrinfo* list = nullptr;
+        EXPECT_NE(getaddrinfo(host, nullptr, &hints, &list), 0) << host << " has an IPv4 address";
+        if (list) freeaddrinfo(list);
+        return;
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr = parsed;
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0) << address;
+    close(fd);
 }
 
 // A token answer that cannot be used keeps the good token in place.

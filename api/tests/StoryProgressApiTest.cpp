@@ -1,10 +1,15 @@
 // The story progress calls against the stand-in server over loopback: the openings move the
 // server's save of a slot and bring it into the local save files (with the chapter-start
-// backup), a reset removes the slot locally only once the server confirms it, and answers
-// without their saves fail without touching a local file.
+// backup), a reset removes the slot locally only once the server confirms it, answers
+// without their saves fail without touching a local file, a story end stores the save and
+// announces the chapter bonus before its callback, and the two analytics-only batches.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "api/AnalyticsData.h"
+#include "api/AnalyticsStore.h"
 #include "api/StoryProgressRecords.h"
 #include "api/testing/ApiTestServer.h"
 #include "data/DeviceInfoUtil.h"
@@ -115,7 +120,27 @@ TEST_F(StoryProgressApiTest, RequestsPackTheirMapsWithTheServersWireKinds) {
          R"([{"id":"050032","partner_matching_identifiers":["m-1","m-2"],"player_id":41,)"
          R"("drama_id":"3","episode_id":"12"}])"},
         {Value(UserStoryResetRequest{}.packed()).ToString(), "[]"},
+        {Value(StoryEndRequest{}.packed()).ToString(), "[]"},
+        {Value(UserChoiceRequest{}.packed()).ToString(), "[]"},
+        {Value(SurveyRequest{}.packed()).ToString(), "[]"},
     };
+    save.StoryId = 4;
+    save.Point = 2;
+    save.ChapterId = 3;
+    save.CommandId = 57;
+    StoryEndRequest end;
+    end.SaveData = &save;
+    const std::string endTail =
+        R"({"id":"050004","drama_id":"3","episode_id":"12","story_id":"4","point":"2","chapter_id":"3",)"
+        R"("command_id":"57","save_slot":"2","data":)";
+    EXPECT_EQ(Value(end.packed()).ToString(),
+              R"([{"id":"050017","drama_id":"3","episode_id":"12","chapter_id":"3"},)" + endTail +
+                  R"(""},{"id":"050001"}])")
+        << "a save without numeric flags sends empty data";
+    save.Data.NumericFlags["love"] = 3;
+    EXPECT_EQ(Value(end.packed()).ToString(),
+              R"([{"id":"050017","drama_id":"3","episode_id":"12","chapter_id":"3"},)" + endTail +
+                  R"("{\"love\":3.0}"},{"id":"050001"}])");
     for (const auto& c : cases) EXPECT_EQ(c.Packed, c.Expected);
 }
 
@@ -252,6 +277,140 @@ TEST_F(StoryProgressApiTest, ResetRemovesTheSlotOnlyOnceTheServerConfirms) {
     EXPECT_EQ(Run([&](auto ok, auto fail) { Api->RequestStartOver(identity, Drama, 1, ok, fail); }), "ok");
     EXPECT_EQ(ServerCommand(2), -1) << "the server forgets the story";
     EXPECT_TRUE(Local(2)) << "the start over leaves the local files to its caller";
+}
+
+// The presenter of the announcements holds its callback until the test confirms it.
+std::vector<std::string> g_shown;
+std::function<void()> g_confirm;
+void HoldMessage(const std::string& message, const std::string& title, std::function<void()> onOk) {
+    g_shown.push_back(message + "|" + title);
+    g_confirm = std::move(onOk);
+}
+
+TEST_F(StoryProgressApiTest, StoryEndStoresTheSaveAndAnnouncesTheChapterBonusBeforeItsCallback) {
+    ASSERT_TRUE(Authorize());
+    ASSERT_EQ(Run(Start(1)), "ok");
+    ValueArray texts;
+    for (const auto& [key, text] : {std::pair{"CHAPTER_COMPLETE_BONUS_TITLE", "Chapter complete"},
+                                    std::pair{"CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE", "One ruby for you"},
+                                    std::pair{"CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE", "{0} rubies for you"}})
+        texts.push_back(Value(ValueArray{Value(key), Value(text)}));
+    ValueMap table;
+    table.Set("language_id", Value(std::int32_t{1}));
+    table.Set("version", Value("1"));
+    table.Set("i18n", Value(std::move(texts)));
+    ASSERT_TRUE(Master->ResponseI18NList(Value(std::move(table))).Ok());
+    const auto presenter = UserDataManager::MessagePresenter;
+    UserDataManager::MessagePresenter = &HoldMessage;
+    g_shown.clear();
+    g_confirm = nullptr;
+
+    const struct {
+        const char* Name;
+        int Chapter, Tickets, Rubies;
+        const char* Shown;  // none: onSuccess runs at once
+        int TicketsAfter, RubiesAfter;
+    } cases[] = {
+        {"one ruby", 1, 0, 1, "One ruby for you|Chapter complete", 5, 101},
+        {"rubies and a ticket", 2, 1, 7, "7 rubies for you|Chapter complete", 6, 108},
+        {"a ticket alone is not announced", 3, 2, 0, nullptr, 8, 108},
+        {"a chapter ended before brings nothing", 1, 1, 9, nullptr, 8, 108},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Server.WithHandlers([&](standin::StandinHandlers& h) {
+            h.State().Catalogue.EndBonusTickets = c.Tickets;
+            h.State().Catalogue.EndBonusRubies = c.Rubies;
+        });
+        g_shown.clear();
+        auto save = Local();
+        ASSERT_TRUE(save);
+        save->ChapterId = c.Chapter;
+        save->CommandId = 90 + c.Chapter;
+        save->Data.NumericFlags = {{"love", 2}};
+        std::string outcome = "none";
+        const auto ok = [&] { outcome = "ok"; };
+        const auto failed = [&] { outcome = "failed"; };
+        Api->RequestStoryEnd(*save, ok, failed);
+        if (c.Shown) {
+            ASSERT_TRUE(Pump([&] { return !g_shown.empty(); })) << Log().Tail();
+            Settle();
+            EXPECT_EQ(g_shown, std::vector<std::string>{c.Shown});
+            EXPECT_EQ(outcome, "none") << "the callback waits for the announcement";
+            EXPECT_FALSE(Users->HasEpisodeBonus()) << "an announced bonus is no longer pending";
+            auto confirm = std::move(g_confirm);
+            ASSERT_TRUE(confirm);
+            confirm();
+        } else {
+            Pump([&] { return outcome != "none"; });
+            Settle();
+            EXPECT_TRUE(g_shown.empty());
+        }
+        EXPECT_EQ(outcome, "ok") << Log().Tail();
+        EXPECT_EQ(Users->UserStatus().Ticket, c.TicketsAfter);
+        EXPECT_EQ(Users->UserStatus().Ruby, c.RubiesAfter);
+        Server.WithHandlers([&](standin::StandinHandlers& h) {
+            const Value& stored = h.State().Catalogue.Saves.at({Drama, 1, 1});
+            EXPECT_EQ(stored["chapter_id"].AsInt(), c.Chapter);
+            EXPECT_EQ(stored["command_id"].AsInt(), 90 + c.Chapter);
+            EXPECT_EQ(stored["data"].AsString(), R"({"love":2.0})");
+        });
+    }
+    EXPECT_EQ(Calls("050017").size(), 4u);
+    EXPECT_EQ(Calls("050004").size(), 4u);
+
+    // A bonus of the wrong kind fails the answer; neither the bonus nor the user status is taken.
+    ValueMap bonus;
+    bonus.Set("ticket", Value(std::int32_t{3}));
+    bonus.Set("ruby", Value("many"));
+    ValueMap end;
+    end.Set("bonus", Value(std::move(bonus)));
+    ValueMap status;
+    status.Set("ticket", Value(std::int32_t{77}));
+    ValueMap answer;
+    answer.Set("050017", Value(std::move(end)));
+    answer.Set("050001", Value(std::move(status)));
+    NextAnswer(Value(std::move(answer)));
+    g_shown.clear();
+    EXPECT_EQ(Run([&](auto ok, auto fail) { Api->RequestStoryEnd(*Local(), ok, fail); }), "failed");
+    EXPECT_FALSE(Users->HasEpisodeBonus());
+    EXPECT_EQ(Users->UserStatus().Ticket, 8);
+    EXPECT_TRUE(g_shown.empty());
+    UserDataManager::MessagePresenter = presenter;
+}
+
+TEST_F(StoryProgressApiTest, UserChoiceAndSurveyCarryOnlyThePendingAnalytics) {
+    ASSERT_TRUE(Authorize());
+    UserChoiceRequest choice;
+    SurveyRequest survey;
+    const struct {
+        const char* Name;
+        Send Call;
+        bool Silent;  // "X-ignoreError": a refused batch shows no dialog
+    } cases[] = {
+        {"user choice", [&](auto ok, auto fail) { Api->RequestUserChoice(choice, ok, fail); }, true},
+        {"survey", [&](auto ok, auto fail) { Api->RequestSurvey(survey, ok, fail); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log().Clear();
+        const auto before = Batches().size();
+        AnalyticsStore::AddRecord(std::make_unique<ReviewAnalyticsData>(), false);
+        ASSERT_EQ(Run(c.Call), "ok") << Log().Tail();
+        auto batches = Batches();
+        ASSERT_EQ(batches.size(), before + 1);
+        const ValueArray& calls = batches.back().AsArray();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0]["id"].AsString(), "011002");
+        EXPECT_FALSE(AnalyticsStore::HasPendingToSend()) << "the server acknowledged the record";
+        EXPECT_EQ(Server.Requests("/api").back().HasHeader("X-ignoreError"), c.Silent);
+
+        standin::ScriptedReply refused;
+        refused.XStatus = "2";
+        Server.Script("/api", refused);
+        EXPECT_EQ(Run(c.Call), "failed");
+        EXPECT_EQ(Dialogs().size(), c.Silent ? 0u : 1u);
+    }
 }
 
 }  // namespace

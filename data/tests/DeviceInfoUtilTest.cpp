@@ -13,6 +13,7 @@
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/Transform.h"
+#include "platform/services/DesktopJavaBridge.h"
 #include "platform/services/FakeBrowser.h"
 #include "platform/services/FakeJavaBridge.h"
 #include "platform/services/Services.h"
@@ -98,6 +99,43 @@ TEST_F(DeviceInfoUtilTest, DeviceNameAndCountryComeFromTheBridge) {
     EXPECT_EQ(DeviceInfoUtil::GetMusicVolume(), 7.0f);
     EXPECT_EQ(DeviceInfoUtil::GetMaxMusicVolume(), 15.0f);
     EXPECT_EQ(m_bridge.CallsOf("getStreamVolume").at(0).Args.at(0), platform::Value(3));
+}
+
+// The phone objects come from the bridge; a bridge without them, as the desktop's is, gives an
+// error that names the object rather than an empty object.
+TEST_F(DeviceInfoUtilTest, PhoneObjectsAreErrorsWhereTheBridgeHasNone) {
+    platform::loop::Application::SetIdentifier("com.tavrel.sorvane");
+    platform::services::DesktopJavaBridge desktop;
+    const struct {
+        const char* Name;
+        platform::Result<platform::Value> (*Get)();
+        const char* Class;
+        const char* Method;
+    } cases[] = {
+        {"package information", &DeviceInfoUtil::GetPackageInfo, DeviceInfoUtil::PackageManagerClass,
+         "getPackageInfo"},
+        {"current activity", &DeviceInfoUtil::GetCurrentActivity, DeviceInfoUtil::ActivityClass,
+         "currentActivity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::services::Services::SetJavaBridge(&desktop);
+        const auto absent = c.Get();
+        ASSERT_FALSE(absent);
+        EXPECT_EQ(absent.Err().Code, platform::ErrorCode::NotFound);
+        EXPECT_NE(absent.Message().find(c.Name), std::string::npos) << absent.Message();
+
+        platform::services::Services::SetJavaBridge(&m_bridge);
+        EXPECT_FALSE(c.Get()) << "the fake answers nil until told otherwise";
+        m_bridge.SetResult(c.Class, c.Method, platform::Value("object"));
+        const auto present = c.Get();
+        ASSERT_TRUE(present);
+        EXPECT_EQ(*present, platform::Value("object"));
+    }
+    const auto info = m_bridge.CallsOf("getPackageInfo");
+    ASSERT_EQ(info.size(), 2u);
+    EXPECT_EQ(info[0].Args, (platform::services::ArgList{platform::Value("com.tavrel.sorvane"),
+                                                         platform::Value(DeviceInfoUtil::GET_ACTIVITIES)}));
 }
 
 TEST_F(DeviceInfoUtilTest, PackageNameFallsBackToTheBuildConfiguration) {

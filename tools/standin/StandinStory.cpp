@@ -82,22 +82,38 @@ Value NewSave(std::int32_t drama, std::int32_t episode, std::int32_t story, std:
                 {"version", Value("1")}});
 }
 
+// Reads each key's decimal text into its field; the first bad one is the error.
+platform::Status ReadDecimals(const Value& call,
+                              std::initializer_list<std::pair<const char*, std::int32_t*>> keys) {
+    for (const auto& [key, into] : keys) {
+        auto n = DecimalText(call, key);
+        if (!n) return n.Err();
+        *into = *n;
+    }
+    return {};
+}
+
 struct Opening {
     std::int32_t Drama, Episode, Chapter, Slot;
 };
 
 Result<Opening> ReadOpening(const Value& call) {
     Opening o{};
-    std::pair<const char*, std::int32_t*> keys[] = {{"drama_id", &o.Drama},
-                                                    {"episode_id", &o.Episode},
-                                                    {"chapter_id", &o.Chapter},
-                                                    {"save_slot", &o.Slot}};
-    for (auto& [key, into] : keys) {
-        auto n = DecimalText(call, key);
-        if (!n) return n.Err();
-        *into = *n;
-    }
+    if (auto st = ReadDecimals(call, {{"drama_id", &o.Drama},
+                                      {"episode_id", &o.Episode},
+                                      {"chapter_id", &o.Chapter},
+                                      {"save_slot", &o.Slot}});
+        !st)
+        return st.Err();
     return o;
+}
+
+Result<std::int32_t> StoryOfCall(const Value& call, const StandinState& state, std::int32_t drama,
+                                 std::int32_t episode) {
+    const auto story = StoryOf(state.Catalogue, drama, episode);
+    if (!story)
+        return Bad(call, "drama " + std::to_string(drama) + " has no episode " + std::to_string(episode));
+    return *story;
 }
 
 // Moves the slot's save to the chapter: a new chapter starts at command 1; reopening the
@@ -109,10 +125,8 @@ Result<Value> OpenChapter(const Value& call, StandinState& state, bool restart) 
     const auto key = std::make_tuple(o->Drama, o->Episode, o->Slot);
     auto it = saves.find(key);
     if (it == saves.end() || it->second["chapter_id"].AsInt() != o->Chapter) {
-        const auto story = StoryOf(state.Catalogue, o->Drama, o->Episode);
-        if (!story)
-            return Bad(call,
-                       "drama " + std::to_string(o->Drama) + " has no episode " + std::to_string(o->Episode));
+        const auto story = StoryOfCall(call, state, o->Drama, o->Episode);
+        if (!story) return story.Err();
         saves[key] = NewSave(o->Drama, o->Episode, *story, o->Chapter, 1, o->Slot);
     } else if (restart) {
         it->second.Set("command_id", Value(std::int32_t{0}));
@@ -150,15 +164,56 @@ Result<Value> DramaSavesOf(const Value& call, StandinState& state) {
 
 Result<Value> ResetSlot(const Value& call, StandinState& state) {
     std::int32_t drama = 0, episode = 0, slot = 0;
-    std::pair<const char*, std::int32_t*> keys[] = {
-        {"drama_id", &drama}, {"episode_id", &episode}, {"save_slot", &slot}};
-    for (auto& [key, into] : keys) {
-        auto n = DecimalText(call, key);
-        if (!n) return n.Err();
-        *into = *n;
-    }
+    if (auto st = ReadDecimals(call, {{"drama_id", &drama}, {"episode_id", &episode}, {"save_slot", &slot}});
+        !st)
+        return st.Err();
     state.Catalogue.Saves.erase(std::make_tuple(drama, episode, slot));
     return Value(true);
+}
+
+// "050004": the slot's save takes the place the player reached and the flags ("data", JSON
+// text, empty for none).
+Result<Value> SaveProgress(const Value& call, StandinState& state) {
+    std::int32_t drama = 0, episode = 0, story = 0, point = 0, chapter = 0, command = 0, slot = 0;
+    if (auto st = ReadDecimals(call, {{"drama_id", &drama},
+                                      {"episode_id", &episode},
+                                      {"story_id", &story},
+                                      {"point", &point},
+                                      {"chapter_id", &chapter},
+                                      {"command_id", &command},
+                                      {"save_slot", &slot}});
+        !st)
+        return st.Err();
+    auto data = Text(call, "data");
+    if (!data) return data.Err();
+    if (!data->empty() && !nlohmann::json::accept(*data)) return Bad(call, "data must be JSON text");
+    if (auto known = StoryOfCall(call, state, drama, episode); !known) return known.Err();
+    Value save = NewSave(drama, episode, story, chapter, command, slot);
+    save.Set("point", Value(point));
+    save.Set("data", Value(*data));
+    state.Catalogue.Saves[std::make_tuple(drama, episode, slot)] = std::move(save);
+    return Value(true);
+}
+
+// "050017": the first end of a chapter grants the bonus (added to the user status, which a
+// "050001" later in the batch answers); a later end of the same chapter grants none.
+Result<Value> StoryEnd(const Value& call, StandinState& state) {
+    std::int32_t drama = 0, episode = 0, chapter = 0;
+    if (auto st =
+            ReadDecimals(call, {{"drama_id", &drama}, {"episode_id", &episode}, {"chapter_id", &chapter}});
+        !st)
+        return st.Err();
+    if (auto known = StoryOfCall(call, state, drama, episode); !known) return known.Err();
+    StandinCatalogue& c = state.Catalogue;
+    const bool first = c.EndedChapters.insert({drama, episode, chapter}).second;
+    const std::int32_t tickets = first ? c.EndBonusTickets : 0;
+    const std::int32_t rubies = first ? c.EndBonusRubies : 0;
+    for (const auto& [key, add] : {std::pair{"ticket", tickets}, std::pair{"ruby", rubies}}) {
+        Value* count = state.UserStatus.Find(key);
+        if (add != 0 && count && count->GetInteger())
+            *count = Value(static_cast<std::int32_t>(*count->GetInteger() + add));
+    }
+    return Map({{"bonus", Map({{"ticket", Value(tickets)}, {"ruby", Value(rubies)}})}});
 }
 
 Result<Value> StartOver(const Value& call, StandinState& state) {
@@ -357,6 +412,8 @@ void AddStoryHandlers(StandinHandlers& handlers) {
     handlers.SetHandler("050014", DramaSavesOf);
     handlers.SetHandler("050006", ResetSlot);
     handlers.SetHandler("050032", StartOver);
+    handlers.SetHandler("050004", SaveProgress);
+    handlers.SetHandler("050017", StoryEnd);
 }
 
 }  // namespace standin

@@ -1,12 +1,14 @@
 // The stand-in server's catalogue and story progress: the demo drama's master record, package
-// and manifests, the download records of its packs, and the per-slot saves that the chapter
-// openings move, reset and hand back. The handlers check the wire kind of every key they read,
+// and manifests, the download records of its packs, the per-slot saves that the chapter
+// openings move, reset and hand back and that a story end's save replaces, and the
+// chapter-complete bonus. The handlers check the wire kind of every key they read,
 // as the real server relies on them.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,6 +33,11 @@ struct StandinCatalogue {
     // (drama, episode, slot) -> the save map the openings answer with.
     std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, platform::Value> Saves;
     std::map<std::int32_t, platform::Value> DramaSaves;  // drama -> {"drama_id", "nickname", "version"}
+    // The chapter-complete bonus a story end ("050017") grants, once per chapter; it is added to
+    // the user status.
+    std::int32_t EndBonusTickets = 0;
+    std::int32_t EndBonusRubies = 0;
+    std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> EndedChapters;  // drama, episode, chapter
 };
 
 inline constexpr std::int32_t DemoDramaId = 1;

@@ -1,6 +1,7 @@
 // The stand-in's story handlers and the packed drama it serves: a new chapter save names the
-// story its episode belongs to, and a drama packed with a manifest key is listed and served under
-// that key only; the packer keeps a drama's key between builds and refuses a key file it cannot use.
+// story its episode belongs to, a story end's calls of the wrong kind change nothing, and a drama packed with
+// a manifest key is listed and served under that key only; the packer keeps a drama's key between builds and
+// refuses a key file it cannot use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,59 @@ TEST_F(StandinStory, ANewChapterSaveNamesTheStoryOfItsEpisode) {
         EXPECT_EQ(it->second["story_id"].AsInt(), c.story);
         EXPECT_EQ(it->second["episode_id"].AsInt(), c.episode);
     }
+}
+
+// A story end's calls with a field of the wrong kind, of an unknown episode or with flags that are
+// no JSON are refused and leave the saves, the ended chapters and the user status as they were.
+TEST_F(StandinStory, StoryEndCallsOfTheWrongKindChangeNothing) {
+    standin::StandinHandlers h;
+    h.State().Catalogue.EndBonusRubies = 5;
+    auto call = [](const char* id, std::initializer_list<std::pair<const char*, Value>> fields) {
+        platform::ValueMap map;
+        map.Set("id", Value(id));
+        for (const auto& [k, v] : fields) map.Set(k, v);
+        return Value(std::move(map));
+    };
+    auto save = [&](const char* episode, Value command, Value data) {
+        return call("050004", {{"drama_id", Value("1")},
+                               {"episode_id", Value(episode)},
+                               {"story_id", Value("1")},
+                               {"point", Value("0")},
+                               {"chapter_id", Value("1")},
+                               {"command_id", std::move(command)},
+                               {"save_slot", Value("1")},
+                               {"data", std::move(data)}});
+    };
+    auto end = [&](const char* episode, Value chapter) {
+        return call("050017",
+                    {{"drama_id", Value("1")}, {"episode_id", Value(episode)}, {"chapter_id", chapter}});
+    };
+    const struct {
+        const char* Name;
+        Value Call;
+    } refused[] = {
+        {"command id an integer", save("1", Value(std::int32_t{4}), Value(""))},
+        {"command id not decimal", save("1", Value("4a"), Value(""))},
+        {"flags no JSON", save("1", Value("4"), Value("{love"))},
+        {"flags missing", save("1", Value("4"), Value())},
+        {"save of an unknown episode", save("9", Value("4"), Value(""))},
+        {"end of an unknown episode", end("9", Value("1"))},
+        {"chapter id an integer", end("1", Value(std::int32_t{1}))},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(Call(h, c.Call).IsNil());
+        EXPECT_TRUE(h.State().Catalogue.Saves.empty());
+        EXPECT_TRUE(h.State().Catalogue.EndedChapters.empty());
+        EXPECT_EQ(h.State().UserStatus["ruby"].AsInt(), 100);
+    }
+    const Value stored = Call(h, save("1", Value("4"), Value(R"({"love":1})")));
+    ASSERT_TRUE(stored.IsMap());
+    EXPECT_EQ(h.State().Catalogue.Saves.at({1, 1, 1})["command_id"].AsInt(), 4);
+    const Value first = Call(h, end("1", Value("1")));
+    EXPECT_EQ(first["050017"]["bonus"]["ruby"].AsInt(), 5);
+    EXPECT_EQ(Call(h, end("1", Value("1")))["050017"]["bonus"]["ruby"].AsInt(), 0);
+    EXPECT_EQ(h.State().UserStatus["ruby"].AsInt(), 105);
 }
 
 TEST_F(StandinStory, AManifestKeyListsAndServesTheManifestUnderThatKeyOnly) {
