@@ -13,14 +13,15 @@ class CommandThread;
 class GameManager;
 
 struct ChapterRunnerStart {
-    // The command the runner starts at.
+    // The command the runner starts at. One the script does not have is refused (logged): the
+    // runner starts at the script's first command.
     int commandId = 1;
     // Loads the runner at commandId, fast-forwarding through the commands before it; off for a
     // test that steps the runner from its initialised state itself.
     bool fastForward = true;
     // Runs once the runner is the active thread and before it loads, as Load runs the first
     // commands (up to the first wait point) at once: what must stand before them, such as the
-    // story pages of the play mode.
+    // story pages of the play mode. The runner's CommandId is the command it starts at.
     std::function<void()> beforeLoad;
     // Begins once the runner is loaded: the opening fade that runs it. None: nothing follows.
     std::function<void()> opening;

@@ -223,6 +223,12 @@ public:
     bool ExistsSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot);
     bool ExistsBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
                           std::int32_t slot);
+    // The loaded save records that its chapter was played to its end (Point = ChapterId) and is
+    // written; a later start of that chapter begins at its first command.
+    void ReachChapterEnd();
+    // The save of a chapter played to its end, made to begin it again at its first command: the
+    // chapter's start backup when there is one, the save itself otherwise; written.
+    std::shared_ptr<UserSaveData> RestartEndedChapter(std::shared_ptr<UserSaveData> save);
     // Null when it does not read.
     std::shared_ptr<UserSaveData> LoadSaveData(std::int32_t dramaId, std::int32_t episodeId,
                                                std::int32_t slot);

@@ -82,6 +82,14 @@ bool GameManager::ReadData(IBinarySaveRecord& record) { return SaveFileTree::Rea
 
 bool GameManager::WriteData(const IBinarySaveRecord& record) { return SaveFileTree::WriteData(record); }
 
+void GameManager::ReachChapterEnd() {
+    if (!LoadedSaveData) return;
+    LoadedSaveData->Point = LoadedSaveData->ChapterId;
+    if (LoadedSaveData->Path.empty() || !WriteData(*LoadedSaveData))
+        Log::Error("The end of chapter {} of drama {} could not be written to its save",
+                   LoadedSaveData->ChapterId, LoadedSaveData->DramaId);
+}
+
 bool GameManager::WriteBackupData(const UserSaveData& save) { return Tree().WriteBackupData(save); }
 
 bool GameManager::ExistsSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) {

@@ -149,6 +149,8 @@ void GameManager::RequestGameStart(std::int32_t dramaId, std::int32_t episodeId,
             const DramaMasterData* drama = masters ? masters->GetDramaMasterData(dramaId) : nullptr;
             if (!gm || !drama) return;
             auto started = gm->LoadSaveData(dramaId, episodeId, slot);
+            if (started && started->ChapterId > 0 && started->Point >= started->ChapterId)
+                started = gm->RestartEndedChapter(std::move(started));
             if (!started) {
                 // The server kept no save for the slot: the chapter it was asked for begins.
                 started = gm->LoadSaveDataCreateIfMissing(dramaId, episodeId, slot);
@@ -167,6 +169,27 @@ void GameManager::RequestGameStart(std::int32_t dramaId, std::int32_t episodeId,
             gm->StartGame(*drama, std::move(started));
         },
         [loadingRef] { HideLoading(loadingRef.Get()); });
+}
+
+std::shared_ptr<UserSaveData> GameManager::RestartEndedChapter(std::shared_ptr<UserSaveData> save) {
+    // Resumed at the last line it stands at, the chapter would end at once. It begins again as
+    // the server's restart of a chapter does: from the save of its start where one was kept.
+    const std::int32_t drama = save->DramaId, episode = save->EpisodeId, chapter = save->ChapterId,
+                       slot = save->SaveSlot;
+    const bool restored = CopyBackupToSaveIfExists(drama, episode, chapter, slot);
+    if (restored)
+        if (auto atStart = LoadSaveData(drama, episode, slot); atStart && atStart->ChapterId == chapter)
+            save = std::move(atStart);
+    save->CommandId = 1;
+    save->SyncCommandId = 1;
+    save->Point = chapter - 1;
+    save->ClearHistoryTextIds();
+    Log::Info("Chapter {} was played to its end; it begins again from its first command{}", chapter,
+              restored ? ", with the flags it began with" : "");
+    if (!WriteData(*save))
+        Log::Warning("The restart of chapter {} of drama {} could not be written to its save", chapter,
+                     drama);
+    return save;
 }
 
 void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save,
@@ -574,6 +597,10 @@ bool GameManager::StartGameV1(const std::string& script, const std::string& name
     if (!thread) thread = &object.AddComponent<CommandThreadV1>();
     ChapterRunnerStart begin;
     begin.commandId = start;
+    // The save names the command the runner starts at: the first when the saved one was refused.
+    begin.beforeLoad = [this, thread] {
+        if (LoadedSaveData) LoadedSaveData->CommandId = thread->CommandId();
+    };
     begin.opening = [this] { StartRoutine(FadeAnimation()); };
     if (StartChapterRunner(*this, *thread, script, begin)) return true;
     if (const auto& failure = thread->ParseFailure())

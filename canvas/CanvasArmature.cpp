@@ -31,7 +31,10 @@ struct FactoryScope {
 
 std::optional<platform::formats::JsonValue> ParseJson(const std::string& nodeId, const std::string& path) {
     std::optional<std::string> text = ResourceProvider::LoadText(path);
-    if (!text) return std::nullopt;
+    if (!text) {
+        Log::Warning("canvas node {}: {} does not load: it is missing or cannot be read", nodeId, path);
+        return std::nullopt;
+    }
     auto json = platform::formats::Json::Parse(*text);
     if (!json) {
         Log::Warning("canvas node {}: {} is not JSON: {}", nodeId, path, json.Message());
@@ -77,7 +80,11 @@ void CanvasObject::BuildArmature() {
     GameObject* layerObject = Transform.GetOrCreateLayerObject(m_layer);
     if (!layerObject) return;
     const std::size_t stemEnd = node.path.rfind("_ske.json");
-    if (stemEnd == std::string::npos) return;
+    if (stemEnd == std::string::npos) {
+        Log::Warning("canvas node {}: skeleton {} is not shown: its name does not end in \"_ske.json\"",
+                     node.id, node.path);
+        return;
+    }
     const std::string stem = node.path.substr(0, stemEnd);
 
     std::optional<platform::formats::JsonValue> skeleton = ParseJson(node.id, node.path);
@@ -99,9 +106,15 @@ void CanvasObject::BuildArmature() {
         return;
     }
     TextureCache* cache = CanvasManager::Textures();
-    std::shared_ptr<platform::render::Texture> texture =
-        cache ? cache->Load(AtlasImageName(stem, (*atlas)->ImagePath) + ".png") : nullptr;
-    if (!texture) return;
+    const std::string imageName = AtlasImageName(stem, (*atlas)->ImagePath) + ".png";
+    std::shared_ptr<platform::render::Texture> texture = cache ? cache->Load(imageName) : nullptr;
+    if (!texture) {
+        Log::Warning(
+            "canvas node {}: the atlas image {} of {} does not load: it is missing, cannot be read or "
+            "is no image",
+            node.id, imageName, atlasPath);
+        return;
+    }
     auto material = std::make_shared<platform::render::Material>("UI/Default", texture->Name() + "_UI_Mat");
     material->SetMainTexture(texture);
     skel::TextureAtlasData& atlasData = **atlas;
@@ -112,7 +125,10 @@ void CanvasObject::BuildArmature() {
     scope.factory.AddTextureAtlasData(*atlas, node.path);
 
     skel::Armature* armature = scope.factory.BuildArmatureComponent(node.armature, node.path);
-    if (!armature) return;
+    if (!armature) {
+        Log::Warning("canvas node {}: skeleton {} has no armature \"{}\"", node.id, node.path, node.armature);
+        return;
+    }
     Armature = platform::Ref<skel::Armature>(armature);
     ApplySlotTags(node.slotTags);
     std::weak_ptr<bool> alive = m_alive;

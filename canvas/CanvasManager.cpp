@@ -4,15 +4,17 @@
 #include <memory>
 #include <utility>
 
+#include "base/ScenarioKeywords.h"
+#include "base/SceneHelpers.h"
 #include "canvas/CanvasEntity.h"
 #include "canvas/CanvasNode.h"
-#include "base/SceneHelpers.h"
 #include "data/CurveAnimationCache.h"
 #include "data/TextureCache.h"
 #include "data/UserSaveData.h"
 #include "devtools/EditorInteractManager.h"
-#include "base/ScenarioKeywords.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
+#include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
 #include "platform/loop/Time.h"
@@ -93,6 +95,14 @@ TextureCache* CanvasManager::Textures() { return State().textureCache.get(); }
 bool CanvasManager::Load(std::shared_ptr<CanvasData> canvas) {
     Clear();
     ManagerState& s = State();
+    // The stage's size: a canvas without a whole positive width and height has none.
+    for (const std::string_view name : {"w", "h"})
+        if (canvas && canvas->AttributeInt(name) < 1) {
+            const std::optional<std::string> value =
+                canvas->HasAttribute(name) ? canvas->Attribute(name) : std::nullopt;
+            platform::log::Log::Error("The canvas's {} is {}: it takes a whole number of pixels from 1", name,
+                                      value ? "\"" + platform::Text::Printable(*value) + "\"" : "missing");
+        }
     if (!canvas || canvas->Width() < 1 || canvas->Height() < 1) {
         // Keeping the previous canvas would let a later AddObject build its nodes into the
         // emptied stage.

@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "base/SceneHelpers.h"
 #include "canvas/CanvasEntity.h"
 #include "canvas/CanvasManager.h"
 #include "canvas/CanvasNode.h"
-#include "base/SceneHelpers.h"
 #include "data/TextureCache.h"
+#include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -161,7 +162,12 @@ void CanvasObject::BuildImage(bool shown) {
     } else if (TextureCache* cache = CanvasManager::Textures()) {
         texture = cache->Load(image.path);
     }
-    if (!texture) return;
+    if (!texture) {
+        platform::log::Log::Warning(
+            "canvas node {}: image {} is not shown: it is missing, cannot be read or is no image", image.id,
+            image.path);
+        return;
+    }
     auto sprite = platform::render::Sprite::Create(texture, image.GetPivot(), 1.0f, image.id);
     if (!sprite) return;
     texture->SetWrapMode(platform::render::WrapMode::Clamp);

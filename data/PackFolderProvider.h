@@ -2,9 +2,8 @@
 // address, that the authoring tool's "SetURLPrefix" command sets. A missing file is tried
 // again under its ".qova" pack name. Names must be safe relative paths; the prefix is
 // prepended without a separator. Nothing installs it as the current provider by itself.
-// The HTTP half has no transport of its own: it fetches only through the fetcher given to
-// SetHttpFetcher, which tests inject and the app's network layer must install. Without one,
-// every address under an "http" prefix is not found, logged once.
+// Addresses under an "http" prefix are fetched with a GET through the game's transport
+// (platform::net::ITransport::Current()), the caller waiting for the answer.
 #pragma once
 
 #include <functional>
@@ -30,8 +29,11 @@ public:
 
     static const std::string& RootPrefix();
     static void SetRootPrefix(std::string prefix);
-    // How addresses beginning "http" are fetched. Without one (the default) they are not
-    // found and nothing is fetched; the first such lookup logs that no fetcher is installed.
+    // The longest wait for one fetch through the transport; the transfer is then cancelled.
+    static constexpr int FetchTimeoutSeconds = 30;
+
+    // How addresses beginning "http" are fetched in place of the game's transport; null goes
+    // back to the transport.
     static void SetHttpFetcher(HttpFetcher fetcher);
 
     // The bytes under RootPrefix + name, unpacked when they are a pack; none when nothing

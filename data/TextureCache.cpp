@@ -129,7 +129,10 @@ bool TextureCache::LoadResource(const std::string& name, std::shared_ptr<Texture
         platform::log::Log::Error("texture {}: {}", name, texture.Message());
         return false;
     }
-    if (!*texture) return false;
+    if (!*texture) {
+        platform::log::Log::Error("texture {}: the bytes decode to no texture", name);
+        return false;
+    }
     (*texture)->SetName(name);
     out = std::move(*texture);
     return true;

@@ -321,3 +321,100 @@ TEST_F(ChapterStartTest, UnknownFreeSpaceDoesNotStopTheDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saves the chapter must not resume from: a command the script does not have, and a chapter
+// played to its end. Each begins at the first command, and the log says why.
+struct FromTheBeginningCase {
+    const char* name;
+    std::int32_t serverCommand;  // the server's copy of the slot
+    bool endedLocally;           // the slot's own file: chapter 1 played to its end at command 4
+    const char* logged;
+};
+
+class ChapterStartFromTheBeginning : public ChapterStartTest,
+                                     public ::testing::WithParamInterface<FromTheBeginningCase> {};
+
+const FromTheBeginningCase kFromTheBeginning[] = {
+    {"PastTheEnd", 99, false, "The start at command 99 is refused"},
+    {"BeforeTheStart", -2, false, "The start at command -2 is refused"},
+    {"PlayedToItsEnd", 3, true, "Chapter 1 was played to its end; it begins again"},
+};
+
+TEST_P(ChapterStartFromTheBeginning, StartsAtTheFirstCommandAndSaysWhy) {
+    const FromTheBeginningCase& c = GetParam();
+    Server.WithHandlers([&](standin::StandinHandlers& h) {
+        h.State().Catalogue.Saves[{kDrama, kEpisode, 1}].Set("command_id", platform::Value(c.serverCommand));
+    });
+    if (c.endedLocally) {
+        game::UserSaveData ended(SavePath());
+        ended.DramaId = kDrama;
+        ended.EpisodeId = kEpisode;
+        ended.StoryId = 1;
+        ended.ChapterId = 1;
+        ended.CommandId = 4;
+        ended.SaveSlot = 1;
+        ended.HistoryTextIDs = std::vector<std::int32_t>{1, 2, 3};
+        Game->LoadedSaveData = std::make_shared<game::UserSaveData>(std::move(ended));
+        Game->ReachChapterEnd();
+        Game->LoadedSaveData.reset();
+        game::UserSaveData stored(SavePath());
+        ASSERT_TRUE(Game->ReadData(stored));
+        ASSERT_EQ(stored.Point, 1) << "the save records the chapter's end";
+    }
+    ASSERT_TRUE(Start());
+    game::CommandThreadV1* runner = Runner();
+    ASSERT_TRUE(runner) << Log().Tail();
+    ASSERT_TRUE(Pump([&] { return runner->STATUS() == game::COMMAND_STATUS::WAITING; })) << Log().Tail();
+    EXPECT_EQ(runner->CommandId(), 1);
+    EXPECT_TRUE(Log().Contains(c.logged)) << Log().Tail();
+    ASSERT_TRUE(Game->LoadedSaveData);
+    EXPECT_EQ(Game->LoadedSaveData->CommandId, 1);
+    EXPECT_EQ(Game->LoadedSaveData->Point, 0) << "the chapter is being played again";
+    EXPECT_TRUE(!Game->LoadedSaveData->HistoryTextIDs || Game->LoadedSaveData->HistoryTextIDs->empty());
+}
+
+// Played again, a chapter begins with the flags it began with when its start was kept.
+TEST_F(ChapterStartTest, AChapterPlayedAgainBeginsFromItsStartBackup) {
+    game::UserSaveData atStart(SavePath());
+    atStart.DramaId = kDrama;
+    atStart.EpisodeId = kEpisode;
+    atStart.StoryId = 1;
+    atStart.ChapterId = 1;
+    atStart.CommandId = 1;
+    atStart.SaveSlot = 1;
+    ASSERT_TRUE(atStart.ChapterFlags.Execute("before = 1"));
+    ASSERT_TRUE(Game->WriteBackupData(atStart));
+    auto ended = std::make_shared<game::UserSaveData>(SavePath());
+    ended->DramaId = kDrama;
+    ended->EpisodeId = kEpisode;
+    ended->StoryId = 1;
+    ended->ChapterId = 1;
+    ended->CommandId = 4;
+    ended->SaveSlot = 1;
+    ASSERT_TRUE(ended->ChapterFlags.Execute("before = 1"));
+    ASSERT_TRUE(ended->ChapterFlags.Execute("during = 1"));
+    Game->LoadedSaveData = ended;
+    Game->ReachChapterEnd();
+    Game->LoadedSaveData.reset();
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Runner()) << Log().Tail();
+    ASSERT_TRUE(Pump([&] { return Runner()->STATUS() == game::COMMAND_STATUS::WAITING; })) << Log().Tail();
+    EXPECT_EQ(Runner()->CommandId(), 1);
+    EXPECT_TRUE(Log().Contains("begins again from its first command, with the flags it began with"))
+        << Log().Tail();
+    ASSERT_TRUE(Game->LoadedSaveData);
+    EXPECT_EQ(Game->LoadedSaveData->ChapterFlags.GetValue("before"), 1.0f);
+    EXPECT_EQ(Game->LoadedSaveData->ChapterFlags.GetValue("during"), 0.0f);
+    game::UserSaveData stored(SavePath());
+    ASSERT_TRUE(Game->ReadData(stored));
+    EXPECT_EQ(stored.Point, 0) << "the restart is written";
+    EXPECT_EQ(stored.CommandId, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChapterStart, ChapterStartFromTheBeginning, ::testing::ValuesIn(kFromTheBeginning),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -283,6 +283,11 @@ void PlayChapter::Finish() {
     if (runner && runner->IsEnd()) {
         std::printf("Chapter ended: END\n");
         s_exitCode = 0;
+        // A chapter the game started from a save: the save records its end, so that the next
+        // start plays it again rather than resuming at its last line.
+        game::GameManager* game = game::GameManager::Instance();
+        if (m_attached && game && game->LoadedSaveData && game->activeThread.Get() == runner)
+            game->ReachChapterEnd();
     } else if (runner && runner->StoppedAtCommand() > 0) {
         std::printf("Chapter stopped at command %d, a step this build does not play: %s\n",
                     runner->StoppedAtCommand(), game::ToString(runner->STATUS()));

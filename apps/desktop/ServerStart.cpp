@@ -15,6 +15,9 @@
 #include "platform/loop/Time.h"
 #include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "ui/ModalMessage.h"
+#include "ui/UIDataValues.h"
 
 namespace desktop {
 
@@ -31,6 +34,13 @@ Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool au
     auto& self = built.globalScene->AddComponent<ServerStart>();
     self.m_engine = &engine;
     self.m_auto = autoPlay;
+    platform::Ref<ServerStart> listener(&self);
+    self.m_logListener = platform::log::Log::MessageReceived().Add(
+        [listener](const std::string& text, const std::string&, platform::log::LogType type) {
+            ServerStart* s = listener.Get();
+            if (s && (type == platform::log::LogType::Error || type == platform::log::LogType::Warning))
+                s->m_lastProblem = text;
+        });
     // The managers wake in this frame; the token request follows.
     engine.RunFrame();
     platform::Ref<ServerStart> ref(&self);
@@ -76,9 +86,29 @@ void ServerStart::StartChapter() {
     m_requested = true;
 }
 
+void ServerStart::StopListening() {
+    if (m_logListener) platform::log::Log::MessageReceived().Remove(*m_logListener);
+    m_logListener.reset();
+}
+
+void ServerStart::OnDestroy() { StopListening(); }
+
+bool ServerStart::FailOnErrorDialog() {
+    if (!m_auto || !platform::scene::World::HasCurrent()) return false;
+    const auto* dialog = platform::scene::World::Current().FindObjectOfType<game::ModalMessage>();
+    if (!dialog || dialog->Result() != game::MessageResult::None) return false;
+    std::any message;
+    dialog->Data().TryGetValue(game::ModalMessage::PARAM_MESSAGE_TEXT, message);
+    std::string why = "the server answered with an error: \"" + game::ui_data::AsText(message) + "\"";
+    if (!m_lastProblem.empty()) why += " (" + m_lastProblem + ")";
+    Fail(why);
+    return true;
+}
+
 void ServerStart::Fail(const std::string& why) {
     if (m_failed) return;
     m_failed = true;
+    StopListening();
     std::fprintf(stderr, "the chapter did not start: %s\n", platform::Text::Printable(why).c_str());
     PlayChapter::SetExitCode(1);
     if (m_auto && m_engine) m_engine->RequestQuit();
@@ -93,16 +123,20 @@ void ServerStart::Update() {
         const int chapter = game->LoadedSaveData ? game->LoadedSaveData->ChapterId : 0;
         const int command = game->LoadedSaveData ? game->LoadedSaveData->CommandId : 0;
         const std::string source = game->LoadedDramaData ? game->LoadedDramaData->PackageName : std::string();
+        StopListening();
         auto attached = PlayChapter::Attach(*m_engine, *runner, {runner->ScriptName, "", source, chapter},
                                             command, m_auto);
         if (!attached) Fail(attached.Message());
         return;
     }
     if (m_attached || !m_auto) return;
+    if (FailOnErrorDialog()) return;
     // An auto run has nobody to answer a failed start's dialog: it gives up in time.
     m_waited += platform::loop::Time::DeltaTime();
     if (m_waited > AutoStartTimeoutSeconds)
-        Fail(m_requested ? "the chapter was not ready in time" : "the server did not answer in time");
+        Fail(std::string(m_requested ? "the chapter was not ready in time"
+                                     : "the server did not answer in time") +
+             (m_lastProblem.empty() ? "" : " (" + m_lastProblem + ")"));
 }
 
 bool ServerStart::KeepPosition() {

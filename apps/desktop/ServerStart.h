@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/CommandThreadV1.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 
 namespace desktop {
@@ -38,17 +40,25 @@ public:
 
     void Update() override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
 
 private:
     void Fail(const std::string& why);
     void RequestDrama();
     void StartChapter();
+    // An auto run: an error dialog open before the chapter plays ends the start at once with
+    // its text and the last problem logged, as nobody is there to answer it.
+    bool FailOnErrorDialog();
+    void StopListening();
 
     platform::boot::Engine* m_engine = nullptr;
     bool m_auto = false;
     bool m_failed = false;
     bool m_requested = false;
     float m_waited = 0;
+    std::string m_lastProblem;  // the last warning or error logged during the start
+    std::optional<platform::Signal<const std::string&, const std::string&, platform::log::LogType>::Id>
+        m_logListener;
     platform::Ref<game::CommandThreadV1> m_attached;  // the runner PlayChapter follows
 };
 

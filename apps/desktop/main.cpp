@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "platform/net/ITransport.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Paths.h"
 
 namespace {
@@ -415,9 +417,26 @@ static int RunProgram(int argc, char** argv) {
                          windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
-            "This build plays no chapter. --test-stage, --test-ui and --test-canvas show the stage, the UI"
-            " toolkit and the demo stage in a window.\n");
+            "Nothing to play was named. --play FOLDER/CHAPTER_ID plays a chapter of a drama folder (such as"
+            " content/demo/1), --play-store PACKAGE/CHAPTER_ID one from the object store, and --api-base"
+            " starts the demo drama's chapter through the API server; --test-stage, --test-ui and"
+            " --test-canvas show the stage, the UI toolkit and the demo stage in a window; --help lists"
+            " every option.\n");
         return 0;
+    }
+    // A chapter's play writes its saves to the data folder: one program at a time, lest the one
+    // that quits last overwrite the other's progress.
+    std::optional<platform::storage::FolderLock> dataLock;
+    if (run.Plays()) {
+        auto locked = platform::storage::FolderLock::Acquire(Paths::PersistentDataPath());
+        if (!locked) {
+            const bool held = locked.Err().Code == platform::ErrorCode::State;
+            std::fprintf(stderr, "the data folder %s%s%s\n", held ? "" : "cannot be locked: ",
+                         platform::Text::Printable(locked.Message()).c_str(),
+                         held ? "; a second program needs a data folder of its own (--data-dir)" : "");
+            return 1;
+        }
+        dataLock.emplace(std::move(*locked));
     }
     return Run(run);
 }

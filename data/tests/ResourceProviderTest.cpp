@@ -17,6 +17,7 @@
 #include "engine/CommandEngine.h"
 #include "platform/core/Text.h"
 #include "platform/formats/Zip.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/testing/TestEngine.h"
 
 using namespace game;
@@ -295,6 +296,46 @@ TEST(PackFolder, ReadsFilesAndPackNamesUnderThePrefix) {
     EXPECT_EQ(provider.LoadResourceBytes("b.txt"), Of("prefix without a separator"));
 }
 
+// A link in the drama folder reads what it resolves to only while that stays inside the folder.
+TEST(PackFolder, LinksThatLeadOutOfTheFolderAreRefusedAndLogged) {
+    platform::testing::TempDirs dirs;
+    const fs::path root = dirs.Root() / "drama";
+    const fs::path outside = dirs.Root() / "elsewhere";
+    WriteFile(root / "scripts" / "real.txt", Of("inside"));
+    WriteFile(outside / "passwd", Of("outside"));
+    WriteFile(outside / "canvas" / "stage.xml", Of("outside canvas"));
+    fs::create_directories(root / "scripts");
+    fs::create_symlink(outside / "passwd", root / "scripts" / "chapter.txt");
+    fs::create_directory_symlink(outside / "canvas", root / "canvas");
+    fs::create_symlink(root / "scripts" / "real.txt", root / "scripts" / "alias.txt");
+    fs::create_symlink(fs::path("..") / ".." / "elsewhere" / "passwd", root / "scripts" / "relative.txt");
+    PackFolderProvider::SetRootPrefix(root.string() + "/");
+
+    struct Case {
+        const char* name;
+        const char* expected;  // null: refused
+    } cases[] = {
+        {"scripts/chapter.txt", nullptr}, {"canvas/stage.xml", nullptr},  {"scripts/relative.txt", nullptr},
+        {"scripts/alias.txt", "inside"},  {"scripts/real.txt", "inside"},
+    };
+    for (const Case& c : cases) {
+        platform::testing::LogCapture log;
+        auto asset = PackFolderProvider::LoadAssetFromURL(c.name);
+        if (c.expected) {
+            ASSERT_TRUE(asset) << c.name << "\n" << log.Tail();
+            EXPECT_EQ(asset->Data, Of(c.expected)) << c.name;
+            EXPECT_EQ(log.Count(platform::log::LogType::Error), 0) << c.name;
+        } else {
+            EXPECT_FALSE(asset) << c.name;
+            EXPECT_TRUE(log.Contains(std::string("The resource ") + c.name + " is refused",
+                                     platform::log::LogType::Error))
+                << c.name << "\n"
+                << log.Tail();
+            EXPECT_TRUE(log.Contains("leads out of the folder")) << log.Tail();
+        }
+    }
+}
+
 TEST(PackFolder, HttpPrefixFetchesAndFallsBackToThePackName) {
     std::vector<std::string> asked;
     PackFolderProvider::SetRootPrefix("https://assets.example/drama/");
@@ -313,16 +354,48 @@ TEST(PackFolder, HttpPrefixFetchesAndFallsBackToThePackName) {
 
     EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("noext"));
     EXPECT_TRUE(log.Contains("LoadAssetFromURL error: HTTP/1.1 404 Not Found"));
-
-    // Without a fetcher nothing is fetched: every address is not found, reported once.
     PackFolderProvider::SetHttpFetcher(nullptr);
-    log.Clear();
-    asked.clear();
-    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/a.png"));
-    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/b.png"));
-    EXPECT_TRUE(asked.empty());
-    ASSERT_EQ(log.Messages().size(), 1u) << log.Tail();
-    EXPECT_TRUE(log.Contains("no HTTP fetcher is installed", platform::log::LogType::Warning));
+}
+
+// Without a fetcher of its own the provider fetches through the game's transport: a GET, the
+// pack name tried after an error answer, and the error logged when both fail.
+TEST(PackFolder, HttpPrefixFetchesThroughTheGamesTransport) {
+    platform::net::FakeTransport transport([](const platform::net::HttpRequest& request) {
+        if (request.Url.ends_with("/images/a.qova")) {
+            const ResourceBytes pack = OneChunkPack(Of("from the pack"), false);
+            return platform::net::FakeReply{200, {}, pack, {}};
+        }
+        if (request.Url.ends_with("/scripts/b.txt"))
+            return platform::net::FakeReply::Text(200, "plain bytes");
+        return platform::net::FakeReply::Text(404, "not here");
+    });
+    platform::net::ITransport::SetCurrent(&transport);
+    PackFolderProvider::SetRootPrefix("https://assets.example/drama/");
+    PackFolderProvider::SetHttpFetcher(nullptr);
+    platform::testing::LogCapture log;
+
+    auto packed = PackFolderProvider::LoadAssetFromURL("images/a.png");
+    ASSERT_TRUE(packed) << log.Tail();
+    EXPECT_EQ(packed->Data, Of("from the pack"));
+    auto plain = PackFolderProvider::LoadAssetFromURL("scripts/b.txt");
+    ASSERT_TRUE(plain) << log.Tail();
+    EXPECT_EQ(plain->Data, Of("plain bytes"));
+    EXPECT_FALSE(PackFolderProvider::LoadAssetFromURL("images/missing.png"));
+    EXPECT_TRUE(log.Contains("LoadAssetFromURL error: assets.example/drama/images/missing.qova:",
+                             platform::log::LogType::Error))
+        << log.Tail();
+
+    std::vector<std::string> asked;
+    for (const auto& request : transport.Requests()) {
+        EXPECT_EQ(request.Method, "GET") << request.Url;
+        asked.push_back(request.Url);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"https://assets.example/drama/images/a.png",
+                                               "https://assets.example/drama/images/a.qova",
+                                               "https://assets.example/drama/scripts/b.txt",
+                                               "https://assets.example/drama/images/missing.png",
+                                               "https://assets.example/drama/images/missing.qova"}));
+    platform::net::ITransport::SetCurrent(nullptr);
 }
 
 TEST(PackFolder, PackWithoutChunksIsNoResource) {

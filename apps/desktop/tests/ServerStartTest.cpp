@@ -15,6 +15,7 @@
 #include "api/ApiManager.h"
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
@@ -135,6 +136,24 @@ protected:
             return false;
         });
     }
+    // Plays on past the last line until the chapter has ended and its player noticed.
+    bool PlayToTheEnd() {
+        const bool ended = Pump([&] {
+            game::CommandThreadV1* runner = Runner();
+            if (!runner) return false;
+            if (runner->IsEnd()) return true;
+            if (runner->STATUS() == game::COMMAND_STATUS::WAITING) {
+                runner->Next();
+            } else if (auto* pages = dynamic_cast<game::GameUIPageHost*>(game::StoryPageHost::Current())) {
+                game::ChoiceSelectPageWindow* choice = pages->ChoicePage();
+                if (choice && choice->Command() && !choice->Command()->Items.empty())
+                    choice->SelectOption(choice->Command()->Items.front()->Id);
+            }
+            return false;
+        });
+        Frames(3);
+        return ended;
+    }
     bool WaitForResume() {
         return Pump([] { return Runner() && Runner()->STATUS() == game::COMMAND_STATUS::WAITING; });
     }
@@ -172,6 +191,49 @@ TEST_F(ServerStartTest, QuitAtALineAndStartAgainResumesThereWithTheSameStateAndF
     EXPECT_EQ(resumed.logLines, quit.logLines);
     EXPECT_EQ(dynamic_cast<const game::MessageCommand*>(Runner()->FindCommand(resumed.command))->Text,
               kQuitLine);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerStartTest, AChapterPlayedToItsEndIsPlayedAgainFromItsFirstLine) {
+    ASSERT_TRUE(desktop::ServerStart::Launch(Engine(), false));
+    ASSERT_TRUE(PlayTo("Welcome to Sorvane.")) << Log().Tail();
+    const int firstLine = Runner()->CommandId();
+    ASSERT_TRUE(PlayToTheEnd()) << Log().Tail();
+    game::GameManager* game = game::GameManager::Instance();
+    ASSERT_TRUE(game->LoadedSaveData);
+    EXPECT_EQ(game->LoadedSaveData->Point, game->LoadedSaveData->ChapterId) << "the save records the end";
+
+    Restart();
+    ASSERT_TRUE(desktop::ServerStart::Launch(Engine(), false));
+    ASSERT_TRUE(WaitForResume()) << Log().Tail();
+    EXPECT_EQ(Runner()->CommandId(), firstLine);
+    EXPECT_TRUE(Log().Contains("was played to its end; it begins again from its first command"))
+        << Log().Tail();
+}
+
+// An error answer ends an auto start at once with what the server said, not after the wait for
+// a chapter that cannot come.
+TEST_F(ServerStartTest, AnErrorAnswerEndsAnAutoStartAtOnceWithItsReason) {
+    standin::ScriptedReply maintenance;
+    maintenance.XStatus = "100";
+    Server.Script("/api", maintenance);
+    ::testing::internal::CaptureStderr();
+    auto started = desktop::ServerStart::Launch(Engine(), true);
+    ASSERT_TRUE(started);
+    platform::Ref<desktop::ServerStart> start(*started);
+    // Far inside the wait for a chapter that does not come.
+    const bool ended = Pump([&] { return !start || Engine().HasQuit(); }, 5);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << Log().Tail();
+    EXPECT_NE(printed.find("the chapter did not start: the server answered with an error: \""),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("in time"), std::string::npos) << printed;
+    EXPECT_EQ(desktop::PlayChapter::ExitCode(), 1);
+    desktop::PlayChapter::SetExitCode(0);
 }
 
 }  // namespace
