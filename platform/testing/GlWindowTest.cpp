@@ -86,7 +86,12 @@ void GlWindowTest::RunInChild() {
     std::string file = "sorvane-gl-" + std::string(info->name()) + "-" + std::to_string(::getpid()) + ".log";
     std::replace(file.begin(), file.end(), '/', '_');
     const fs::path log = fs::temp_directory_path() / file;
-    const XvfbRun run = RunUnderXvfb("'" + self.string() + "' --gtest_filter=" + name, "640x480x24", log);
+    const std::string command = "'" + self.string() + "' --gtest_filter=" + name;
+    XvfbRun run = RunUnderXvfb(command, "640x480x24", log);
+    // Under load the leak checker's own exit scan now and then crashes after the test has run
+    // ("Tracer caught signal 11"): such a run says nothing of the test, so it runs once more.
+    if (run.Status != 0 && run.Output.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+        run = RunUnderXvfb(command, "640x480x24", log);
     fs::remove(log, ec);
     if (!run.SkipReason.empty()) GTEST_SKIP() << run.SkipReason;
     EXPECT_EQ(run.Status, 0) << "the test under xvfb-run failed:\n" << run.Output;
