@@ -43,8 +43,7 @@ constexpr const char* kMaintenance = "MAINTENANCE_MESSAGE";
 
 std::string Text(const char* key) {
     if (!key || !*key) return {};
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
+    return MasterDataManager::Localised(key);
 }
 
 // The dialog with the localised texts; `then` runs on confirmation.

@@ -55,10 +55,7 @@ const DramaMasterData* CurrentDrama() {
     return master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
 }
 
-std::string Text(const char* key) {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
+std::string Text(const char* key) { return MasterDataManager::Localised(key); }
 
 }  // namespace
 

@@ -224,7 +224,10 @@ const LanguageData* MasterDataManager::GetDefaultLanguage() const {
 // Localised texts
 
 std::string MasterDataManager::I18N(std::string_view key) const {
-    return I18N(key, UserLanguageId().value_or(BuiltInLanguageId));
+    // Without a user there is no user language: a server table installed for some language
+    // is not the user's, so only the built-in texts answer.
+    const auto id = UserLanguageId();
+    return id ? I18N(key, *id) : BuiltInText(key, BuiltInLanguageId);
 }
 
 std::string MasterDataManager::I18N(std::string_view key, std::int32_t languageId) const {

@@ -87,6 +87,7 @@ public:
     // BuiltInLanguageId), so that the first dialogs of a run read as words, not keys.
 
     static constexpr std::int32_t BuiltInLanguageId = 1;
+    // In the user's language; with no user data manager, in the built-in texts alone.
     std::string I18N(std::string_view key) const;
     std::string I18N(std::string_view key, std::int32_t languageId) const;
     bool ExistI18NKey(std::string_view key) const;

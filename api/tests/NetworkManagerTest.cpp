@@ -39,6 +39,12 @@ ScriptedReply Dropped() {
     return r;
 }
 
+// The dialog as the fixture's Dialogs() reads it, in the texts the program shows.
+std::string Shown(const char* messageKey, const char* titleKey) {
+    return MasterDataManager::Localised(messageKey) + "|" +
+           (*titleKey ? MasterDataManager::Localised(titleKey) : "");
+}
+
 class NetworkManagerTest : public ApiTestServer {};
 
 TEST_F(NetworkManagerTest, TokenGrantPostsTheFormInOrderStoresTheTokenAndHandsOverTheLanguages) {
@@ -122,8 +128,9 @@ TEST_F(NetworkManagerTest, UnusableTokenAnswersKeepThePreviousToken) {
         EXPECT_EQ(successes, c.Succeeds ? 1 : 0);
         EXPECT_EQ(failures, c.Succeeds ? 0 : 1);
         EXPECT_EQ(Network->TokenAnswer()->access_token.Reveal(), c.TokenAfter);
-        EXPECT_EQ(Dialogs(), c.Succeeds ? std::vector<std::string>{}
-                                        : std::vector<std::string>{"NETWORK_DEFAULT_ERROR|TITLE_ERROR"});
+        EXPECT_EQ(Dialogs(), c.Succeeds
+                                 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")});
     }
     EXPECT_TRUE(Network->IsInitializedUser());
 }
@@ -172,7 +179,10 @@ TEST_F(NetworkManagerTest, RefillCountdownEndSendsOneRefillBatchAndAppliesTheTic
 }
 
 // Each X-Status of a batch answer: the dialogs shown, the callback that runs, the reports sent.
+// Before the server's texts arrive the dialogs read in the built-in ones.
 TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
+    ASSERT_EQ(Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR"),
+              "The server could not be reached. Please try again.|Error");
     struct Case {
         const char* Name;
         ScriptedReply Reply;
@@ -184,22 +194,22 @@ TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
     };
     const std::vector<Case> cases = {
         {"1", ScriptedReply(), true, {}, 0, 0},
-        {"2", Reply("2", "server says no"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 0},
-        {"3", Reply("3"), false, {"FORCE_UPDATE_MESSAGE|"}, 0, 0},
-        {"4", Reply("4"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"2", Reply("2", "server says no"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 1, 0},
+        {"3", Reply("3"), false, {Shown("FORCE_UPDATE_MESSAGE", "")}, 0, 0},
+        {"4", Reply("4"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
         {"4, first renewal fails",
          Reply("4"),
          false,
-         {"NETWORK_DEFAULT_ERROR|TITLE_ERROR", "NETWORK_DEFAULT_ERROR|TITLE_ERROR"},
+         {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR"), Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")},
          0,
          0,
          Reply("2")},
-        {"100", Reply("100"), false, {"MAINTENANCE_MESSAGE|"}, 0, 0},
-        {"other", Reply("7"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
-        {"missing", NoStatus(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
-        {"undecodable", Reply({}, "\xc1"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
-        {"HTTP 503", Http(503), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
-        {"dropped", Dropped(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"100", Reply("100"), false, {Shown("MAINTENANCE_MESSAGE", "")}, 0, 0},
+        {"other", Reply("7"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
+        {"missing", NoStatus(), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 1, 1},
+        {"undecodable", Reply({}, "\xc1"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 1, 1},
+        {"HTTP 503", Http(503), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
+        {"dropped", Dropped(), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
