@@ -3,11 +3,14 @@
 // X-Status outcome with its dialog, callback and report, transport failures, and the address
 // policy for plain http.
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "api/ApiRecordBase.h"
 #include "api/testing/ApiTestServer.h"
 #include "base/UnixTimeUtil.h"
 #include "platform/formats/Md5.h"
+#include "platform/loop/Time.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {
@@ -46,6 +49,12 @@ std::string Shown(const char* messageKey, const char* titleKey) {
 }
 
 class NetworkManagerTest : public ApiTestServer {};
+
+// The same on frames in game time, through the stand-in server in process.
+class NetworkManagerFramesTest : public ApiTestServer {
+protected:
+    NetworkManagerFramesTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
+};
 
 TEST_F(NetworkManagerTest, TokenGrantPostsTheFormInOrderStoresTheTokenAndHandsOverTheLanguages) {
     Server.WithHandlers([](standin::StandinHandlers& h) {
@@ -391,6 +400,83 @@ TEST_F(NetworkManagerTest, TransfersMoveBetweenFramesAndCompleteOnlyInPoll) {
     EXPECT_EQ(cancelled->Error, "cancelled");
     EXPECT_TRUE(cancelled->Body.empty());
     EXPECT_EQ(platform::net::ITransport::Current().InFlight(), 0u);
+}
+
+// Each failed attempt's dialog is answered at once here (no scene manager), yet the next token
+// request starts only 1, 2, 4 and then 4 s after the failure, on a later frame; the token then
+// comes and the caller hears once.
+TEST_F(NetworkManagerFramesTest, ConnectWaitsLongerAfterEachFailureBeforeAskingAgain) {
+    for (int i = 0; i < 4; ++i) Server.Script("/oauth/token", Reply("2"));
+    std::vector<double> asked;  // the unscaled time at which each token request was seen
+    int successes = 0;
+    Network->OAuthConnect([&] { ++successes; });
+    auto note = [&] {
+        while (asked.size() < Server.Requests("/oauth/token").size())
+            asked.push_back(platform::loop::Time::UnscaledTime());
+    };
+    note();
+    ASSERT_TRUE(Pump([&] { return successes > 0; }, 30, note));
+    Settle();
+    EXPECT_EQ(successes, 1);
+    EXPECT_TRUE(Network->IsAuthed());
+    ASSERT_EQ(asked.size(), 5u);
+    const double waits[] = {1, 2, 4, 4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(asked[i + 1] - asked[i], waits[i]) << "after failure " << i + 1;
+        EXPECT_LT(asked[i + 1] - asked[i], waits[i] + 0.1) << "after failure " << i + 1;
+    }
+    EXPECT_EQ(Dialogs().size(), 4u) << "one dialog per failed attempt";
+}
+
+// A success callback that throws has already taken the success road: the exception is logged,
+// and no failure callback, dialog or further token request follows.
+TEST_F(NetworkManagerFramesTest, AThrowingSuccessCallbackIsLoggedAndGetsNoFailureAfterIt) {
+    struct Case {
+        const char* Name;
+        bool Authorized;  // a token before the request
+        std::function<void(std::function<void()>, std::function<void()>)> Start;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        {"token request", false,
+         [this](std::function<void()> ok, std::function<void()> failed) {
+             Network->OauthRequest(std::move(ok), std::move(failed));
+         },
+         "The token request's success callback threw: boom"},
+        {"connect", false,
+         [this](std::function<void()> ok, std::function<void()>) { Network->OAuthConnect(std::move(ok)); },
+         "The token request's success callback threw: boom"},
+        {"batch", true,
+         [this](std::function<void()> ok, std::function<void()> failed) {
+             Api->RequestUserStatus(std::move(ok), std::move(failed));
+         },
+         "The success callback of batch [050001] threw: boom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Authorized) {
+            ASSERT_TRUE(Authorize());
+        }
+        Settle();
+        Log().Clear();
+        const std::size_t tokensBefore = Server.Requests("/oauth/token").size();
+        int successes = 0, failures = 0;
+        c.Start(
+            [&] {
+                ++successes;
+                throw std::runtime_error("boom");
+            },
+            [&] { ++failures; });
+        ASSERT_TRUE(Pump([&] { return successes > 0; }));
+        Seconds(6);  // past any attempt a failure would have started
+        Settle();
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(failures, 0);
+        EXPECT_TRUE(Dialogs().empty());
+        EXPECT_TRUE(Log().Contains(c.Logged, platform::log::LogType::Error)) << Log().Tail();
+        EXPECT_EQ(Server.Requests("/oauth/token").size() - tokensBefore, c.Authorized ? 0u : 1u);
+        EXPECT_TRUE(Network->IsAuthed());
+    }
 }
 
 }  // namespace
