@@ -62,6 +62,15 @@ std::string Text(const char* key) { return MasterDataManager::Localised(key); }
 void GlobalSceneManager::Awake() {
     if (DestroyIfNotInstance()) return;
     AttributionManager::Instantiate();
+    // Both answer through whichever instance lives when they are called.
+    UserDataManager::ActiveSceneName = [] {
+        const GlobalSceneManager* manager = Instance();
+        return manager ? manager->CurrentScene() : std::string();
+    };
+    UserDataManager::ShowNotice = [](const std::string& message) {
+        const auto nothing = [] {};
+        ShowMessageModal(message, "", nothing, {}, true);
+    };
 }
 
 void GlobalSceneManager::Start() {
