@@ -15,15 +15,16 @@
 #include "api/AnalyticsStore.h"
 #include "api/ApiManager.h"
 #include "api/ReportRecords.h"
+#include "app/GlobalSceneManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/DownloadManager.h"
-#include "data/WwwRequest.h"
-#include "app/GlobalSceneManager.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
+#include "data/WwwRequest.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/MsgPack.h"
 #include "platform/log/Log.h"
+#include "platform/loop/Time.h"
 #include "platform/net/ITransport.h"
 
 namespace game {
@@ -45,8 +46,7 @@ constexpr const char* kMaintenance = "MAINTENANCE_MESSAGE";
 
 std::string Text(const char* key) {
     if (!key || !*key) return {};
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
+    return MasterDataManager::Localised(key);
 }
 
 // The dialog with the localised texts; `then` runs on confirmation.
@@ -56,6 +56,19 @@ void Dialog(const char* messageKey, const char* titleKey, std::function<void()> 
 
 void Call(const std::function<void()>& f) {
     if (f) f();
+}
+
+// The ids of a batch's calls, comma-separated, for a log line.
+std::string CallIds(const platform::Value& batch) {
+    std::string out;
+    if (!batch.IsArray()) return out;
+    for (const platform::Value& call : batch.AsArray()) {
+        const platform::Value* id = call.IsMap() ? call.Find("id") : nullptr;
+        const std::string* text = id ? id->GetString() : nullptr;
+        if (!out.empty()) out += ",";
+        out += text ? *text : "?";
+    }
+    return out;
 }
 
 bool HeaderIs(const ApiHeaders& headers, const char* name, const char* value) {
@@ -151,6 +164,20 @@ void NetworkManager::Awake() {
 }
 
 void NetworkManager::Update() {
+    // Due starts go first, so none starts on the frame that scheduled it.
+    if (!m_delayed.empty()) {
+        const double now = platform::loop::Time::UnscaledTime();
+        std::vector<Delayed> due;
+        for (auto it = m_delayed.begin(); it != m_delayed.end();) {
+            if (it->At <= now) {
+                due.push_back(std::move(*it));
+                it = m_delayed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (Delayed& d : due) d.Start();
+    }
     ITransport::Current().Poll();
     // Callbacks may start new requests; they join the list and are looked at next frame.
     std::vector<Pending> done;
@@ -198,8 +225,20 @@ void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function
     m_tokens.push_back({std::move(request), std::move(onSuccess), std::move(onFailure)});
 }
 
-void NetworkManager::OAuthConnect(std::function<void()> onSuccess) {
-    OauthRequest(onSuccess, [this, onSuccess] { OAuthConnect(onSuccess); });
+void NetworkManager::OAuthConnect(std::function<void()> onSuccess) { Connect(std::move(onSuccess), 0); }
+
+double NetworkManager::ConnectRetryDelay(int failures) {
+    return failures <= 1 ? 1.0 : failures == 2 ? 2.0 : 4.0;
+}
+
+void NetworkManager::Connect(std::function<void()> onSuccess, int failures) {
+    OauthRequest(onSuccess, [this, onSuccess, failures] {
+        const int failed = failures + 1;
+        const double wait = ConnectRetryDelay(failed);
+        Log::Info("Token request failed ({} in a row); the next starts in {} s", failed, wait);
+        m_delayed.push_back({platform::loop::Time::UnscaledTime() + wait,
+                             [this, onSuccess, failed] { Connect(onSuccess, failed); }});
+    });
 }
 
 void NetworkManager::OnTokenAnswer(const WwwRequest& answer, const std::function<void()>& onSuccess,
@@ -225,10 +264,14 @@ void NetworkManager::OnTokenAnswer(const WwwRequest& answer, const std::function
         if (auto status = master->ResponseLanguageList(*lang); !status)
             return fail("the language list: " + status.Message());
     }
+    // The token is stored and the success road taken: what the caller's callback throws is
+    // its own fault, so it is logged and no failure (nor another attempt) follows.
     try {
         Call(onSuccess);
     } catch (const std::exception& e) {
-        fail(std::string("the token success callback threw: ") + e.what());
+        Log::Error("The token request's success callback threw: {}", e.what());
+    } catch (...) {
+        Log::Error("The token request's success callback threw");
     }
 }
 
@@ -270,12 +313,18 @@ void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const platform::Value
     switch (decoded.Status) {
         case 1: {
             if (exchange.Header("X-analytics") == std::optional<std::string>("0")) AnalyticsStore::Disable();
+            // Handlers report a bad answer by their status and throw nothing themselves; an
+            // exception comes from the caller's callback that they end with, so the success
+            // road has been taken and the failure callback must not run as well.
             platform::Status handled;
             try {
                 handled = onSuccess(decoded.Answer);
             } catch (const std::exception& e) {
-                handled = platform::MakeError(platform::ErrorCode::Unknown,
-                                              std::string("The success handler threw: ") + e.what());
+                Log::Error("The success callback of batch [{}] threw: {}", CallIds(request), e.what());
+                return;
+            } catch (...) {
+                Log::Error("The success callback of batch [{}] threw", CallIds(request));
+                return;
             }
             if (!handled) return FailAfterTransfer(handled.Message(), request, *headers, onFailure);
             return;

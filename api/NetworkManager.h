@@ -60,12 +60,20 @@ public:
 
     // Starts a token request; returns at once. The transfer goes to the download queue, which
     // starts it when a slot is free (at once without a download manager). onSuccess runs once a
-    // usable token is stored, onFailure after the error dialog is confirmed.
+    // usable token is stored, onFailure after the error dialog is confirmed; never both. An
+    // exception thrown by onSuccess is logged and ends the request there.
     void OauthRequest(std::function<void()> onSuccess, std::function<void()> onFailure);
-    // A token request that starts again after each failure, until a token is stored.
+    // A token request that starts again after each confirmed failure, until a token is stored.
+    // Each new attempt waits on the frames after the confirmation: ConnectRetryDelay of the
+    // failures so far, so an error dialog answered at once cannot make it loop at network pace.
     void OAuthConnect(std::function<void()> onSuccess);
+    // Seconds of unscaled time before the attempt that follows the n-th failure in a row
+    // (n from 1): 1, 2, then 4 from the third on.
+    static double ConnectRetryDelay(int failures);
     // Posts one MessagePack object; returns at once. Adds the content headers to `headers`
-    // (created when null) and sends the bearer token with them.
+    // (created when null) and sends the bearer token with them. An exception thrown by
+    // onSuccess, which hands the answer on to the caller's own callback, is logged and ends the
+    // request there: the failure callback does not follow.
     void RequestMsgPack(const std::string& url, const platform::Value& request, ApiHeadersPtr headers,
                         ApiSuccessHandler onSuccess, std::function<void()> onFailure);
 
@@ -98,6 +106,15 @@ private:
         std::function<void()> OnSuccess, OnFailure;
     };
 
+    // Work that Update starts once the unscaled time reaches At.
+    struct Delayed {
+        double At = 0;
+        std::function<void()> Start;
+    };
+
+    // OAuthConnect after `failures` failed attempts in a row.
+    void Connect(std::function<void()> onSuccess, int failures);
+
     void OnTokenAnswer(const WwwRequest& answer, const std::function<void()>& onSuccess,
                        const std::function<void()>& onFailure);
     void OnBatchAnswer(platform::net::HttpExchange& exchange, const platform::Value& request,
@@ -110,6 +127,7 @@ private:
 
     std::vector<Pending> m_pending;
     std::vector<PendingToken> m_tokens;
+    std::vector<Delayed> m_delayed;
     std::optional<OauthResponse> m_token;
 };
 

@@ -58,16 +58,22 @@ const DramaMasterData* CurrentDrama() {
     return master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
 }
 
-std::string Text(const char* key) {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
+std::string Text(const char* key) { return MasterDataManager::Localised(key); }
 
 }  // namespace
 
 void GlobalSceneManager::Awake() {
     if (DestroyIfNotInstance()) return;
     AttributionManager::Instantiate();
+    // Both answer through whichever instance lives when they are called.
+    UserDataManager::ActiveSceneName = [] {
+        const GlobalSceneManager* manager = Instance();
+        return manager ? manager->CurrentScene() : std::string();
+    };
+    UserDataManager::ShowNotice = [](const std::string& message) {
+        const auto nothing = [] {};
+        ShowMessageModal(message, "", nothing, {}, true);
+    };
 }
 
 void GlobalSceneManager::Start() {

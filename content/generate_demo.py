@@ -288,7 +288,8 @@ def canvas_stage():
 
 def localised_texts():
     """The built-in localised-text table of the demo language (id 1, "en") that the UI
-    templates' keys are looked up in: resources/I18n/lang_1.bytes, in the localised-text cache
+    templates' keys and the first dialogs are looked up in until the server's table arrives:
+    resources/I18n/lang_1.bytes, in the localised-text cache
     format (format 1, version, language id, entry count, then one length-prefixed block per
     entry holding format 1, the key and the value; texts as a 7-bit length and UTF-8)."""
     def text(value):
@@ -315,6 +316,12 @@ def localised_texts():
         ("LOADING_TEXT", "Loading..."),
         ("HEART_PRIZE_TEXT", "You got a heart!"),
         ("ANNOUNCE_PRESENT_TEXT", "A present has arrived"),
+        ("TITLE_ERROR", "Error"),
+        ("NETWORK_DEFAULT_ERROR", "The server could not be reached. Please try again."),
+        ("DOWNLOAD_FAILED_MESSAGE", "The download failed. Please try again."),
+        ("NOT_ENOUGH_AVAILABLE_SPACE", "There is not enough free space on this device."),
+        ("MAINTENANCE_MESSAGE", "The service is under maintenance. Please try again later."),
+        ("FORCE_UPDATE_MESSAGE", "A newer version of the game is needed. Please update it."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -12,11 +12,13 @@
 #include "data/FileIOManager.h"
 #include "data/UserDataManager.h"
 #include "devtools/EditorInteractManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
 #include "platform/formats/Json.h"
 #include "platform/formats/RecordTable.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
+#include "platform/storage/Resources.h"
 
 namespace game {
 
@@ -222,14 +224,61 @@ const LanguageData* MasterDataManager::GetDefaultLanguage() const {
 // Localised texts
 
 std::string MasterDataManager::I18N(std::string_view key) const {
+    // Without a user there is no user language: a server table installed for some language
+    // is not the user's, so only the built-in texts answer.
     const auto id = UserLanguageId();
-    return id ? I18N(key, *id) : std::string(key);
+    return id ? I18N(key, *id) : BuiltInText(key, BuiltInLanguageId);
 }
 
 std::string MasterDataManager::I18N(std::string_view key, std::int32_t languageId) const {
     const I18nMaster* table = GetI18nMaster(languageId);
-    const std::string* text = table ? table->Find(key) : nullptr;
+    if (!table) return BuiltInText(key, languageId);
+    const std::string* text = table->Find(key);
     return text ? *text : std::string(key);
+}
+
+namespace {
+
+// The built-in tables by language, read on first use; none where the resource is missing or
+// unreadable (logged once).
+std::unordered_map<std::int32_t, std::optional<I18nMaster>>& BuiltInTables() {
+    static std::unordered_map<std::int32_t, std::optional<I18nMaster>> tables;
+    static const bool reset = (platform::StaticRegistry::Add([] { tables.clear(); }), true);
+    (void)reset;
+    return tables;
+}
+
+const I18nMaster* BuiltInTable(std::int32_t languageId) {
+    auto& tables = BuiltInTables();
+    auto it = tables.find(languageId);
+    if (it == tables.end()) {
+        std::optional<I18nMaster> table;
+        const std::string path = fmt::format("I18n/lang_{}.bytes", languageId);
+        if (platform::storage::Resources::Exists(path)) {
+            auto bytes = platform::storage::Resources::LoadBytes(path);
+            I18nMaster read;
+            BinaryReader reader(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>());
+            if (bytes && read.Read(reader))
+                table = std::move(read);
+            else
+                Log::Warning("Built-in localised texts {} unreadable{}{}", path, reader.Error().empty() ? "" : ": ",
+                             reader.Error());
+        }
+        it = tables.emplace(languageId, std::move(table)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace
+
+std::string MasterDataManager::BuiltInText(std::string_view key, std::int32_t languageId) {
+    for (std::int32_t id : {languageId, BuiltInLanguageId}) {
+        if (const I18nMaster* table = BuiltInTable(id)) {
+            if (const std::string* text = table->Find(key)) return *text;
+            return std::string(key);
+        }
+    }
+    return std::string(key);
 }
 
 bool MasterDataManager::ExistI18NKey(std::string_view key) const {
@@ -244,6 +293,8 @@ platform::Result<std::string> MasterDataManager::ToI18nMasterPath(std::int32_t l
 }
 
 bool MasterDataManager::LoadI18nMaster(std::int32_t languageId) {
+    // Before a language or a package is chosen there is no cached table to look for.
+    if (languageId <= 0 || DeviceInfoUtil::GetPackageName().empty()) return false;
     auto path = ToI18nMasterPath(languageId);
     if (!path) {
         Log::Warning("Localised texts of language {}: no cache path: {}", languageId, path.Message());

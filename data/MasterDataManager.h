@@ -82,21 +82,28 @@ public:
     const LanguageData* GetDefaultLanguage() const;
 
     // Localised texts. There is no fallback to another language: a key the user's table lacks
-    // shows as the key itself.
+    // shows as the key itself. Until the server's table of the language has arrived, the texts
+    // built into the program answer (resources "I18n/lang_<id>.bytes", else those of
+    // BuiltInLanguageId), so that the first dialogs of a run read as words, not keys.
 
+    static constexpr std::int32_t BuiltInLanguageId = 1;
+    // In the user's language; with no user data manager, in the built-in texts alone.
     std::string I18N(std::string_view key) const;
     std::string I18N(std::string_view key, std::int32_t languageId) const;
     bool ExistI18NKey(std::string_view key) const;
-    // I18N of the live manager; the key itself while there is none.
+    // I18N of the live manager; the built-in texts while there is none.
     static std::string Localised(std::string_view key) {
         const MasterDataManager* master = Instance();
-        return master ? master->I18N(key) : std::string(key);
+        return master ? master->I18N(key) : BuiltInText(key, BuiltInLanguageId);
     }
+    // The built-in text of the key in the language (else in BuiltInLanguageId); the key itself
+    // when neither table has it. The tables are read once per run.
+    static std::string BuiltInText(std::string_view key, std::int32_t languageId);
     // <cache root>/ms/lang/<package name>/<language id>; an error when the package name is no
     // plain path name (or empty).
     static platform::Result<std::string> ToI18nMasterPath(std::int32_t languageId);
     // Installs the cached table of the language; false, with nothing changed, for a missing or
-    // unreadable file.
+    // unreadable file, or for no language (0 or less) or no package chosen yet.
     bool LoadI18nMaster(std::int32_t languageId);
     // LoadI18nMaster, then true only when the language list holds the language at the cached
     // table's version. A stale table stays installed until the server's answer replaces it.

@@ -1,6 +1,8 @@
 #include "data/UserDataManager.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "api/AnalyticsStore.h"
 #include "base/FileUtil.h"
@@ -23,8 +25,33 @@ using platform::routine::Wait;
 
 namespace {
 
-const bool kResetRegistered =
-    (platform::StaticRegistry::Add([] { UserDataManager::TicketRefillRequester = nullptr; }), true);
+const bool kResetRegistered = (platform::StaticRegistry::Add([] {
+                                   UserDataManager::TicketRefillRequester = nullptr;
+                                   UserDataManager::ActiveSceneName = nullptr;
+                                   UserDataManager::ShowNotice = nullptr;
+                               }),
+                               true);
+
+// The text with each "{0}" replaced by the value.
+std::string WithArgument(std::string text, const std::string& value) {
+    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
+        text.replace(at, 3, value);
+    return text;
+}
+
+void NoticePointGain(std::int64_t gain) {
+    if (gain <= 0) return;
+    if (UserDataManager::ActiveSceneName && UserDataManager::ActiveSceneName() == "MiniGamesScene") return;
+    const MasterDataManager* master = MasterDataManager::Instance();
+    if (!master || !master->ExistI18NKey(UserDataManager::PointGainKey)) return;
+    const std::string message =
+        WithArgument(master->I18N(UserDataManager::PointGainKey), std::to_string(gain));
+    if (!UserDataManager::ShowNotice) {
+        Log::Info("Points gained: {} (no scene manager shows the notice)", gain);
+        return;
+    }
+    UserDataManager::ShowNotice(message);
+}
 
 platform::Status WrongKind(const char* key) {
     return platform::MakeError(platform::ErrorCode::Format,
@@ -149,8 +176,10 @@ UserLocalData& UserDataManager::UserLocal() {
 platform::Status UserDataManager::ResponseUserStatusRequest(const platform::Value& entry) {
     auto record = UserProfileRecord::Unpack(entry);
     if (!record) return record.Err();
+    const std::int64_t before = UserStatus().Point;
     m_userStatus = std::move(record.Value());
     m_userStatus->Path = UserStatusDataPath();
+    NoticePointGain(std::int64_t{m_userStatus->Point} - before);
     SaveUserStatusData();
     return {};
 }

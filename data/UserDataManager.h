@@ -66,6 +66,13 @@ public:
     using MessagePresenterFn = void (*)(const std::string& message, const std::string& title,
                                         std::function<void()> onOk);
     static inline MessagePresenterFn MessagePresenter = nullptr;
+    // The scene manager's side of the points notice, set when it wakes (the scenes and the
+    // modals sit above data/): the active scene's name, and a message modal with no title, an
+    // OK that does nothing, no cancel and the other modals hidden. Unset, a notice is only
+    // logged.
+    static inline std::function<std::string()> ActiveSceneName;
+    static inline std::function<void(const std::string& message)> ShowNotice;
+    static constexpr const char* PointGainKey = "POINT_GET_COMPLETE";  // "{0}": the points gained
 
     // Loads the user files, then the user's localised texts, then arms the week reminder.
     void Awake() override;
@@ -92,7 +99,9 @@ public:
     UserLocalData& UserLocal();
 
     // The server's "050001" entry replaces the user status and is saved; an entry that does
-    // not unpack is an error and changes nothing.
+    // not unpack is an error and changes nothing. When the points rose, the notice of
+    // PointGainKey tells the gain, unless the mini-games scene is open or the user's language
+    // has no such text.
     platform::Status ResponseUserStatusRequest(const platform::Value& entry);
     // Each reads a map; another kind of value changes nothing. A key of the wrong kind is an
     // error and leaves the fields read before it.

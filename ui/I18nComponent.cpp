@@ -20,7 +20,8 @@ platform::ui::Text* LocalizedText::component() const { return m_component.Get();
 void LocalizedText::Apply(std::int32_t languageId) const {
     if (!m_component) return;
     const MasterDataManager* master = MasterDataManager::Instance();
-    m_component->SetContent(master ? master->I18N(m_initialValue, languageId) : m_initialValue);
+    m_component->SetContent(master ? master->I18N(m_initialValue, languageId)
+                                   : MasterDataManager::BuiltInText(m_initialValue, languageId));
 }
 
 // Templates set `type` as "target": a component's "type" key names its class.

@@ -3,6 +3,8 @@
 // X-Status outcome with its dialog, callback and report, transport failures, the address
 // policy for plain http, the token's turn in the download queue and this host's IPv4 address.
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -15,6 +17,7 @@
 #include "base/UnixTimeUtil.h"
 #include "data/DownloadManager.h"
 #include "platform/formats/Md5.h"
+#include "platform/loop/Time.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {
@@ -46,7 +49,19 @@ ScriptedReply Dropped() {
     return r;
 }
 
+// The dialog as the fixture's Dialogs() reads it, in the texts the program shows.
+std::string Shown(const char* messageKey, const char* titleKey) {
+    return MasterDataManager::Localised(messageKey) + "|" +
+           (*titleKey ? MasterDataManager::Localised(titleKey) : "");
+}
+
 class NetworkManagerTest : public ApiTestServer {};
+
+// The same on frames in game time, through the stand-in server in process.
+class NetworkManagerFramesTest : public ApiTestServer {
+protected:
+    NetworkManagerFramesTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
+};
 
 TEST_F(NetworkManagerTest, TokenGrantPostsTheFormInOrderStoresTheTokenAndHandsOverTheLanguages) {
     Server.WithHandlers([](standin::StandinHandlers& h) {
@@ -122,7 +137,7 @@ TEST_F(NetworkManagerTest, TokenRequestWaitsItsTurnInTheDownloadQueue) {
     downloads.DestroyAllDownload();
     ASSERT_TRUE(Pump([&] { return failures > 0; }));
     EXPECT_EQ(successes, 1);
-    EXPECT_EQ(Dialogs(), std::vector<std::string>{"NETWORK_DEFAULT_ERROR|TITLE_ERROR"});
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")});
     EXPECT_EQ(Server.Requests("/oauth/token").size(), 1u);
 }
 
@@ -189,8 +204,9 @@ TEST_F(NetworkManagerTest, UnusableTokenAnswersKeepThePreviousToken) {
         EXPECT_EQ(successes, c.Succeeds ? 1 : 0);
         EXPECT_EQ(failures, c.Succeeds ? 0 : 1);
         EXPECT_EQ(Network->TokenAnswer()->access_token.Reveal(), c.TokenAfter);
-        EXPECT_EQ(Dialogs(), c.Succeeds ? std::vector<std::string>{}
-                                        : std::vector<std::string>{"NETWORK_DEFAULT_ERROR|TITLE_ERROR"});
+        EXPECT_EQ(Dialogs(), c.Succeeds
+                                 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")});
     }
     EXPECT_TRUE(Network->IsInitializedUser());
 }
@@ -239,7 +255,10 @@ TEST_F(NetworkManagerTest, RefillCountdownEndSendsOneRefillBatchAndAppliesTheTic
 }
 
 // Each X-Status of a batch answer: the dialogs shown, the callback that runs, the reports sent.
+// Before the server's texts arrive the dialogs read in the built-in ones.
 TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
+    ASSERT_EQ(Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR"),
+              "The server could not be reached. Please try again.|Error");
     struct Case {
         const char* Name;
         ScriptedReply Reply;
@@ -251,22 +270,22 @@ TEST_F(NetworkManagerTest, EveryStatusGivesItsDialogCallbackAndReport) {
     };
     const std::vector<Case> cases = {
         {"1", ScriptedReply(), true, {}, 0, 0},
-        {"2", Reply("2", "server says no"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 0},
-        {"3", Reply("3"), false, {"FORCE_UPDATE_MESSAGE|"}, 0, 0},
-        {"4", Reply("4"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"2", Reply("2", "server says no"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 1, 0},
+        {"3", Reply("3"), false, {Shown("FORCE_UPDATE_MESSAGE", "")}, 0, 0},
+        {"4", Reply("4"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
         {"4, first renewal fails",
          Reply("4"),
          false,
-         {"NETWORK_DEFAULT_ERROR|TITLE_ERROR", "NETWORK_DEFAULT_ERROR|TITLE_ERROR"},
+         {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR"), Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")},
          0,
          0,
          Reply("2")},
-        {"100", Reply("100"), false, {"MAINTENANCE_MESSAGE|"}, 0, 0},
-        {"other", Reply("7"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
-        {"missing", NoStatus(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
-        {"undecodable", Reply({}, "\xc1"), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 1, 1},
-        {"HTTP 503", Http(503), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
-        {"dropped", Dropped(), false, {"NETWORK_DEFAULT_ERROR|TITLE_ERROR"}, 0, 0},
+        {"100", Reply("100"), false, {Shown("MAINTENANCE_MESSAGE", "")}, 0, 0},
+        {"other", Reply("7"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
+        {"missing", NoStatus(), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 1, 1},
+        {"undecodable", Reply({}, "\xc1"), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 1, 1},
+        {"HTTP 503", Http(503), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
+        {"dropped", Dropped(), false, {Shown("NETWORK_DEFAULT_ERROR", "TITLE_ERROR")}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -448,6 +467,83 @@ TEST_F(NetworkManagerTest, TransfersMoveBetweenFramesAndCompleteOnlyInPoll) {
     EXPECT_EQ(cancelled->Error, "cancelled");
     EXPECT_TRUE(cancelled->Body.empty());
     EXPECT_EQ(platform::net::ITransport::Current().InFlight(), 0u);
+}
+
+// Each failed attempt's dialog is answered at once here (no scene manager), yet the next token
+// request starts only 1, 2, 4 and then 4 s after the failure, on a later frame; the token then
+// comes and the caller hears once.
+TEST_F(NetworkManagerFramesTest, ConnectWaitsLongerAfterEachFailureBeforeAskingAgain) {
+    for (int i = 0; i < 4; ++i) Server.Script("/oauth/token", Reply("2"));
+    std::vector<double> asked;  // the unscaled time at which each token request was seen
+    int successes = 0;
+    Network->OAuthConnect([&] { ++successes; });
+    auto note = [&] {
+        while (asked.size() < Server.Requests("/oauth/token").size())
+            asked.push_back(platform::loop::Time::UnscaledTime());
+    };
+    note();
+    ASSERT_TRUE(Pump([&] { return successes > 0; }, 30, note));
+    Settle();
+    EXPECT_EQ(successes, 1);
+    EXPECT_TRUE(Network->IsAuthed());
+    ASSERT_EQ(asked.size(), 5u);
+    const double waits[] = {1, 2, 4, 4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(asked[i + 1] - asked[i], waits[i]) << "after failure " << i + 1;
+        EXPECT_LT(asked[i + 1] - asked[i], waits[i] + 0.1) << "after failure " << i + 1;
+    }
+    EXPECT_EQ(Dialogs().size(), 4u) << "one dialog per failed attempt";
+}
+
+// A success callback that throws has already taken the success road: the exception is logged,
+// and no failure callback, dialog or further token request follows.
+TEST_F(NetworkManagerFramesTest, AThrowingSuccessCallbackIsLoggedAndGetsNoFailureAfterIt) {
+    struct Case {
+        const char* Name;
+        bool Authorized;  // a token before the request
+        std::function<void(std::function<void()>, std::function<void()>)> Start;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        {"token request", false,
+         [this](std::function<void()> ok, std::function<void()> failed) {
+             Network->OauthRequest(std::move(ok), std::move(failed));
+         },
+         "The token request's success callback threw: boom"},
+        {"connect", false,
+         [this](std::function<void()> ok, std::function<void()>) { Network->OAuthConnect(std::move(ok)); },
+         "The token request's success callback threw: boom"},
+        {"batch", true,
+         [this](std::function<void()> ok, std::function<void()> failed) {
+             Api->RequestUserStatus(std::move(ok), std::move(failed));
+         },
+         "The success callback of batch [050001] threw: boom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Authorized) {
+            ASSERT_TRUE(Authorize());
+        }
+        Settle();
+        Log().Clear();
+        const std::size_t tokensBefore = Server.Requests("/oauth/token").size();
+        int successes = 0, failures = 0;
+        c.Start(
+            [&] {
+                ++successes;
+                throw std::runtime_error("boom");
+            },
+            [&] { ++failures; });
+        ASSERT_TRUE(Pump([&] { return successes > 0; }));
+        Seconds(6);  // past any attempt a failure would have started
+        Settle();
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(failures, 0);
+        EXPECT_TRUE(Dialogs().empty());
+        EXPECT_TRUE(Log().Contains(c.Logged, platform::log::LogType::Error)) << Log().Tail();
+        EXPECT_EQ(Server.Requests("/oauth/token").size() - tokensBefore, c.Authorized ? 0u : 1u);
+        EXPECT_TRUE(Network->IsAuthed());
+    }
 }
 
 }  // namespace

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
-#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
 #include "data/FileIOManager.h"
+#include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
@@ -216,7 +217,7 @@ struct FailureCase {
     const char* name;
     // Run before the start: spoils the manifest or the free space.
     void (*prepare)(ChapterStartTest&);
-    const char* message;
+    const char* messageKey;  // the dialog's text, with no title
     bool manifestKept;
 };
 
@@ -235,18 +236,19 @@ public:
 const FailureCase kFailures[] = {
     {"NotAManifest",
      [](ChapterStartTest& t) { static_cast<ChapterStartFailure&>(t).ServeManifest("plain words"); },
-     "DOWNLOAD_FAILED_MESSAGE|", false},
+     "DOWNLOAD_FAILED_MESSAGE", false},
     {"CachedFileNotWholeBlocks", [](ChapterStartTest&) { ChapterStartFailure::WriteCachedManifest("short"); },
-     "DOWNLOAD_FAILED_MESSAGE|", false},
+     "DOWNLOAD_FAILED_MESSAGE", false},
     {"TooLittleFreeSpace", [](ChapterStartTest& t) { static_cast<ChapterStartFailure&>(t).SetFree(0); },
-     "NOT_ENOUGH_AVAILABLE_SPACE|", true},
+     "NOT_ENOUGH_AVAILABLE_SPACE", true},
 };
 
 TEST_P(ChapterStartFailure, AsksAgainAndStartsNothing) {
     const FailureCase& c = GetParam();
     c.prepare(*this);
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Modals->Dialogs, std::vector<std::string>{c.message});
+    EXPECT_EQ(Modals->Dialogs,
+              std::vector<std::string>{game::MasterDataManager::Localised(c.messageKey) + "|"});
     EXPECT_EQ(fs::exists(ManifestPath()), c.manifestKept);
     EXPECT_FALSE(Runner());
     EXPECT_EQ(StoreGets("scripthash1"), 0u);
@@ -300,7 +302,8 @@ TEST_F(ChapterStartTest, AFileThatFailsItsDigestFailsTheStartAndLeavesNoDownload
         store.Put("start/canvashash1", "<canvas/>", "", std::string("0000000000000000000000000000dead"));
     });
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Modals->Dialogs, std::vector<std::string>{"DOWNLOAD_FAILED_MESSAGE|"});
+    EXPECT_EQ(Modals->Dialogs,
+              std::vector<std::string>{game::MasterDataManager::Localised("DOWNLOAD_FAILED_MESSAGE") + "|"});
     EXPECT_FALSE(Runner());
     EXPECT_FALSE(fs::exists(AssetPath("canvashash1")));
     Settle();

@@ -10,17 +10,47 @@
 #include <vector>
 
 #include "app/AppManager.h"
-#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MVPConfigAsset.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
+#include "ui/IModalInterface.h"
+
+namespace scene_test {
+
+// A screen that manages its own modals; it records the message modals asked of it.
+class MessageRecorder : public platform::scene::Behaviour, public game::IModalInterface {
+    PF_COMPONENT(MessageRecorder, platform::scene::Behaviour)
+public:
+    std::vector<std::string> messages;
+
+    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+                          std::function<void()> cancel, bool hideOthers) override {
+        messages.push_back(fmt::format("{}|{}|{}{}{}", message, title, ok ? "ok" : "", cancel ? "cancel" : "",
+                                       hideOthers ? "|hides others" : ""));
+    }
+    void ShowShop(game::UIData) override {}
+    game::TRUIBase* ShowLoading(bool, game::LoadingStyle) override { return nullptr; }
+    game::TRUIBase* ShowModal(const std::string&, game::UIData, game::UICompleteCallback, bool,
+                              const platform::scene::TypeInfo&) override {
+        return nullptr;
+    }
+    game::TRUIBase* ShowAnnounce(const std::string&, game::UIData, game::UICompleteCallback,
+                                 const platform::scene::TypeInfo&) override {
+        return nullptr;
+    }
+};
+
+}  // namespace scene_test
 
 namespace {
 
@@ -305,6 +335,44 @@ TEST_F(SceneManagerTest, TheApplicationManagerHearsOfScenesUntilItIsDestroyed) {
     GlobalSceneManager::LoadTitleScene(Callback("a"));
     Run(6);
     EXPECT_EQ(events.back(), "f5 r2 TitleScene");
+}
+
+// The user data manager's points notice is the scene manager's message modal (no title, an OK,
+// the others hidden), and none opens while the mini-games scene is the current one.
+TEST_F(SceneManagerTest, PointsGainedShowAMessageOutsideTheMiniGamesScene) {
+    StartAtLogin();
+    SceneManager::SetActiveScene(SceneManager::GetSceneByName("GlobalScene"));  // outlives the scene loads
+    auto& data = CreateObject("Data");
+    auto& users = data.AddComponent<game::UserDataManager>();
+    auto& master = data.AddComponent<game::MasterDataManager>();
+    auto& recorder = data.AddComponent<scene_test::MessageRecorder>();
+    GlobalSceneManager::RegisterModalInterface(&recorder);
+    platform::Value entry = platform::Value::Array();
+    entry.Push(game::UserDataManager::PointGainKey);
+    entry.Push("You got {0} points");
+    platform::Value texts = platform::Value::Array();
+    texts.Push(entry);
+    platform::Value table = platform::Value::Map();
+    table.Set("language_id", 1);
+    table.Set("version", "1");
+    table.Set("i18n", texts);
+    ASSERT_TRUE(master.ResponseI18NList(table).Ok());
+    auto answer = [](std::int32_t points) {
+        platform::Value status = platform::Value::Map();
+        status.Set("point", points);
+        status.Set("lang", 1);
+        return status;
+    };
+
+    ASSERT_TRUE(users.ResponseUserStatusRequest(answer(5)).Ok());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"You got 5 points||ok|hides others"});
+    GlobalSceneManager::LoadMinigamesScene();
+    Run(6);
+    ASSERT_TRUE(Manager->IsCurrentScene("MiniGamesScene"));
+    GlobalSceneManager::RegisterModalInterface(&recorder);  // in place of any the scene registered
+    ASSERT_TRUE(users.ResponseUserStatusRequest(answer(9)).Ok());
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    GlobalSceneManager::RegisterModalInterface(nullptr);
 }
 
 TEST_F(SceneManagerTest, TabletIsAShortAspectInEitherOrientation) {

@@ -18,6 +18,7 @@
 #include "canvas/CanvasManager.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
+#include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
@@ -233,7 +234,8 @@ TEST_P(GroupStartForms, AFailingStartIsSentAgainLaterAndLaterThenThePlayerIsAske
     Modals->PressOk();
     // The last failure gives way to the question.
     ASSERT_TRUE(Pump([&] { return Modals->Dialogs.size() == limit + 1; }));
-    EXPECT_EQ(Modals->Dialogs.back(), "NETWORK_DEFAULT_ERROR|TITLE_ERROR");
+    EXPECT_EQ(Modals->Dialogs.back(), game::MasterDataManager::Localised("NETWORK_DEFAULT_ERROR") + "|" +
+                                          game::MasterDataManager::Localised("TITLE_ERROR"));
     EXPECT_TRUE(Modals->LastCancel);
     Seconds(20);
     EXPECT_EQ(Sends(), limit) << "nothing is sent while the player decides";

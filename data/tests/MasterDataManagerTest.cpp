@@ -1,7 +1,7 @@
-// The master data manager: localised-text lookup in the user's language only, the text tables'
-// cache files across starts, the constants with their cache file and typed reads, the language
-// lists and the preselected language, dramas and the home-screen groups, in-story products and
-// the answers a second instance must not disturb.
+// The master data manager: localised-text lookup in the user's language only (the built-in
+// texts until its table arrives), the text tables' cache files across starts, the constants with their cache
+// file and typed reads, the language lists and the preselected language, dramas and the home-screen groups,
+// in-story products and the answers a second instance must not disturb.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,7 +112,8 @@ protected:
 
 // Localised texts
 
-TEST_F(MasterDataManagerTest, TextsComeOnlyFromTheUserLanguageTable) {
+// The built-in texts (resources "I18n/lang_1.bytes") hold "TITLE_ERROR" as "Error".
+TEST_F(MasterDataManagerTest, TextsComeOnlyFromTheUserLanguageTableOrBeforeItArrivesTheBuiltInOnes) {
     MasterDataManager& master = Master();
     ASSERT_TRUE(master.ResponseI18NList(I18nReply(1, "1", {{"HELLO", "Hello"}, {"BOTH", "one"}})).Ok());
     ASSERT_TRUE(master.ResponseI18NList(I18nReply(2, "1", {{"ONLY_TWO", "Zwei"}, {"BOTH", "zwei"}})).Ok());
@@ -124,14 +125,17 @@ TEST_F(MasterDataManagerTest, TextsComeOnlyFromTheUserLanguageTable) {
         bool exists;
     };
     const Case cases[] = {
-        {std::nullopt, "HELLO", "HELLO", false},
+        {std::nullopt, "HELLO", "HELLO", false},  // a table on hand is no user's language
+        {std::nullopt, "TITLE_ERROR", "Error", false},
         {1, "HELLO", "Hello", true},
+        {1, "TITLE_ERROR", "TITLE_ERROR", false},  // the arrived table alone answers
         {1, "BOTH", "one", true},
         {2, "BOTH", "zwei", true},
         {1, "REMIND_USER_IN_A_WEEK", "REMIND_USER_IN_A_WEEK", false},
         {1, "ONLY_TWO", "ONLY_TWO", false},  // never another language's text
         {1, "hello", "hello", false},        // keys match exactly
         {3, "HELLO", "HELLO", false},        // no table for the language
+        {3, "TITLE_ERROR", "Error", false},  // nor its own built-in one
     };
     for (const Case& c : cases) {
         if (c.language) User(*c.language);
@@ -140,6 +144,26 @@ TEST_F(MasterDataManagerTest, TextsComeOnlyFromTheUserLanguageTable) {
     }
     EXPECT_EQ(master.I18N("ONLY_TWO", 2), "Zwei");
     EXPECT_EQ(master.I18N("ONLY_TWO", 7), "ONLY_TWO");
+    EXPECT_EQ(master.I18N("TITLE_ERROR", 7), "Error");
+    EXPECT_EQ(master.I18N("TITLE_ERROR", 2), "TITLE_ERROR");
+}
+
+// Before the player has a language, or the build a package, there is no cached table to look
+// for, and the start says nothing about it.
+TEST_F(MasterDataManagerTest, NoLanguageOrNoPackageLooksForNoCachedTable) {
+    struct Case {
+        const char* package;
+        std::int32_t language;
+    };
+    const Case cases[] = {{Package, 0}, {Package, -1}, {"", 1}};
+    for (const Case& c : cases) {
+        Game().PackageName = c.package;
+        MasterDataManager& master = Master();
+        Log().Clear();
+        EXPECT_FALSE(master.LoadI18nMaster(c.language)) << c.package << " " << c.language;
+        EXPECT_FALSE(master.LoadLocalI18n(c.language)) << c.package << " " << c.language;
+        EXPECT_EQ(Log().Count(platform::log::LogType::Warning), 0) << Log().Tail();
+    }
 }
 
 TEST_F(MasterDataManagerTest, TextAnswerTrimsEntriesAndTheLaterOfTwoKeysWins) {

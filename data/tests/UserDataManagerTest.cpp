@@ -7,9 +7,10 @@
 
 #include "api/AnalyticsStore.h"
 #include "app/NotificationManager.h"
-#include "base/UnixTimeUtil.h"
 #include "app/testing/GameTestEngine.h"
+#include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
+#include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/services/FakeJavaBridge.h"
 #include "platform/services/Services.h"
@@ -261,6 +262,55 @@ TEST_F(UserDataManagerTest, ServerAnswersFillTheirFields) {
     EXPECT_FALSE(users.ResponseEpisodeBonus(Map({{"bonus", Map({{"ruby", Value(std::string("x"))}})}})).Ok());
     EXPECT_FALSE(users.ResponseAdConfig(Map({{UserDataManager::VideoAdsKey, Int(1)}})).Ok());
     EXPECT_FALSE(users.ResponseUserScenarioSaveDataIndividual(Map({})).Ok());
+}
+
+// A status answer with more points than the last one tells the gain in the user's language,
+// unless the mini-games scene is open or the language has no such text.
+TEST_F(UserDataManagerTest, PointsGainedAreToldOutsideTheMiniGames) {
+    UserDataManager& users = Start();
+    auto& master = users.GetGameObject().AddComponent<MasterDataManager>();
+    auto table = [](std::int32_t language, const char* key, const char* text) {
+        return Map({{"language_id", Int(language)},
+                    {"version", Text("1")},
+                    {"i18n", Array({Array({Text(key), Text(text)})})}});
+    };
+    ASSERT_TRUE(master.ResponseI18NList(table(1, UserDataManager::PointGainKey, "+{0} points ({0})")).Ok());
+    ASSERT_TRUE(master.ResponseI18NList(table(2, "OTHER", "other")).Ok());
+    std::string scene;
+    std::vector<std::string> shown;
+    UserDataManager::ActiveSceneName = [&] { return scene; };
+    UserDataManager::ShowNotice = [&](const std::string& message) { shown.push_back(message); };
+
+    struct Case {
+        const char* Name;
+        std::int32_t Before, After, Language;
+        const char* Scene;
+        std::vector<std::string> Shown;
+    };
+    const Case cases[] = {
+        {"gain", 10, 25, 1, "MainScene", {"+15 points (15)"}},
+        {"same", 10, 10, 1, "MainScene", {}},
+        {"loss", 10, 4, 1, "MainScene", {}},
+        {"mini-games open", 10, 25, 1, "MiniGamesScene", {}},
+        {"no text in the language", 10, 25, 2, "MainScene", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        users.UserStatus().Point = c.Before;
+        scene = c.Scene;
+        shown.clear();
+        ASSERT_TRUE(
+            users.ResponseUserStatusRequest(Map({{"point", Int(c.After)}, {"lang", Int(c.Language)}})).Ok());
+        EXPECT_EQ(users.UserStatus().Point, c.After);
+        EXPECT_EQ(shown, c.Shown);
+    }
+
+    // With no scene manager to show it the gain is only logged.
+    UserDataManager::ShowNotice = nullptr;
+    users.UserStatus().Point = 1;
+    Log().Clear();
+    ASSERT_TRUE(users.ResponseUserStatusRequest(Map({{"point", Int(3)}, {"lang", Int(1)}})).Ok());
+    EXPECT_TRUE(Log().Contains("Points gained: 2")) << Log().Tail();
 }
 
 TEST_F(UserDataManagerTest, NamePlateColourAndStageSwapFollowTheGroupRecords) {

@@ -8,6 +8,7 @@
 
 #include "app/GlobalSceneManager.h"
 #include "app/testing/StartTestModals.h"
+#include "data/MasterDataManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/testing/GroupPlayStage.h"
@@ -160,7 +161,8 @@ TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainLaterAndLaterThenThe
     }
     const std::size_t tries = static_cast<std::size_t>(limit) + 1;
     ASSERT_TRUE(Pump([&] { return modals.Dialogs.size() == 1; })) << "one question to the player";
-    EXPECT_EQ(modals.Dialogs.back(), "NETWORK_DEFAULT_ERROR|TITLE_ERROR");
+    EXPECT_EQ(modals.Dialogs.back(), MasterDataManager::Localised("NETWORK_DEFAULT_ERROR") + "|" +
+                                         MasterDataManager::Localised("TITLE_ERROR"));
     Seconds(20);
     EXPECT_EQ(purchases(), tries) << "nothing is asked while the player decides";
     EXPECT_EQ(modals.Dialogs.size(), 1u);

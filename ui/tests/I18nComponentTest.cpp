@@ -144,11 +144,13 @@ TEST_F(I18nComponentTest, AUIShownAgainKeepsOneBinderAndIsNotLocalisedAgain) {
     EXPECT_EQ(TextOf(ui, "Close"), "Close");
 }
 
-TEST_F(I18nComponentTest, WithoutACurrentLanguageTheImageFolderIsUnknownAndKeysStay) {
+// A language whose table has not arrived shows the built-in texts.
+TEST_F(I18nComponentTest, WithoutACurrentLanguageTheImageFolderIsUnknownAndTheBuiltInTextsShow) {
     game::UserDataManager::Instance()->UserStatus().Lang = 9;
     EXPECT_TRUE(I18nComponent::LocalizedResourcesList().empty());
     TRUIBase& ui = Show("");
-    EXPECT_EQ(TextOf(ui, "Close"), "BUTTON_CLOSE");
+    EXPECT_EQ(TextOf(ui, "Close"), "Close");
+    EXPECT_EQ(TextOf(ui, "Plain"), "Not a key");
     EXPECT_EQ(ui.GetElement<platform::ui::Image>("Flag")->Sprite()->GetTexture()->Width(), 16);
 }
 
