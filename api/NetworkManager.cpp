@@ -183,6 +183,7 @@ void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function
     request.Url = ApiManager::BaseAddress + TokenPath;
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.Body.assign(form.begin(), form.end());
+    request.Kind = platform::net::ExchangeKind::Token;
     auto exchange = ITransport::Current().Start(std::move(request));
     m_pending.push_back(
         {std::move(exchange), [this, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](
