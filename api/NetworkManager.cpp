@@ -221,6 +221,7 @@ void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function
     auto request = WwwRequest::Create(ApiManager::BaseAddress + TokenPath,
                                       std::vector<std::uint8_t>(form.begin(), form.end()),
                                       {{"Content-Type", "application/x-www-form-urlencoded"}});
+    request->Kind = platform::net::ExchangeKind::Token;
     if (!DownloadManager::Instance()) request->Start();
     m_tokens.push_back({std::move(request), std::move(onSuccess), std::move(onFailure)});
 }

@@ -530,6 +530,7 @@ Routine GameManager::DownloadAssetManifests(std::vector<ManifestAsset> own, std:
         platform::ValueMap parameters;
         parameters.Set("s3_encryption_key", platform::Value(record.EncryptionKey));
         parameters.Set("retry", platform::Value(std::int32_t{3}));
+        parameters.Set("size_kb", platform::Value(record.Kb));
         const std::int64_t kb = record.Kb;
         platform::Ref<LoadingUI> shown(loading);
         files.push_back(Completed([&](auto onSuccess, auto onFailure) {

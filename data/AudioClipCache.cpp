@@ -25,7 +25,8 @@ bool AudioClipCache::LoadResource(const std::string& name, std::shared_ptr<platf
     const AudioContainer container = ContainerOf(*bytes);
     const bool stream = bytes->size() > StreamThreshold;
     auto clip = platform::audio::AudioDecoder::Decode(*bytes, container, name, stream);
-    // The bytes go when this returns: the decoder keeps its own decoded samples.
+    // The bytes go when this returns: the decoder keeps its own decoded samples, or its own
+    // copy of a streamed clip's bytes.
     if (!clip) return false;
     out = std::make_shared<platform::audio::AudioClip>(std::move(*clip));
     return true;

@@ -19,7 +19,8 @@ using AudioContainer = platform::audio::AudioContainer;
 
 class AudioClipCache : public ResourceCache<platform::audio::AudioClip> {
 public:
-    // Data longer than this is asked to stream instead of being decoded at once.
+    // Data longer than this is streamed: the clip keeps the file's bytes, not its samples, and
+    // is decoded while it plays (platform::audio::AudioClip::Streamed).
     static constexpr std::size_t StreamThreshold = 65536;
 
     // "OggS" Ogg Vorbis, "RIFF" WAV, "FORM" AIFF, anything else MP3.

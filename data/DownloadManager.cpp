@@ -73,6 +73,15 @@ std::optional<std::int32_t> RetryParameter(const ValueMap& parameters) {
     return static_cast<std::int32_t>(*n);
 }
 
+// The announced size in KiB: 0 when absent or nil, none when of another type or negative.
+std::optional<std::int64_t> SizeKbParameter(const ValueMap& parameters) {
+    const Value* v = parameters.Find("size_kb");
+    if (!v || v->IsNil()) return 0;
+    const auto n = v->GetInteger();
+    if (!n || *n < 0 || *n > (std::int64_t{1} << 40)) return std::nullopt;
+    return *n;
+}
+
 bool IsHttpUrl(std::string_view url) {
     auto starts = [&](std::string_view p) {
         return url.size() >= p.size() && std::equal(p.begin(), p.end(), url.begin(), [](char a, char b) {
@@ -284,8 +293,9 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     const auto storeKey = TextParameter(job->Parameters, "s3_encryption_key");
     const auto restKey = TextParameter(job->Parameters, "encryption_key");
     const auto retry = RetryParameter(job->Parameters);
+    const auto sizeKb = SizeKbParameter(job->Parameters);
     const std::string target = ITransport::LogTarget(job->Url);
-    if (!storeKey || !restKey || !retry) {
+    if (!storeKey || !restKey || !retry || !sizeKb) {
         Log::Error("Download {}: a parameter has the wrong type", target);
         fail();
         co_return;
@@ -307,6 +317,7 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     const bool streamed = restKey->empty();
     auto request = WwwRequest::CreateUnqueued(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
     request->DigestBody = true;  // the digest is computed while the body arrives
+    if (*sizeKb > 0) request->MaxBodyBytes = *sizeKb * 1024 + SizeKbRoundingBytes;
     if (streamed) {
         if (auto st = FileUtil::CreateParentDirectory(job->TargetPath); !st)
             Log::Warning("Download {}: the folder of {} cannot be created: {}", target, job->TargetPath,

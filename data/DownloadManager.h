@@ -42,6 +42,9 @@ public:
     // whole process, so it outlives the registry of caches it is listed in.
     static std::shared_ptr<TextureCache>& TextureCachePool();
 
+    // What a body may exceed its record's "size_kb" by: the record's kilobytes are rounded.
+    static constexpr std::int64_t SizeKbRoundingBytes = 1024;
+
     std::int32_t MaxRemoteDownloads = 5;
     std::int32_t MaxLocalDownloads = 3;
 
@@ -50,7 +53,11 @@ public:
     void Update() override;
 
     // Parameters: "s3_encryption_key" (text: the object's customer key), "encryption_key"
-    // (text: the at-rest key) and "retry" (int: further attempts after a failure). Exactly one
+    // (text: the at-rest key), "retry" (int: further attempts after a failure) and "size_kb"
+    // (int: the size the file's record announces, in KiB; an attempt fails once the body
+    // passes it by more than the rounding, SizeKbRoundingBytes; without it the bounds of
+    // platform::net::TransferLimits apply). An attempt that passes a bound fails, removing
+    // its temporary file, and is retried like any other failure. Exactly one
     // of on-success and on-failure runs, except for a download dropped by DestroyAllDownload,
     // which runs neither. The URL must be http(s) and the target must lie under the cache or
     // data root.

@@ -46,6 +46,11 @@ public:
     // succeeded and the named response header is the body's MD5 (platform::net::HttpRequest::BodyFile).
     std::string BodyFile;
     std::string BodyFileDigestHeader;
+    // Set before Start: the exchange's kind, whose bounds apply (a body file is always a
+    // FileDownload), and a tighter bound on the body's bytes, such as the size a file's record
+    // announces; 0 is none. A transfer past a bound fails (platform::net::TransferLimits).
+    platform::net::ExchangeKind Kind = platform::net::ExchangeKind::Download;
+    std::int64_t MaxBodyBytes = 0;
 
     // Creates the transfer (a body makes it a POST); a second call does nothing. A "file://"
     // address is read here, whole, and is finished at once.

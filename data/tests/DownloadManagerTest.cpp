@@ -22,6 +22,7 @@
 #include "platform/loop/Time.h"
 #include "platform/net/ITransport.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/testing/MisbehavingHttpServer.h"
 #include "tools/standin/StandinServer.h"
 
 namespace game {
@@ -254,6 +255,67 @@ TEST_F(DownloadManagerTest, ABodyOfManyReadsIsStoredWholeUnderItsDigest) {
     const auto outcome = Download("large", {}, Target("large"));
     EXPECT_EQ(outcome.Successes, 1);
     EXPECT_TRUE(ReadFile(Target("large")) == body);
+}
+
+// A pack whose body has no end, one past the size its record announces, a manifest held in
+// memory past its bound, and a server that accepts and sends nothing: each attempt fails
+// within its bound, is retried, and the download fails once, leaving no file in the folder.
+TEST_F(DownloadManagerTest, AnAttemptPastItsBoundsFailsAndLeavesNoFile) {
+    using platform::net::ExchangeKind;
+    using platform::net::TransferLimits;
+    using Answer = platform::testing::MisbehavingHttpServer::Answer;
+    struct Case {
+        const char* name;
+        Answer answer;
+        ValueMap params;
+        std::string error;
+    };
+    TransferLimits::Of(ExchangeKind::FileDownload) = {8 << 20, 1, 1, 30};
+    TransferLimits::Of(ExchangeKind::Download) = {1 << 20, 1, 1, 30};
+    const Case cases[] = {
+        {"an endless pack past its record's 1 KiB", Answer::Endless,
+         Params({{"retry", Value(std::int32_t{1})}, {"size_kb", Value(std::int32_t{1})}}),
+         "The answer is larger than its limit of 2048 bytes"},
+        {"an endless pack with no record", Answer::Endless, Params({{"retry", Value(std::int32_t{1})}}),
+         "The answer is larger than its limit of 8388608 bytes"},
+        {"an endless manifest held in memory", Answer::Endless,
+         Params({{"retry", Value(std::int32_t{1})}, {"encryption_key", Value(kKey)}}),
+         "The answer is larger than its limit of 1048576 bytes"},
+        {"a server that never answers", Answer::Silent, Params({{"retry", Value(std::int32_t{1})}}),
+         "The transfer was slower than 1 bytes a second for 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::MisbehavingHttpServer server(c.answer);
+        ASSERT_TRUE(server.Listening());
+        const std::string target = Target("pack");
+        const std::string url = server.BaseUrl() + "/store/pack";
+        auto outcome = std::make_shared<Outcome>();
+        Manager->DownloadAsset(
+            url, target, c.params, [outcome] { ++outcome->Successes; }, [outcome] { ++outcome->Failures; });
+        ASSERT_TRUE(Pump([&] { return outcome->Failures + outcome->Successes > 0; }, 20));
+        Frames(3);
+        EXPECT_EQ(outcome->Failures, 1);
+        EXPECT_EQ(outcome->Successes, 0);
+        EXPECT_EQ(server.Connections(), 2) << "the failed attempt is retried";
+        EXPECT_TRUE(
+            Log().Contains("Download " + platform::net::ITransport::LogTarget(url) + " failed: " + c.error));
+        EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(target).parent_path()));
+    }
+}
+
+TEST_F(DownloadManagerTest, APackOfItsAnnouncedSizeIsKept) {
+    const std::string body(1500, 'p');  // listed as 2 KiB, rounded up; or 1 KiB, rounded down
+    for (std::int32_t kb : {1, 2}) {
+        Put("listed", body);
+        const auto outcome = Download("listed", Params({{"size_kb", Value(kb)}}), Target("listed"));
+        EXPECT_EQ(outcome.Successes, 1) << kb;
+        EXPECT_EQ(ReadFile(Target("listed")), body);
+        std::filesystem::remove(Target("listed"));
+    }
+    const auto wrongType = Download("listed", Params({{"size_kb", Value("1")}}), Target("listed"));
+    EXPECT_EQ(wrongType.Failures, 1);
+    EXPECT_TRUE(Server.Requests("/store/listed").size() == 2u) << "a wrong parameter asks nothing";
 }
 
 TEST_F(DownloadManagerTest, ATargetThatCannotBeWrittenFails) {

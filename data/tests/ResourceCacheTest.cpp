@@ -189,6 +189,8 @@ TEST_F(Caches, AudioClipsAreDecodedWithNameContainerAndStreaming) {
     EXPECT_EQ(voice->Frequency(), 8000);
     ASSERT_TRUE(cache.Load("bgm.wav"));
     EXPECT_TRUE(cache.Load("bgm.wav")->Streamed());
+    EXPECT_FALSE(cache.Load("bgm.wav")->Data()) << "a streamed clip is not held decoded";
+    EXPECT_TRUE(voice->Data());
     EXPECT_FALSE(cache.Load("edge.wav")->Streamed());
     auto mp3 = cache.Load("tone.mp3");
     ASSERT_TRUE(mp3) << "bytes opening with an ID3 tag decode as MP3";

@@ -1,11 +1,13 @@
 // AudioClip: a named piece of sound. Decoded clips (AudioDecoder) hold their samples in the
-// mixer's output format, shared by every copy of the clip; clips made with Create hold none
-// and are heard as silence for their length. Sources, one-shots and video tracks play them.
+// mixer's output format, shared by every copy of the clip; streamed clips hold their encoded
+// bytes instead and are decoded while they play; clips made with Create hold neither and are
+// heard as silence for their length. Sources, one-shots and video tracks play them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::audio {
 
@@ -25,7 +27,7 @@ public:
 
     const std::string& Name() const { return m_name; }
     AudioContainer Container() const { return m_container; }
-    // The loader asked for streaming; the clip is decoded whole all the same.
+    // Played from its encoded bytes (Encoded), decoded as it plays: it holds no samples.
     bool Streamed() const { return m_streamed; }
     // Seconds.
     double Length() const { return m_length; }
@@ -34,8 +36,10 @@ public:
     int Channels() const { return m_channels; }
     std::int64_t Samples() const { return m_samples; }
 
-    // Null for a clip without samples.
+    // Null for a clip without samples (a streamed one among them).
     const std::shared_ptr<const PcmData>& Data() const { return m_data; }
+    // The file's bytes of a streamed clip, shared by every copy; null for the others.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& Encoded() const { return m_encoded; }
 
 private:
     friend class AudioDecoder;
@@ -47,6 +51,7 @@ private:
     int m_channels = 0;
     std::int64_t m_samples = 0;
     std::shared_ptr<const PcmData> m_data;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_encoded;
 };
 
 }  // namespace platform::audio

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/MixerDevice.h"
 #include "platform/log/Log.h"
@@ -162,6 +163,26 @@ Result<AudioClip> AudioDecoder::Decode(Bytes bytes, AudioContainer container, co
     if (Status device = MixerDevice::EnsureOpen(); !device)
         return Fail(device.Err().Code, name, device.Message());
 
+    if (stream) {
+        auto opened = MusicStream::Open(bytes, container);
+        const double length = opened ? (*opened)->Length() : 0.0;
+        if (length > 0) {
+            AudioClip clip;
+            clip.m_name = name;
+            clip.m_container = container;
+            clip.m_streamed = true;
+            clip.m_length = length;
+            clip.m_frequency = MixerDevice::Frequency;
+            clip.m_channels = MixerDevice::Channels;
+            (void)ProbeFormat(bytes, container, clip.m_frequency, clip.m_channels);
+            clip.m_samples = static_cast<std::int64_t>(std::llround(clip.m_length * clip.m_frequency));
+            clip.m_encoded = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+            return clip;
+        }
+        log::Log::Info("audio clip '{}' does not stream ({}); it is decoded whole", name,
+                       opened ? std::string("no length") : opened.Message());
+    }
+
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!memory) return Fail(ErrorCode::Unknown, name, SDL_GetError());
     // The decoder owns the in-memory stream and closes it, whatever the outcome. It does so
@@ -178,7 +199,7 @@ Result<AudioClip> AudioDecoder::Decode(Bytes bytes, AudioContainer container, co
     AudioClip clip;
     clip.m_name = name;
     clip.m_container = container;
-    clip.m_streamed = stream;
+    clip.m_streamed = false;
     clip.m_length = static_cast<double>(chunk->alen / MixerDevice::BytesPerFrame) / MixerDevice::Frequency;
     clip.m_frequency = MixerDevice::Frequency;
     clip.m_channels = MixerDevice::Channels;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -55,6 +56,39 @@ Status OpenDevice(const char* driver) {
 }
 
 }  // namespace
+
+Result<std::unique_ptr<MusicStream>> MusicStream::Open(std::span<const std::uint8_t> bytes,
+                                                       AudioContainer container) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return MakeError(ErrorCode::InvalidArgument, "no data of a size that streams");
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) return MakeError(ErrorCode::Unknown, SDL_GetError());
+    Mix_MusicType type = MUS_MP3;
+    switch (container) {
+        case AudioContainer::OggVorbis: type = MUS_OGG; break;
+        case AudioContainer::Wav:
+        case AudioContainer::Aiff: type = MUS_WAV; break;
+        case AudioContainer::Mp3: type = MUS_MP3; break;
+    }
+    // Not freed by the loader: the stream is closed here, after the music, whatever happens.
+    Mix_Music* music = Mix_LoadMUSType_RW(stream, type, 0);
+    if (!music) {
+        std::string why = Mix_GetError();
+        SDL_RWclose(stream);
+        return MakeError(ErrorCode::Format, why);
+    }
+    return std::unique_ptr<MusicStream>(new MusicStream(music, stream));
+}
+
+MusicStream::~MusicStream() {
+    Mix_FreeMusic(m_music);
+    SDL_RWclose(m_stream);
+}
+
+double MusicStream::Length() const {
+    const double seconds = Mix_MusicDuration(m_music);
+    return seconds > 0 ? seconds : 0.0;
+}
 
 PcmData::~PcmData() {
     if (chunk) Mix_FreeChunk(chunk);

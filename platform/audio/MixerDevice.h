@@ -7,6 +7,9 @@
 #include <SDL_mixer.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Result.h"
@@ -19,6 +22,27 @@ struct PcmData {
     PcmData(const PcmData&) = delete;
     PcmData& operator=(const PcmData&) = delete;
     Mix_Chunk* chunk;
+};
+
+// SDL_mixer's music decoder over a streamed clip's encoded bytes, which the owner keeps alive
+// for as long as this lives: it reads them as it plays. SDL_mixer plays one at a time.
+class MusicStream {
+public:
+    // Needs the open device (MixerDevice::EnsureOpen). The error says why the bytes do not open.
+    static Result<std::unique_ptr<MusicStream>> Open(std::span<const std::uint8_t> bytes,
+                                                     AudioContainer container);
+    ~MusicStream();
+    MusicStream(const MusicStream&) = delete;
+    MusicStream& operator=(const MusicStream&) = delete;
+
+    Mix_Music* Music() const { return m_music; }
+    // Seconds; 0 when the decoder cannot tell.
+    double Length() const;
+
+private:
+    MusicStream(Mix_Music* music, SDL_RWops* stream) : m_music(music), m_stream(stream) {}
+    Mix_Music* m_music;
+    SDL_RWops* m_stream;
 };
 
 class MixerDevice {

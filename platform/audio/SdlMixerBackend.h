@@ -1,14 +1,19 @@
 // SdlMixerBackend: the desktop's sound. Each voice with samples plays on an SDL_mixer
-// channel of its own (more are allocated as needed); gains, pauses and stops follow the
-// voice. Timing is the shared frame-by-frame timeline, so a game runs the same with sound
-// and without.
+// channel of its own (more are allocated as needed); a streamed clip's voice plays on
+// SDL_mixer's one music stream, decoded as it plays. SDL_mixer streams one clip at a time: a
+// streamed voice that starts while another holds the stream is decoded whole for as long as
+// it plays. Gains, pauses and stops follow the voice. Timing is the shared frame-by-frame
+// timeline, so a game runs the same with sound and without.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/TimedAudioBackend.h"
 #include "platform/core/Result.h"
+
+struct Mix_Chunk;
 
 namespace platform::loop {
 class FrameHost;
@@ -17,6 +22,7 @@ class FrameHost;
 namespace platform::audio {
 
 class AudioSystem;
+class MusicStream;
 
 class SdlMixerBackend final : public TimedAudioBackend {
 public:
@@ -34,6 +40,10 @@ public:
     int ChannelCount() const { return static_cast<int>(m_channelUsed.size()); }
     // Mixer channels sounding now (paused ones included).
     int SoundingChannels() const;
+    // The voice on the music stream; 0 when none holds it.
+    VoiceId StreamedVoice() const { return m_streamVoice; }
+    // The music stream sounds (paused or not).
+    bool StreamSounding() const;
 
 protected:
     void OnStarted(Voice& voice) override;
@@ -45,7 +55,13 @@ protected:
 private:
     SdlMixerBackend() = default;
     int TakeChannel();
+    bool StartStream(Voice& voice);
+    Mix_Chunk* ChunkOf(const Voice& voice) const;
     std::vector<bool> m_channelUsed;
+    VoiceId m_streamVoice = 0;
+    std::unique_ptr<MusicStream> m_stream;
+    // Streamed clips decoded whole while their voice plays, the stream being taken.
+    std::map<VoiceId, std::shared_ptr<const AudioClip>> m_decodedWhole;
 };
 
 }  // namespace platform::audio

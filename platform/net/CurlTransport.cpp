@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <span>
@@ -25,6 +26,10 @@ namespace {
 PF_STATIC_RESET(CurlTransport_Reset, [] { CurlTransport::ConnectTimeoutSeconds = 15; });
 
 std::string Lower(std::string_view s) { return ExchangeCompletion::Lower(s); }
+
+// All response header lines of one answer together; an answer past it fails (a server that
+// sends header lines without end).
+constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
 
 // Hashes a body on a thread of its own while the transfer's thread writes it to its file, so
 // the two run side by side. Holds at most MaxQueued bytes not yet hashed.
@@ -147,8 +152,13 @@ struct CurlTransport::Transfer : TransferCounters {
     std::string FileError;
     std::string Md5Hex;  // filled when a body file ends
     BodyFileResult FileResult = BodyFileResult::None;
+    TransferLimits Limits;
+    std::string LimitError;  // why the transfer was ended early: a bound was passed
+    std::size_t HeaderBytes = 0;
     int Result = CURLE_OK;
     long ResponseCode = 0;
+    curl_off_t TotalMicroseconds = 0;
+    curl_off_t ConnectMicroseconds = 0;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
@@ -158,19 +168,29 @@ struct CurlTransport::Transfer : TransferCounters {
         curl_slist_free_all(HeaderList);
     }
 
+    // Takes the announced length once; false when it passes the body's bound.
+    bool TakeAnnouncedLength() {
+        if (Expected >= 0) return true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
+            return true;
+        Expected = length;
+        return length <= Limits.MaxBodyBytes;
+    }
+
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
         auto& body = transfer->Body;
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), n);
+        // Past its bound the transfer ends here (returning less than n ends it), before the
+        // bytes are kept: an answer without end neither fills the memory nor the disk.
+        if (!transfer->TakeAnnouncedLength() ||
+            transfer->Received.load() + static_cast<std::int64_t>(n) > transfer->Limits.MaxBodyBytes) {
+            transfer->LimitError = ExchangeCompletion::TooLarge(transfer->Limits.MaxBodyBytes);
+            return 0;
+        }
         if (transfer->File) {
-            if (transfer->Expected < 0) {
-                curl_off_t length = -1;
-                if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
-                        CURLE_OK &&
-                    length >= 0)
-                    transfer->Expected = length;
-            }
             if (auto st = transfer->File->Append(bytes); !st) {
                 transfer->FileError = st.Message();
                 return 0;  // ends the transfer with a write error
@@ -179,19 +199,11 @@ struct CurlTransport::Transfer : TransferCounters {
             transfer->Received += static_cast<std::int64_t>(n);
             return n;
         }
-        if (body.empty()) {
-            curl_off_t length = -1;
-            if (curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-                length > 0) {
-                transfer->Expected = length;
-                // A large announced body is grown into once rather than copied on every doubling.
-                body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, curl_off_t{1} << 30)));
-            }
-        }
+        // A large announced body is grown into once rather than copied on every doubling.
+        if (body.empty() && transfer->Expected > 0)
+            body.reserve(static_cast<std::size_t>(transfer->Expected.load()));
         body.insert(body.end(), data, data + n);
-        if (transfer->Digest)
-            transfer->Digest->Update(
-                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), n));
+        if (transfer->Digest) transfer->Digest->Update(bytes);
         transfer->Received = static_cast<std::int64_t>(body.size());
         return n;
     }
@@ -207,8 +219,15 @@ struct CurlTransport::Transfer : TransferCounters {
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
-        auto& headers = static_cast<Transfer*>(user)->ResponseHeaders;
+        auto* transfer = static_cast<Transfer*>(user);
+        auto& headers = transfer->ResponseHeaders;
         std::string_view line(data, size * count);
+        transfer->HeaderBytes += line.size();
+        if (transfer->HeaderBytes > kMaxHeaderBytes) {
+            transfer->LimitError =
+                "The answer's header lines pass their limit of " + std::to_string(kMaxHeaderBytes) + " bytes";
+            return 0;
+        }
         // A new status line (after an interim 1xx answer) starts the header set again.
         if (line.rfind("HTTP/", 0) == 0) {
             headers.clear();
@@ -271,6 +290,7 @@ std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
         return exchange;
     }
     transfer->Easy = easy;
+    transfer->Limits = req.Limits();
     if (req.DigestBody && req.BodyFile.empty()) transfer->Digest = std::make_unique<platform::formats::Md5>();
     if (!req.BodyFile.empty()) {
         platform::storage::AtomicOptions options;
@@ -289,6 +309,14 @@ std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    const TransferLimits& limits = transfer->Limits;
+    if (limits.LowSpeedSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, std::max(limits.LowSpeedBytesPerSecond, 1L));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.LowSpeedSeconds);
+    }
+    if (limits.TotalSeconds > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::ceil(std::min(limits.TotalSeconds, 1e9) * 1000)));
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     // Larger reads: a pack of tens of megabytes arrives in a few hundred callbacks, not thousands.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
@@ -359,8 +387,20 @@ void CurlTransport::Poll() {
 
 void CurlTransport::Complete(HttpExchange& exchange, Transfer& transfer) {
     TransferOutcome outcome;
-    if (transfer.Result != CURLE_OK)
+    if (!transfer.LimitError.empty()) {
+        outcome.TransportError = transfer.LimitError;
+        transfer.Body.clear();  // an answer cut at its bound is no answer
+    } else if (transfer.Result == CURLE_OPERATION_TIMEDOUT && transfer.ConnectMicroseconds > 0) {
+        // Connected, then too slow or too long; a connect that timed out keeps curl's words.
+        const TransferLimits& limits = transfer.Limits;
+        const bool overall =
+            limits.TotalSeconds > 0 &&
+            static_cast<double>(transfer.TotalMicroseconds) / 1e6 + 0.05 >= limits.TotalSeconds;
+        outcome.TransportError =
+            overall ? ExchangeCompletion::TooLong(limits) : ExchangeCompletion::TooSlow(limits);
+    } else if (transfer.Result != CURLE_OK) {
         outcome.TransportError = curl_easy_strerror(static_cast<CURLcode>(transfer.Result));
+    }
     outcome.ResponseCode = transfer.ResponseCode;
     outcome.ResponseHeaders = std::move(transfer.ResponseHeaders);
     outcome.Body = std::move(transfer.Body);
@@ -412,6 +452,8 @@ void CurlTransport::Run() {
             running.erase(it);
             transfer->Result = msg->data.result;
             curl_easy_getinfo(transfer->Easy, CURLINFO_RESPONSE_CODE, &transfer->ResponseCode);
+            curl_easy_getinfo(transfer->Easy, CURLINFO_TOTAL_TIME_T, &transfer->TotalMicroseconds);
+            curl_easy_getinfo(transfer->Easy, CURLINFO_CONNECT_TIME_T, &transfer->ConnectMicroseconds);
             curl_multi_remove_handle(multi, transfer->Easy);
             transfer->FinishFile();  // off the main thread: the sync of a large file takes a while
             ended.push_back(std::move(transfer));

@@ -4,8 +4,10 @@
 // socket is ready or a request arrives, so they move at the network's pace rather than the
 // frame rate; Poll() on the main thread hands finished exchanges over, so every result is seen
 // and every callback runs on the main thread. HTTPS verifies peer and host; plain HTTP is
-// refused unless the host is a loopback address and AllowInsecureLoopback is set. Log lines
-// name the method, host and path only, never a header value or a body.
+// refused unless the host is a loopback address and AllowInsecureLoopback is set. Each transfer
+// ends with an error once it passes a bound of its request's kind (TransferLimits): its body's
+// size, a low speed held too long, or its overall time. Log lines name the method, host and
+// path only, never a header value or a body.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,19 @@ std::string ExchangeCompletion::Lower(std::string_view s) {
     return out;
 }
 
+std::string ExchangeCompletion::TooLarge(std::int64_t maxBodyBytes) {
+    return "The answer is larger than its limit of " + std::to_string(maxBodyBytes) + " bytes";
+}
+
+std::string ExchangeCompletion::TooSlow(const TransferLimits& limits) {
+    return "The transfer was slower than " + std::to_string(limits.LowSpeedBytesPerSecond) +
+           " bytes a second for " + std::to_string(limits.LowSpeedSeconds) + " s";
+}
+
+std::string ExchangeCompletion::TooLong(const TransferLimits& limits) {
+    return fmt::format("The exchange took longer than its limit of {} s", limits.TotalSeconds);
+}
+
 std::shared_ptr<HttpExchange> ExchangeCompletion::Begin(const HttpRequest& request) {
     auto exchange = std::make_shared<HttpExchange>();
     exchange->m_method = request.Method;

@@ -53,6 +53,11 @@ public:
     // Done at once with the error "cancelled"; nothing else changes.
     static void Cancelled(HttpExchange& exchange);
 
+    // The errors of an exchange that passed one of its bounds (TransferLimits).
+    static std::string TooLarge(std::int64_t maxBodyBytes);
+    static std::string TooSlow(const TransferLimits& limits);
+    static std::string TooLong(const TransferLimits& limits);
+
     static std::string Lower(std::string_view s);
 };
 

@@ -76,6 +76,17 @@ void FakeTransport::Answer(Pending& pending) {
         outcome.ResponseHeaders.emplace_back(ExchangeCompletion::Lower(name), std::move(value));
     const auto size = static_cast<std::int64_t>(reply.Body.size());
     outcome.Expected = size;
+    // An answer past its bound ends, as on a socket, before its bytes are kept.
+    if (const std::int64_t max = request.Limits().MaxBodyBytes; size > max) {
+        outcome.TransportError = ExchangeCompletion::TooLarge(max);
+        reply.Body.clear();
+        if (pending.File)
+            outcome.BodyFile =
+                ExchangeCompletion::SettleBodyFile(pending.File, false, outcome.ResponseCode,
+                                                   outcome.ResponseHeaders, {}, {}, outcome.FileError);
+        ExchangeCompletion::Complete(*pending.Exchange, std::move(outcome));
+        return;
+    }
     if (pending.File) {
         // The body goes to the file as a socket's bytes would; a failed write ends the transfer.
         bool transferred = outcome.TransportError.empty();

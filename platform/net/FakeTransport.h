@@ -3,8 +3,9 @@
 // of a later frame), never inside Start, so a server flow runs on frames with no thread and no
 // real-time wait. The exchange follows the same
 // contract as CurlTransport's (ExchangeCompletion): refused addresses, errors for a status of
-// 400 and above, lower-case header names, body digests, and body files replaced atomically only
-// when the answer and its digest header allow it. Every request the handler saw is kept.
+// 400 and above, lower-case header names, body digests, the body bounds of the request's kind,
+// and body files replaced atomically only when the answer and its digest header allow it. The
+// time bounds are the real transport's alone. Every request the handler saw is kept.
 #pragma once
 
 #include <cstddef>

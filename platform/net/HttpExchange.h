@@ -1,6 +1,7 @@
 // HttpExchange: the records of one HTTP exchange, the same for every transport
-// (platform/net/ITransport.h): the request the caller hands over, how a body file ended, and
-// the exchange the caller polls. The game's API client and downloads use them.
+// (platform/net/ITransport.h): the request the caller hands over with the bounds of its kind,
+// how a body file ended, and the exchange the caller polls. The game's API client and
+// downloads use them.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,34 @@ namespace platform::net {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// What an exchange is for; each kind has its own bounds (TransferLimits::Of).
+enum class ExchangeKind {
+    Api,           // a call of the game's API: a small request, an answer held in memory
+    Token,         // the sign-in form post and its small answer
+    Download,      // a file held in memory whole (a manifest, an image)
+    FileDownload,  // a file written to disk as it arrives (a resource pack)
+};
+
+// Named bounds of the kinds' answers held in memory, and of a body file that announces none.
+inline constexpr std::int64_t MaxApiAnswerBytes = std::int64_t{64} << 20;
+inline constexpr std::int64_t MaxTokenAnswerBytes = std::int64_t{1} << 20;
+inline constexpr std::int64_t MaxDownloadBytes = std::int64_t{64} << 20;
+inline constexpr std::int64_t MaxFileDownloadBytes = std::int64_t{512} << 20;
+
+// The bounds of one exchange. A transfer that passes one fails with an error that names it,
+// as any failed transfer does.
+struct TransferLimits {
+    std::int64_t MaxBodyBytes = 0;    // announced or received body bytes
+    long LowSpeedBytesPerSecond = 0;  // a transfer slower than this on average...
+    long LowSpeedSeconds = 0;         // ...for this many seconds fails; 0 checks no speed
+    double TotalSeconds = 0;          // the whole exchange, connecting included; 0 is no limit
+
+    // The bounds of a kind; settable (a test shortens them), back to the defaults with the
+    // static registry's reset.
+    static TransferLimits& Of(ExchangeKind kind);
+    static TransferLimits Default(ExchangeKind kind);
+};
+
 struct HttpRequest {
     std::string Method = "POST";
     std::string Url;
@@ -30,6 +59,12 @@ struct HttpRequest {
     // as it was. HttpExchange::BodyFile tells which. Implies DigestBody.
     std::string BodyFile;
     std::string BodyFileDigestHeader;
+    ExchangeKind Kind = ExchangeKind::Api;
+    // A bound tighter than the kind's, such as the size a file's record announces; 0 is none.
+    std::int64_t MaxBodyBytes = 0;
+
+    // The kind's bounds with MaxBodyBytes applied.
+    TransferLimits Limits() const;
 };
 
 enum class BodyFileResult {

@@ -17,9 +17,9 @@
 #include "platform/scene/TypeInfo.h"
 #include "platform/storage/Resources.h"
 #include "platform/templates/AssetResolvers.h"
+#include "platform/testing/AudioTestWav.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/testing/AudioTestWav.h"
 
 using platform::ErrorCode;
 using platform::audio::AudioContainer;
@@ -71,9 +71,33 @@ TEST(AudioDecoder, DecodesEachContainerFromMemory) {
         EXPECT_NEAR(static_cast<double>(clip->Samples()), clip->Length() * c.frequency, 1.0);
         EXPECT_TRUE(clip->Data()) << "samples are held";
     }
-    auto streamed = AudioDecoder::Decode(Wav(100, 8000, 1), AudioContainer::Wav, "s", true);
-    ASSERT_TRUE(streamed);
-    EXPECT_TRUE(streamed->Streamed()) << "the hint is recorded";
+}
+
+// A streamed clip holds its file's bytes, not its samples, and knows its length, rate and
+// channels all the same; bytes the music decoder cannot open fail as a whole decode does.
+TEST(AudioDecoder, AStreamedClipKeepsItsEncodedBytesAndNoSamples) {
+    for (const ContainerCase& c : Containers()) {
+        SCOPED_TRACE(c.name);
+        auto clip = AudioDecoder::Decode(c.bytes, c.container, c.name, true);
+        ASSERT_TRUE(clip) << clip.Message();
+        EXPECT_TRUE(clip->Streamed());
+        EXPECT_FALSE(clip->Data()) << "no decoded samples are held";
+        ASSERT_TRUE(clip->Encoded());
+        EXPECT_EQ(*clip->Encoded(), c.bytes);
+        EXPECT_EQ(clip->Container(), c.container);
+        EXPECT_EQ(clip->Frequency(), c.frequency);
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_NEAR(clip->Length(), c.length, c.tolerance + 0.03);
+        auto copy = *clip;
+        EXPECT_EQ(copy.Encoded(), clip->Encoded()) << "copies share the bytes";
+    }
+    platform::testing::LogCapture log;
+    Bytes broken = Fixture("tone.ogg");
+    broken.resize(40);
+    auto bad = AudioDecoder::Decode(broken, AudioContainer::OggVorbis, "broken.ogg", true);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.Err().Code, ErrorCode::Format);
+    EXPECT_TRUE(log.Contains("broken.ogg", LogType::Error));
 }
 
 TEST(AudioDecoder, BadBytesGiveAnErrorNamingTheClip) {

@@ -366,3 +366,47 @@ TEST_F(AudioSourceTest, SdlBackendGivesEachDecodedVoiceItsOwnChannel) {
     b.StopVoice(ids[0]);
     EXPECT_EQ(b.SoundingChannels(), 0);
 }
+
+// A streamed clip plays on the music stream, not on a channel, and gives the stream back when
+// its voice ends; a second streamed voice meanwhile sounds decoded whole on a channel.
+TEST_F(AudioSourceTest, SdlBackendStreamsOneClipAtATimeAndDecodesTheOthersWhole) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = SdlMixerBackend::Create();
+    ASSERT_TRUE(backend) << backend.Message();
+    SdlMixerBackend& b = **backend;
+    const auto wav = audio_test::Wav(16000, 8000, 1);  // 2 s
+    auto decoded =
+        platform::audio::AudioDecoder::Decode(wav, platform::audio::AudioContainer::Wav, "bgm", true);
+    ASSERT_TRUE(decoded) << decoded.Message();
+    ASSERT_TRUE(decoded->Streamed());
+    auto music = std::make_shared<const AudioClip>(*decoded);
+
+    const auto first = b.StartVoice(music, 0.5f, true);
+    EXPECT_EQ(b.StreamedVoice(), first);
+    EXPECT_TRUE(b.StreamSounding());
+    EXPECT_EQ(b.SoundingChannels(), 0) << "the streamed voice takes no channel";
+    const auto second = b.StartVoice(music, 1, false);
+    EXPECT_EQ(b.StreamedVoice(), first) << "the stream stays with its voice";
+    EXPECT_EQ(b.SoundingChannels(), 1) << "the other voice sounds decoded whole";
+    EXPECT_TRUE(Log().Contains("'bgm' is decoded whole while it plays"));
+
+    b.SetVoicePaused(first, true);
+    b.SetVoiceGain(first, 0.25f);
+    b.SetVoicePaused(first, false);
+    EXPECT_TRUE(b.StreamSounding());
+    b.StopVoice(first);
+    EXPECT_EQ(b.StreamedVoice(), 0u);
+    EXPECT_FALSE(b.StreamSounding());
+    b.StopVoice(second);
+    EXPECT_EQ(b.SoundingChannels(), 0);
+
+    const auto once = b.StartVoice(music, 1, false);
+    EXPECT_EQ(b.StreamedVoice(), once) << "a free stream is taken again";
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        b.Update(1.0);  // the timeline ends the voice at the clip's length
+    }
+    EXPECT_FALSE(b.IsVoiceLive(once));
+    EXPECT_EQ(b.StreamedVoice(), 0u);
+    EXPECT_FALSE(b.StreamSounding());
+}
