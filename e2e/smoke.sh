@@ -455,10 +455,10 @@ rm -rf "$folders"
 
 # 7. The program's own start through the stand-in server, in the window: the token, the episode
 # start, the keyed manifest and the packs from the object store, the chapter from its saved
-# command. The first run is clicked on a few lines and stops at a message line; the second run,
-# on the same data folder and server, must go on from that line, which its log and its
-# screenshot (the line's bubble in the dialogue log) show. Counted in lines, not in time: clicks
-# before the chapter is on screen are not taken.
+# command. The first run is clicked three times, a second apart and seconds after the chapter
+# is on screen, so each click must show the next line: it stops at the fourth line (a lost
+# click stops it earlier). The second run, on the same data folder and server, must go on from
+# that line, which its log and its screenshot (the line's bubble in the dialogue log) show.
 SERVER="$BUILD/tools/standin/sorvane-standin-server"
 folders=$(mktemp -d)
 log="$OUT/smoke-resume-server.log"
@@ -494,6 +494,12 @@ else
                 pass "the server start played from command 1 and quit at \"$quit_line\" (command $kept)"
             else
                 fail "the server start did not play and quit at a message line" "$OUT/smoke-resume-1.log"
+            fi
+            shown="$(grep -E '^[^ ]+: ' "$first" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | tr '\n' '|')"
+            if [[ "$shown" == "Mia: Welcome to Sorvane.|Mia: This is my room. Come in.|Mia: That is my mirror. It always agrees with me.|(narration): The reflection waves back a moment too late.|" ]]; then
+                pass "the three clicks each showed the next line, to the fourth"
+            else
+                fail "the three clicks did not each show the next line: the run showed \"$shown\"" "$first"
             fi
             timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" --exit-after-frames 400 \
                 --screenshot "$shot" >"$second" 2>"$OUT/smoke-resume-2.log"

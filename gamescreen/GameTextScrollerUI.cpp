@@ -86,10 +86,14 @@ void GameTextScrollerUI::OnScrollValueChanged(glm::vec2) {
     if (!m_content) return;
     const glm::vec2 now = m_content->AnchoredPosition();
     const glm::vec2 d = now - m_lastContentPosition;
+    m_lastContentPosition = now;
+    // Only the player's drag of the log is no tap. The view also moves its content by itself
+    // (bubbles growing in, the content clamped or springing back), which a tap made meanwhile
+    // must survive.
+    if (!m_scrollRect || !m_scrollRect->IsDragging()) return;
     if (d.x * d.x + d.y * d.y >= 1e-10f)
         if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->TapEvent)
             ui->TapEvent->TouchCancel = true;
-    m_lastContentPosition = now;
 }
 
 GameTextScrollerItemUI* GameTextScrollerUI::Newest() const {

@@ -1,7 +1,7 @@
 // GameTextScrollerUI: the dialogue log, a chat-style column of at most ten speech bubbles over
 // the canvas, newest at the top. A new message grows in as a new bubble while the older ones
 // slide down a place and the oldest beyond ten shrinks away; the newest is opaque, older ones
-// dimmed. The player can scroll it back without the scroll counting as a tap. GameUIManager
+// dimmed. The player can scroll it back without the drag counting as a tap. GameUIManager
 // loads it from "GAME_TEXT_SCROLLER_UI" and drives it as its text box.
 #pragma once
 
