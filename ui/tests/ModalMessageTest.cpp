@@ -189,4 +189,29 @@ TEST_F(ModalMessageTest, HidingAgainDuringTheHideEffectClosesOnce) {
     }
 }
 
+// A label of one word wider than its button is never split inside the word: the message
+// dialog's labels shrink until the word fits whole on one line.
+TEST_F(ModalMessageTest, AOneWordLabelWiderThanItsButtonShrinksOntoOneLine) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Leave the room?");
+    (*data)["cbCancel"] = Count("cancel");
+    (*data)["cancelBtnText"] = std::string("BUTTON_CANCEL");
+    ModalMessage* modal = Open(data);
+    ASSERT_NE(modal, nullptr);
+    auto* cancel = modal->GetElement<platform::ui::Button>("cancel");
+    ASSERT_NE(cancel, nullptr);
+    auto* label = cancel->GetGameObject().GetComponentInChildren<platform::ui::Text>(true);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->Content(), "BUTTON_CANCEL");
+    const platform::ui::TextLayout layout = label->ComputeLayout();
+    ASSERT_EQ(layout.Lines.size(), 1u);
+    EXPECT_EQ(layout.Lines[0].Text, "BUTTON_CANCEL");
+    EXPECT_TRUE(layout.Fits) << "shrunk to " << layout.FontSize;
+    EXPECT_LT(layout.FontSize, label->FontSize());
+    auto* ok = modal->GetElement<platform::ui::Button>("ok");
+    auto* okLabel = ok ? ok->GetGameObject().GetComponentInChildren<platform::ui::Text>(true) : nullptr;
+    ASSERT_NE(okLabel, nullptr);
+    EXPECT_EQ(okLabel->ComputeLayout().FontSize, okLabel->FontSize()) << "a label that fits keeps its size";
+}
+
 }  // namespace
