@@ -96,6 +96,21 @@ void GameTextScrollerUI::OnScrollValueChanged(glm::vec2) {
             ui->TapEvent->TouchCancel = true;
 }
 
+std::optional<platform::scene::Rect> GameTextScrollerUI::NewestBubbleWorldRect() const {
+    const GameTextScrollerItemUI* item = Newest();
+    if (!item || !GetGameObject().ActiveInHierarchy() || !item->GetGameObject().ActiveSelf())
+        return std::nullopt;
+    const auto* rect = item->GetTransform().AsRect();
+    const platform::scene::Transform* parent = rect ? rect->Parent() : nullptr;
+    if (!parent) return std::nullopt;
+    const platform::scene::Rect local = rect->GetRect();
+    const glm::vec3 at = rect->LocalPosition();
+    const glm::vec3 a = parent->TransformPoint(at + glm::vec3(local.xMin(), local.yMin(), 0));
+    const glm::vec3 b = parent->TransformPoint(at + glm::vec3(local.xMax(), local.yMax(), 0));
+    return platform::scene::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                                 std::abs(b.y - a.y)};
+}
+
 GameTextScrollerItemUI* GameTextScrollerUI::Newest() const {
     for (const auto& item : m_items)
         if (item) return item.Get();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -59,6 +60,9 @@ public:
 
     // The bubbles, newest first.
     const std::list<platform::Ref<GameTextScrollerItemUI>>& Items() const { return m_items; }
+    // Where the newest bubble rests, in world space (its grow-in scale left out); none without
+    // a bubble or while the log is hidden.
+    std::optional<platform::scene::Rect> NewestBubbleWorldRect() const;
     platform::scene::RectTransform* Content() const { return m_content.Get(); }
     platform::scene::RectTransform* ViewRect() const { return m_viewRect.Get(); }
 

@@ -49,6 +49,7 @@ void ChoiceSelectPageWindow::Remap() {
     m_assetInfo = object("AssetInfo");
     m_background = object("ChoiceBackgroundImage");
     m_pageItemRoot = object("PageItemRoot");
+    m_scrollView = object("Scroll View");
     m_guideText = platform::Ref<Text>(GetElement<Text>("NextActionGuideText"));
     m_pageNumText = platform::Ref<Text>(GetElement<Text>("PageNumText"));
     GameObject* content = object("AnswersContent").Get();
@@ -69,7 +70,46 @@ void ChoiceSelectPageWindow::InitComponent() {
     }
     ServerLogContext::ResetChoiceLog();
     ServerLogContext::ChoiceAnswerType = m_answerType;
+    if (data && data->contains(KeyKeepVisible))
+        FitAnswersAround(PageData::Get<platform::scene::Rect>(data, KeyKeepVisible));
     SetupChoices();
+}
+
+void ChoiceSelectPageWindow::FitAnswersAround(const platform::scene::Rect& keepVisible) {
+    using platform::scene::RectTransform;
+    GameObject* viewObject = m_scrollView.Get();
+    auto* view = viewObject ? viewObject->GetTransform().AsRect() : nullptr;
+    auto* root = view && view->Parent() ? view->Parent()->AsRect() : nullptr;
+    if (!root) {
+        Log::Error("The choice page has no \"Scroll View\" under a rect; its answers stay in place");
+        return;
+    }
+    // The area to keep, in the space of the answers' parent.
+    const float low = root->InverseTransformPoint(glm::vec3(keepVisible.xMin(), keepVisible.yMin(), 0)).y;
+    const float high = root->InverseTransformPoint(glm::vec3(keepVisible.xMin(), keepVisible.yMax(), 0)).y;
+    const platform::scene::Rect page = root->GetRect();
+    const float top = page.yMax() - AnswersTopReserve;
+    const float bottom = page.yMin() + AnswersBottomReserve;
+    const float aboveFrom = std::max(low, high) + KeepVisibleMargin;
+    const float belowTo = std::min(low, high) - KeepVisibleMargin;
+    const bool above = top - aboveFrom >= belowTo - bottom;
+    const float from = above ? std::max(aboveFrom, bottom) : bottom;
+    const float to = above ? top : std::min(belowTo, top);
+    if (to - from < 1) {
+        Log::Warning("No room for the answers beside the area to keep visible; they stay in place");
+        return;
+    }
+    // The view and the backdrop are centred on the page by their anchors.
+    auto place = [&](RectTransform& rect) {
+        rect.SetAnchorMin({0.5f, 0.5f});
+        rect.SetAnchorMax({0.5f, 0.5f});
+        rect.SetPivot({0.5f, 0.5f});
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, (from + to) / 2 - page.center().y});
+        rect.SetSizeDelta({rect.SizeDelta().x, to - from});
+    };
+    place(*view);
+    if (GameObject* bg = m_background.Get())
+        if (auto* rect = bg->GetTransform().AsRect()) place(*rect);
 }
 
 ChoicePageLayout ChoiceSelectPageWindow::GetPageLayout(const ChoiceStartCommand& choice) {

@@ -14,6 +14,7 @@
 #include "pages/ChoicePageItem.h"
 #include "pages/CryptoTimerItem.h"
 #include "platform/core/Object.h"
+#include "platform/scene/Rect.h"
 #include "ui/TRUIWindow.h"
 
 namespace platform::ui {
@@ -43,6 +44,15 @@ public:
     // Optional: the playback controller of this device's group play; absent, the game
     // manager's. Only a second device in one process passes its own.
     static constexpr const char* KeyPlayback = "GroupScenarioPlaybackController";
+    // Optional: a platform::scene::Rect in world space that must stay readable while the page
+    // shows (the question's bubble in the dialogue log). The answers then take the taller band
+    // of the page above or below it; absent, they sit where the template puts them.
+    static constexpr const char* KeyKeepVisible = "KeepVisible";
+    // Canvas units the answers keep clear: of the guide line and the lives at the top, of the
+    // page-number row at the bottom, and of the area to keep visible.
+    static constexpr float AnswersTopReserve = 320;
+    static constexpr float AnswersBottomReserve = 240;
+    static constexpr float KeepVisibleMargin = 24;
     static constexpr const char* PageFolder = "Items/ChoiceSelect/Page/";
     // Options per page in units: a plain option takes 1, from the first image option on 2.
     static constexpr int UnitsPerPage = 8;
@@ -90,6 +100,9 @@ public:
 
 private:
     void InitComponent();
+    // Moves the answers' view (and the backdrop behind the options) into the taller free band
+    // beside the area to keep visible.
+    void FitAnswersAround(const platform::scene::Rect& keepVisible);
     void SetupChoices();
     void SetupTimeLimit();
     void SetupLife();
@@ -147,6 +160,7 @@ private:
     platform::Ref<platform::ui::Text> m_guideText;
     platform::Ref<platform::ui::Text> m_pageNumText;
     platform::Ref<platform::scene::Transform> m_answersContent;
+    platform::Ref<platform::scene::GameObject> m_scrollView;
 };
 
 }  // namespace game
