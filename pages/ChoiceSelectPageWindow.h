@@ -1,9 +1,10 @@
 // ChoiceSelectPageWindow: the page that shows a choice's options as buttons on one or more
-// pages. GameUIManager::OpenChoiceSelect opens it with the choice command and its play state;
-// Open builds the pages, runs the block's time limit on the shared event timer and shows the
-// lives. A pressed option moves the runner on (in group play once the playback controller has
-// agreed it with the partner; a viewer follows the partner's pick); a time-out shows the notice,
-// then aborts the group choice or, in solo play or without a room connection, ends the game.
+// pages. GameUIManager::OpenChoiceSelect opens it with the choice command, its play state and
+// the question's place; Open builds the pages beside the question, runs the block's time limit
+// on the shared event timer and shows the lives on the life gauge. A pressed option moves the
+// runner on (in group play once the playback controller has agreed it with the partner; a
+// viewer follows the partner's pick); a time-out shows the time-is-up notice, then aborts the
+// group choice or, in solo play or without a room connection, ends the game.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +92,8 @@ public:
     int CurrentPage() const { return m_currentPage; }  // 1-based
     int PageCount() const { return m_pageCount; }
     float AnswersTopPadding() const { return m_topPadding; }
-    bool IsTimeUp() const { return m_timeUpAt >= 0; }
+    // The time-is-up notice shows.
+    bool IsTimeUp() const { return m_timeUp; }
     // An option was executed on this page (by a tap, the partner's pick or SelectOption).
     bool IsExecuted() const { return m_executed; }
     void NextPage();
@@ -114,6 +116,8 @@ private:
     // After the time-is-up notice: the group choice is aborted with the partner, or, in solo
     // play and whenever the room connection is gone, the game is over.
     void EndTimedOutChoice();
+    // The notice has shown its seconds: it is hidden and the timed-out choice ends.
+    void OnTimeUpNoticeFinished();
 
     // Premium options and the present help balloon (ChoiceSelectPagePremium.cpp).
 public:
@@ -144,8 +148,9 @@ private:
     int m_pageCount = 0;
     float m_topPadding = 0;
     bool m_executed = false;
-    // Seconds the time-is-up notice has shown; -1 while the time is not up.
-    float m_timeUpAt = -1;
+    // The time is up and its notice shows; its handler on the notice's finish.
+    bool m_timeUp = false;
+    std::uint64_t m_noticeHandler = 0;
     // The time-is-up notice has finished and the choice was aborted or the game ended.
     bool m_timeUpEnded = false;
     // The shared countdown this page listens to for its time-up, and its handler there.
