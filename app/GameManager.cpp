@@ -8,6 +8,7 @@
 #include "base/UnixTimeUtil.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/FileIOManager.h"
+#include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserDramaSaveData.h"
 #include "data/UserLocalData.h"
@@ -16,6 +17,7 @@
 #include "engine/CommandThread.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/log/Log.h"
+#include "ui/PrefabManager.h"
 
 namespace game {
 
@@ -54,6 +56,14 @@ const bool kFindersInstalled = [] {
 
 void GameManager::Awake() {
     if (DestroyIfNotInstance()) return;
+    ConfigurePrefabs();
+}
+
+void GameManager::ConfigurePrefabs() {
+    platform::log::Log::Info("GameManager.ConfigurePrefabs");
+    const MasterDataManager* master = MasterDataManager::Instance();
+    const LanguageData* language = master ? master->CurrentLanguage() : nullptr;
+    PrefabManager::ConfigurePrefabs(std::string(), language ? language->isoName : std::string());
 }
 
 CommandEngine* GameManager::StoryEngine() const { return engine.Get(); }

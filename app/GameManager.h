@@ -307,6 +307,9 @@ public:
     // destroys the command engine with its runner, clears the in-game UI and empties the texture
     // and audio caches.
     void InitAllSceneObjects(bool stopMusic);
+    // Points the UI template tables at the content's overrides for the master data's current
+    // language (only the general ones without a current language); run as the manager starts.
+    void ConfigurePrefabs();
     // The engine object with its runner goes; engine and activeThread read false.
     void Clear();
     // Stops the running game: the runner goes and the game objects are reset, music included.

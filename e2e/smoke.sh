@@ -414,14 +414,15 @@ elif ! no_x_server "$log" "test modals"; then
 fi
 
 # 6. The demo chapter played in the window by taps at the "Leave" option's place (window point
-# 270,522), a second apart: before the choice each tap shows the next line; once the choice is
-# open ("Look around" above "Leave", at 120,437 and 120,522) a tap there plays the "Leave"
-# branch, which the printed lines show. Counted in taps, not in time, so a slow machine passes.
+# 270,387), a second apart: before the choice each tap shows the next line; once the choice is
+# open ("Look around" above "Leave", at 120,302 and 120,387, both above the dialogue log's
+# newest bubble, which holds the question) a tap there plays the "Leave" branch, which the
+# printed lines show. Counted in taps, not in time, so a slow machine passes.
 log="$OUT/smoke-play-choice.log"
 lines="$OUT/smoke-play-choice.txt"
 folders=$(mktemp -d)
 taps=() shots=()
-for ((f = 150; f <= 1110; f += 60)); do taps+=(--click "270,522@$f"); done
+for ((f = 150; f <= 1110; f += 60)); do taps+=(--click "270,387@$f"); done
 for ((f = 420; f <= 1140; f += 60)); do shots+=(--screenshot-at "$OUT/smoke-play-choice-$f.png@$f"); done
 rm -f "$OUT"/smoke-play-choice-*.png
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
@@ -431,7 +432,7 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 -
     open_at="" closed_after=""
     for ((f = 420; f <= 1140; f += 60)); do
         shot="$OUT/smoke-play-choice-$f.png"
-        if near "$(pixel "$shot" 120,437)" "$BUTTON_FACE" 16 && near "$(pixel "$shot" 120,522)" "$BUTTON_FACE" 16; then
+        if near "$(pixel "$shot" 120,302)" "$BUTTON_FACE" 16 && near "$(pixel "$shot" 120,387)" "$BUTTON_FACE" 16; then
             open_at=$f
         elif [[ -n "$open_at" && -z "$closed_after" && -f "$shot" ]]; then
             closed_after=$f
@@ -439,6 +440,16 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 -
     done
     if [[ -n "$open_at" && -n "$closed_after" ]]; then
         pass "the choice page shows both options (frame $open_at) and is gone after the tap (frame $closed_after)"
+        # The question "Where shall we go?" stays readable under the open page: its light bubble
+        # (dimmed by the page's backdrop only) and dark letters along its text row.
+        shot="$OUT/smoke-play-choice-$open_at.png"
+        expect_pixel "question bubble under the choice page" "$shot" 300,650 "143 142 139" 16
+        ink=0
+        for ((x = 62; x < 236; x += 2)); do
+            rgb=($(pixel "$shot" "$x,600"))
+            if [[ ${#rgb[@]} -eq 3 ]] && ((rgb[0] + rgb[1] + rgb[2] < 200)); then ink=1; break; fi
+        done
+        if ((ink)); then pass "the question's text shows under the choice page"; else fail "no question text under the choice page"; fi
     else
         fail "no screenshot shows the choice page with both options, then without it" "$log"
     fi
@@ -455,10 +466,10 @@ rm -rf "$folders"
 
 # 7. The program's own start through the stand-in server, in the window: the token, the episode
 # start, the keyed manifest and the packs from the object store, the chapter from its saved
-# command. The first run is clicked on a few lines and stops at a message line; the second run,
-# on the same data folder and server, must go on from that line, which its log and its
-# screenshot (the line's bubble in the dialogue log) show. Counted in lines, not in time: clicks
-# before the chapter is on screen are not taken.
+# command. The first run is clicked three times, a second apart and seconds after the chapter
+# is on screen, so each click must show the next line: it stops at the fourth line (a lost
+# click stops it earlier). The second run, on the same data folder and server, must go on from
+# that line, which its log and its screenshot (the line's bubble in the dialogue log) show.
 SERVER="$BUILD/tools/standin/sorvane-standin-server"
 folders=$(mktemp -d)
 log="$OUT/smoke-resume-server.log"
@@ -494,6 +505,12 @@ else
                 pass "the server start played from command 1 and quit at \"$quit_line\" (command $kept)"
             else
                 fail "the server start did not play and quit at a message line" "$OUT/smoke-resume-1.log"
+            fi
+            shown="$(grep -E '^[^ ]+: ' "$first" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | tr '\n' '|')"
+            if [[ "$shown" == "Mia: Welcome to Sorvane.|Mia: This is my room. Come in.|Mia: That is my mirror. It always agrees with me.|(narration): The reflection waves back a moment too late.|" ]]; then
+                pass "the three clicks each showed the next line, to the fourth"
+            else
+                fail "the three clicks did not each show the next line: the run showed \"$shown\"" "$first"
             fi
             timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" --exit-after-frames 400 \
                 --screenshot "$shot" >"$second" 2>"$OUT/smoke-resume-2.log"

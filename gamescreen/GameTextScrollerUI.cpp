@@ -86,10 +86,29 @@ void GameTextScrollerUI::OnScrollValueChanged(glm::vec2) {
     if (!m_content) return;
     const glm::vec2 now = m_content->AnchoredPosition();
     const glm::vec2 d = now - m_lastContentPosition;
+    m_lastContentPosition = now;
+    // Only the player's drag of the log is no tap. The view also moves its content by itself
+    // (bubbles growing in, the content clamped or springing back), which a tap made meanwhile
+    // must survive.
+    if (!m_scrollRect || !m_scrollRect->IsDragging()) return;
     if (d.x * d.x + d.y * d.y >= 1e-10f)
         if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->TapEvent)
             ui->TapEvent->TouchCancel = true;
-    m_lastContentPosition = now;
+}
+
+std::optional<platform::scene::Rect> GameTextScrollerUI::NewestBubbleWorldRect() const {
+    const GameTextScrollerItemUI* item = Newest();
+    if (!item || !GetGameObject().ActiveInHierarchy() || !item->GetGameObject().ActiveSelf())
+        return std::nullopt;
+    const auto* rect = item->GetTransform().AsRect();
+    const platform::scene::Transform* parent = rect ? rect->Parent() : nullptr;
+    if (!parent) return std::nullopt;
+    const platform::scene::Rect local = rect->GetRect();
+    const glm::vec3 at = rect->LocalPosition();
+    const glm::vec3 a = parent->TransformPoint(at + glm::vec3(local.xMin(), local.yMin(), 0));
+    const glm::vec3 b = parent->TransformPoint(at + glm::vec3(local.xMax(), local.yMax(), 0));
+    return platform::scene::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                                 std::abs(b.y - a.y)};
 }
 
 GameTextScrollerItemUI* GameTextScrollerUI::Newest() const {

@@ -1,11 +1,12 @@
 // GameTextScrollerUI: the dialogue log, a chat-style column of at most ten speech bubbles over
 // the canvas, newest at the top. A new message grows in as a new bubble while the older ones
 // slide down a place and the oldest beyond ten shrinks away; the newest is opaque, older ones
-// dimmed. The player can scroll it back without the scroll counting as a tap. GameUIManager
+// dimmed. The player can scroll it back without the drag counting as a tap. GameUIManager
 // loads it from "GAME_TEXT_SCROLLER_UI" and drives it as its text box.
 #pragma once
 
 #include <list>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -59,6 +60,9 @@ public:
 
     // The bubbles, newest first.
     const std::list<platform::Ref<GameTextScrollerItemUI>>& Items() const { return m_items; }
+    // Where the newest bubble rests, in world space (its grow-in scale left out); none without
+    // a bubble or while the log is hidden.
+    std::optional<platform::scene::Rect> NewestBubbleWorldRect() const;
     platform::scene::RectTransform* Content() const { return m_content.Get(); }
     platform::scene::RectTransform* ViewRect() const { return m_viewRect.Get(); }
 

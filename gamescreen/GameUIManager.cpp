@@ -387,14 +387,14 @@ void GameUIManager::CloseAllAnnounces() { m_layers.Announces().CloseAll(); }
 
 // Common modals
 
-void GameUIManager::ShowMessageModal(const std::string& message, const std::string& title,
+bool GameUIManager::ShowMessageModal(const std::string& message, const std::string& title,
                                      std::function<void()> onOk, std::function<void()> onCancel, bool) {
     auto data = std::make_shared<UIDataMap>();
     (*data)["title"] = title;
     (*data)["message"] = message;
     (*data)["cbOk"] = std::move(onOk);
     (*data)["cbCancel"] = std::move(onCancel);
-    ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true);
+    return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true) != nullptr;
 }
 
 void GameUIManager::ShowShop(UIData data) {

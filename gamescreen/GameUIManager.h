@@ -148,7 +148,7 @@ public:
     // Common modals.
 
     // The message modal with "title", "message", "cbOk", "cbCancel"; the last argument is unused.
-    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> onOk,
+    bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> onOk,
                           std::function<void()> onCancel, bool flag) override;
     void ShowShop(UIData data) override;
     TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style) override;

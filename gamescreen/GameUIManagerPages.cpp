@@ -2,6 +2,7 @@
 // and question pages the runner and the menus open over the in-game windows.
 #include "gamescreen/GameUIManager.h"
 
+#include "gamescreen/GameTextScrollerUI.h"
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "pages/ChoiceSelectPageWindow.h"
@@ -34,6 +35,10 @@ ChoiceSelectPageWindow* GameUIManager::OpenChoiceSelect(const ChoiceStartCommand
     (*data)[ChoiceSelectPageWindow::KeyIsFirstTime] = isFirstTime;
     (*data)[ChoiceSelectPageWindow::KeyCurrentLife] = currentLife;
     (*data)[ChoiceSelectPageWindow::KeySelectedIds] = std::move(selectedIds);
+    // The question is the dialogue log's newest line: the options leave it readable.
+    if (const auto* log = dynamic_cast<const GameTextScrollerUI*>(GameText()); log && !TextBoxHidden())
+        if (const auto question = log->NewestBubbleWorldRect())
+            (*data)[ChoiceSelectPageWindow::KeyKeepVisible] = *question;
     return OpenPage<ChoiceSelectPageWindow>("Windows/ChoiceSelectPage", data, nullptr);
 }
 

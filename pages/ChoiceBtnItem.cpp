@@ -99,7 +99,7 @@ void ChoiceBtnItem::ExecuteAfterOneFrame() {
     Animate(m_param.Delay);
 }
 
-void ChoiceBtnItem::Animate(float delay) { m_fadeIn.Start(m_clock, delay); }
+void ChoiceBtnItem::Animate(float delay) { m_fadeIn.Start(m_clock, delay, &GetGameObject()); }
 
 void ChoiceBtnItem::Update() {
     const float dt = platform::loop::Time::DeltaTime();

@@ -1,6 +1,6 @@
 // ChoiceBtnItem: one option button of the choice page, with its kinds. The page hands each
-// button its ChoiceParam; the button fades in after its delay, takes the press and executes the
-// option, which moves the runner on. Created by ChoicePageItem::CreateButton.
+// button its ChoiceParam; the button punches and fades in after its delay, takes the press and
+// executes the option, which moves the runner on. Created by ChoicePageItem::CreateButton.
 #pragma once
 
 #include <functional>

@@ -16,14 +16,34 @@ using platform::scene::Transform;
 
 namespace {
 
-// Spreads the listed buttons along one axis, centred on their parent, in the order added.
-void Spread(const std::vector<ChoiceBtnItem*>& buttons, float spacing, bool vertical) {
+glm::vec2 ButtonSize(ChoiceBtnItem& button) {
+    auto* rect = dynamic_cast<RectTransform*>(&button.GetGameObject().GetTransform());
+    return rect ? rect->Size() : glm::vec2(0);
+}
+
+// Spreads the listed buttons along one axis, centred on their parent, in the order added. When
+// the row is longer than `room` (the page item's extent on that axis; 0 for no limit), the
+// buttons and their spacing shrink alike until it fits, so none hides another or leaves the page.
+void Spread(const std::vector<ChoiceBtnItem*>& buttons, float spacing, bool vertical, float room) {
+    if (buttons.empty()) return;
+    const glm::vec2 size = ButtonSize(*buttons.front());
+    const float length = (vertical ? size.y : size.x) + static_cast<float>(buttons.size() - 1) * spacing;
+    const float scale = room > 0 && length > room ? room / length : 1.0f;
     const float mid = (static_cast<float>(buttons.size()) - 1) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         Transform& t = buttons[i]->GetGameObject().GetTransform();
-        const float offset = (static_cast<float>(i) - mid) * spacing;
+        const float offset = (static_cast<float>(i) - mid) * spacing * scale;
         t.SetLocalPosition(vertical ? glm::vec3(0, -offset, 0) : glm::vec3(offset, 0, 0));
+        t.SetLocalScale(glm::vec3(scale, scale, 1));
     }
+}
+
+// The page item's own extent on one axis; 0 without a rect.
+float Room(const ChoicePageItem& page, bool vertical) {
+    const auto* rect = page.GetGameObject().GetTransform().AsRect();
+    if (!rect) return 0;
+    const glm::vec2 size = rect->Size();
+    return vertical ? size.y : size.x;
 }
 
 std::vector<ChoiceBtnItem*> ButtonsUnder(const std::vector<platform::Ref<ChoiceBtnItem>>& list,
@@ -33,11 +53,6 @@ std::vector<ChoiceBtnItem*> ButtonsUnder(const std::vector<platform::Ref<ChoiceB
         if (ChoiceBtnItem* b = ref.Get(); b && b->GetGameObject().GetTransform().Parent() == parent)
             out.push_back(b);
     return out;
-}
-
-glm::vec2 ButtonSize(ChoiceBtnItem& button) {
-    auto* rect = dynamic_cast<RectTransform*>(&button.GetGameObject().GetTransform());
-    return rect ? rect->Size() : glm::vec2(0);
 }
 
 }  // namespace
@@ -87,7 +102,7 @@ ChoiceBtnItem* ChoiceVerticalOneRowPageItem::AddButton(const std::string& templa
                                                        const ChoiceParam& param) {
     Transform* self = &GetGameObject().GetTransform();
     ChoiceBtnItem* button = CreateButton(templateName, self, param);
-    if (button) Spread(ButtonsUnder(ChoiceBtnList, self), RowSpacing, true);
+    if (button) Spread(ButtonsUnder(ChoiceBtnList, self), RowSpacing, true, Room(*this, true));
     return button;
 }
 
@@ -101,7 +116,7 @@ ChoiceBtnItem* ChoiceVerticalTwoRowPageItem::AddButton(const std::string& templa
     }
     ChoiceBtnItem* button = CreateButton(templateName, side, param);
     if (button) {
-        Spread(ButtonsUnder(ChoiceBtnList, side), RowSpacing, true);
+        Spread(ButtonsUnder(ChoiceBtnList, side), RowSpacing, true, Room(*this, true));
         const float w = ButtonSize(*button).x;
         glm::vec3 p = side->LocalPosition();
         if (w > 2 * std::fabs(p.x)) {
@@ -123,7 +138,7 @@ ChoiceBtnItem* ChoiceThreePiecePageItem::AddButton(const std::string& templateNa
     }
     ChoiceBtnItem* button = CreateButton(templateName, side, param);
     if (button) {
-        Spread(ButtonsUnder(ChoiceBtnList, side), ColumnSpacing, false);
+        Spread(ButtonsUnder(ChoiceBtnList, side), ColumnSpacing, false, Room(*this, false));
         const float h = ButtonSize(*button).y;
         glm::vec3 p = side->LocalPosition();
         if (h > 2 * std::fabs(p.y)) {

@@ -10,9 +10,10 @@
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/GameEventTimer.h"
+#include "pages/LifeItem.h"
 #include "pages/PageData.h"
+#include "pages/TimeIsUpItem.h"
 #include "platform/log/Log.h"
-#include "platform/loop/Time.h"
 #include "platform/scene/Schema.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Text.h"
@@ -49,6 +50,7 @@ void ChoiceSelectPageWindow::Remap() {
     m_assetInfo = object("AssetInfo");
     m_background = object("ChoiceBackgroundImage");
     m_pageItemRoot = object("PageItemRoot");
+    m_scrollView = object("Scroll View");
     m_guideText = platform::Ref<Text>(GetElement<Text>("NextActionGuideText"));
     m_pageNumText = platform::Ref<Text>(GetElement<Text>("PageNumText"));
     GameObject* content = object("AnswersContent").Get();
@@ -69,7 +71,46 @@ void ChoiceSelectPageWindow::InitComponent() {
     }
     ServerLogContext::ResetChoiceLog();
     ServerLogContext::ChoiceAnswerType = m_answerType;
+    if (data && data->contains(KeyKeepVisible))
+        FitAnswersAround(PageData::Get<platform::scene::Rect>(data, KeyKeepVisible));
     SetupChoices();
+}
+
+void ChoiceSelectPageWindow::FitAnswersAround(const platform::scene::Rect& keepVisible) {
+    using platform::scene::RectTransform;
+    GameObject* viewObject = m_scrollView.Get();
+    auto* view = viewObject ? viewObject->GetTransform().AsRect() : nullptr;
+    auto* root = view && view->Parent() ? view->Parent()->AsRect() : nullptr;
+    if (!root) {
+        Log::Error("The choice page has no \"Scroll View\" under a rect; its answers stay in place");
+        return;
+    }
+    // The area to keep, in the space of the answers' parent.
+    const float low = root->InverseTransformPoint(glm::vec3(keepVisible.xMin(), keepVisible.yMin(), 0)).y;
+    const float high = root->InverseTransformPoint(glm::vec3(keepVisible.xMin(), keepVisible.yMax(), 0)).y;
+    const platform::scene::Rect page = root->GetRect();
+    const float top = page.yMax() - AnswersTopReserve;
+    const float bottom = page.yMin() + AnswersBottomReserve;
+    const float aboveFrom = std::max(low, high) + KeepVisibleMargin;
+    const float belowTo = std::min(low, high) - KeepVisibleMargin;
+    const bool above = top - aboveFrom >= belowTo - bottom;
+    const float from = above ? std::max(aboveFrom, bottom) : bottom;
+    const float to = above ? top : std::min(belowTo, top);
+    if (to - from < 1) {
+        Log::Warning("No room for the answers beside the area to keep visible; they stay in place");
+        return;
+    }
+    // The view and the backdrop are centred on the page by their anchors.
+    auto place = [&](RectTransform& rect) {
+        rect.SetAnchorMin({0.5f, 0.5f});
+        rect.SetAnchorMax({0.5f, 0.5f});
+        rect.SetPivot({0.5f, 0.5f});
+        rect.SetAnchoredPosition({rect.AnchoredPosition().x, (from + to) / 2 - page.center().y});
+        rect.SetSizeDelta({rect.SizeDelta().x, to - from});
+    };
+    place(*view);
+    if (GameObject* bg = m_background.Get())
+        if (auto* rect = bg->GetTransform().AsRect()) place(*rect);
 }
 
 ChoicePageLayout ChoiceSelectPageWindow::GetPageLayout(const ChoiceStartCommand& choice) {
@@ -210,30 +251,45 @@ void ChoiceSelectPageWindow::SetupLife() {
     if (!gauge) return;
     gauge->SetActive(m_command->LifeNum >= 1);
     if (m_command->LifeNum < 1) return;
-    if (Text* text = gauge->GetComponentInChildren<Text>(true))
-        text->SetContent(std::to_string(m_currentLife) + "/" + std::to_string(m_command->LifeNum));
+    // The gauge also writes the lives left and lost to the server-log context.
+    if (LifeGaugeItem* lives = gauge->GetComponent<LifeGaugeItem>())
+        lives->SetLile(m_currentLife, m_command->LifeNum);
+    else
+        Log::Error("The choice page's \"CryptoLifeGaugeItem\" has no life gauge");
 }
 
-void ChoiceSelectPageWindow::Update() {
-    UpdatePremium();
-    if (!m_command || m_executed || m_timeUpEnded) return;
-    if (m_timeUpAt >= 0) {
-        m_timeUpAt += platform::loop::Time::DeltaTime();
-        if (m_timeUpAt < TimeUpNoticeSeconds) return;
-        m_timeUpAt = -1;
-        m_timeUpEnded = true;
-        if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
-        EndTimedOutChoice();
-        return;
-    }
-}
+void ChoiceSelectPageWindow::Update() { UpdatePremium(); }
 
 void ChoiceSelectPageWindow::OnTimeIsUp() {
-    if (m_timeUpAt >= 0 || m_executed || m_timeUpEnded) return;
+    if (!m_command || m_timeUp || m_executed || m_timeUpEnded) return;
     for (const auto& ref : m_pages)
         if (ChoicePageItem* page = ref.Get()) page->DisableButtonAll();
-    if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(true);
-    m_timeUpAt = 0;
+    m_timeUp = true;
+    GameObject* object = m_timeUpNotice.Get();
+    TimeIsUpItem* notice = object ? object->GetComponent<TimeIsUpItem>() : nullptr;
+    if (!notice) {
+        Log::Error("The choice page has no time-is-up notice; choice {} ends at once", m_command->Id);
+        OnTimeUpNoticeFinished();
+        return;
+    }
+    object->SetActive(true);
+    if (m_noticeHandler == 0) {
+        const platform::Ref<ChoiceSelectPageWindow> self(this);
+        m_noticeHandler = notice->OnDispFinish.Add([self] {
+            if (ChoiceSelectPageWindow* page = self.Get()) page->OnTimeUpNoticeFinished();
+        });
+    }
+    // An empty text keeps the notice's own.
+    notice->Open(TimeUpNoticeSeconds, std::string());
+}
+
+void ChoiceSelectPageWindow::OnTimeUpNoticeFinished() {
+    if (!m_timeUp || m_timeUpEnded) return;
+    m_timeUp = false;
+    m_timeUpEnded = true;
+    if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
+    // An option executed while the notice showed has already moved the runner on.
+    if (!m_executed) EndTimedOutChoice();
 }
 
 void ChoiceSelectPageWindow::OnChoiceByPartner(int commandId) {

@@ -1,9 +1,10 @@
 // ChoiceSelectPageWindow: the page that shows a choice's options as buttons on one or more
-// pages. GameUIManager::OpenChoiceSelect opens it with the choice command and its play state;
-// Open builds the pages, runs the block's time limit on the shared event timer and shows the
-// lives. A pressed option moves the runner on (in group play once the playback controller has
-// agreed it with the partner; a viewer follows the partner's pick); a time-out shows the notice,
-// then aborts the group choice or, in solo play or without a room connection, ends the game.
+// pages. GameUIManager::OpenChoiceSelect opens it with the choice command, its play state and
+// the question's place; Open builds the pages beside the question, runs the block's time limit
+// on the shared event timer and shows the lives on the life gauge. A pressed option moves the
+// runner on (in group play once the playback controller has agreed it with the partner; a
+// viewer follows the partner's pick); a time-out shows the time-is-up notice, then aborts the
+// group choice or, in solo play or without a room connection, ends the game.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "pages/ChoicePageItem.h"
 #include "pages/CryptoTimerItem.h"
 #include "platform/core/Object.h"
+#include "platform/scene/Rect.h"
 #include "ui/TRUIWindow.h"
 
 namespace platform::ui {
@@ -43,6 +45,15 @@ public:
     // Optional: the playback controller of this device's group play; absent, the game
     // manager's. Only a second device in one process passes its own.
     static constexpr const char* KeyPlayback = "GroupScenarioPlaybackController";
+    // Optional: a platform::scene::Rect in world space that must stay readable while the page
+    // shows (the question's bubble in the dialogue log). The answers then take the taller band
+    // of the page above or below it; absent, they sit where the template puts them.
+    static constexpr const char* KeyKeepVisible = "KeepVisible";
+    // Canvas units the answers keep clear: of the guide line and the lives at the top, of the
+    // page-number row at the bottom, and of the area to keep visible.
+    static constexpr float AnswersTopReserve = 320;
+    static constexpr float AnswersBottomReserve = 240;
+    static constexpr float KeepVisibleMargin = 24;
     static constexpr const char* PageFolder = "Items/ChoiceSelect/Page/";
     // Options per page in units: a plain option takes 1, from the first image option on 2.
     static constexpr int UnitsPerPage = 8;
@@ -81,7 +92,8 @@ public:
     int CurrentPage() const { return m_currentPage; }  // 1-based
     int PageCount() const { return m_pageCount; }
     float AnswersTopPadding() const { return m_topPadding; }
-    bool IsTimeUp() const { return m_timeUpAt >= 0; }
+    // The time-is-up notice shows.
+    bool IsTimeUp() const { return m_timeUp; }
     // An option was executed on this page (by a tap, the partner's pick or SelectOption).
     bool IsExecuted() const { return m_executed; }
     void NextPage();
@@ -90,6 +102,9 @@ public:
 
 private:
     void InitComponent();
+    // Moves the answers' view (and the backdrop behind the options) into the taller free band
+    // beside the area to keep visible.
+    void FitAnswersAround(const platform::scene::Rect& keepVisible);
     void SetupChoices();
     void SetupTimeLimit();
     void SetupLife();
@@ -101,6 +116,8 @@ private:
     // After the time-is-up notice: the group choice is aborted with the partner, or, in solo
     // play and whenever the room connection is gone, the game is over.
     void EndTimedOutChoice();
+    // The notice has shown its seconds: it is hidden and the timed-out choice ends.
+    void OnTimeUpNoticeFinished();
 
     // Premium options and the present help balloon (ChoiceSelectPagePremium.cpp).
 public:
@@ -131,8 +148,9 @@ private:
     int m_pageCount = 0;
     float m_topPadding = 0;
     bool m_executed = false;
-    // Seconds the time-is-up notice has shown; -1 while the time is not up.
-    float m_timeUpAt = -1;
+    // The time is up and its notice shows; its handler on the notice's finish.
+    bool m_timeUp = false;
+    std::uint64_t m_noticeHandler = 0;
     // The time-is-up notice has finished and the choice was aborted or the game ended.
     bool m_timeUpEnded = false;
     // The shared countdown this page listens to for its time-up, and its handler there.
@@ -147,6 +165,7 @@ private:
     platform::Ref<platform::ui::Text> m_guideText;
     platform::Ref<platform::ui::Text> m_pageNumText;
     platform::Ref<platform::scene::Transform> m_answersContent;
+    platform::Ref<platform::scene::GameObject> m_scrollView;
 };
 
 }  // namespace game

@@ -155,7 +155,7 @@ void QuestionChoiceUI::ExecuteAfterOneFrame() {
     Animate(m_delay);
 }
 
-void QuestionChoiceUI::Animate(float delay) { m_fadeIn.Start(m_clock, delay); }
+void QuestionChoiceUI::Animate(float delay) { m_fadeIn.Start(m_clock, delay, &GetGameObject()); }
 
 void QuestionChoiceUI::Update() {
     const float dt = platform::loop::Time::DeltaTime();

@@ -27,7 +27,9 @@ class IModalInterface {
 public:
     virtual ~IModalInterface() = default;
 
-    virtual void ShowMessageModal(const std::string& message, const std::string& title,
+    // True when the dialog opened: its buttons then answer through the callbacks. False when
+    // nothing opened; neither callback has run then.
+    virtual bool ShowMessageModal(const std::string& message, const std::string& title,
                                   std::function<void()> ok, std::function<void()> cancel,
                                   bool hideOthers) = 0;
     virtual void ShowShop(UIData data) = 0;

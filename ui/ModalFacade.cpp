@@ -42,8 +42,27 @@ TRUIBase* ModalFacade::ShowLoading(bool hideOthers, LoadingStyle style) {
 void ModalFacade::ShowMessageModal(const std::string& message, const std::string& title,
                                    std::function<void()> onOk, std::function<void()> onCancel,
                                    bool hideOtherModals) {
+    using platform::log::Log;
     if (IModalInterface* target = modalInterface())
-        target->ShowMessageModal(message, title, std::move(onOk), std::move(onCancel), hideOtherModals);
+        if (target->ShowMessageModal(message, title, onOk, onCancel, hideOtherModals)) return;
+    if (IModalHost* host = CurrentHost()) {
+        auto data = std::make_shared<UIDataMap>();
+        (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
+        (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
+        (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(onOk);
+        (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(onCancel);
+        const std::string builtIn = std::string(ModalPrefabTable::Folder) + "ModalMessage";
+        if (ShowModalOn<ModalMessage>(*host, builtIn, std::move(data), nullptr, hideOtherModals)) {
+            Log::Warning("The message \"{}\" is shown in the built-in message dialog", message);
+            return;
+        }
+    }
+    Log::Warning("No dialog can show the message \"{}\" (title \"{}\"); it is answered as its {} button",
+                 message, title, onOk || !onCancel ? "OK" : "cancel");
+    if (onOk)
+        onOk();
+    else if (onCancel)
+        onCancel();
 }
 
 void ModalFacade::ShowShop(UIData data, bool showHeader) {

@@ -72,8 +72,12 @@ public:
         return host && host->Modals().Holds<T>(true);
     }
 
-    // The registered interface's; null or nothing without one.
+    // The registered interface's; null without one.
     static TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+    // The registered interface's dialog. When it has none or its dialog does not open, the
+    // built-in message template on the current host; when that cannot open either, the
+    // dialog's default answer at once: onOk, else onCancel. Either way one of the callbacks
+    // runs once the message is answered, so no caller waits for ever; each fallback is logged.
     static void ShowMessageModal(const std::string& message, const std::string& title,
                                  std::function<void()> onOk, std::function<void()> onCancel = {},
                                  bool hideOtherModals = true);

@@ -1,7 +1,8 @@
 // PrefabManager: loads UI templates by resource path, keeps each loaded template for reuse,
 // and points the template tables (ui/PrefabTables.h) at the override copies the content lists
 // in its resource list "Custom/resList". TRUIManager and the UI managers create every window
-// through LoadPrefab; the game manager calls ConfigurePrefabs with the current language.
+// through LoadPrefab; the game manager configures the tables for the current language when it
+// starts (GameManager::ConfigurePrefabs).
 #pragma once
 
 #include <functional>

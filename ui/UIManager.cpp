@@ -396,7 +396,7 @@ TRUIBase* UIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
     return modal;
 }
 
-void UIManager::ShowMessageModal(const std::string& message, const std::string& title,
+bool UIManager::ShowMessageModal(const std::string& message, const std::string& title,
                                  std::function<void()> ok, std::function<void()> cancel,
                                  bool /*hideOthers*/) {
     auto data = std::make_shared<UIDataMap>();
@@ -404,7 +404,8 @@ void UIManager::ShowMessageModal(const std::string& message, const std::string& 
     (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
     (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(std::move(ok));
     (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(std::move(cancel));
-    ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr, true);
+    return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr, true) !=
+           nullptr;
 }
 
 TRUIBase* UIManager::ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,

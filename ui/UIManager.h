@@ -167,7 +167,7 @@ public:
     TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style) override;
     // The message dialog with "title", "message", "cbOk" and "cbCancel"; it always hides the
     // modals below (hideOthers is kept for the callers and changes nothing).
-    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+    bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
                           std::function<void()> cancel, bool hideOthers) override;
     // The asset shop with the caller's data, hiding the others.
     void ShowShop(UIData data) override;

@@ -15,11 +15,12 @@ class RecordingStartModals : public platform::scene::Behaviour, public IModalInt
 public:
     std::vector<std::string> Dialogs;  // "message|title"
     std::function<void()> LastOk, LastCancel;
-    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+    bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
                           std::function<void()> cancel, bool) override {
         Dialogs.push_back(message + "|" + title);
         LastOk = std::move(ok);
         LastCancel = std::move(cancel);
+        return true;
     }
     // Presses OK of the last dialog once.
     void PressOk() {

@@ -60,10 +60,11 @@ class RecordingModals : public platform::scene::Behaviour, public game::IModalIn
 public:
     std::vector<std::string> Dialogs;
     std::function<void()> LastOk;
-    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+    bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
                           std::function<void()>, bool) override {
         Dialogs.push_back(message + "|" + title);
         LastOk = std::move(ok);
+        return true;
     }
     void ShowShop(game::UIData) override {}
     game::TRUIBase* ShowLoading(bool, game::LoadingStyle) override { return nullptr; }

@@ -25,9 +25,10 @@ public:
     std::vector<std::string> calls;
     game::UIData shopData;
 
-    void ShowMessageModal(const std::string& message, const std::string&, std::function<void()>,
+    bool ShowMessageModal(const std::string& message, const std::string&, std::function<void()>,
                           std::function<void()>, bool) override {
         calls.push_back("message:" + message);
+        return true;
     }
     void ShowShop(game::UIData data) override {
         calls.push_back("shop");

@@ -11,6 +11,7 @@
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "platform/drive/UiQuery.h"
+#include "platform/loop/Input.h"
 
 using namespace game;
 
@@ -244,4 +245,29 @@ TEST_F(DialogueLog, DraggingTheLogCancelsTheTapButATapOnItCounts) {
     Step();
     EXPECT_EQ(taps, 1) << "a drag that scrolls the log is no tap";
     EXPECT_TRUE(ui->TapEvent->TouchCancel);
+}
+
+// While its first bubbles grow in, the log moves its own content (the view clamps and springs
+// it); a click made meanwhile is still a tap, and each one advances.
+TEST_F(DialogueLog, AClickWhileTheFirstBubblesLayOutIsATap) {
+    int taps = 0;
+    ui->TapEvent->OnTap.Add([&] {
+        ++taps;
+        Add("Mia", "Line " + std::to_string(taps + 1), true);
+    });
+    Add("Mia", "Welcome to Sorvane.", true);
+    const auto view = platform::drive::UiQuery::ScreenRect(log->m_scrollRect->GetGameObject());
+    ASSERT_TRUE(view);
+    const glm::vec2 at = view->center();
+    using platform::loop::InputEvent;
+    for (int line = 1; line <= 4; ++line) {
+        SCOPED_TRACE(line);
+        Frames(3);
+        // Held for a few frames, as a mouse click is.
+        Touches({{InputEvent::Down(0, at)}, {}, {}, {}, {InputEvent::Up(0, at)}});
+        Step();
+        EXPECT_EQ(taps, line);
+        EXPECT_FALSE(ui->TapEvent->TouchCancel);
+    }
+    EXPECT_EQ(Bubbles().size(), 5u);
 }

@@ -13,16 +13,21 @@
 #include "base/FileUtil.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
+#include "data/UserSaveData.h"
+#include "engine/ChoiceCommands.h"
 #include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingDownloadFeed.h"
 #include "gamescreen/LoadingUI.h"
 #include "gamescreen/PopupUI.h"
+#include "pages/ChoiceSelectPageWindow.h"
 #include "platform/net/ITransport.h"
 #include "platform/routine/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Text.h"
 #include "tools/standin/StandinServer.h"
@@ -357,6 +362,79 @@ TEST_P(GameScreenTemplateLayout, FadeCoverLoadingAndPopupReadWell) {
             popup->ConfigureMessage({}, {});
         Step();
         ExpectReadable(popup->GetGameObject());
+    }
+}
+
+// The choice page over the dialogue log: the question (the log's newest bubble) stays readable,
+// nothing of the page but its backdrop covers it, and the options hold their texts, lie on the
+// screen and do not overlap, for a few options and for a full page.
+TEST_P(GameScreenTemplateLayout, TheChoicePageLeavesTheQuestionInTheLogReadable) {
+    manager->BuildScreen();
+    if (TRUIBase* loading = manager->Loading()) loading->Hide();
+    manager->SetTextBoxHidden(false);
+    Game().LoadedSaveData = std::make_shared<UserSaveData>();
+    auto* log = dynamic_cast<GameTextScrollerUI*>(manager->GameText());
+    ASSERT_NE(log, nullptr);
+    for (const char* line :
+         {"Wait here, I will change.", "There. Ready for the evening.", "Where shall we go?"}) {
+        manager->AddTextDialog("Mia", "", "", "right");
+        manager->ChangeSpeakerText("Mia");
+        log->SetContext(line, false, 0.01f);
+    }
+    Seconds(0.5);
+    GameTextScrollerItemUI* question = log->Items().front().Get();
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->GetContext(), "Where shall we go?");
+    const Rect screen{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    for (int options : {2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(options) + " options");
+        ChoiceStartCommand choice;
+        ChoiceEndCommand end;
+        std::vector<ChoiceItemCommand> items(static_cast<std::size_t>(options));
+        choice.End = &end;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            items[k].Id = 2 * static_cast<int>(k) + 2;
+            items[k].Text = k % 2 ? "Leave" : "Look around the room once more";
+            choice.Items.push_back(&items[k]);
+        }
+        ChoiceSelectPageWindow* page =
+            manager->OpenChoiceSelect(&choice, ChoiceAnswerType::Solo, true, 0, {});
+        ASSERT_NE(page, nullptr);
+        Seconds(1.5);  // every option has punched and faded in
+        const auto kept = Ui().ScreenRect(question->GetGameObject());
+        ASSERT_TRUE(kept);
+        EXPECT_GE(kept->yMin(), screen.yMin());
+        EXPECT_LE(kept->yMax(), screen.yMax());
+        for (auto* graphic : page->GetGameObject().GetComponentsInChildren<platform::ui::Graphic>(false)) {
+            GameObject& o = graphic->GetGameObject();
+            if (o.Name() == "Backdrop") {
+                EXPECT_LE(graphic->GetColor().a, 0.5f) << "the backdrop lets the question through";
+                continue;
+            }
+            auto at = Ui().ScreenRect(o);
+            ASSERT_TRUE(at) << Ui().PathOf(o);
+            EXPECT_FALSE(overlap(*at, *kept)) << Ui().PathOf(o) << " covers the question";
+        }
+        std::vector<std::pair<std::string, Rect>> buttons;
+        for (const auto& item : page->Pages()[0]->ChoiceBtnList) {
+            GameObject& o = item->GetGameObject();
+            auto at = Ui().ScreenRect(o);
+            ASSERT_TRUE(at);
+            EXPECT_GE(at->yMin(), screen.yMin() - 0.5f) << o.Name();
+            EXPECT_LE(at->yMax(), screen.yMax() + 0.5f) << o.Name();
+            for (const auto& [name, other] : buttons)
+                EXPECT_FALSE(overlap(*at, other)) << o.Name() << " and " << name;
+            buttons.emplace_back(o.Name(), *at);
+            auto* text = Ui().Find(o.Name() + "/ChoiceText")->GetComponent<platform::ui::Text>();
+            ASSERT_NE(text, nullptr);
+            const platform::ui::TextLayout layout = text->ComputeLayout();
+            EXPECT_TRUE(layout.Fits) << o.Name() << " does not hold its text";
+        }
+        page->Hide();
+        Frames(2);
     }
 }
 

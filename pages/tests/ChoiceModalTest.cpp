@@ -6,6 +6,9 @@
 // partner device first.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
 #include <string>
 
 #include "engine/ChoiceCommands.h"
@@ -48,6 +51,12 @@ float Alpha(const std::string& answer) {
     auto* object = UiQuery::Find(answer);
     auto* group = object ? object->GetComponent<platform::ui::CanvasGroup>() : nullptr;
     return group ? group->Alpha() : -1;
+}
+
+// Degrees the object is turned from its rest; -1 when it is not there.
+float Turned(const std::string& name) {
+    auto* object = UiQuery::Find(name);
+    return object ? glm::degrees(glm::angle(object->GetTransform().LocalRotation())) : -1;
 }
 
 TEST_F(ChoiceModal, EachAnswerPlaysItsBodyAndLogsWhetherItWasPremium) {
@@ -123,6 +132,24 @@ TEST_F(ChoiceModal, AnswersFadeInATenthOfASecondApartAndTheBalloonWaitsForThem) 
     Frames(2);
     EXPECT_EQ(BalloonsOpened(), 1);
     EXPECT_FALSE(modal->IsBalloonPending());
+}
+
+// Each answer punches about its x axis as it fades in, up to 50 degrees, and rests 0.8 s later.
+TEST_F(ChoiceModal, AnswersPunchAsTheyAppear) {
+    Wallet(50, 1);
+    ASSERT_NE(OpenModal(), nullptr);
+    const char* const answers[] = {"QuestionChoice_2", "QuestionChoice_4", "PremiumChoice_6"};
+    float most[3] = {0, 0, 0};
+    for (int frame = 0; frame < 66; ++frame) {
+        Step();
+        for (int k = 0; k < 3; ++k) most[k] = std::max(most[k], Turned(answers[k]));
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(most[k], 40.0f) << answers[k];
+        EXPECT_LE(most[k], 50.0f + 1e-3f) << answers[k];
+    }
+    Seconds(0.3);
+    for (const char* answer : answers) EXPECT_EQ(Turned(answer), 0.0f) << answer;
 }
 
 }  // namespace

@@ -4,19 +4,25 @@
 // taken only when it names one of the options.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/testing/GameTestEngine.h"
+#include "base/ServerLogContext.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandThreadV1.h"
-#include "gamescreen/GameUIPageHost.h"
 #include "engine/SceneStateManager.h"
 #include "engine/testing/LivePageStage.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "pages/ChoiceSelectPageWindow.h"
+#include "pages/LifeItem.h"
+#include "pages/TimeIsUpItem.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -43,6 +49,22 @@ protected:
     static std::string Button(int k) { return "ChoiceNormalBtnItem_" + std::to_string(OptionId(k)); }
     bool Waiting() const { return runner->STATUS() == COMMAND_STATUS::WAITING; }
 };
+
+// The page's life marks in order, as the gauge shows them.
+std::vector<LifeState> Lives() {
+    std::vector<LifeState> out;
+    auto* object = UiQuery::Find("CryptoLifeGaugeItem");
+    auto* gauge = object ? object->GetComponent<LifeGaugeItem>() : nullptr;
+    if (!gauge) return out;
+    for (const auto& mark : gauge->Marks()) out.push_back(mark ? mark->State() : LifeState::NONE);
+    return out;
+}
+
+// Degrees the object is turned from its rest; -1 when it is not there.
+float Turned(const std::string& name) {
+    auto* object = UiQuery::Find(name);
+    return object ? glm::degrees(glm::angle(object->GetTransform().LocalRotation())) : -1;
+}
 
 float Alpha(const std::string& button) {
     auto* object = UiQuery::Find(button);
@@ -126,12 +148,46 @@ TEST_F(ChoicePage, OptionsFadeInATenthOfASecondApartAndTakeTapsAfterHalfASecond)
     EXPECT_EQ(runner->CommandId(), OptionId(2) + 1);
 }
 
+// Each option punches about its x axis as it fades in, up to 50 degrees, and comes to rest 0.8 s
+// later.
+TEST_F(ChoicePage, OptionsPunchAboutTheirXAxisAsTheyAppear) {
+    ASSERT_NE(Open(Choice(2)), nullptr);
+    ASSERT_NE(UiQuery::Find(Button(2)), nullptr);
+    EXPECT_EQ(Turned(Button(1)), 0.0f);
+    float most[2] = {0, 0};
+    bool xOnly = true;
+    double second = -1;  // when option 2 started to turn
+    for (double t = 0; t < 1.2; t += 1.0 / 60) {
+        Step();
+        for (int k = 0; k < 2; ++k) {
+            most[k] = std::max(most[k], Turned(Button(k + 1)));
+            const glm::quat q = UiQuery::Find(Button(k + 1))->GetTransform().LocalRotation();
+            xOnly = xOnly && std::abs(q.y) < 1e-5f && std::abs(q.z) < 1e-5f;
+        }
+        if (second < 0 && Turned(Button(2)) > 0) second = t;
+    }
+    for (float m : most) {
+        EXPECT_GT(m, 40.0f);
+        EXPECT_LE(m, 50.0f + 1e-3f);
+    }
+    EXPECT_TRUE(xOnly) << "the punch turns about x only";
+    EXPECT_GE(second, 0.18) << "option 2 punches after its own delay";
+    Seconds(0.1);
+    EXPECT_EQ(Turned(Button(1)), 0.0f);
+    EXPECT_EQ(Turned(Button(2)), 0.0f);
+}
+
 TEST_F(ChoicePage, ATimeOutShowsTheNoticeForTwoSecondsThenEndsTheGame) {
     ChoiceSelectPageWindow* page = Open(Choice(2, "timeLimit:1") + "()After\n");
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(UiQuery::IsActive("CryptoTimeIsUpItem"));
     Seconds(1.1);
     EXPECT_TRUE(UiQuery::IsActive("CryptoTimeIsUpItem"));
+    auto* noticeObject = UiQuery::Find("CryptoTimeIsUpItem");
+    auto* notice = noticeObject ? noticeObject->GetComponent<TimeIsUpItem>() : nullptr;
+    ASSERT_NE(notice, nullptr) << "the notice is the time-is-up item";
+    EXPECT_EQ(notice->State(), TimerState::START);
+    EXPECT_EQ(UiQuery::TextOf("CryptoTimeIsUpItem/TextTimeIsUp"), "Time is up") << "its own text";
     EXPECT_FALSE(UiQuery::IsActive(Button(1) + "/ChoiceBtn")) << "every option is off";
     EXPECT_TRUE(UiQuery::IsActive(Button(1) + "/ChoiceOff"));
     Seconds(1.5);
@@ -145,11 +201,21 @@ TEST_F(ChoicePage, AWrongPickTakesALifeAndComesBackWithThePickOff) {
     const std::string script = "choice(lifeNum:2)\n{\nWrong\n{\nchoice_restart\n}\nRight\n{\n()R\n}\n}\n";
     ChoiceSelectPageWindow* page = Open(script);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(UiQuery::TextOf("CryptoLifeGaugeItem"), "2/2");
+    using enum LifeState;
+    EXPECT_TRUE(UiQuery::IsActive("CryptoLifeGaugeItem"));
+    EXPECT_EQ(Lives(), (std::vector<LifeState>{ON, ON, NONE, NONE}));
+    EXPECT_TRUE(UiQuery::IsActive("CryptoLifeItem2/ImageLifeOn"));
+    EXPECT_EQ(ServerLogContext::RemainLife, 2);
+    EXPECT_EQ(ServerLogContext::MissNum, 0);
     Seconds(0.7);
     ASSERT_TRUE(TapObject("ChoiceNormalBtnItem_2/ChoiceBtn"));
     ASSERT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr && host.ChoicePage() != page; }, 120));
-    EXPECT_EQ(UiQuery::TextOf("CryptoLifeGaugeItem"), "1/2");
+    EXPECT_EQ(Lives(), (std::vector<LifeState>{ON, OFF, NONE, NONE}));
+    EXPECT_TRUE(UiQuery::IsActive("CryptoLifeItem2"));
+    EXPECT_FALSE(UiQuery::IsActive("CryptoLifeItem2/ImageLifeOn")) << "the lost life shows its empty frame";
+    EXPECT_FALSE(UiQuery::IsActive("CryptoLifeItem3"));
+    EXPECT_EQ(ServerLogContext::RemainLife, 1);
+    EXPECT_EQ(ServerLogContext::MissNum, 1);
     EXPECT_FALSE(UiQuery::IsActive("ChoiceNormalBtnItem_2/ChoiceBtn")) << "the earlier pick is off";
     Seconds(0.7);
     ASSERT_TRUE(TapObject("ChoiceNormalBtnItem_4/ChoiceBtn"));

@@ -236,16 +236,25 @@ private:
                 width += w;
                 continue;
             }
-            // Too wide: end the line at the last break, else before this character.
-            std::size_t cut = breakAt > lineStart ? breakAt : i;
+            // Too wide: end the line at the last break. A line without one is a single word
+            // (CJK characters are breaks of their own) that does not fit on a line by itself.
+            // Under best fit it stays whole and runs past the edge, which shrinks the size until
+            // it fits (Fits reports it when even the smallest does not); otherwise it breaks
+            // between its characters, so that it stays inside the rectangle.
+            if (breakAt <= lineStart && m_settings.BestFit) {
+                width += w;
+                continue;
+            }
+            const std::size_t cut = breakAt > lineStart ? breakAt : i;
             std::size_t lineEnd = cut;
             while (lineEnd > lineStart && IsSpace(items[lineEnd - 1].Cp)) --lineEnd;
             out.emplace_back(lineStart, lineEnd);
             lineStart = cut;
             breakAt = 0;
             width = Width(lineStart, i + 1);
-            // A word carried over that is itself too wide breaks between its characters.
-            while (!Fits(lineStart, i + 1, width, limit) && i > lineStart) {
+            // A word carried over that is itself too wide breaks between its characters, but
+            // under best fit.
+            while (!m_settings.BestFit && !Fits(lineStart, i + 1, width, limit) && i > lineStart) {
                 std::size_t k = lineStart + 1;
                 while (k < i && Fits(lineStart, k + 1, Width(lineStart, k + 1), limit)) ++k;
                 out.emplace_back(lineStart, k);

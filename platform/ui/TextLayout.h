@@ -1,8 +1,10 @@
 // TextLayout: places a (rich) text in a rectangle: spans from RichText, word wrap at white
-// space (and between CJK characters, which have no spaces), hard breaks at '\n', vertical
-// truncation, the nine anchors and best fit. Each line holds styled runs; each run becomes
-// one quad with a plain text run for the backend. Coordinates: x from the rectangle's left
-// edge, y down from its top edge, in canvas units (one unit = one font pixel).
+// space (and between CJK characters, which have no spaces; a word wider than the rectangle
+// breaks between its characters, but stays whole under best fit, which shrinks it), hard
+// breaks at '\n', vertical truncation, the nine anchors and best fit. Each line holds styled
+// runs; each run becomes one quad with a plain text run for the backend. Coordinates: x from
+// the rectangle's left edge, y down from its top edge, in canvas units (one unit = one font
+// pixel).
 #pragma once
 
 #include <string>

@@ -52,6 +52,12 @@ class I18nComponentTest : public game::testing::GameTestEngine {
 protected:
     void SetUp() override {
         GameTestEngine::SetUp();
+        // The resource list is read once, when the game manager configures the templates.
+        Resources::AddVirtual(
+            "Custom/resList.xml",
+            std::string("<ArrayOfResFile><ResFile><fileName>flag</fileName><filePath>Custom/"
+                        "localized/en/Art/flag</filePath><langCode>en</langCode></ResFile>"
+                        "</ArrayOfResFile>"));
         Game().PackageName = "net.sorvane.demo";
         auto& managers = CreateObject("Managers");
         managers.AddComponent<TRUIManager>();
@@ -68,11 +74,6 @@ protected:
 
         Resources::AddVirtual("Test/Art/flag.png", SourceFile("content/demo/images/bg_room.png"));
         Resources::AddVirtual("Custom/localized/en/Art/flag.png", SourceFile("content/demo/images/mia.png"));
-        Resources::AddVirtual(
-            "Custom/resList.xml",
-            std::string("<ArrayOfResFile><ResFile><fileName>flag</fileName><filePath>Custom/"
-                        "localized/en/Art/flag</filePath><langCode>en</langCode></ResFile>"
-                        "</ArrayOfResFile>"));
         auto& canvas = CreateObject("Canvas", true);
         canvas.AddComponent<platform::ui::Canvas>();
         m_canvas = &canvas.GetTransform();

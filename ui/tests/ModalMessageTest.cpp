@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/World.h"
+#include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
 #include "ui/testing/UITestManager.h"
@@ -186,6 +189,85 @@ TEST_F(ModalMessageTest, HidingAgainDuringTheHideEffectClosesOnce) {
         Seconds(0.5);
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(ModalCount(), 0);
+    }
+}
+
+// A label of one word wider than its button is never split inside the word: the message
+// dialog's labels shrink until the word fits whole on one line.
+TEST_F(ModalMessageTest, AOneWordLabelWiderThanItsButtonShrinksOntoOneLine) {
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Leave the room?");
+    (*data)["cbCancel"] = Count("cancel");
+    (*data)["cancelBtnText"] = std::string("BUTTON_CANCEL");
+    ModalMessage* modal = Open(data);
+    ASSERT_NE(modal, nullptr);
+    auto* cancel = modal->GetElement<platform::ui::Button>("cancel");
+    ASSERT_NE(cancel, nullptr);
+    auto* label = cancel->GetGameObject().GetComponentInChildren<platform::ui::Text>(true);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->Content(), "BUTTON_CANCEL");
+    const platform::ui::TextLayout layout = label->ComputeLayout();
+    ASSERT_EQ(layout.Lines.size(), 1u);
+    EXPECT_EQ(layout.Lines[0].Text, "BUTTON_CANCEL");
+    EXPECT_TRUE(layout.Fits) << "shrunk to " << layout.FontSize;
+    EXPECT_LT(layout.FontSize, label->FontSize());
+    auto* ok = modal->GetElement<platform::ui::Button>("ok");
+    auto* okLabel = ok ? ok->GetGameObject().GetComponentInChildren<platform::ui::Text>(true) : nullptr;
+    ASSERT_NE(okLabel, nullptr);
+    EXPECT_EQ(okLabel->ComputeLayout().FontSize, okLabel->FontSize()) << "a label that fits keeps its size";
+}
+
+// A message asked of the façade is always answered: when the registered interface has no dialog
+// for it (none registered, or its message template does not load) the built-in dialog shows on
+// the out-game manager, and with no manager at all the default button answers at once.
+TEST_F(ModalMessageTest, TheFacadeAnswersEveryMessageEvenWithoutItsDialog) {
+    platform::storage::Resources::AddVirtual("Prefabs/Modals/BrokenMessage.json",
+                                             std::string("{ \"name\": "));
+    struct Case {
+        const char* name;
+        bool registered;           // the out-game manager is the modal interface
+        const char* templatePath;  // the table's message template; null keeps it
+        bool manager;              // the out-game manager lives
+        std::string answer;        // "ok" (the caller passes both callbacks) or "cancel" (only that)
+        bool atOnce;               // answered without a dialog
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no interface registered", false, nullptr, true, "ok", false, "built-in message dialog"},
+        {"a broken message template", true, "Modals/BrokenMessage", true, "ok", false, "built-in message"},
+        {"a missing message template", true, "Modals/NoSuchMessage", true, "ok", false, "built-in message"},
+        {"no interface and no manager", false, nullptr, false, "ok", true, "as its OK button"},
+        {"nothing, only a cancel callback", false, nullptr, false, "cancel", true, "as its cancel button"},
+    };
+    // The manager registers itself as the modal interface when it starts; the cases without it
+    // come last.
+    Step();
+    bool managerGone = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls.clear();
+        Log().Clear();
+        if (!c.registered) game::ModalFacade::RegisterModalInterface(nullptr);
+        if (c.templatePath) game::ModalPrefabTable::Table().Set("MODAL_MESSAGE", c.templatePath);
+        if (!c.manager && !managerGone) {
+            platform::scene::World::Current().DestroyImmediate(m_manager->GetGameObject());
+            managerGone = true;
+        }
+
+        game::ModalFacade::ShowMessageModal("The server is busy.", "Error",
+                                            c.answer == "ok" ? Count("ok") : UIAction(), Count("cancel"));
+        EXPECT_EQ(m_calls, c.atOnce ? std::vector<std::string>{c.answer} : std::vector<std::string>{});
+        EXPECT_TRUE(Log().Contains(c.logged)) << Log().Tail();
+        if (c.manager) {
+            Step();
+            ASSERT_EQ(ModalCount(), 1);
+            EXPECT_EQ(Ui().TextOf("message"), "The server is busy.");
+            ASSERT_TRUE(TapObject("ok"));
+            ASSERT_TRUE(RunUntil([&] { return ModalCount() == 0; }, 120));
+        }
+        EXPECT_EQ(m_calls, std::vector<std::string>{c.answer});
+        if (!managerGone) game::ModalFacade::RegisterModalInterface(m_manager);
+        game::ModalPrefabTable::Table().Set("MODAL_MESSAGE", "Prefabs/Modals/ModalMessage");
     }
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "app/testing/GameTestEngine.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
+#include "platform/storage/Paths.h"
 #include "platform/storage/Resources.h"
 #include "ui/PrefabManager.h"
 #include "ui/PrefabTables.h"
@@ -97,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, PrefabRemapTest,
                          LanguageName);
 
 TEST_F(PrefabManagerTest, MissingResourceListLeavesTheTables) {
+    // Resources without a resource list.
+    const auto bare = Dirs().Root() / "bare-resources";
+    std::filesystem::create_directories(bare);
+    platform::storage::Paths::SetResourcesPath(bare);
     PrefabManager::ConfigurePrefabs("project", "ja");
     EXPECT_EQ(ModalPrefabTable::MODAL_MESSAGE(), "Prefabs/Modals/ModalMessage");
     EXPECT_TRUE(PrefabManager::ResourcesList().empty());
@@ -108,6 +115,40 @@ TEST_F(PrefabManagerTest, MalformedResourceListLeavesTheTables) {
     PrefabManager::ConfigurePrefabs("project", "ja");
     EXPECT_EQ(ModalPrefabTable::MODAL_MESSAGE(), "Prefabs/Modals/ModalMessage");
     EXPECT_TRUE(Log().Contains("is malformed"));
+}
+
+// The game manager configures the tables as it starts, for the user's current language, whose
+// copies win over the general ones.
+TEST_F(PrefabManagerTest, TheBuiltInResourceListReadsAndNamesNoCopies) {
+    EXPECT_TRUE(PrefabManager::ResourcesList().empty());
+    EXPECT_TRUE(Log().Contains("0 assets loaded from the resourcesList"));
+    EXPECT_FALSE(Log().Contains("PrefabManager: the resource list"));
+}
+
+TEST_F(PrefabManagerTest, TheGameManagerConfiguresTheTablesForTheCurrentLanguageAsItStarts) {
+    Resources::AddVirtual("Custom/resList.xml", ResList({{"ModalMessage", "Custom/Modals/ModalMessage"},
+                                                         {"ModalMessage", "Custom/localized/de/ModalMessage"},
+                                                         {"ModalInput", "Custom/Modals/ModalInput"}}));
+    auto& managers = CreateObject("Managers");
+    managers.AddComponent<game::UserDataManager>().UserStatus().Lang = 3;
+    platform::Value languages = platform::Value::Array();
+    platform::Value german = platform::Value::Map();
+    german.Set("id", 3);
+    german.Set("title", "Deutsch");
+    german.Set("version", "1");
+    german.Set("iso", "de");
+    languages.Push(german);
+    ASSERT_TRUE(managers.AddComponent<game::MasterDataManager>().ResponseLanguageList(languages).Ok());
+    EXPECT_EQ(ModalPrefabTable::MODAL_MESSAGE(), "Prefabs/Modals/ModalMessage");
+    Game();
+    EXPECT_EQ(ModalPrefabTable::MODAL_MESSAGE(), "Custom/localized/de/ModalMessage");
+    EXPECT_EQ(ModalPrefabTable::MODAL_INPUT(), "Custom/Modals/ModalInput");
+    EXPECT_TRUE(Log().Contains("GameManager.ConfigurePrefabs"));
+    EXPECT_TRUE(Log().Contains("ConfigurePrefabs.prefabsRoot.localized:Custom/localized/de/"));
+    // The tables outlive the test; the next test that reads them without an engine expects them
+    // as built in.
+    ModalPrefabTable::Table().Set("MODAL_MESSAGE", "Prefabs/Modals/ModalMessage");
+    ModalPrefabTable::Table().Set("MODAL_INPUT", "Prefabs/Modals/ModalInput");
 }
 
 }  // namespace

@@ -202,6 +202,35 @@ TEST_F(UiGraphicsTextTest, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_EQ(tooLong.FontSize, 8);
 }
 
+// A button label is never split inside a word: under best fit a word wider than the box keeps
+// its letters together and the size shrinks until it fits; only where even the smallest size
+// does not fit does it run past the edge, which Fits reports.
+TEST_F(UiGraphicsTextTest, BestFitShrinksAWordWiderThanTheBoxInsteadOfSplittingIt) {
+    TextLayoutSettings s;
+    s.BestFit = true;
+    s.BestFitMin = 8;
+    s.BestFitMax = kSize;
+    const struct {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+        bool shrunk;
+        bool fits;
+    } cases[] = {
+        {"BUTTON_CANCEL", W("BUTTON_CANC"), {"BUTTON_CANCEL"}, true, true},
+        {"OK", W("OK"), {"OK"}, false, true},
+        // Spaces still break, at the largest size that fits.
+        {"Cancel order", W("Cancel ord"), {"Cancel", "order"}, false, true},
+        {"BUTTON_CANCEL", 10, {"BUTTON_CANCEL"}, true, false},
+    };
+    for (const auto& c : cases) {
+        TextLayout layout = Lay(c.text, {c.width, 100}, s);
+        EXPECT_EQ(LineTexts(layout), c.lines) << c.text << " in " << c.width;
+        EXPECT_EQ(layout.FontSize < kSize, c.shrunk) << c.text << " at " << layout.FontSize;
+        EXPECT_EQ(layout.Fits, c.fits) << c.text << " in " << c.width;
+    }
+}
+
 TEST_F(UiGraphicsTextTest, RichRunsShareABaselineAndKeepTheirStyles) {
     TextLayout layout = Lay("a<color=#FF000080>b</color><size=40><b>c</b></size>", {500, 500});
     ASSERT_EQ(layout.Lines.size(), 1u);
