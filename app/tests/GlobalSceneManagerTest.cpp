@@ -33,10 +33,11 @@ class MessageRecorder : public platform::scene::Behaviour, public game::IModalIn
 public:
     std::vector<std::string> messages;
 
-    void ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
+    bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
                           std::function<void()> cancel, bool hideOthers) override {
         messages.push_back(fmt::format("{}|{}|{}{}{}", message, title, ok ? "ok" : "", cancel ? "cancel" : "",
                                        hideOthers ? "|hides others" : ""));
+        return true;
     }
     void ShowShop(game::UIData) override {}
     game::TRUIBase* ShowLoading(bool, game::LoadingStyle) override { return nullptr; }
