@@ -14,6 +14,7 @@
 #include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
+#include "app/testing/StartTestModals.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
@@ -55,28 +56,7 @@ std::string Manifest() {
 }
 
 // Records the message dialogs the start opens; the OK of the last one can be pressed.
-class RecordingModals : public platform::scene::Behaviour, public game::IModalInterface {
-    PF_COMPONENT(RecordingModals, platform::scene::Behaviour)
-public:
-    std::vector<std::string> Dialogs;
-    std::function<void()> LastOk;
-    bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
-                          std::function<void()>, bool) override {
-        Dialogs.push_back(message + "|" + title);
-        LastOk = std::move(ok);
-        return true;
-    }
-    void ShowShop(game::UIData) override {}
-    game::TRUIBase* ShowLoading(bool, game::LoadingStyle) override { return nullptr; }
-    game::TRUIBase* ShowModal(const std::string&, game::UIData, game::UICompleteCallback, bool,
-                              const platform::scene::TypeInfo&) override {
-        return nullptr;
-    }
-    game::TRUIBase* ShowAnnounce(const std::string&, game::UIData, game::UICompleteCallback,
-                                 const platform::scene::TypeInfo&) override {
-        return nullptr;
-    }
-};
+using RecordingModals = game::testing::RecordingStartModals;
 
 // Chooses the free space the start sees.
 class SpaceGameManager : public game::GameManager {
