@@ -14,7 +14,6 @@
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/RunningStory.h"
-#include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/FrameAssetNumber.h"
 #include "pages/ItemSearch.h"
@@ -223,8 +222,7 @@ void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
     }
     m_waiting = {};
     if (showWaiting && m_param.AnswerType == ChoiceAnswerType::Group)
-        if (GameUIManager* ui = GameUIManager::Instance())
-            m_waiting = platform::Ref<TRUIBase>(ui->ShowWaitingScenario(false, WaitingVisibility::None));
+        m_waiting = platform::Ref<TRUIBase>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::None));
     ServerLogContext::IsSelect = "1";
     const std::string key =
         premium && m_param.ChoiceCommand ? m_param.ChoiceCommand->ProductKey : std::string();

@@ -7,7 +7,6 @@
 #include "data/MasterDataManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/RunningStory.h"
-#include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/GameEventTimer.h"
 #include "pages/LifeItem.h"
@@ -214,8 +213,7 @@ void ChoiceSelectPageWindow::SetupTimeLimit() {
     if (m_command->TimeLimit < 1) return;
     ServerLogContext::TimeLimit = 1;
     ServerLogContext::TargetTime = m_command->TimeLimit;
-    GameUIManager* ui = GameUIManager::Instance();
-    GameEventTimer* timer = ui ? ui->EventTimer() : nullptr;
+    GameEventTimer* timer = GameEventTimer::Current();
     CryptoTimerItem* countdown = timer ? timer->Countdown() : nullptr;
     if (!countdown) {
         Log::Error("Choice {} has a time limit but there is no event timer", m_command->Id);

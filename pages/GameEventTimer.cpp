@@ -15,11 +15,18 @@ namespace {
 
 RectTransform& Rect(GameObject& o) { return static_cast<RectTransform&>(o.GetTransform()); }
 
+platform::Ref<GameEventTimer>& Made() {
+    static platform::Ref<GameEventTimer> made;
+    return made;
+}
+
 // Anchored positions of the countdown on the game screen, in canvas units from the top centre.
 constexpr glm::vec2 ChoiceSelectPosition{0, -160};
 constexpr glm::vec2 CryptographPosition{380, -160};
 
 }  // namespace
+
+GameEventTimer* GameEventTimer::Current() { return Made().Get(); }
 
 GameEventTimer& GameEventTimer::Create(GameObject& parent) {
     auto& o = GameObject::Create("GameEventTimer", true, &parent.GetTransform());
@@ -28,6 +35,7 @@ GameEventTimer& GameEventTimer::Create(GameObject& parent) {
     Rect(o).SetAnchorMax({1, 1});
     Rect(o).SetSizeDelta({0, 0});
     auto& self = o.AddComponent<GameEventTimer>();
+    Made() = platform::Ref<GameEventTimer>(self);
 
     auto& item = GameObject::Create("CryptoTimerItem", true, &o.GetTransform());
     Rect(item).SetAnchorMin({0.5f, 1});

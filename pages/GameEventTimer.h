@@ -17,6 +17,8 @@ public:
     // Makes the timer on a child "GameEventTimer" of `parent` (a UI object), with its countdown
     // "CryptoTimerItem" ("TimerGauge", "TextTimer"), hidden.
     static GameEventTimer& Create(platform::scene::GameObject& parent);
+    // The timer made last (the game screen's); null once it is destroyed or before one is made.
+    static GameEventTimer* Current();
 
     void Open();
     void Hide();

@@ -11,7 +11,6 @@
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/RunningStory.h"
-#include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
@@ -230,9 +229,7 @@ void QuestionChoiceUI::ExecuteCommand() {
     // as the choice page's buttons do; it executes once the controller says so.
     m_blinking = true;
     m_blinkClock = 0.5f;
-    GameUIManager* ui = GameUIManager::Instance();
-    m_waiting =
-        platform::Ref<TRUIBase>(ui ? ui->ShowWaitingScenario(false, WaitingVisibility::None) : nullptr);
+    m_waiting = platform::Ref<TRUIBase>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::None));
     GroupScenarioPlaybackController* playback = GroupScenarioPlaybackController::OfRunningStory();
     const platform::Ref<QuestionChoiceUI> self(this);
     const bool accepted = playback && m_option &&
