@@ -15,7 +15,7 @@
 #include "api/AnalyticsStore.h"
 #include "api/ApiManager.h"
 #include "api/ReportRecords.h"
-#include "app/GlobalSceneManager.h"
+#include "base/MessagePresenter.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/DownloadManager.h"
 #include "data/FileIOManager.h"
@@ -51,7 +51,7 @@ std::string Text(const char* key) {
 
 // The dialog with the localised texts; `then` runs on confirmation.
 void Dialog(const char* messageKey, const char* titleKey, std::function<void()> then) {
-    GlobalSceneManager::Show(Text(messageKey), Text(titleKey), std::move(then));
+    MessagePresenter::Show(Text(messageKey), Text(titleKey), std::move(then));
 }
 
 void Call(const std::function<void()>& f) {

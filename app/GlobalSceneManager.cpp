@@ -12,6 +12,7 @@
 #include "app/AttributionManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
+#include "base/MessagePresenter.h"
 #include "data/MVPConfigAsset.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
@@ -50,8 +51,8 @@ SceneState& State() {
 
 PF_STATIC_RESET(GlobalSceneManager_SceneState, [] { State() = SceneState{}; });
 
-// The user data's announcements are shown as this manager's messages (or logged without one).
-const bool kUserMessagesShown = (UserDataManager::MessagePresenter = &GlobalSceneManager::Show, true);
+// The messages of the folders below are shown as this manager's (or logged without one).
+const bool kMessagesShown = (MessagePresenter::Install(&GlobalSceneManager::Show), true);
 
 const DramaMasterData* CurrentDrama() {
     const MasterDataManager* master = MasterDataManager::Instance();

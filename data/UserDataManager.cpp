@@ -8,6 +8,7 @@
 #include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
+#include "base/MessagePresenter.h"
 #include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
@@ -253,7 +254,7 @@ platform::Status UserDataManager::ResponseEpisodeBonus(const platform::Value& va
 
 void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
     const std::int32_t rubies = episodeBonus.Ruby;
-    if (rubies < 1 || !MessagePresenter) {
+    if (rubies < 1 || !MessagePresenter::Installed()) {
         if (callback) callback();
         return;
     }
@@ -264,7 +265,7 @@ void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
     if (const auto at = message.find("{0}"); rubies != 1 && at != std::string::npos)
         message.replace(at, 3, std::to_string(rubies));
     episodeBonus = {};
-    MessagePresenter(message, text("CHAPTER_COMPLETE_BONUS_TITLE"), std::move(callback));
+    MessagePresenter::Show(message, text("CHAPTER_COMPLETE_BONUS_TITLE"), std::move(callback));
 }
 
 platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value& answer) {

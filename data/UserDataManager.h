@@ -61,11 +61,6 @@ public:
     // Sends the ticket-refill request to the server; set by the API client. The countdown
     // calls it once when the refill is due.
     static inline std::function<void()> TicketRefillRequester;
-    // Shows a message with its title and runs onOk once it is confirmed; set by the scene
-    // manager. The chapter-complete bonus is announced through it.
-    using MessagePresenterFn = void (*)(const std::string& message, const std::string& title,
-                                        std::function<void()> onOk);
-    static inline MessagePresenterFn MessagePresenter = nullptr;
     // The scene manager's side of the points notice, set when it wakes (the scenes and the
     // modals sit above data/): the active scene's name, and a message modal with no title, an
     // OK that does nothing, no cancel and the other modals hidden. Unset, a notice is only

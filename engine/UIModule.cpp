@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/GlobalSceneManager.h"
+#include "base/MessagePresenter.h"
 #include "data/ResourceProvider.h"
 #include "data/UserDataManager.h"
 #include "engine/RunningStory.h"
@@ -144,7 +144,7 @@ void UIModule::ApplyState(CommandEngine&, SceneState& newState, SceneState& appl
         if (host)
             host->ShowMessage(message, title, onOk, {});
         else
-            GlobalSceneManager::Show(message, title, onOk);
+            MessagePresenter::Show(message, title, onOk);
     }
     if (apply.ShowLoading && host) {
         // One loading screen at a time: a second request keeps the open one, which the next

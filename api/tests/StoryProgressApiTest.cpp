@@ -12,8 +12,10 @@
 #include "api/AnalyticsStore.h"
 #include "api/StoryProgressRecords.h"
 #include "api/testing/ApiTestServer.h"
-#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
+#include "base/MessagePresenter.h"
+#include "data/DeviceInfoUtil.h"
+#include "data/MasterDataManager.h"
 #include "data/UserSaveData.h"
 
 namespace {
@@ -286,6 +288,11 @@ void HoldMessage(const std::string& message, const std::string& title, std::func
     g_shown.push_back(message + "|" + title);
     g_confirm = std::move(onOk);
 }
+// A presenter that records each message and confirms it at once.
+void ConfirmMessage(const std::string& message, const std::string& title, std::function<void()> onOk) {
+    g_shown.push_back(message + "|" + title);
+    if (onOk) onOk();
+}
 
 TEST_F(StoryProgressApiTest, StoryEndStoresTheSaveAndAnnouncesTheChapterBonusBeforeItsCallback) {
     ASSERT_TRUE(Authorize());
@@ -300,8 +307,7 @@ TEST_F(StoryProgressApiTest, StoryEndStoresTheSaveAndAnnouncesTheChapterBonusBef
     table.Set("version", Value("1"));
     table.Set("i18n", Value(std::move(texts)));
     ASSERT_TRUE(Master->ResponseI18NList(Value(std::move(table))).Ok());
-    const auto presenter = UserDataManager::MessagePresenter;
-    UserDataManager::MessagePresenter = &HoldMessage;
+    const auto presenter = MessagePresenter::Install(&HoldMessage);
     g_shown.clear();
     g_confirm = nullptr;
 
@@ -372,11 +378,14 @@ TEST_F(StoryProgressApiTest, StoryEndStoresTheSaveAndAnnouncesTheChapterBonusBef
     answer.Set("050001", Value(std::move(status)));
     NextAnswer(Value(std::move(answer)));
     g_shown.clear();
+    MessagePresenter::Install(&ConfirmMessage);
     EXPECT_EQ(Run([&](auto ok, auto fail) { Api->RequestStoryEnd(*Local(), ok, fail); }), "failed");
     EXPECT_FALSE(Users->HasEpisodeBonus());
     EXPECT_EQ(Users->UserStatus().Ticket, 8);
-    EXPECT_TRUE(g_shown.empty());
-    UserDataManager::MessagePresenter = presenter;
+    EXPECT_EQ(g_shown, std::vector<std::string>{MasterDataManager::Localised("NETWORK_DEFAULT_ERROR") + "|" +
+                                                MasterDataManager::Localised("TITLE_ERROR")})
+        << "the error dialog, and no bonus";
+    MessagePresenter::Install(presenter);
 }
 
 TEST_F(StoryProgressApiTest, UserChoiceAndSurveyCarryOnlyThePendingAnalytics) {
