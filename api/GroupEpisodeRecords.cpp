@@ -5,9 +5,9 @@
 #include "api/StorySession.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
+#include "data/GroupRoomState.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "groupplay/GroupScenarioManager.h"
 
 namespace game {
 
@@ -83,11 +83,10 @@ ServerLogCommonGroupData ServerLogCommonGroupData::Make() {
         data.page_id = std::to_string(own->CommandId);
     }
     data.is_auto = ServerLogContext::PausedAutoMode ? 0 : 1;
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    const GroupRoomState* group = GroupRoomState::Current();
     const std::string room = group ? group->JoinedRoomName() : std::string();
     if (!room.empty()) {
-        const auto underscore = room.find('_');
-        data.room_id = underscore == std::string::npos ? std::string() : room.substr(underscore + 1);
+        data.room_id = GroupRoomState::RoomIdOf(room);
         if (own) {
             data.avatar_character = own->GetCharacterId();
             data.avatar_look = own->GetLookId();

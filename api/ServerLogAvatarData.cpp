@@ -2,19 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "groupplay/GroupScenarioManager.h"
+#include "data/GroupRoomState.h"
 
 namespace game {
 
 std::optional<ServerLogAvatarSelectData> ServerLogAvatarSelectData::Make(
     const ServerLogAvatarInfo& avatarInfo) {
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    const GroupRoomState* group = GroupRoomState::Current();
     const std::string room = group ? group->JoinedRoomName() : std::string();
     if (room.empty()) return std::nullopt;
     ServerLogAvatarSelectData data;
-    // The room id is the part after the first "_" of the room's name.
-    const auto underscore = room.find('_');
-    data.room_id = underscore == std::string::npos ? std::string() : room.substr(underscore + 1);
+    data.room_id = GroupRoomState::RoomIdOf(room);
     data.avatar_info = avatarInfo;
     return data;
 }

@@ -11,9 +11,9 @@
 #include "base/MessagePresenter.h"
 #include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
+#include "data/GroupRoomState.h"
 #include "data/MasterDataManager.h"
 #include "engine/SceneStateManager.h"
-#include "groupplay/GroupScenarioManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 
@@ -370,7 +370,7 @@ void UserDataManager::SetCharacterName(const std::string& name) {
 
 std::string UserDataManager::GetNamePlateColor(const std::string& characterId,
                                                const std::string& speaker) const {
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    const GroupRoomState* group = GroupRoomState::Current();
     const bool solo = !group || !group->IsConnected();
     if (solo && speaker.rfind("[name:", 0) == 0) return "red";
     if (UserScenarioSaveDataIndividual && !UserScenarioSaveDataIndividual->GetCharacterId().empty() &&

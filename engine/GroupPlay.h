@@ -1,34 +1,14 @@
-// What the runner asks of group play. GroupRoomState: the room connection (connected, the local
-// player the room's master, automatic advance kept on), answered by the group manager through
-// the finder group play installs with its types. GroupChoicePlayback: the shared choice of a
-// choice block on this device's connection, answered by the playback controller, which the
-// running story or the runner's own device gives.
+// What the runner asks of group play: the room connection (data/GroupRoomState.h) and
+// GroupChoicePlayback, the shared choice of a choice block on this device's connection, answered
+// by the playback controller, which the running story or the runner's own device gives.
 #pragma once
 
 #include <functional>
 
 #include "base/ChoiceAnswerType.h"
+#include "data/GroupRoomState.h"
 
 namespace game {
-
-class GroupRoomState {
-public:
-    virtual ~GroupRoomState() = default;
-
-    // The group manager; null before group play installs the finder and while there is none.
-    static GroupRoomState* Current() { return s_find ? s_find() : nullptr; }
-    static void SetFinder(GroupRoomState* (*find)()) { s_find = find; }
-
-    // A realtime client exists and is not idle.
-    virtual bool IsConnected() const = 0;
-    // The local player is the room's master client.
-    virtual bool IsHost() const = 0;
-    // Group play keeps automatic advance on.
-    virtual bool KeepsAutoMode() const = 0;
-
-private:
-    static inline GroupRoomState* (*s_find)() = nullptr;
-};
 
 class GroupChoicePlayback {
 public:

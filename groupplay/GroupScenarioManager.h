@@ -28,7 +28,7 @@ public:
     // The realtime client has joined a room.
     bool IsJoinedRoom() const { return m_client && m_client->State() == RealtimeClientState::JoinedRoom; }
     // The name of the joined room ("<kind>_<room id>"); empty while no room is joined.
-    virtual std::string JoinedRoomName() const;
+    std::string JoinedRoomName() const override;
 
     // The realtime connection; null while group play is not connected.
     RealtimeSession* Client() const { return m_client.get(); }
