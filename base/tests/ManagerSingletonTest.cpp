@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "base/ManagerSingleton.h"
 #include "base/ReadOnlyDictionaryWrapper.h"
@@ -41,6 +43,103 @@ TEST_F(Singletons, InstanceSkipsInactiveObjectsAndNeverCreates) {
     EXPECT_EQ(DemoManager::Instance(), nullptr);
     go.SetActive(true);
     EXPECT_NE(DemoManager::Instance(), nullptr);
+}
+
+// A manager found by a look-up is the first in the depth-first walk of the loaded scenes,
+// whatever order the managers were made in and however many there are.
+TEST_F(Singletons, InstanceIsTheFirstReachableInWalkOrder) {
+    using platform::scene::GameObject;
+    using platform::scene::World;
+    auto& mainScene = World::Current().ActiveScene();
+    auto& otherScene = World::Current().CreateScene("Other");  // walked after the main scene
+    const struct {
+        const char* Name;
+        std::vector<std::string> Managers;  // in the order they are made
+        std::vector<std::string> Inactive;
+        const char* Expected;  // null: none
+    } cases[] = {
+        // The expected one is made neither first nor last, so no order of making gives it.
+        {"an earlier root's child before a later root", {"B", "A/y", "C"}, {}, "A/y"},
+        {"a parent before its children", {"A/y", "A", "A/x"}, {}, "A"},
+        {"an earlier sibling before a later one", {"A/y", "A/x", "B"}, {}, "A/x"},
+        {"an inactive object is skipped", {"B", "A/y", "A/x"}, {"A/x"}, "A/y"},
+        {"an inactive parent hides its child", {"A/y", "B"}, {"A"}, "B"},
+        {"the main scene before the other", {"B", "C"}, {}, "B"},
+        {"the other scene when alone", {"C"}, {}, "C"},
+        {"none reachable", {"A/x", "C"}, {"A", "C"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::map<std::string, GameObject*> nodes;
+        nodes["A"] = &CreateObject("A");
+        nodes["A/x"] = &CreateObject("x", false, &nodes["A"]->GetTransform());
+        nodes["A/y"] = &CreateObject("y", false, &nodes["A"]->GetTransform());
+        nodes["B"] = &CreateObject("B");
+        World::Current().SetActiveScene(otherScene);
+        nodes["C"] = &CreateObject("C");
+        World::Current().SetActiveScene(mainScene);
+        for (const auto& name : c.Inactive) nodes.at(name)->SetActive(false);
+        std::map<DemoManager*, std::string> placed;
+        for (const auto& name : c.Managers) placed[&nodes.at(name)->AddComponent<DemoManager>()] = name;
+
+        DemoManager* found = DemoManager::Instance();
+        if (c.Expected) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(placed.at(found), c.Expected);
+        } else {
+            EXPECT_EQ(found, nullptr);
+        }
+        for (const char* root : {"A", "B", "C"}) World::Current().DestroyImmediate(*nodes.at(root));
+        EXPECT_EQ(DemoManager::Instance(), nullptr);
+    }
+}
+
+namespace {
+
+class DerivedManager : public DemoManager {
+    PF_COMPONENT(DerivedManager, DemoManager)
+};
+
+// Keeps itself only while it is the Instance, as the long-lived managers do.
+class KeptManager : public ManagerSingleton<KeptManager> {
+    PF_COMPONENT(KeptManager, ManagerSingleton<KeptManager>)
+public:
+    void Awake() override {
+        if (DestroyIfNotInstance()) return;
+        awoken = true;
+    }
+    bool awoken = false;
+};
+
+}  // namespace
+
+TEST_F(Singletons, InstanceFollowsComponentsAddedAndDestroyed) {
+    auto& holder = CreateObject("holder");
+    auto& derived = holder.AddComponent<DerivedManager>();
+    EXPECT_EQ(DemoManager::Instance(), &derived);  // a subclass answers for its base
+    platform::scene::Destroy(derived);             // the component alone, not its object
+    Step();
+    EXPECT_EQ(DemoManager::Instance(), nullptr);
+    auto& later = holder.AddComponent<DemoManager>();
+    EXPECT_EQ(DemoManager::Instance(), &later);
+}
+
+TEST_F(Singletons, DestroyIfNotInstanceRemovesOnlyASecondCopy) {
+    auto& first = CreateObject("first").AddComponent<KeptManager>();
+    EXPECT_TRUE(first.awoken);
+    auto& secondObject = CreateObject("second");
+    secondObject.AddComponent<KeptManager>();
+    Step();
+    EXPECT_EQ(secondObject.GetComponent<KeptManager>(), nullptr);
+    EXPECT_EQ(KeptManager::Instance(), &first);
+
+    platform::scene::Destroy(first.GetGameObject());
+    Step();
+    EXPECT_EQ(KeptManager::Instance(), nullptr);
+    auto& third = CreateObject("third").AddComponent<KeptManager>();
+    EXPECT_TRUE(third.awoken);  // no other copy left: it stays
+    Step();
+    EXPECT_EQ(KeptManager::Instance(), &third);
 }
 
 namespace {
