@@ -32,6 +32,9 @@ public:
                                                                std::string_view ivText,
                                                                std::string_view keyText,
                                                                AssetCipherMode mode);
+    // Whether the texts fit the mode, as Encrypt and Decrypt check them; the error names sizes only.
+    static platform::Status CheckTexts(std::string_view ivText, std::string_view keyText,
+                                       AssetCipherMode mode);
     // The IV text of the whole system, a build setting (SORVANE_ASSET_CIPHER_IV).
     static std::string GetKey();
 };

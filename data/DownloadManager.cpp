@@ -312,9 +312,15 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
         co_return;
     }
 
-    // A file kept as it comes is streamed to disk and checked on the transport's thread; one
-    // enciphered at rest is enciphered whole here.
-    const bool streamed = restKey->empty();
+    // The file is streamed to disk, enciphered when it is kept enciphered at rest, and checked
+    // on the transport's thread, off the frame. An enciphered file keeps the bounds of a file
+    // held in memory. Only an at-rest key of the wrong size keeps the body in memory: the
+    // attempt runs as any other and fails where the file would be enciphered.
+    const std::string ivText = AssetCipher::GetKey();
+    const platform::Status cipherFits =
+        restKey->empty() ? platform::Status{}
+                         : AssetCipher::CheckTexts(ivText, *restKey, AssetCipherMode::AES_256);
+    const bool streamed = cipherFits.Ok();
     auto request = WwwRequest::CreateUnqueued(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
     request->DigestBody = true;  // the digest is computed while the body arrives
     if (*sizeKb > 0) request->MaxBodyBytes = *sizeKb * 1024 + SizeKbRoundingBytes;
@@ -324,6 +330,9 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
                          st.Message());
         request->BodyFile = job->TargetPath;
         request->BodyFileDigestHeader = kDigestHeader;
+        if (!restKey->empty())
+            request->BodyFileCipher =
+                platform::net::BodyCipher{{restKey->begin(), restKey->end()}, {ivText.begin(), ivText.end()}};
     }
     AddDownloadQueue(request);
     while (!request->IsDone()) {
@@ -354,32 +363,11 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
         }
     } else if (const auto digest = request->ResponseHeader(kDigestHeader); !digest) {
         Log::Warning("Download {} failed: the response carries no content digest", target);
+    } else if (const std::string bodyMd5 = request->BodyMd5();
+               bodyMd5.empty() ? !DigestMatches(*digest, request->GetBytes()) : *digest != bodyMd5) {
+        Log::Warning("Download {} failed: the content digest does not match", target);
     } else {
-        const std::string bodyMd5 = request->BodyMd5();
-        std::vector<std::uint8_t> body = request->TakeBytes();
-        if (bodyMd5.empty() ? !DigestMatches(*digest, body) : *digest != bodyMd5) {
-            Log::Warning("Download {} failed: the content digest does not match", target);
-        } else {
-            bool ready = true;
-            if (!restKey->empty()) {
-                auto enciphered =
-                    AssetCipher::Encrypt(body, AssetCipher::GetKey(), *restKey, AssetCipherMode::AES_256);
-                if (enciphered) {
-                    body = std::move(*enciphered);
-                } else {
-                    Log::Warning("Download {} failed: the file cannot be enciphered ({})", target,
-                                 enciphered.Message());
-                    ready = false;
-                }
-            }
-            if (ready) {
-                FileIOManager* files = FileIOManager::Instance();
-                FileIOManagerBase fallback;
-                ok =
-                    (files ? static_cast<FileIOManagerBase&>(*files) : fallback).Write(job->TargetPath, body);
-                if (!ok) Log::Warning("Download {} failed: {} cannot be written", target, job->TargetPath);
-            }
-        }
+        Log::Warning("Download {} failed: the file cannot be enciphered ({})", target, cipherFits.Message());
     }
     request->Dispose();
 

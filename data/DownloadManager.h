@@ -2,9 +2,10 @@
 // three local ("file://") transfers at a time. Asset downloads (manifests and resource packs
 // from the object store) carry the customer-key headers when the object is stored under a key,
 // must pass the store's MD5 digest header, may be enciphered at rest and are written under the
-// cache root; one kept as it comes is written while it arrives and replaces its target only once
-// the digest matched. Image downloads keep a 300-hour disk cache and hand textures out of a shared
-// texture cache. Used by the game start (manifests, packs) and the remote-image widgets.
+// cache root: each is written while it arrives, enciphered on the transport's thread when kept
+// enciphered, and replaces its target only once the digest of its plain body matched. Image downloads keep a
+// 300-hour disk cache and hand textures out of a shared texture cache. Used by the game start (manifests,
+// packs) and the remote-image widgets.
 #pragma once
 
 #include <cstdint>

@@ -90,7 +90,8 @@ void WwwRequest::Start() {
     request.DigestBody = DigestBody;
     request.BodyFile = BodyFile;
     request.BodyFileDigestHeader = BodyFileDigestHeader;
-    request.Kind = BodyFile.empty() ? Kind : platform::net::ExchangeKind::FileDownload;
+    request.BodyFileCipher = BodyFileCipher;
+    request.Kind = BodyFile.empty() || BodyFileCipher ? Kind : platform::net::ExchangeKind::FileDownload;
     request.MaxBodyBytes = MaxBodyBytes;
     m_transfer = ITransport::Current().Start(std::move(request));
 }

@@ -46,9 +46,13 @@ public:
     // succeeded and the named response header is the body's MD5 (platform::net::HttpRequest::BodyFile).
     std::string BodyFile;
     std::string BodyFileDigestHeader;
-    // Set before Start: the exchange's kind, whose bounds apply (a body file is always a
-    // FileDownload), and a tighter bound on the body's bytes, such as the size a file's record
-    // announces; 0 is none. A transfer past a bound fails (platform::net::TransferLimits).
+    // Set before Start with BodyFile: the file holds the body enciphered while it arrives
+    // (platform::net::HttpRequest::BodyFileCipher).
+    std::optional<platform::net::BodyCipher> BodyFileCipher;
+    // Set before Start: the exchange's kind, whose bounds apply (a body file kept as it comes is
+    // always a FileDownload; an enciphered one keeps this kind), and a tighter bound on the body's bytes,
+    // such as the size a file's record announces; 0 is none. A transfer past a bound fails
+    // (platform::net::TransferLimits).
     platform::net::ExchangeKind Kind = platform::net::ExchangeKind::Download;
     std::int64_t MaxBodyBytes = 0;
 

@@ -149,15 +149,23 @@ TEST_F(DownloadManagerTest, DigestMustBePresentAndMatchInLowerCase) {
         {"other", FileUtil::Md5Hex(std::string_view("other")), false},
         {"absent", "", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string target = Target(c.Name);
-        ASSERT_TRUE(FileIOManagerBase().Write(target, std::vector<std::uint8_t>{'o', 'l', 'd'}));
-        Put(c.Name, body, {}, c.Digest);
-        const auto outcome = Download(c.Name, {}, target);
-        EXPECT_EQ(outcome.Successes, c.Accepted ? 1 : 0);
-        EXPECT_EQ(outcome.Failures, c.Accepted ? 0 : 1);
-        EXPECT_EQ(ReadFile(target), c.Accepted ? body : "old");
+    // Kept as it comes and kept enciphered: the digest is the plain body's either way.
+    const auto enciphered = AssetCipher::Encrypt(std::vector<std::uint8_t>(body.begin(), body.end()),
+                                                 AssetCipher::GetKey(), kKey, AssetCipherMode::AES_256);
+    ASSERT_TRUE(enciphered);
+    for (const bool atRest : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (atRest ? ", enciphered" : ""));
+            const std::string target = Target(std::string(c.Name) + (atRest ? "-e" : ""));
+            ASSERT_TRUE(FileIOManagerBase().Write(target, std::vector<std::uint8_t>{'o', 'l', 'd'}));
+            Put(c.Name, body, {}, c.Digest);
+            const auto outcome =
+                Download(c.Name, atRest ? Params({{"encryption_key", Value(kKey)}}) : ValueMap{}, target);
+            EXPECT_EQ(outcome.Successes, c.Accepted ? 1 : 0);
+            EXPECT_EQ(outcome.Failures, c.Accepted ? 0 : 1);
+            const std::string accepted = atRest ? std::string(enciphered->begin(), enciphered->end()) : body;
+            EXPECT_EQ(ReadFile(target), c.Accepted ? accepted : "old");
+        }
     }
     // Refused bodies leave no partial file beside the targets.
     for (const auto& entry :
@@ -248,13 +256,22 @@ TEST_F(DownloadManagerTest, BadTargetsAndAddressesFailWithoutARequest) {
     EXPECT_TRUE(Server.Requests().empty());
 }
 
+// Many reads, the last one ending inside a cipher block: the file kept enciphered is the whole
+// body enciphered at once, byte for byte.
 TEST_F(DownloadManagerTest, ABodyOfManyReadsIsStoredWholeUnderItsDigest) {
-    std::string body(std::size_t{3} << 20, '\0');
+    std::string body((std::size_t{3} << 20) + 5, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 2654435761u) >> 13);
     Put("large", body);
     const auto outcome = Download("large", {}, Target("large"));
     EXPECT_EQ(outcome.Successes, 1);
     EXPECT_TRUE(ReadFile(Target("large")) == body);
+
+    const auto whole = AssetCipher::Encrypt(std::vector<std::uint8_t>(body.begin(), body.end()),
+                                            AssetCipher::GetKey(), kKey, AssetCipherMode::AES_256);
+    ASSERT_TRUE(whole);
+    const auto atRest = Download("large", Params({{"encryption_key", Value(kKey)}}), Target("large-e"));
+    EXPECT_EQ(atRest.Successes, 1);
+    EXPECT_TRUE(ReadFile(Target("large-e")) == std::string(whole->begin(), whole->end()));
 }
 
 // A pack whose body has no end, one past the size its record announces, a manifest held in
@@ -322,11 +339,13 @@ TEST_F(DownloadManagerTest, ATargetThatCannotBeWrittenFails) {
     Put("a", "x");
     const std::string blocker = Target("blocker");  // a file where the target's folder would be
     ASSERT_TRUE(FileIOManagerBase().Write(blocker, std::vector<std::uint8_t>{'b'}));
-    const auto outcome = Download("a", {}, blocker + "/a");
-    EXPECT_EQ(outcome.Successes, 0);
-    EXPECT_EQ(outcome.Failures, 1);
-    EXPECT_TRUE(Log().Contains("cannot be written"));
-    EXPECT_EQ(ReadFile(blocker), "b");
+    for (const ValueMap& params : {ValueMap{}, Params({{"encryption_key", Value(kKey)}})}) {
+        const auto outcome = Download("a", params, blocker + "/a");
+        EXPECT_EQ(outcome.Successes, 0);
+        EXPECT_EQ(outcome.Failures, 1);
+        EXPECT_TRUE(Log().Contains("cannot be written"));
+        EXPECT_EQ(ReadFile(blocker), "b");
+    }
 }
 
 TEST_F(DownloadManagerTest, DestroyAllDownloadEndsRunningDownloadsWithoutCallbacks) {

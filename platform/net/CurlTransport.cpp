@@ -146,9 +146,11 @@ struct CurlTransport::Transfer : TransferCounters {
     curl_slist* HeaderList = nullptr;
     std::vector<std::uint8_t> Body;
     HttpHeaders ResponseHeaders;
-    std::unique_ptr<platform::formats::Md5> Digest;         // an in-memory body's
-    std::unique_ptr<Md5Pipe> FileDigest;                    // a body file's
-    std::unique_ptr<platform::storage::AtomicWriter> File;  // the body file being written
+    std::unique_ptr<platform::formats::Md5> Digest;                  // an in-memory body's
+    std::unique_ptr<Md5Pipe> FileDigest;                             // a body file's
+    std::unique_ptr<platform::storage::AtomicWriter> File;           // the body file being written
+    std::unique_ptr<platform::formats::RijndaelCbcEncipher> Cipher;  // a body file enciphered at rest
+    std::vector<std::uint8_t> Enciphered;                            // the last piece, enciphered
     std::string FileError;
     std::string Md5Hex;  // filled when a body file ends
     BodyFileResult FileResult = BodyFileResult::None;
@@ -191,11 +193,18 @@ struct CurlTransport::Transfer : TransferCounters {
             return 0;
         }
         if (transfer->File) {
-            if (auto st = transfer->File->Append(bytes); !st) {
+            // The digest is the plain body's, hashed on its own thread beside the cipher.
+            transfer->FileDigest->Push(bytes);
+            std::span<const std::uint8_t> stored = bytes;
+            if (transfer->Cipher) {
+                transfer->Enciphered.clear();
+                transfer->Cipher->Update(bytes, transfer->Enciphered);
+                stored = transfer->Enciphered;
+            }
+            if (auto st = transfer->File->Append(stored); !st) {
                 transfer->FileError = st.Message();
                 return 0;  // ends the transfer with a write error
             }
-            transfer->FileDigest->Push(bytes);
             transfer->Received += static_cast<std::int64_t>(n);
             return n;
         }
@@ -213,9 +222,16 @@ struct CurlTransport::Transfer : TransferCounters {
     void FinishFile() {
         if (!File) return;
         Md5Hex = FileDigest->Finish();
-        FileResult =
-            ExchangeCompletion::SettleBodyFile(File, Result == CURLE_OK, ResponseCode, ResponseHeaders,
-                                               Request.BodyFileDigestHeader, Md5Hex, FileError);
+        if (Cipher && Result == CURLE_OK) {
+            // The last partial block, padded.
+            Enciphered.clear();
+            Cipher->Finish(Enciphered);
+            if (!Enciphered.empty())
+                if (auto st = File->Append(Enciphered); !st) FileError = st.Message();
+        }
+        FileResult = ExchangeCompletion::SettleBodyFile(File, Result == CURLE_OK && FileError.empty(),
+                                                        ResponseCode, ResponseHeaders,
+                                                        Request.BodyFileDigestHeader, Md5Hex, FileError);
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -299,6 +315,12 @@ std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
         if (!transfer->File) {
             m_refused.push_back(exchange);
             return exchange;
+        }
+        bool refused = false;
+        transfer->Cipher = ExchangeCompletion::OpenBodyCipher(*exchange, req, refused);
+        if (refused) {
+            m_refused.push_back(exchange);
+            return exchange;  // the body file's writer is dropped with the transfer
         }
         transfer->FileDigest = std::make_unique<Md5Pipe>();
     }

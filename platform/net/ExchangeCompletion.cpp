@@ -50,6 +50,23 @@ std::unique_ptr<storage::AtomicWriter> ExchangeCompletion::OpenBodyFile(HttpExch
     return file;
 }
 
+std::unique_ptr<formats::RijndaelCbcEncipher> ExchangeCompletion::OpenBodyCipher(HttpExchange& exchange,
+                                                                                 const HttpRequest& request,
+                                                                                 bool& refused) {
+    refused = false;
+    if (request.BodyFile.empty() || !request.BodyFileCipher) return nullptr;
+    const BodyCipher& keys = *request.BodyFileCipher;
+    auto cipher = formats::RijndaelCbcEncipher::Create(keys.Key, keys.Iv, keys.Iv.size());
+    if (!cipher) {
+        // The message names sizes only, never the key.
+        exchange.Error = "The body file cannot be enciphered: " + cipher.Message();
+        exchange.BodyFile = BodyFileResult::WriteFailed;
+        refused = true;
+        return nullptr;
+    }
+    return std::make_unique<formats::RijndaelCbcEncipher>(std::move(*cipher));
+}
+
 void ExchangeCompletion::Refused(HttpExchange& exchange) {
     Log::Warning("HTTP {} {} refused: {}", exchange.m_method, exchange.m_logTarget, exchange.Error);
     exchange.Done = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/formats/Rijndael.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -38,6 +39,11 @@ public:
     static std::unique_ptr<storage::AtomicWriter> OpenBodyFile(HttpExchange& exchange,
                                                                const HttpRequest& request,
                                                                storage::AtomicOptions options = {});
+    // The cipher of the request's body file, null without one; when the cipher refuses its key
+    // or IV, the exchange holds the error (for Refused), `refused` is set and the result is null.
+    static std::unique_ptr<formats::RijndaelCbcEncipher> OpenBodyCipher(HttpExchange& exchange,
+                                                                        const HttpRequest& request,
+                                                                        bool& refused);
     // Completes an exchange that never started (its Error says why), with a log line.
     static void Refused(HttpExchange& exchange);
     // Replaces the body file's target when the transfer succeeded with a status below 400 and,

@@ -27,10 +27,13 @@ std::shared_ptr<HttpExchange> FakeTransport::Start(HttpRequest request) {
         m_refused.push_back(exchange);
         return exchange;
     }
-    Pending pending{exchange, std::move(request), nullptr, m_frameClock ? m_frameClock() : 0};
+    Pending pending{exchange, std::move(request), nullptr, m_frameClock ? m_frameClock() : 0, nullptr};
     if (!pending.Request.BodyFile.empty()) {
         pending.File = ExchangeCompletion::OpenBodyFile(*exchange, pending.Request);
-        if (!pending.File) {
+        bool refused = !pending.File;
+        if (!refused)
+            pending.Cipher = ExchangeCompletion::OpenBodyCipher(*exchange, pending.Request, refused);
+        if (refused) {
             m_refused.push_back(exchange);
             return exchange;
         }
@@ -90,7 +93,13 @@ void FakeTransport::Answer(Pending& pending) {
     if (pending.File) {
         // The body goes to the file as a socket's bytes would; a failed write ends the transfer.
         bool transferred = outcome.TransportError.empty();
-        if (auto st = pending.File->Append(std::span<const std::uint8_t>(reply.Body)); st) {
+        std::vector<std::uint8_t> enciphered;
+        if (pending.Cipher) {
+            pending.Cipher->Update(reply.Body, enciphered);
+            if (transferred) pending.Cipher->Finish(enciphered);
+        }
+        const std::span<const std::uint8_t> stored = pending.Cipher ? enciphered : reply.Body;
+        if (auto st = pending.File->Append(stored); st) {
             outcome.Received = size;
             outcome.BodyMd5 = formats::Md5::Hex(std::span<const std::uint8_t>(reply.Body));
         } else {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/formats/Rijndael.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/ITransport.h"
 #include "platform/storage/AtomicFile.h"
@@ -65,6 +66,7 @@ private:
         HttpRequest Request;
         std::unique_ptr<storage::AtomicWriter> File;  // the body file, open since Start
         std::int64_t StartFrame = 0;
+        std::unique_ptr<formats::RijndaelCbcEncipher> Cipher;  // a body file enciphered at rest
     };
     void Answer(Pending& pending);
 

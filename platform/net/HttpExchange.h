@@ -45,6 +45,13 @@ struct TransferLimits {
     static TransferLimits Default(ExchangeKind kind);
 };
 
+// The key and IV of a body file enciphered as it arrives (HttpRequest::BodyFileCipher); the
+// IV's size is the cipher's block. Secrets: nothing logs them.
+struct BodyCipher {
+    std::vector<std::uint8_t> Key;
+    std::vector<std::uint8_t> Iv;
+};
+
 struct HttpRequest {
     std::string Method = "POST";
     std::string Url;
@@ -59,6 +66,10 @@ struct HttpRequest {
     // as it was. HttpExchange::BodyFile tells which. Implies DigestBody.
     std::string BodyFile;
     std::string BodyFileDigestHeader;
+    // With BodyFile: the file holds the body enciphered while it arrives, Rijndael in CBC mode
+    // padded with zero bytes to a whole block (formats::RijndaelCbcEncipher); the digest stays
+    // the plain body's. A key or IV the cipher refuses refuses the request.
+    std::optional<BodyCipher> BodyFileCipher;
     ExchangeKind Kind = ExchangeKind::Api;
     // A bound tighter than the kind's, such as the size a file's record announces; 0 is none.
     std::int64_t MaxBodyBytes = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,18 +64,25 @@ const BlockVector kVectors[] = {
      "a49406115dfb30a40418aafa4869b7c6a886ff31602a7dd19c889dc64f7e4e7a"},
 };
 
+// Both engines: the processor's AES instructions (where it has them) and the tables.
 TEST(Rijndael, KnownAnswersForEveryBlockAndKeySize) {
-    for (const auto& v : kVectors) {
-        SCOPED_TRACE(v.Cipher);
-        const Bytes key = Hex(v.Key), plain = Hex(v.Plain), expected = Hex(v.Cipher);
-        auto cipher = Rijndael::Create(key, plain.size());
-        ASSERT_TRUE(cipher) << cipher.Message();
-        Bytes out(plain.size());
-        cipher->EncryptBlock(plain.data(), out.data());
-        EXPECT_EQ(out, expected);
-        Bytes back(plain.size());
-        cipher->DecryptBlock(out.data(), back.data());
-        EXPECT_EQ(back, plain);
+    for (const auto engine : {Rijndael::Engine::Fastest, Rijndael::Engine::Tables}) {
+        for (const auto& v : kVectors) {
+            SCOPED_TRACE(::testing::Message()
+                         << v.Cipher << (engine == Rijndael::Engine::Tables ? " tables" : ""));
+            const Bytes key = Hex(v.Key), plain = Hex(v.Plain), expected = Hex(v.Cipher);
+            auto cipher = Rijndael::Create(key, plain.size(), engine);
+            ASSERT_TRUE(cipher) << cipher.Message();
+            if (engine == Rijndael::Engine::Tables || plain.size() != 32) {
+                EXPECT_FALSE(cipher->UsesAesInstructions());
+            }
+            Bytes out(plain.size());
+            cipher->EncryptBlock(plain.data(), out.data());
+            EXPECT_EQ(out, expected);
+            Bytes back(plain.size());
+            cipher->DecryptBlock(out.data(), back.data());
+            EXPECT_EQ(back, plain);
+        }
     }
 }
 
@@ -163,6 +172,38 @@ TEST(RijndaelCbc, Aes128MatchesOpenSsl) {
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, padded);
     }
+}
+
+// A body enciphered as it arrives, in pieces of any length (empty, one byte, a block, pieces
+// that end inside a block), by either engine, is the body enciphered whole; the whole form is
+// checked against OpenSSL and libmcrypt here.
+TEST(RijndaelCbcEncipher, PiecesGiveTheWholeBodysCipher) {
+    using platform::formats::RijndaelCbcEncipher;
+    std::mt19937 rng(17);
+    const std::size_t blockSizes[] = {16, 24, 32};
+    const std::size_t maxPieces[] = {1, 2, 31, 33, 700};
+    for (const std::size_t block : blockSizes) {
+        for (const std::size_t maxPiece : maxPieces) {
+            const auto engine = maxPiece % 2 ? Rijndael::Engine::Tables : Rijndael::Engine::Fastest;
+            SCOPED_TRACE(::testing::Message() << "block " << block << " pieces up to " << maxPiece);
+            const Bytes key = RandomBytes(rng, 32), iv = RandomBytes(rng, block);
+            const Bytes plain = RandomBytes(rng, 2000 + rng() % 64);
+            auto cipher = RijndaelCbcEncipher::Create(key, iv, block, engine);
+            ASSERT_TRUE(cipher) << cipher.Message();
+            Bytes pieces;
+            for (std::size_t at = 0; at < plain.size();) {
+                const std::size_t n = std::min<std::size_t>(rng() % (maxPiece + 1), plain.size() - at);
+                cipher->Update(std::span<const std::uint8_t>(plain).subspan(at, n), pieces);
+                EXPECT_EQ(pieces.size() % block, 0u);
+                at += n;
+            }
+            cipher->Finish(pieces);
+            auto whole = RijndaelCbc::Encrypt(key, iv, plain, block);
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(pieces, *whole);
+        }
+    }
+    EXPECT_FALSE(RijndaelCbcEncipher::Create(Bytes(32), Bytes(16), 32)) << "an IV of another block size";
 }
 
 #if defined(SORVANE_HAVE_MCRYPT)

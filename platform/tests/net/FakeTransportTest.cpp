@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/formats/Md5.h"
+#include "platform/formats/Rijndael.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TempDirs.h"
@@ -163,6 +164,53 @@ TEST_F(FakeTransportTest, RefusedRequestsEndAtTheNextPollWithoutReachingTheHandl
         EXPECT_TRUE(m_log.Contains(exchange->Error, platform::log::LogType::Warning));
         EXPECT_EQ(calls, 0);
         EXPECT_TRUE(transport.Requests().empty());
+    }
+}
+
+// A body file kept enciphered holds the plain body's cipher and is accepted under the plain
+// body's digest; a cipher that refuses its IV refuses the request and leaves the target alone.
+TEST_F(FakeTransportTest, AnEncipheredBodyFileHoldsTheCipherOfThePlainBody) {
+    const std::string body(100, 'b');
+    const std::vector<std::uint8_t> key(32, 7), iv(32, 9);
+    struct Case {
+        const char* name;
+        std::size_t ivBytes;
+        BodyFileResult result;
+    };
+    const Case cases[] = {{"a 32-byte IV", 32, BodyFileResult::Written},
+                          {"an IV of another block size", 20, BodyFileResult::WriteFailed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOldTarget();
+        int calls = 0;
+        FakeTransport transport([&](const HttpRequest&) {
+            ++calls;
+            return FakeReply::Text(200, body, {{"Content-MD5", Md5::Hex(std::string_view(body))}});
+        });
+        HttpRequest request = Get("https://api.example.test/store/manifest");
+        request.BodyFile = Target().string();
+        request.BodyFileDigestHeader = "Content-MD5";
+        request.BodyFileCipher = platform::net::BodyCipher{key, std::vector<std::uint8_t>(c.ivBytes, 9)};
+        auto exchange = transport.Start(request);
+        transport.Poll();
+        ASSERT_TRUE(exchange->Done);
+        EXPECT_EQ(exchange->BodyFile, c.result);
+        if (c.result == BodyFileResult::Written) {
+            EXPECT_EQ(exchange->Error, "");
+            const auto expected = platform::formats::RijndaelCbc::Encrypt(
+                key, iv,
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()),
+                                              body.size()),
+                32);
+            ASSERT_TRUE(expected);
+            EXPECT_EQ(Read(Target()), std::string(expected->begin(), expected->end()));
+        } else {
+            EXPECT_EQ(exchange->Error.rfind("The body file cannot be enciphered: ", 0), 0u)
+                << exchange->Error;
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(Read(Target()), "old");
+        }
+        EXPECT_TRUE(OnlyTheTarget());
     }
 }
 
