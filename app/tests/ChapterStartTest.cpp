@@ -132,6 +132,17 @@ protected:
         return game::GameManager::GetDramaManifestPath(kPackage, kManifestHash);
     }
     static std::string SavePath() { return game::FileIOManagerBase::PersistentDataPath() + "/data/ep/7/1/1"; }
+    // The save of slot 1 at chapter 1 of the episode, at the command.
+    static game::UserSaveData ChapterSave(int commandId) {
+        game::UserSaveData save(SavePath());
+        save.DramaId = kDrama;
+        save.EpisodeId = kEpisode;
+        save.StoryId = 1;
+        save.ChapterId = 1;
+        save.CommandId = commandId;
+        save.SaveSlot = 1;
+        return save;
+    }
 
     // Starts the slot's chapter and runs frames until the preparation has ended.
     bool Start() {
@@ -332,13 +343,7 @@ TEST_P(ChapterStartFromTheBeginning, StartsAtTheFirstCommandAndSaysWhy) {
         h.State().Catalogue.Saves[{kDrama, kEpisode, 1}].Set("command_id", platform::Value(c.serverCommand));
     });
     if (c.endedLocally) {
-        game::UserSaveData ended(SavePath());
-        ended.DramaId = kDrama;
-        ended.EpisodeId = kEpisode;
-        ended.StoryId = 1;
-        ended.ChapterId = 1;
-        ended.CommandId = 4;
-        ended.SaveSlot = 1;
+        game::UserSaveData ended = ChapterSave(4);
         ended.HistoryTextIDs = std::vector<std::int32_t>{1, 2, 3};
         Game->LoadedSaveData = std::make_shared<game::UserSaveData>(std::move(ended));
         Game->ReachChapterEnd();
@@ -361,13 +366,7 @@ TEST_P(ChapterStartFromTheBeginning, StartsAtTheFirstCommandAndSaysWhy) {
 
 // Played again, a chapter begins with the flags it began with when its start was kept.
 TEST_F(ChapterStartTest, AChapterPlayedAgainBeginsFromItsStartBackup) {
-    game::UserSaveData atStart(SavePath());
-    atStart.DramaId = kDrama;
-    atStart.EpisodeId = kEpisode;
-    atStart.StoryId = 1;
-    atStart.ChapterId = 1;
-    atStart.CommandId = 1;
-    atStart.SaveSlot = 1;
+    game::UserSaveData atStart = ChapterSave(1);
     ASSERT_TRUE(atStart.ChapterFlags.Execute("before = 1"));
     ASSERT_TRUE(Game->WriteBackupData(atStart));
     auto ended = std::make_shared<game::UserSaveData>(SavePath());

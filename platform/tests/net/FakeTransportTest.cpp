@@ -45,6 +45,18 @@ protected:
         fs::create_directories(Target().parent_path());
         std::ofstream(Target(), std::ios::binary) << "old";
     }
+    // Asks that the answer's body be written to the target, checked against its Content-MD5.
+    void ToTarget(HttpRequest& request) const {
+        request.BodyFile = Target().string();
+        request.BodyFileDigestHeader = "Content-MD5";
+    }
+    // Answers every request with the body and its Content-MD5, counting the requests.
+    static FakeTransport::Handler ServeWithDigest(std::string body, int& calls) {
+        return [body = std::move(body), &calls](const HttpRequest&) {
+            ++calls;
+            return FakeReply::Text(200, body, {{"Content-MD5", Md5::Hex(std::string_view(body))}});
+        };
+    }
 
     platform::testing::TempDirs m_dirs;
     platform::testing::LogCapture m_log;
@@ -98,10 +110,7 @@ TEST_F(FakeTransportTest, AnswersKeepTheExchangeContractOnTheNextPoll) {
         HttpRequest request = Get("https://api.example.test/store/pack?v=1");
         request.Headers = {{"Authorization", "Bearer t"}};
         request.DigestBody = true;
-        if (c.bodyFile) {
-            request.BodyFile = Target().string();
-            request.BodyFileDigestHeader = "Content-MD5";
-        }
+        if (c.bodyFile) ToTarget(request);
         auto exchange = transport.Start(request);
         EXPECT_FALSE(exchange->Done) << "nothing completes inside Start";
         EXPECT_EQ(calls, 0);
@@ -183,13 +192,9 @@ TEST_F(FakeTransportTest, AnEncipheredBodyFileHoldsTheCipherOfThePlainBody) {
         SCOPED_TRACE(c.name);
         WriteOldTarget();
         int calls = 0;
-        FakeTransport transport([&](const HttpRequest&) {
-            ++calls;
-            return FakeReply::Text(200, body, {{"Content-MD5", Md5::Hex(std::string_view(body))}});
-        });
+        FakeTransport transport(ServeWithDigest(body, calls));
         HttpRequest request = Get("https://api.example.test/store/manifest");
-        request.BodyFile = Target().string();
-        request.BodyFileDigestHeader = "Content-MD5";
+        ToTarget(request);
         request.BodyFileCipher = platform::net::BodyCipher{key, std::vector<std::uint8_t>(c.ivBytes, 9)};
         auto exchange = transport.Start(request);
         transport.Poll();
@@ -217,13 +222,9 @@ TEST_F(FakeTransportTest, AnEncipheredBodyFileHoldsTheCipherOfThePlainBody) {
 TEST_F(FakeTransportTest, CancelEndsAtOnceAndTheHandlerNeverSeesTheRequest) {
     WriteOldTarget();
     int calls = 0;
-    FakeTransport transport([&](const HttpRequest&) {
-        ++calls;
-        return FakeReply::Text(200, kBody, {{"Content-MD5", Md5::Hex(std::string_view(kBody))}});
-    });
+    FakeTransport transport(ServeWithDigest(kBody, calls));
     HttpRequest request = Get("https://api.example.test/store/pack");
-    request.BodyFile = Target().string();
-    request.BodyFileDigestHeader = "Content-MD5";
+    ToTarget(request);
     auto cancelled = transport.Start(request);
     auto refused = transport.Start(Get("ftp://api.example.test/x"));
     auto kept = transport.Start(Get("https://api.example.test/api"));
