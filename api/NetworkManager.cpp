@@ -58,6 +58,21 @@ void Call(const std::function<void()>& f) {
     if (f) f();
 }
 
+// Moves the items that are done out of the list, keeping the others in their order.
+template <class T, class Done>
+std::vector<T> TakeDone(std::vector<T>& items, Done done) {
+    std::vector<T> taken;
+    for (auto it = items.begin(); it != items.end();) {
+        if (done(*it)) {
+            taken.push_back(std::move(*it));
+            it = items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
 // The ids of a batch's calls, comma-separated, for a log line.
 std::string CallIds(const platform::Value& batch) {
     std::string out;
@@ -167,39 +182,14 @@ void NetworkManager::Update() {
     // Due starts go first, so none starts on the frame that scheduled it.
     if (!m_delayed.empty()) {
         const double now = platform::loop::Time::UnscaledTime();
-        std::vector<Delayed> due;
-        for (auto it = m_delayed.begin(); it != m_delayed.end();) {
-            if (it->At <= now) {
-                due.push_back(std::move(*it));
-                it = m_delayed.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (Delayed& d : due) d.Start();
+        for (Delayed& d : TakeDone(m_delayed, [now](const Delayed& d) { return d.At <= now; })) d.Start();
     }
     ITransport::Current().Poll();
-    // Callbacks may start new requests; they join the list and are looked at next frame.
-    std::vector<Pending> done;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->Exchange->Done) {
-            done.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Pending& p : done) p.OnDone(*p.Exchange);
-    std::vector<PendingToken> answered;
-    for (auto it = m_tokens.begin(); it != m_tokens.end();) {
-        if (it->Request->IsDone()) {
-            answered.push_back(std::move(*it));
-            it = m_tokens.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (PendingToken& t : answered) OnTokenAnswer(*t.Request, t.OnSuccess, t.OnFailure);
+    // Callbacks may start new requests; they join the lists and are looked at next frame.
+    for (Pending& p : TakeDone(m_pending, [](const Pending& p) { return p.Exchange->Done; }))
+        p.OnDone(*p.Exchange);
+    for (PendingToken& t : TakeDone(m_tokens, [](const PendingToken& t) { return t.Request->IsDone(); }))
+        OnTokenAnswer(*t.Request, t.OnSuccess, t.OnFailure);
 }
 
 void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function<void()> onFailure) {

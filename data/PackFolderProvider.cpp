@@ -33,6 +33,7 @@ platform::Result<ResourceBytes> FetchThroughTransport(const std::string& url) {
     platform::net::HttpRequest request;
     request.Method = "GET";
     request.Url = url;
+    request.Kind = platform::net::ExchangeKind::Download;
     const std::shared_ptr<platform::net::HttpExchange> exchange = transport.Start(std::move(request));
     const auto deadline = Clock::now() + std::chrono::seconds(PackFolderProvider::FetchTimeoutSeconds);
     for (transport.Poll(); !exchange->Done; transport.Poll()) {

@@ -258,14 +258,13 @@ void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
         if (callback) callback();
         return;
     }
-    const MasterDataManager* master = MasterDataManager::Instance();
-    auto text = [master](const char* key) { return master ? master->I18N(key) : std::string(key); };
-    std::string message =
-        text(rubies == 1 ? "CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE" : "CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE");
-    if (const auto at = message.find("{0}"); rubies != 1 && at != std::string::npos)
-        message.replace(at, 3, std::to_string(rubies));
+    const std::string message =
+        rubies == 1 ? MasterDataManager::Localised("CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE")
+                    : WithArgument(MasterDataManager::Localised("CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE"),
+                                   std::to_string(rubies));
     episodeBonus = {};
-    MessagePresenter::Show(message, text("CHAPTER_COMPLETE_BONUS_TITLE"), std::move(callback));
+    MessagePresenter::Show(message, MasterDataManager::Localised("CHAPTER_COMPLETE_BONUS_TITLE"),
+                           std::move(callback));
 }
 
 platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value& answer) {

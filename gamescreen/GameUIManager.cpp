@@ -389,12 +389,9 @@ void GameUIManager::CloseAllAnnounces() { m_layers.Announces().CloseAll(); }
 
 bool GameUIManager::ShowMessageModal(const std::string& message, const std::string& title,
                                      std::function<void()> onOk, std::function<void()> onCancel, bool) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)["title"] = title;
-    (*data)["message"] = message;
-    (*data)["cbOk"] = std::move(onOk);
-    (*data)["cbCancel"] = std::move(onCancel);
-    return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), data, nullptr, true) != nullptr;
+    return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(),
+                                   ModalMessage::MessageData(message, title, std::move(onOk), std::move(onCancel)),
+                                   nullptr, true) != nullptr;
 }
 
 void GameUIManager::ShowShop(UIData data) {

@@ -24,14 +24,16 @@ IModalInterface* ModalFacade::modalInterface() {
     return dynamic_cast<IModalInterface*>(s_modalInterface.Get());
 }
 
+IModalHost* ModalFacade::OutGameHost() { return UIManager::Instance(); }
+
 IModalHost* ModalFacade::CurrentHost() {
     if (IModalHost* game = IModalHost::InGame(); game && game->TakesModals()) return game;
-    return UIManager::Instance();
+    return OutGameHost();
 }
 
 IModalHost* ModalFacade::StackHost() {
     if (IModalHost* game = IModalHost::InGame()) return game;
-    return UIManager::Instance();
+    return OutGameHost();
 }
 
 TRUIBase* ModalFacade::ShowLoading(bool hideOthers, LoadingStyle style) {
@@ -46,13 +48,9 @@ void ModalFacade::ShowMessageModal(const std::string& message, const std::string
     if (IModalInterface* target = modalInterface())
         if (target->ShowMessageModal(message, title, onOk, onCancel, hideOtherModals)) return;
     if (IModalHost* host = CurrentHost()) {
-        auto data = std::make_shared<UIDataMap>();
-        (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
-        (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
-        (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(onOk);
-        (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(onCancel);
         const std::string builtIn = std::string(ModalPrefabTable::Folder) + "ModalMessage";
-        if (ShowModalOn<ModalMessage>(*host, builtIn, std::move(data), nullptr, hideOtherModals)) {
+        if (ShowModalOn<ModalMessage>(*host, builtIn, ModalMessage::MessageData(message, title, onOk, onCancel),
+                                      nullptr, hideOtherModals)) {
             Log::Warning("The message \"{}\" is shown in the built-in message dialog", message);
             return;
         }

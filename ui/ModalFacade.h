@@ -71,6 +71,14 @@ public:
         IModalHost* host = StackHost();
         return host && host->Modals().Holds<T>(true);
     }
+    // The open T on the in-game UI manager's stack, else on the out-game one's; null when
+    // neither holds one.
+    template <class T>
+    static T* FindOpenModal() {
+        for (IModalHost* host : {IModalHost::InGame(), OutGameHost()})
+            if (T* modal = host ? host->Modals().template Find<T>(false) : nullptr) return modal;
+        return nullptr;
+    }
 
     // The registered interface's; null without one.
     static TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
@@ -111,6 +119,8 @@ private:
     static IModalHost* CurrentHost();
     // The in-game host whenever it lives, else the out-game UI manager.
     static IModalHost* StackHost();
+    // The out-game UI manager; null without one.
+    static IModalHost* OutGameHost();
 
     static inline platform::Ref<platform::scene::Component> s_modalInterface;
     static inline const bool s_resetRegistered = (platform::StaticRegistry::Add([] {

@@ -37,14 +37,19 @@ ModalMessage* ModalMessage::Show(const std::string& message, UIAction ok, UIActi
     return Show(message, std::string(), std::move(ok), std::move(cancel));
 }
 
-ModalMessage* ModalMessage::Show(const std::string& message, const std::string& title, UIAction ok,
+UIData ModalMessage::MessageData(const std::string& message, const std::string& title, UIAction ok,
                                  UIAction cancel) {
     auto data = std::make_shared<UIDataMap>();
     (*data)[PARAM_MESSAGE_TEXT] = message;
     (*data)[PARAM_TITLE_TEXT] = title;
     (*data)[PARAM_CALLBACK_OK] = std::move(ok);
     (*data)[PARAM_CALLBACK_CANCEL] = std::move(cancel);
-    return Show(std::move(data));
+    return data;
+}
+
+ModalMessage* ModalMessage::Show(const std::string& message, const std::string& title, UIAction ok,
+                                 UIAction cancel) {
+    return Show(MessageData(message, title, std::move(ok), std::move(cancel)));
 }
 
 ModalMessage* ModalMessage::Show(UIData data) {

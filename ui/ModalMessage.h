@@ -40,6 +40,9 @@ public:
     static ModalMessage* Show(const std::string& message, const std::string& title, UIAction ok,
                               UIAction cancel);
     static ModalMessage* Show(UIData data);
+    // The data of a message dialog with its texts and button callbacks.
+    static UIData MessageData(const std::string& message, const std::string& title, UIAction ok,
+                              UIAction cancel);
 
     void Remap() override;
     void ExecuteAfterOneFrame() override;

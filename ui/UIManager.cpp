@@ -399,13 +399,9 @@ TRUIBase* UIManager::ShowLoading(bool hideOthers, LoadingStyle style) {
 bool UIManager::ShowMessageModal(const std::string& message, const std::string& title,
                                  std::function<void()> ok, std::function<void()> cancel,
                                  bool /*hideOthers*/) {
-    auto data = std::make_shared<UIDataMap>();
-    (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
-    (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
-    (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(std::move(ok));
-    (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(std::move(cancel));
-    return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr, true) !=
-           nullptr;
+    return ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(),
+                                   ModalMessage::MessageData(message, title, std::move(ok), std::move(cancel)),
+                                   nullptr, true) != nullptr;
 }
 
 TRUIBase* UIManager::ShowInputModal(const std::string& message, std::function<void(const std::string&)> ok,

@@ -36,14 +36,20 @@ public:
             if (e.ui && e.ui.Get() != except && e.ui->GetGameObject().ActiveSelf()) return true;
         return false;
     }
+    // The lowest-order entry that is a T (and, when activeOnly, has an active object); null
+    // when there is none.
+    template <class T>
+    T* Find(bool activeOnly) const {
+        for (const auto& [order, e] : m_entries)
+            if (T* ui = e.ui ? dynamic_cast<T*>(e.ui.Get()) : nullptr;
+                ui && (!activeOnly || e.ui->GetGameObject().ActiveSelf()))
+                return ui;
+        return nullptr;
+    }
     // True when some entry is a T (and, when activeOnly, has an active object).
     template <class T>
     bool Holds(bool activeOnly) const {
-        for (const auto& [order, e] : m_entries)
-            if (e.ui && dynamic_cast<const T*>(e.ui.Get()) &&
-                (!activeOnly || e.ui->GetGameObject().ActiveSelf()))
-                return true;
-        return false;
+        return Find<T>(activeOnly) != nullptr;
     }
     const std::map<int, UIStackEntry>& Entries() const { return m_entries; }
 

@@ -15,7 +15,7 @@
 #include "platform/loop/Time.h"
 #include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/World.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/UIDataValues.h"
 
@@ -94,8 +94,8 @@ void ServerStart::StopListening() {
 void ServerStart::OnDestroy() { StopListening(); }
 
 bool ServerStart::FailOnErrorDialog() {
-    if (!m_auto || !platform::scene::World::HasCurrent()) return false;
-    const auto* dialog = platform::scene::World::Current().FindObjectOfType<game::ModalMessage>();
+    if (!m_auto) return false;
+    const auto* dialog = game::ModalFacade::FindOpenModal<game::ModalMessage>();
     if (!dialog || dialog->Result() != game::MessageResult::None) return false;
     std::any message;
     dialog->Data().TryGetValue(game::ModalMessage::PARAM_MESSAGE_TEXT, message);
