@@ -135,23 +135,35 @@ void BM_ParseAndFreeScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndFreeScript)->Unit(benchmark::kMillisecond);
 
+// The bytes malloc has handed out, its per-block overhead and large mapped blocks included.
+std::size_t MallocInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // The heap a parsed chapter holds (the script text it was given not included) and the
 // allocations its parse makes, temporaries included, per line. Its time is not a speed figure.
+// The bytes held are counted twice: the usable size of the blocks still live after the parse,
+// and the growth of malloc's own count of bytes in use, which adds its block overhead.
 void BM_ParseScriptHeap(benchmark::State& state) {
     int lines = 0;
     const std::string script = MakeScript(2000, lines);
     std::size_t allocations = 0;
     std::size_t held = 0;
+    std::size_t inUse = 0;
     for (auto _ : state) {
+        const std::size_t before = MallocInUse();
         heap = HeapCount{true, 0, 0};
         const game::ScriptParseResult result = game::ScenarioScriptParserV1::Parse(script);
         const HeapCount after = heap;
         heap.On = false;  // the result is freed uncounted at the end of the loop body
+        inUse = MallocInUse() - before;
         benchmark::DoNotOptimize(&result.Commands);
         allocations = after.Allocations;
         held = after.LiveBytes;
     }
     state.counters["bytes_held_per_line"] = static_cast<double>(held) / lines;
+    state.counters["malloc_in_use_per_line"] = static_cast<double>(inUse) / lines;
     state.counters["allocations_per_line"] = static_cast<double>(allocations) / lines;
 }
 BENCHMARK(BM_ParseScriptHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
