@@ -24,6 +24,14 @@ std::vector<SoundAudio*> SoundAudioPlayer::Audios() const {
 
 void SoundAudioPlayer::Play(const SoundData& data, float delay, float fade) {
     if (!data.Clip || m_leaving) return;
+    // A sound replaced at once may leave the player empty for a moment: it stays for the new one.
+    m_starting = true;
+    PlayByMode(data, delay, fade);
+    m_starting = false;
+    if (m_audios.empty() && m_group && m_group->autoDestroyPlayer) DestroySelf();
+}
+
+void SoundAudioPlayer::PlayByMode(const SoundData& data, float delay, float fade) {
     switch (data.PlayMode) {
         case SoundPlayMode::Add: {
             const int frame = platform::loop::Time::FrameCount();
@@ -84,7 +92,7 @@ void SoundAudioPlayer::RemoveAudio(const SoundAudio& audio) {
     std::erase_if(m_audios, [&](const auto& a) { return !a || a.Get() == &audio; });
     if (m_audio.Get() == &audio) m_audio.Reset();
     if (m_fadeOutAudio.Get() == &audio) m_fadeOutAudio.Reset();
-    if (m_audios.empty() && m_group && m_group->autoDestroyPlayer) DestroySelf();
+    if (m_audios.empty() && !m_starting && m_group && m_group->autoDestroyPlayer) DestroySelf();
 }
 
 void SoundAudioPlayer::DestroySelf() {

@@ -50,6 +50,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void PlayByMode(const SoundData& data, float delay, float fade);
     void StartAudio(const SoundData& data, float delay, float fade);
     // Destroys the player's object and frees its label, once.
     void DestroySelf();
@@ -60,6 +61,7 @@ private:
     platform::Ref<SoundAudio> m_fadeOutAudio;
     std::vector<platform::Ref<SoundAudio>> m_audios;
     bool m_leaving = false;
+    bool m_starting = false;  // inside Play
 };
 
 }  // namespace game

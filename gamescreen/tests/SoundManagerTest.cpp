@@ -299,6 +299,16 @@ TEST_F(SoundManagerTest, PlayModesOfAPlayer) {
     Step();
     EXPECT_EQ(Sounding("again"), 2);
 
+    // A voice replaced at once leaves its player empty for a moment; the player stays for the
+    // new sound although the voice group drops silent players.
+    manager->PlayVoice("ken", Clip("take1"), true, 0, 0);
+    Step();
+    manager->PlayVoice("ken", Clip("take2"), true, 0, 0);
+    Step();
+    EXPECT_EQ(Sounding("take1"), 0);
+    EXPECT_EQ(Sounding("take2"), 1);
+    EXPECT_TRUE(manager->IsPlayingVoice());
+
     manager->System().Play("G", "label", SoundData(nullptr, SoundPlayMode::Add, 1, false), 0, 0);
     EXPECT_TRUE(Log().Contains("nothing to play for label (no clip)"));
 }
