@@ -36,7 +36,7 @@ public:
     ISoundManagerSystem& System();
     // Replaces the system as it is (no Init).
     void SetSystem(std::unique_ptr<ISoundManagerSystem> system);
-    platform::Signal<SoundManager&>& OnCreateSoundSystem() { return m_onCreateSoundSystem; }
+    platform::Signal<SoundManager&>& OnCreateSoundSystem() { return onCreateSoundSystem; }
 
     // Music and ambience: NotPlaySame on the group's one label, at DefaultVolume.
     void PlayBgm(std::shared_ptr<platform::audio::AudioClip> clip, bool loop);
@@ -93,46 +93,46 @@ public:
 
     // Sets the first entry of the tag, or adds one.
     void SetTaggedMasterVolume(const std::string& tag, float volume);
-    std::vector<TaggedMasterVolume>& TaggedMasterVolumes() { return m_taggedMasterVolumes; }
+    std::vector<TaggedMasterVolume>& TaggedMasterVolumes() { return taggedMasterVolumes; }
     void SetTaggedMasterVolumes(std::vector<TaggedMasterVolume> volumes) {
-        m_taggedMasterVolumes = std::move(volumes);
+        taggedMasterVolumes = std::move(volumes);
     }
     // The product of the tagged volumes of that tag (1 when none has it).
     float TaggedVolume(std::string_view tag) const;
 
     // The setters keep the value when the new one is approximately equal (SoundApproximately).
-    float DefaultVolume() const { return m_defaultVolume; }
+    float DefaultVolume() const { return defaultVolume; }
     void SetDefaultVolume(float volume);
-    float DefaultFadeTime() const { return m_defaultFadeTime; }
+    float DefaultFadeTime() const { return defaultFadeTime; }
     void SetDefaultFadeTime(float seconds);
-    float DefaultVoiceFadeTime() const { return m_defaultVoiceFadeTime; }
+    float DefaultVoiceFadeTime() const { return defaultVoiceFadeTime; }
     void SetDefaultVoiceFadeTime(float seconds);
 
-    float MasterVolume() const { return m_masterVolume; }
-    void SetMasterVolume(float volume) { m_masterVolume = volume; }
+    float MasterVolume() const { return masterVolume; }
+    void SetMasterVolume(float volume) { masterVolume = volume; }
     // The level music and ambience dip to while a voice plays; 1 turns ducking off.
-    float DuckVolume() const { return m_duckVolume; }
-    void SetDuckVolume(float volume) { m_duckVolume = volume; }
+    float DuckVolume() const { return duckVolume; }
+    void SetDuckVolume(float volume) { duckVolume = volume; }
     // The smoothing time of the dip, in seconds.
-    float DuckFadeTime() const { return m_duckFadeTime; }
-    void SetDuckFadeTime(float seconds) { m_duckFadeTime = seconds; }
-    SoundPlayMode VoicePlayMode() const { return m_voicePlayMode; }
-    void SetVoicePlayMode(SoundPlayMode mode) { m_voicePlayMode = mode; }
+    float DuckFadeTime() const { return duckFadeTime; }
+    void SetDuckFadeTime(float seconds) { duckFadeTime = seconds; }
+    SoundPlayMode VoicePlayMode() const { return voicePlayMode; }
+    void SetVoicePlayMode(SoundPlayMode mode) { voicePlayMode = mode; }
     // Empty when no voice was played.
     const std::string& CurrentVoiceCharacterLabel() const { return m_currentVoiceCharacterLabel; }
     void SetCurrentVoiceCharacterLabel(std::string label) { m_currentVoiceCharacterLabel = std::move(label); }
 
 private:
-    float m_masterVolume = 1;
-    std::vector<TaggedMasterVolume> m_taggedMasterVolumes;
-    float m_duckVolume = 0.5f;
-    float m_duckFadeTime = 0.1f;
-    float m_defaultFadeTime = 0.2f;
-    float m_defaultVoiceFadeTime = 0.05f;
-    float m_defaultVolume = 1;
+    float masterVolume = 1;
+    std::vector<TaggedMasterVolume> taggedMasterVolumes;
+    float duckVolume = 0.5f;
+    float duckFadeTime = 0.1f;
+    float defaultFadeTime = 0.2f;
+    float defaultVoiceFadeTime = 0.05f;
+    float defaultVolume = 1;
     std::string m_currentVoiceCharacterLabel;
-    SoundPlayMode m_voicePlayMode = SoundPlayMode::Replay;
-    platform::Signal<SoundManager&> m_onCreateSoundSystem;
+    SoundPlayMode voicePlayMode = SoundPlayMode::Replay;
+    platform::Signal<SoundManager&> onCreateSoundSystem;
     std::unique_ptr<ISoundManagerSystem> m_system;
 };
 
