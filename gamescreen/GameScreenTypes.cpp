@@ -8,6 +8,10 @@
 #include "gamescreen/GameUIStoryScreen.h"
 #include "gamescreen/LoadingUI.h"
 #include "gamescreen/PopupUI.h"
+#include "gamescreen/SoundAudio.h"
+#include "gamescreen/SoundAudioPlayer.h"
+#include "gamescreen/SoundGroup.h"
+#include "gamescreen/SoundManager.h"
 #include "gamescreen/TapEvent.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -23,6 +27,10 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<LoadingUI>();
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
+    TypeRegistry::Register<SoundManager>();
+    TypeRegistry::Register<SoundGroup>();
+    TypeRegistry::Register<SoundAudioPlayer>();
+    TypeRegistry::Register<SoundAudio>();
     // The runner and the UI module reach the in-game UI through it.
     StoryScreen::SetCurrent(&GameUIStoryScreen::Shared());
 }
