@@ -31,18 +31,6 @@ protected:
         manager = &CreateObject("AudioManager").AddComponent<AudioManager>();
     }
 
-    // Live voices playing the clip of that name.
-    int Sounding(const std::string& clip) {
-        const auto& voices = Audio().Voices();
-        return static_cast<int>(std::count_if(
-            voices.begin(), voices.end(), [&](const auto& v) { return v.Clip && v.Clip->Name() == clip; }));
-    }
-    // The gain of the first voice of that clip; -1 when none sounds.
-    float GainOf(const std::string& clip) {
-        for (const auto& v : Audio().Voices())
-            if (v.Clip && v.Clip->Name() == clip) return v.Gain;
-        return -1;
-    }
     std::size_t Channels(AudioGroupType type) { return AudioManager::GetGroup(type)->channels.size(); }
     std::size_t Sources(AudioGroupType type) {
         return AudioManager::GetGroup(type)->GetGameObject().GetComponents<AudioSource>().size();

@@ -1,5 +1,7 @@
 #include "platform/testing/TestEngine.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/boot/Boot.h"
@@ -129,6 +131,18 @@ audio::SilentAudioBackend& TestEngine::Audio() const {
     ADD_FAILURE() << "the audio backend is not the fixture's SilentAudioBackend";
     static audio::SilentAudioBackend none;
     return none;
+}
+
+int TestEngine::Sounding(const std::string& clip) const {
+    const auto& voices = Audio().Voices();
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(),
+                                          [&](const auto& v) { return v.Clip && v.Clip->Name() == clip; }));
+}
+
+float TestEngine::GainOf(const std::string& clip) const {
+    for (const auto& v : Audio().Voices())
+        if (v.Clip && v.Clip->Name() == clip) return v.Gain;
+    return -1;
 }
 
 scene::GameObject& TestEngine::CreateObject(const std::string& name, bool rect, scene::Transform* parent) {

@@ -75,6 +75,10 @@ protected:
     // The fixture's silent audio backend: Audio().Voices() lists what sounds. Fails the test
     // (and shows no voices) once a test installed another backend.
     audio::SilentAudioBackend& Audio() const;
+    // How many live voices play the clip of that name.
+    int Sounding(const std::string& clip) const;
+    // The gain of the first voice playing the clip of that name; -1 when none sounds.
+    float GainOf(const std::string& clip) const;
     scene::GameObject& CreateObject(const std::string& name, bool rect = false, scene::Transform* parent = nullptr);
 
 private:

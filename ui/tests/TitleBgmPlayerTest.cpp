@@ -38,11 +38,8 @@ protected:
         platform::storage::Resources::AddVirtual(std::string(TitleBgmPlayer::ClipName) + ".wav",
                                                  audio_test::Wav(22050, 22050, 1));
     }
-    int Sounding(const std::string& clip = TitleBgmPlayer::ClipName) {
-        const auto& voices = Audio().Voices();
-        return static_cast<int>(std::count_if(
-            voices.begin(), voices.end(), [&](const auto& v) { return v.Clip && v.Clip->Name() == clip; }));
-    }
+    using GameTestEngine::Sounding;
+    int Sounding() const { return Sounding(std::string(TitleBgmPlayer::ClipName)); }
     float Volume() { return AudioManager::GetVolume(Music, AudioGroupType::BGM); }
 
     AudioManager* audio = nullptr;
