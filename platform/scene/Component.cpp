@@ -38,6 +38,7 @@ const std::string& Component::Name() const { return m_gameObject->Name(); }
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (m_gameObject) m_gameObject->GetTransform().NoteStructureChange();
     OnEnabledChanged();
 }
 
