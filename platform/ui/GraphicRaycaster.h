@@ -3,14 +3,21 @@
 // not under a canvas group that blocks raycasts, and accepted by the graphic's own test.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/ui/PointerEventData.h"
 
+namespace platform::scene {
+class RectTransform;
+}
+
 namespace platform::ui {
 
 class Canvas;
+class Graphic;
+struct CanvasContents;
 
 class GraphicRaycaster : public scene::Behaviour {
     PF_COMPONENT(GraphicRaycaster, scene::Behaviour)
@@ -30,6 +37,19 @@ protected:
     // or goes off.
     void OnAttached() override;
     void OnEnabledChanged() override;
+
+private:
+    // A graphic this raycaster owns that raycasts hit, and its place in the root's draw order.
+    struct Target {
+        Graphic* Hit;
+        scene::RectTransform* Rect;  // the graphic's
+        int Depth;
+    };
+    // The targets among the root canvas's graphics, made again when the root's contents change.
+    void RefreshTargets(const std::shared_ptr<const CanvasContents>& contents);
+
+    std::shared_ptr<const CanvasContents> m_targetsOf;
+    std::vector<Target> m_targets;
 };
 
 }  // namespace platform::ui
