@@ -32,7 +32,6 @@ const TypeInfo& Behaviour::GetType() const { return StaticType(); }
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
 const std::string& Component::Name() const { return m_gameObject->Name(); }
 
 void Component::SetEnabled(bool enabled) {

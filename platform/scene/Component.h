@@ -29,7 +29,7 @@ public:
     virtual const TypeInfo& GetType() const;
 
     GameObject& GetGameObject() const { return *m_gameObject; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *m_transform; }
     const std::string& Name() const;
 
     // Each component has its own flag; only behaviours act on it.
@@ -62,6 +62,7 @@ private:
     // ends that call only.
     void RunHook(const char* name, void (Component::*hook)());
     bool m_enabled = true;
+    Transform* m_transform = nullptr;  // its object's, set with m_gameObject; read every frame
 };
 
 class Behaviour : public Component {

@@ -18,6 +18,7 @@ GameObject& GameObject::Create(const std::string& name, bool rect, Transform* pa
     std::unique_ptr<Transform> t = rect ? std::unique_ptr<Transform>(new RectTransform())
                                         : std::unique_ptr<Transform>(new Transform());
     t->m_gameObject = &ref;
+    t->Component::m_transform = t.get();
     ref.m_transform = t.get();
     ref.m_components.push_back(std::move(t));
     if (parent) {
@@ -35,6 +36,7 @@ GameObject& GameObject::Create(const std::string& name, bool rect, Transform* pa
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_gameObject = this;
+    c.m_transform = m_transform;
     m_components.push_back(std::move(component));
     m_transform->NoteStructureChange();
     c.RunHook("OnAttached", &Component::OnAttached);

@@ -10,11 +10,14 @@ namespace platform::scene {
 namespace {
 // Never reset: a list that kept an old count must not find it again.
 std::uint64_t g_structureVersion = 1;
+std::uint64_t g_worldVersion = 1;
 }  // namespace
 
 Transform::~Transform() = default;
 
 std::uint64_t Transform::StructureVersion() { return g_structureVersion; }
+
+std::uint64_t Transform::WorldVersion() { return g_worldVersion; }
 
 void Transform::NoteSceneStructureChange() { ++g_structureVersion; }
 
@@ -27,6 +30,7 @@ void Transform::InvalidateWorld() {
     // A dirty transform has dirty descendants: the walk stops there.
     if (m_worldDirty) return;
     m_worldDirty = true;
+    ++g_worldVersion;
     for (const auto& child : m_children)
         if (child) child->GetTransform().InvalidateWorld();
 }

@@ -79,6 +79,9 @@ public:
     void NoteStructureChange();
     // The scenes' count alone (a scene loaded or unloaded, a root added or removed).
     static void NoteSceneStructureChange();
+    // Counts the times a kept world placement was dropped anywhere: while it stays the same,
+    // every world matrix, rotation and rectangle read since is still what it was.
+    static std::uint64_t WorldVersion();
 
 protected:
     // Sets a local field and drops the kept world placement of this subtree when it changed.

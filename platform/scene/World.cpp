@@ -165,6 +165,7 @@ void World::Destroy(Component& component) {
 void World::DestroyImmediate(GameObject& object) { DestroyNow(object); }
 
 void World::TearDown(GameObject& object) {
+    m_compactDue = true;
     Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) TearDown(t.GetChild(i).GetGameObject());
     for (auto* b : object.GetComponents<Behaviour>()) {
@@ -202,6 +203,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     if (!component.IsAlive()) return;
+    m_compactDue = true;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         if (b->m_enableCalled) {
             b->m_enableCalled = false;
@@ -230,6 +232,9 @@ void World::DrainDestroyQueue() {
 }
 
 void World::Compact() {
+    // Only teardowns make dead entries; the lists are long and most frames destroy nothing.
+    if (!m_compactDue) return;
+    m_compactDue = false;
     std::erase_if(m_behaviours, [](const Ref<Behaviour>& b) { return !b; });
     std::erase_if(m_pendingStart, [](const Ref<Behaviour>& b) { return !b; });
 }

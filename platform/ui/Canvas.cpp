@@ -204,7 +204,7 @@ glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
 bool Canvas::ScreenToWorldOnPlane(glm::vec2 screen, const scene::RectTransform& rect, glm::vec3& world) const {
     glm::vec3 origin, dir;
     ScreenRay(screen, origin, dir);
-    return RayOnPlane(origin, dir, rect, world);
+    return RayOnPlane(origin, dir, rect.Position(), rect.TransformDirection(glm::vec3(0, 0, 1)), world);
 }
 
 void Canvas::ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& dir) const {
@@ -217,10 +217,8 @@ void Canvas::ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& dir) cons
     }
 }
 
-bool Canvas::RayOnPlane(const glm::vec3& origin, const glm::vec3& dir, const scene::RectTransform& rect,
-                        glm::vec3& world) {
-    const glm::vec3 planePoint = rect.Position();
-    const glm::vec3 normal = rect.TransformDirection(glm::vec3(0, 0, 1));
+bool Canvas::RayOnPlane(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& planePoint,
+                        const glm::vec3& normal, glm::vec3& world) {
     const float denom = glm::dot(normal, dir);
     if (std::abs(denom) < 1e-8f) return false;
     const float t = glm::dot(planePoint - origin, normal) / denom;

@@ -81,8 +81,9 @@ public:
     // a screen point (from the camera's near plane towards its far plane, or straight into
     // the screen for overlays), and where it meets the plane of a rect (false: it misses).
     void ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& dir) const;
-    static bool RayOnPlane(const glm::vec3& origin, const glm::vec3& dir, const scene::RectTransform& rect,
-                           glm::vec3& world);
+    // The plane of a rect: its world position and its world z axis.
+    static bool RayOnPlane(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& planePoint,
+                           const glm::vec3& normal, glm::vec3& world);
 
     // Enabled canvases in active objects, in the order they were enabled.
     static const std::vector<Canvas*>& All();

@@ -93,17 +93,17 @@ void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, re
         if (mesh.CurrentIndexCount() == 0) continue;
         scene::RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
-        ParentLinks& links = g->Parents();
-        if (!SameClipMasks(links.Masks())) clip = RectMask::ClipOf(links.Masks());
+        const ParentLinks::All links = g->Parents().Read();
+        if (!SameClipMasks(links.Masks)) clip = RectMask::ClipOf(links.Masks);
         const glm::mat4 toWorld = rt->LocalToWorldMatrix();
         if (clip && !Overlaps(*clip, WorldCorners(rt->GetRect(), toWorld))) continue;
 
         render::Color tint = g->StateTint();
-        tint.a *= CanvasGroup::CombinedAlpha(links.Groups());
+        tint.a *= CanvasGroup::CombinedAlpha(links.Groups);
         mesh.FillDrawVertices(toWorld, tint, m_vertices);
 
         render::DrawCmd cmd;
-        Canvas* own = links.GetCanvas();
+        Canvas* own = links.OwnCanvas;
         cmd.Key.SortingOrder = own ? own->EffectiveSortingOrder() : rootSortingOrder;
         cmd.Key.Distance = distance;
         cmd.Key.Hierarchy = index;

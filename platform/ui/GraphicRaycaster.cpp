@@ -27,8 +27,21 @@ void GraphicRaycaster::RefreshTargets(const std::shared_ptr<const CanvasContents
         Graphic* g = ref.Get();
         // The raycaster that owns a graphic: the nearest enabled one on a canvas object above it.
         if (!g || !g->RaycastTarget() || g->Parents().Raycaster() != this) continue;
-        if (scene::RectTransform* rt = g->GetRectTransform()) m_targets.push_back({g, rt, depth});
+        if (scene::RectTransform* rt = g->GetRectTransform())
+            m_targets.push_back({{}, {}, {}, {}, g, rt, depth});
     }
+    m_placedAt = 0;
+}
+
+void GraphicRaycaster::PlaceTargets() {
+    for (Target& t : m_targets) {
+        t.WorldToLocal = t.Rect->WorldToLocalMatrix();
+        t.Position = t.Rect->Position();
+        t.Normal = t.Rect->TransformDirection(glm::vec3(0, 0, 1));
+        t.Local = t.Rect->GetRect();
+    }
+    // Read after: placing works out dropped placements, which counts nothing.
+    m_placedAt = scene::Transform::WorldVersion();
 }
 
 int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results, int baseDepth) {
@@ -46,15 +59,15 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
     // make-up, so they are kept with its contents.
     const std::shared_ptr<const CanvasContents> contents = root.Contents();
     if (contents != m_targetsOf) RefreshTargets(contents);
+    if (m_placedAt != scene::Transform::WorldVersion()) PlaceTargets();
     glm::vec3 origin, dir;
     canvas->ScreenRay(eventData.Position, origin, dir);
     for (const Target& target : m_targets) {
         Graphic* g = target.Hit;
-        scene::RectTransform* rt = target.Rect;
         glm::vec3 world;
-        if (!Canvas::RayOnPlane(origin, dir, *rt, world)) continue;
-        const glm::vec2 local = glm::vec2(rt->InverseTransformPoint(world));
-        if (!rt->GetRect().Contains(local)) continue;
+        if (!Canvas::RayOnPlane(origin, dir, target.Position, target.Normal, world)) continue;
+        const glm::vec2 local = glm::vec2(target.WorldToLocal * glm::vec4(world, 1.0f));
+        if (!target.Local.Contains(local)) continue;
         ParentLinks& links = g->Parents();
         if (!RectMask::Passes(links.Masks(), world)) continue;
         if (!CanvasGroup::AllowsRaycasts(links.Groups())) continue;

@@ -803,4 +803,67 @@ TEST_F(UiEvents, DrawAndRaycastFollowChangesBelowTheCanvas) {
     }
 }
 
+// The raycasters keep where their targets are; a move since the last raycast, of the target
+// or anything above it, must reach the next raycast at once, without a frame between.
+TEST_F(UiEvents, RaycastFollowsMovesMadeSinceTheLastOne) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject& panel, GameObject& item);
+        glm::vec2 hit;   // offset from the centre where the item is now hit
+        glm::vec2 miss;  // where it was, now empty
+    };
+    const Case cases[] = {
+        {"item moved",
+         [](GameObject&, GameObject& item) {
+             Rect(item).SetAnchoredPosition({300, 0});
+         },
+         {300, 0},
+         {0, 0}},
+        {"panel moved",
+         [](GameObject& panel, GameObject&) {
+             Rect(panel).SetAnchoredPosition({0, -400});
+         },
+         {0, -400},
+         {0, 0}},
+        {"panel scaled",
+         [](GameObject& panel, GameObject&) {
+             panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+         },
+         {40, 0},
+         {80, 0}},
+        {"item shrunk",
+         [](GameObject&, GameObject& item) {
+             Rect(item).SetSizeDelta({10, 10});
+         },
+         {0, 0},
+         {40, 0}},
+        {"panel turned",
+         [](GameObject& panel, GameObject&) {
+             panel.GetTransform().SetLocalEulerAngles({0, 0, 90});
+         },
+         {0, 90},
+         {90, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& canvas = MakeCanvas("Canvas");
+        auto& panel = MakeStretch("Panel", canvas);
+        // 200 wide, 20 high: only a quarter turn puts it on the vertical axis.
+        auto& item = MakeBox("Item", panel, {0, 0}, {200, 20});
+        auto topAt = [&](glm::vec2 offset) {
+            std::vector<platform::ui::RaycastResult> hits;
+            PointerEventData at;
+            at.Position = Centre(offset);
+            EventSystem::Current()->RaycastAll(at, hits);
+            return hits.empty() ? std::string() : hits.front().GameObject->Name();
+        };
+        Step();
+        ASSERT_EQ(topAt(c.miss), "Item");
+        c.change(panel, item);
+        EXPECT_EQ(topAt(c.hit), "Item");
+        EXPECT_EQ(topAt(c.miss), "");
+        platform::scene::World::Current().DestroyImmediate(canvas);
+    }
+}
+
 }  // namespace
