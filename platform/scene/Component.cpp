@@ -51,10 +51,6 @@ void Component::RunHook(const char* name, void (Component::*hook)()) {
     }
 }
 
-bool Behaviour::IsActiveAndEnabled() const {
-    return Enabled() && m_gameObject && m_gameObject->ActiveInHierarchy();
-}
-
 void Behaviour::OnEnabledChanged() {
     if (World::HasCurrent()) World::Current().OnEnabledChanged(*this);
 }

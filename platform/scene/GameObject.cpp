@@ -29,6 +29,7 @@ GameObject& GameObject::Create(const std::string& name, bool rect, Transform* pa
     } else {
         World::Current().ActiveScene().m_roots.push_back(std::move(obj));
     }
+    ref.m_transform->Component::m_objectActive = ref.m_activeInHierarchy;
     ref.m_transform->NoteStructureChange();
     return ref;
 }
@@ -37,6 +38,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_gameObject = this;
     c.m_transform = m_transform;
+    c.m_objectActive = m_activeInHierarchy;
     m_components.push_back(std::move(component));
     m_transform->NoteStructureChange();
     c.RunHook("OnAttached", &Component::OnAttached);
@@ -53,6 +55,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = m_activeSelf && (!parent || parent->GetGameObject().m_activeInHierarchy);
     if (now == m_activeInHierarchy) return;  // the descendants' values follow from this one
     m_activeInHierarchy = now;
+    for (const auto& c : m_components) c->m_objectActive = now;
     for (const auto& child : m_transform->m_children)
         if (child) child->RefreshActiveInHierarchy();
 }
