@@ -64,12 +64,14 @@ void SortDraws(std::vector<DrawCmd>& draws) {
     // range); such a command sorts as if at distance 0.
     for (auto& d : draws)
         if (std::isnan(d.Key.Distance)) d.Key.Distance = 0;
-    std::sort(draws.begin(), draws.end(), [](const DrawCmd& a, const DrawCmd& b) {
+    const auto before = [](const DrawCmd& a, const DrawCmd& b) {
         if (a.Key.SortingOrder != b.Key.SortingOrder) return a.Key.SortingOrder < b.Key.SortingOrder;
         if (a.Key.Distance != b.Key.Distance) return a.Key.Distance > b.Key.Distance;
         if (a.Key.Hierarchy != b.Key.Hierarchy) return a.Key.Hierarchy < b.Key.Hierarchy;
         return a.Key.Sequence < b.Key.Sequence;
-    });
+    };
+    // Often already in order (one canvas's draws); the check is cheaper than moving them.
+    if (!std::is_sorted(draws.begin(), draws.end(), before)) std::sort(draws.begin(), draws.end(), before);
 }
 
 const CameraPass* DrawSink::Camera() const {

@@ -107,27 +107,39 @@ void RenderSystem::RenderFrame() {
     m_backend->Present();
 }
 
-void RenderSystem::CollectScene() {
-    m_renderers.clear();
-    m_cameras.clear();
-    m_items.clear();
-    if (!scene::World::HasCurrent()) return;
+void RenderSystem::RefreshSceneLists() {
+    const std::uint64_t version = scene::Transform::StructureVersion();
+    if (m_sceneListsVersion == version) return;
+    m_sceneRenderers.clear();
+    m_sceneCameras.clear();
     int hierarchy = 0;
     WalkScenes(scene::World::Current(), true, [&](scene::GameObject& o, bool) {
         const int h = hierarchy++;
         for (const auto& c : o.Components()) {
             if (!c->Enabled()) continue;
-            if (auto* r = dynamic_cast<Renderer*>(c.get())) {
-                RendererEntry e{r, h, o.Layer(), r->Bounds()};
-                // A renderer placed at NaN or infinity (a bad value from a file) has no
-                // place to draw and would break the sort.
-                if (!Finite(e.bounds.center) || !Finite(e.bounds.extents)) continue;
-                m_renderers.push_back(e);
-            } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-                m_cameras.push_back({cam, h});
-            }
+            if (auto* r = dynamic_cast<Renderer*>(c.get()))
+                m_sceneRenderers.push_back({r, h});
+            else if (auto* cam = dynamic_cast<Camera*>(c.get()))
+                m_sceneCameras.push_back({cam, h});
         }
     });
+    m_sceneListsVersion = version;
+}
+
+void RenderSystem::CollectScene() {
+    m_renderers.clear();
+    m_cameras.clear();
+    m_items.clear();
+    if (!scene::World::HasCurrent()) return;
+    RefreshSceneLists();
+    for (const SceneRenderer& s : m_sceneRenderers) {
+        RendererEntry e{s.renderer, s.hierarchy, s.renderer->GetGameObject().Layer(), s.renderer->Bounds()};
+        // A renderer placed at NaN or infinity (a bad value from a file) has no place to
+        // draw and would break the sort.
+        if (!Finite(e.bounds.center) || !Finite(e.bounds.extents)) continue;
+        m_renderers.push_back(e);
+    }
+    m_cameras = m_sceneCameras;
     std::stable_sort(m_cameras.begin(), m_cameras.end(),
                      [](const CameraEntry& a, const CameraEntry& b) { return a.camera->Depth() < b.camera->Depth(); });
 }
@@ -270,19 +282,39 @@ const DrawList& RenderSystem::BuildDrawList() {
                 log::Log::Exception("Exception in a draw source's overlay: {}", e.what());
             }
         }
-    std::stable_sort(m_list.Overlays.begin(), m_list.Overlays.end(), [](const DrawCmd& a, const DrawCmd& b) {
+    const auto overlayBefore = [](const DrawCmd& a, const DrawCmd& b) {
         if (a.Key.SortingOrder != b.Key.SortingOrder) return a.Key.SortingOrder < b.Key.SortingOrder;
         return a.Key.Hierarchy < b.Key.Hierarchy;
-    });
+    };
+    // Overlays mostly arrive in order (one canvas's draws come in hierarchy order); moving
+    // the commands is what a sort costs.
+    if (!std::is_sorted(m_list.Overlays.begin(), m_list.Overlays.end(), overlayBefore))
+        std::stable_sort(m_list.Overlays.begin(), m_list.Overlays.end(), overlayBefore);
     RenderTexture::CollectTemporaries();
     return m_list;
 }
 
+void RenderSystem::RefreshParticleList() {
+    const std::uint64_t version = scene::Transform::StructureVersion();
+    if (m_particleListVersion == version) return;
+    m_particleSystems.clear();
+    WalkScenes(scene::World::Current(), false, [&](scene::GameObject& o, bool) {
+        for (ParticleSystem* p : o.GetComponents<ParticleSystem>()) m_particleSystems.push_back(p);
+    });
+    m_particleListVersion = version;
+}
+
 void RenderSystem::AdvanceParticles(float dt) {
     if (!scene::World::HasCurrent()) return;
-    WalkScenes(scene::World::Current(), false, [&](scene::GameObject& o, bool active) {
-        for (ParticleSystem* p : o.GetComponents<ParticleSystem>()) p->Advance(dt, active && p->Enabled());
-    });
+    RefreshParticleList();
+    // By index, and stopping when the tree changes: advancing leaves it as it is, but a kept
+    // pointer must not outlive its system.
+    const std::uint64_t version = m_particleListVersion;
+    for (std::size_t i = 0; i < m_particleSystems.size() && scene::Transform::StructureVersion() == version;
+         ++i) {
+        ParticleSystem* p = m_particleSystems[i];
+        p->Advance(dt, p->GetGameObject().ActiveInHierarchy() && p->Enabled());
+    }
 }
 
 }  // namespace platform::render

@@ -5,6 +5,7 @@
 // advances particle systems in the animation step. One per engine, owned by it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ class FrameHost;
 namespace platform::render {
 
 class Camera;
+class ParticleSystem;
 
 // Something besides the scene's renderers that draws: the UI's canvases.
 class IDrawSource {
@@ -80,6 +82,16 @@ private:
         Camera* camera;
         int hierarchy;
     };
+    // An enabled renderer of an active object and its object's pre-order index.
+    struct SceneRenderer {
+        Renderer* renderer;
+        int hierarchy;
+    };
+    // The renderers and cameras of the loaded scenes in hierarchy order, and every particle
+    // system (inactive objects included): walked again only after a change of make-up
+    // (Transform::StructureVersion), read for their placement every frame.
+    void RefreshSceneLists();
+    void RefreshParticleList();
     void CollectScene();
     void BuildCamera(const CameraEntry& entry);
 
@@ -89,6 +101,11 @@ private:
     std::vector<RendererEntry> m_renderers;
     std::vector<CameraEntry> m_cameras;
     std::vector<RendererItem> m_items;
+    std::uint64_t m_sceneListsVersion = 0;  // 0: never walked
+    std::vector<SceneRenderer> m_sceneRenderers;
+    std::vector<CameraEntry> m_sceneCameras;
+    std::uint64_t m_particleListVersion = 0;
+    std::vector<ParticleSystem*> m_particleSystems;
 };
 
 }  // namespace platform::render

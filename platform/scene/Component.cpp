@@ -32,12 +32,12 @@ const TypeInfo& Behaviour::GetType() const { return StaticType(); }
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
 const std::string& Component::Name() const { return m_gameObject->Name(); }
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (m_gameObject) m_gameObject->GetTransform().NoteStructureChange();
     OnEnabledChanged();
 }
 
@@ -49,10 +49,6 @@ void Component::RunHook(const char* name, void (Component::*hook)()) {
     } catch (...) {
         log::Log::Exception("unknown exception in {}.{}", GetType().Name, name);
     }
-}
-
-bool Behaviour::IsActiveAndEnabled() const {
-    return Enabled() && m_gameObject && m_gameObject->ActiveInHierarchy();
 }
 
 void Behaviour::OnEnabledChanged() {

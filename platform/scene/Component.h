@@ -29,7 +29,7 @@ public:
     virtual const TypeInfo& GetType() const;
 
     GameObject& GetGameObject() const { return *m_gameObject; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *m_transform; }
     const std::string& Name() const;
 
     // Each component has its own flag; only behaviours act on it.
@@ -52,6 +52,9 @@ protected:
     virtual void OnParentsChanged() {}
 
 protected:
+    // Its object is active in the hierarchy (false while it has none).
+    bool ObjectActive() const { return m_objectActive; }
+
     GameObject* m_gameObject = nullptr;
 
 private:
@@ -62,6 +65,10 @@ private:
     // ends that call only.
     void RunHook(const char* name, void (Component::*hook)());
     bool m_enabled = true;
+    // Its object's ActiveInHierarchy, kept by GameObject: the frame's hooks read it for every
+    // behaviour, and the object need not be read for it.
+    bool m_objectActive = false;
+    Transform* m_transform = nullptr;  // its object's, set with m_gameObject; read every frame
 };
 
 class Behaviour : public Component {
@@ -82,7 +89,7 @@ public:
     virtual void OnApplicationQuit() {}
 
     // Enabled and its object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return Enabled() && ObjectActive(); }
     bool HasStarted() const { return m_started; }
 
     // Starts a routine owned by this behaviour; its first step runs inside the call.

@@ -30,7 +30,8 @@ public:
 
     void SetActive(bool active);
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Active itself and every parent active; kept up to date by SetActive and SetParent.
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
 
     Transform& GetTransform() const { return *m_transform; }
     Scene* GetScene() const;
@@ -74,6 +75,9 @@ private:
     friend class Transform;
     explicit GameObject(std::string name);
     void RemoveComponent(Component& component);
+    // Works out ActiveInHierarchy again from the parent's, and for the descendants whose
+    // value follows.
+    void RefreshActiveInHierarchy();
     template <class T>
     T* FirstInChildren(bool includeInactive) const;
     template <class T>
@@ -83,6 +87,7 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     Transform* m_transform = nullptr;  // owned as m_components[0]
     std::vector<std::unique_ptr<Component>> m_components;
 };

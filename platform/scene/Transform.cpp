@@ -7,7 +7,64 @@
 
 namespace platform::scene {
 
+namespace {
+// Never reset: a list that kept an old count must not find it again.
+std::uint64_t g_structureVersion = 1;
+std::uint64_t g_worldVersion = 1;
+}  // namespace
+
 Transform::~Transform() = default;
+
+std::uint64_t Transform::StructureVersion() { return g_structureVersion; }
+
+std::uint64_t Transform::WorldVersion() { return g_worldVersion; }
+
+void Transform::NoteSceneStructureChange() { ++g_structureVersion; }
+
+void Transform::NoteStructureChange() {
+    ++g_structureVersion;
+    for (Transform* t = this; t; t = t->m_parent) ++t->m_subtreeVersion;
+}
+
+void Transform::InvalidateWorld() {
+    // A dirty transform has dirty descendants: the walk stops there.
+    if (m_worldDirty) return;
+    m_worldDirty = true;
+    ++g_worldVersion;
+    for (const auto& child : m_children)
+        if (child) child->GetTransform().InvalidateWorld();
+}
+
+void Transform::EnsureWorld() const {
+    if (!m_worldDirty) return;
+    // A RectTransform's local position depends on its parent's rectangle.
+    Rect parentRect;
+    if (m_parent) {
+        m_parent->EnsureWorld();
+        parentRect = m_parent->m_rect;
+    }
+    glm::vec3 position;
+    if (const RectTransform* r = AsRect()) {
+        position = r->LocalPositionIn(parentRect);
+        m_rect = r->RectIn(parentRect);
+    } else {
+        position = m_localPosition;
+        m_rect = Rect{};
+    }
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(m_localRotation) *
+                            glm::scale(glm::mat4(1.0f), m_localScale);
+    if (m_parent) {
+        m_world = m_parent->m_world * local;
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        m_lossyScale = m_parent->m_lossyScale * m_localScale;
+    } else {
+        m_world = local;
+        m_worldRotation = m_localRotation;
+        m_lossyScale = m_localScale;
+    }
+    m_worldDirty = false;
+    m_inverseDirty = true;
+}
 
 Transform& Transform::GetChild(int index) const {
     return m_children.at(static_cast<std::size_t>(index))->GetTransform();
@@ -48,6 +105,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             }
     }
     if (!owned) return;
+    if (m_parent)
+        m_parent->NoteStructureChange();
+    else
+        NoteSceneStructureChange();
 
     m_parent = parent;
     if (parent) {
@@ -56,6 +117,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Scene& target = scene ? *scene : World::Current().ActiveScene();
         target.m_roots.push_back(std::move(owned));
     }
+    InvalidateWorld();
+    self.RefreshActiveInHierarchy();
+    NoteStructureChange();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -104,6 +168,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[static_cast<std::size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(owned));
+    NoteStructureChange();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -139,32 +204,28 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_localRotation)); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { m_localRotation = glm::quat(glm::radians(degrees)); }
-
-glm::mat4 Transform::WorldMatrixAndRect(Rect& rect) const {
-    // Each level's rectangle is worked out once, on the way down, for the level below it:
-    // a RectTransform's local position depends on its parent's rectangle.
-    Rect parentRect;
-    const glm::mat4 parentMatrix = m_parent ? m_parent->WorldMatrixAndRect(parentRect) : glm::mat4(1.0f);
-    glm::vec3 position;
-    if (const RectTransform* r = AsRect()) {
-        position = r->LocalPositionIn(parentRect);
-        rect = r->RectIn(parentRect);
-    } else {
-        position = LocalPosition();
-        rect = Rect{};
-    }
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(m_localRotation) *
-                      glm::scale(glm::mat4(1.0f), m_localScale);
-    return m_parent ? parentMatrix * local : local;
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    Change(m_localRotation, glm::quat(glm::radians(degrees)));
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    Rect rect;
-    return WorldMatrixAndRect(rect);
+    EnsureWorld();
+    return m_world;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    EnsureWorld();
+    if (m_inverseDirty) {
+        m_worldInverse = glm::inverse(m_world);
+        m_inverseDirty = false;
+    }
+    return m_worldInverse;
+}
+
+glm::vec3 Transform::Position() const {
+    EnsureWorld();
+    return glm::vec3(m_world[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
     if (!m_parent) {
@@ -174,13 +235,19 @@ void Transform::SetPosition(const glm::vec3& world) {
     SetLocalPosition(glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(world, 1.0f)));
 }
 
-glm::quat Transform::Rotation() const { return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation; }
-
-void Transform::SetRotation(const glm::quat& world) {
-    m_localRotation = m_parent ? glm::inverse(m_parent->Rotation()) * world : world;
+glm::quat Transform::Rotation() const {
+    EnsureWorld();
+    return m_worldRotation;
 }
 
-glm::vec3 Transform::LossyScale() const { return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale; }
+void Transform::SetRotation(const glm::quat& world) {
+    Change(m_localRotation, m_parent ? glm::inverse(m_parent->Rotation()) * world : world);
+}
+
+glm::vec3 Transform::LossyScale() const {
+    EnsureWorld();
+    return m_lossyScale;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -194,8 +261,9 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { retur
 // RectTransform
 
 Rect RectTransform::ParentRect() const {
-    if (const RectTransform* p = m_parent ? m_parent->AsRect() : nullptr) return p->GetRect();
-    return Rect{};
+    if (!m_parent) return Rect{};
+    m_parent->EnsureWorld();
+    return m_parent->m_rect;  // none for a plain Transform
 }
 
 glm::vec2 RectTransform::Size() const {
@@ -210,7 +278,10 @@ Rect RectTransform::RectIn(const Rect& pr) const {
     return Rect{-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::GetRect() const { return RectIn(m_hasRootSize ? Rect{} : ParentRect()); }
+Rect RectTransform::GetRect() const {
+    EnsureWorld();
+    return m_rect;
+}
 
 glm::vec2 RectTransform::AnchorReferencePoint(const Rect& pr) const {
     glm::vec2 pmin{pr.x, pr.y};
@@ -232,25 +303,27 @@ glm::vec3 RectTransform::LocalPosition() const {
 }
 
 void RectTransform::SetLocalPosition(const glm::vec3& p) {
-    m_z = p.z;
-    m_anchoredPosition = m_hasRootSize ? glm::vec2(p) : glm::vec2(p) - AnchorReferencePoint(ParentRect());
+    Change(m_z, p.z);
+    Change(m_anchoredPosition,
+           m_hasRootSize ? glm::vec2(p) : glm::vec2(p) - AnchorReferencePoint(ParentRect()));
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {
     glm::vec2 delta = v - OffsetMin();
-    m_sizeDelta -= delta;
-    m_anchoredPosition += delta * (glm::vec2(1.0f) - m_pivot);
+    Change(m_sizeDelta, m_sizeDelta - delta);
+    Change(m_anchoredPosition, m_anchoredPosition + delta * (glm::vec2(1.0f) - m_pivot));
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 v) {
     glm::vec2 delta = v - OffsetMax();
-    m_sizeDelta += delta;
-    m_anchoredPosition += delta * m_pivot;
+    Change(m_sizeDelta, m_sizeDelta + delta);
+    Change(m_anchoredPosition, m_anchoredPosition + delta * m_pivot);
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
-    Rect r = GetRect();
-    glm::mat4 m = LocalToWorldMatrix();
+    EnsureWorld();
+    const Rect& r = m_rect;
+    const glm::mat4& m = m_world;
     auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
     return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
 }

@@ -29,11 +29,13 @@ void Guard(Behaviour& b, const char* hook, F&& fn) {
 World::World() {
     if (g_current) Fatal("a second World in one process");
     g_current = this;
+    Transform::NoteSceneStructureChange();
 }
 
 World::~World() {
     while (!m_scenes.empty()) UnloadScene(*m_scenes.back());
     g_current = nullptr;
+    Transform::NoteSceneStructureChange();
 }
 
 World& World::Current() {
@@ -44,6 +46,7 @@ World& World::Current() {
 bool World::HasCurrent() { return g_current != nullptr; }
 
 Scene& World::CreateScene(const std::string& name) {
+    Transform::NoteSceneStructureChange();
     m_scenes.push_back(std::make_unique<Scene>(name, ++m_nextSceneHandle));
     if (!m_active) m_active = m_scenes.back().get();
     return *m_scenes.back();
@@ -72,6 +75,7 @@ void World::UnloadScene(Scene& scene) {
             if (root->IsAlive()) TearDown(*root);
     }
     scene.m_loaded = false;
+    Transform::NoteSceneStructureChange();
     std::erase_if(m_scenes, [&](const std::unique_ptr<Scene>& s) {
         if (s.get() != &scene) return false;
         if (m_active == s.get()) m_active = nullptr;
@@ -161,6 +165,7 @@ void World::Destroy(Component& component) {
 void World::DestroyImmediate(GameObject& object) { DestroyNow(object); }
 
 void World::TearDown(GameObject& object) {
+    m_compactDue = true;
     Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) TearDown(t.GetChild(i).GetGameObject());
     for (auto* b : object.GetComponents<Behaviour>()) {
@@ -179,10 +184,12 @@ void World::DestroyNow(GameObject& object) {
     if (!object.IsAlive()) return;
     TearDown(object);
     if (Transform* parent = object.GetTransform().Parent()) {
+        parent->NoteStructureChange();
         auto owned = parent->TakeChild(object);
         owned.reset();
         return;
     }
+    Transform::NoteSceneStructureChange();
     for (auto& s : m_scenes) {
         auto& roots = s->m_roots;
         for (auto it = roots.begin(); it != roots.end(); ++it)
@@ -196,6 +203,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     if (!component.IsAlive()) return;
+    m_compactDue = true;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         if (b->m_enableCalled) {
             b->m_enableCalled = false;
@@ -224,6 +232,9 @@ void World::DrainDestroyQueue() {
 }
 
 void World::Compact() {
+    // Only teardowns make dead entries; the lists are long and most frames destroy nothing.
+    if (!m_compactDue) return;
+    m_compactDue = false;
     std::erase_if(m_behaviours, [](const Ref<Behaviour>& b) { return !b; });
     std::erase_if(m_pendingStart, [](const Ref<Behaviour>& b) { return !b; });
 }
@@ -245,9 +256,11 @@ void World::RunStartPoint() {
 void World::ForEachBehaviour(const char* hook, void (Behaviour::*fn)()) {
     std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count && i < m_behaviours.size(); ++i) {
-        Ref<Behaviour> b = m_behaviours[i];
+        // A raw pointer: a hook that adds behaviours may move the list, and a copy of the
+        // Ref would keep nothing alive.
+        Behaviour* b = m_behaviours[i].Get();
         if (!b || !b->m_started || !b->IsActiveAndEnabled()) continue;
-        Guard(*b, hook, [&] { ((*b).*fn)(); });
+        Guard(*b, hook, [&] { (b->*fn)(); });
     }
 }
 

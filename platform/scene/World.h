@@ -77,6 +77,7 @@ private:
     int m_nextSceneHandle = 0;
     std::vector<Ref<Behaviour>> m_behaviours;  // creation order; dead entries are skipped
     std::vector<Ref<Behaviour>> m_pendingStart;
+    bool m_compactDue = false;  // something was torn down since the lists were last compacted
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
 

@@ -5,13 +5,14 @@
 
 #include "platform/loop/Screen.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Schema.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
-#include "platform/scene/Scene.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/GraphicRaycaster.h"
 
 namespace platform::ui {
 
@@ -174,9 +175,25 @@ void Canvas::UpdateAllRootLayouts() {
 
 std::vector<Graphic*> Canvas::CollectGraphics() const {
     std::vector<Graphic*> out;
-    for (Graphic* g : GetGameObject().GetComponentsInChildren<Graphic>(false))
-        if (g->Enabled()) out.push_back(g);
+    const std::shared_ptr<const CanvasContents>& contents = Contents();
+    out.reserve(contents->Graphics.size());
+    for (const Ref<Graphic>& g : contents->Graphics) out.push_back(g.Get());
     return out;
+}
+
+const std::shared_ptr<const CanvasContents>& Canvas::Contents() const {
+    static const std::shared_ptr<const CanvasContents> none = std::make_shared<const CanvasContents>();
+    const scene::GameObject& object = GetGameObject();
+    if (!object.ActiveInHierarchy()) return none;
+    const std::uint64_t version = GetTransform().SubtreeVersion();
+    if (m_contents && m_contentsVersion == version) return m_contents;
+    auto contents = std::make_shared<CanvasContents>();
+    for (Graphic* g : object.GetComponentsInChildren<Graphic>(false))
+        if (g->Enabled()) contents->Graphics.emplace_back(g);
+    contents->Raycasters = object.GetComponentsInChildren<GraphicRaycaster>(false);
+    m_contents = std::move(contents);
+    m_contentsVersion = version;
+    return m_contents;
 }
 
 glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
@@ -186,6 +203,11 @@ glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
 
 bool Canvas::ScreenToWorldOnPlane(glm::vec2 screen, const scene::RectTransform& rect, glm::vec3& world) const {
     glm::vec3 origin, dir;
+    ScreenRay(screen, origin, dir);
+    return RayOnPlane(origin, dir, rect.Position(), rect.TransformDirection(glm::vec3(0, 0, 1)), world);
+}
+
+void Canvas::ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& dir) const {
     if (render::Camera* cam = EventCamera()) {
         origin = cam->ScreenToWorldPoint(glm::vec3(screen, cam->NearClipPlane()));
         dir = cam->ScreenToWorldPoint(glm::vec3(screen, cam->FarClipPlane())) - origin;
@@ -193,8 +215,10 @@ bool Canvas::ScreenToWorldOnPlane(glm::vec2 screen, const scene::RectTransform& 
         origin = glm::vec3(screen, -1.0e6f);
         dir = glm::vec3(0, 0, 1);
     }
-    const glm::vec3 planePoint = rect.Position();
-    const glm::vec3 normal = rect.TransformDirection(glm::vec3(0, 0, 1));
+}
+
+bool Canvas::RayOnPlane(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& planePoint,
+                        const glm::vec3& normal, glm::vec3& world) {
     const float denom = glm::dot(normal, dir);
     if (std::abs(denom) < 1e-8f) return false;
     const float t = glm::dot(planePoint - origin, normal) / denom;

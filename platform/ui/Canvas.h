@@ -4,6 +4,8 @@
 // by that camera. A nested canvas draws with its root unless it overrides sorting.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +24,16 @@ class Schema;
 namespace platform::ui {
 
 class Graphic;
+class GraphicRaycaster;
+
+// What a canvas holds below it, kept until its subtree changes. A kept list is never
+// changed: a new one replaces it, so a walk holding the old one is safe.
+struct CanvasContents {
+    // Active, enabled graphics at and below the canvas (nested canvases included), in draw order.
+    std::vector<Ref<Graphic>> Graphics;
+    // Raycasters on active objects at and below the canvas (enabled or not), in hierarchy order.
+    std::vector<GraphicRaycaster*> Raycasters;
+};
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 PF_ENUM_NAMES(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera)
@@ -65,6 +77,13 @@ public:
     glm::vec2 WorldToScreen(const glm::vec3& world) const;
     // False when the ray misses the canvas plane.
     bool ScreenToWorldOnPlane(glm::vec2 screen, const scene::RectTransform& rect, glm::vec3& world) const;
+    // The two halves of ScreenToWorldOnPlane, for many rects under one point: the ray through
+    // a screen point (from the camera's near plane towards its far plane, or straight into
+    // the screen for overlays), and where it meets the plane of a rect (false: it misses).
+    void ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& dir) const;
+    // The plane of a rect: its world position and its world z axis.
+    static bool RayOnPlane(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& planePoint,
+                           const glm::vec3& normal, glm::vec3& world);
 
     // Enabled canvases in active objects, in the order they were enabled.
     static const std::vector<Canvas*>& All();
@@ -74,6 +93,9 @@ public:
     static void UpdateAllRootLayouts();
     // Active, enabled graphics below this canvas (nested canvases included), in draw order.
     std::vector<Graphic*> CollectGraphics() const;
+    // The graphics and raycasters below, walked again only after a change of make-up at or
+    // below the canvas's object (Transform::SubtreeVersion); empty while the object is inactive.
+    const std::shared_ptr<const CanvasContents>& Contents() const;
     // The screen size the canvas lays out in: its camera's pixel size, or the screen.
     glm::vec2 TargetSize() const;
 
@@ -99,6 +121,8 @@ private:
     float m_scaleFactor = 1.0f;
     mutable Ref<Canvas> m_parentCanvas;
     mutable bool m_parentKnown = false;
+    mutable std::shared_ptr<const CanvasContents> m_contents;
+    mutable std::uint64_t m_contentsVersion = 0;  // the subtree version m_contents was made at
 };
 
 }  // namespace platform::ui

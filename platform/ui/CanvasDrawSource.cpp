@@ -58,11 +58,11 @@ void CanvasDrawSource::PrepareFrame() {
         RootDraws& r = m_roots.emplace_back();
         r.Root = Ref<Canvas>(root);
         r.HierarchyBase = base;
-        for (Graphic* g : root->CollectGraphics()) {
-            g->Rebuild();
-            r.Graphics.emplace_back(g);
-        }
-        base += static_cast<int>(r.Graphics.size()) + 1;
+        // Held, not the canvas's current list: a rebuild that changed the tree would replace that.
+        r.Contents = root->Contents();
+        for (const Ref<Graphic>& g : r.Contents->Graphics)
+            if (Graphic* graphic = g.Get()) graphic->Rebuild();
+        base += static_cast<int>(r.Contents->Graphics.size()) + 1;
     }
 }
 
@@ -85,7 +85,7 @@ void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, re
     m_clipMasks.clear();
     std::optional<scene::Rect> clip;
     int index = r.HierarchyBase;
-    for (const Ref<Graphic>& ref : r.Graphics) {
+    for (const Ref<Graphic>& ref : r.Contents->Graphics) {
         ++index;
         Graphic* g = ref.Get();
         if (!g) continue;
@@ -93,17 +93,17 @@ void CanvasDrawSource::Emit(const RootDraws& r, const render::Camera* camera, re
         if (mesh.CurrentIndexCount() == 0) continue;
         scene::RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
-        ParentLinks& links = g->Parents();
-        if (!SameClipMasks(links.Masks())) clip = RectMask::ClipOf(links.Masks());
+        const ParentLinks::All links = g->Parents().Read();
+        if (!SameClipMasks(links.Masks)) clip = RectMask::ClipOf(links.Masks);
         const glm::mat4 toWorld = rt->LocalToWorldMatrix();
         if (clip && !Overlaps(*clip, WorldCorners(rt->GetRect(), toWorld))) continue;
 
         render::Color tint = g->StateTint();
-        tint.a *= CanvasGroup::CombinedAlpha(links.Groups());
+        tint.a *= CanvasGroup::CombinedAlpha(links.Groups);
         mesh.FillDrawVertices(toWorld, tint, m_vertices);
 
         render::DrawCmd cmd;
-        Canvas* own = links.GetCanvas();
+        Canvas* own = links.OwnCanvas;
         cmd.Key.SortingOrder = own ? own->EffectiveSortingOrder() : rootSortingOrder;
         cmd.Key.Distance = distance;
         cmd.Key.Hierarchy = index;

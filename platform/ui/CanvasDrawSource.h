@@ -21,6 +21,7 @@ namespace platform::ui {
 
 class Canvas;
 class Graphic;
+struct CanvasContents;
 
 class CanvasDrawSource : public render::IDrawSource {
 public:
@@ -34,7 +35,7 @@ private:
     struct RootDraws {
         Ref<Canvas> Root;
         int HierarchyBase = 0;
-        std::vector<Ref<Graphic>> Graphics;
+        std::shared_ptr<const CanvasContents> Contents;  // its Graphics, held for the frame
     };
     void Emit(const RootDraws& root, const render::Camera* camera, render::DrawSink& sink);
     // True when the masks that clip a graphic are the ones the last clip was worked out for;

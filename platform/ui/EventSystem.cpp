@@ -56,10 +56,11 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     Canvas::UpdateAllRootLayouts();
     int depth = 0;
     for (Canvas* root : Canvas::Roots()) {
-        // Every raycaster under the root (nested canvases may carry their own).
-        std::vector<GraphicRaycaster*> casters = root->GetGameObject().GetComponentsInChildren<GraphicRaycaster>(false);
+        // Every raycaster under the root (nested canvases may carry their own); the list is
+        // held, as a raycast may not change the tree but must not lose it if it did.
+        const std::shared_ptr<const CanvasContents> contents = root->Contents();
         int walked = 0;
-        for (GraphicRaycaster* r : casters) {
+        for (GraphicRaycaster* r : contents->Raycasters) {
             if (!r->Enabled()) continue;
             walked = std::max(walked, r->Raycast(eventData, results, depth));
         }

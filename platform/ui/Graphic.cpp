@@ -21,6 +21,12 @@ void Graphic::SetColor(const render::Color& color) {
     SetVerticesDirty();
 }
 
+void Graphic::SetRaycastTarget(bool on) {
+    if (on == m_raycastTarget) return;
+    m_raycastTarget = on;
+    if (m_gameObject) GetTransform().NoteStructureChange();
+}
+
 void Graphic::SetMaterial(std::shared_ptr<render::Material> material) {
     m_material = std::move(material);
     SetMaterialDirty();

@@ -41,9 +41,10 @@ public:
     render::Color StateTint() const { return m_stateTint; }
     void SetStateTint(const render::Color& tint) { m_stateTint = tint; }
 
-    // Whether the event system's raycasts can hit it.
+    // Whether the event system's raycasts can hit it. A change counts as a change of make-up
+    // of its object: the raycasters keep their targets until one.
     bool RaycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool on) { m_raycastTarget = on; }
+    void SetRaycastTarget(bool on);
 
     // The material as set (null: none); GetMaterial falls back to the shared default.
     const std::shared_ptr<render::Material>& Material() const { return m_material; }

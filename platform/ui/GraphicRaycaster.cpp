@@ -18,6 +18,32 @@ void GraphicRaycaster::OnEnabledChanged() {
     Behaviour::OnEnabledChanged();
 }
 
+void GraphicRaycaster::RefreshTargets(const std::shared_ptr<const CanvasContents>& contents) {
+    m_targets.clear();
+    m_targetsOf = contents;
+    int depth = 0;
+    for (const Ref<Graphic>& ref : contents->Graphics) {
+        ++depth;
+        Graphic* g = ref.Get();
+        // The raycaster that owns a graphic: the nearest enabled one on a canvas object above it.
+        if (!g || !g->RaycastTarget() || g->Parents().Raycaster() != this) continue;
+        if (scene::RectTransform* rt = g->GetRectTransform())
+            m_targets.push_back({{}, {}, {}, {}, g, rt, depth});
+    }
+    m_placedAt = 0;
+}
+
+void GraphicRaycaster::PlaceTargets() {
+    for (Target& t : m_targets) {
+        t.WorldToLocal = t.Rect->WorldToLocalMatrix();
+        t.Position = t.Rect->Position();
+        t.Normal = t.Rect->TransformDirection(glm::vec3(0, 0, 1));
+        t.Local = t.Rect->GetRect();
+    }
+    // Read after: placing works out dropped placements, which counts nothing.
+    m_placedAt = scene::Transform::WorldVersion();
+}
+
 int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results, int baseDepth) {
     Canvas* canvas = GetCanvas();
     if (!canvas || !canvas->IsActiveAndEnabled()) return 0;
@@ -27,20 +53,22 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
     // One distance for every hit of this canvas tree: the distance its root is drawn at, so
     // hits order as the canvases are drawn and float noise across one plane cannot reorder them.
     const float distance = cam ? cam->DistanceAlongView(root.GetTransform().Position()) : 0.0f;
-    int depth = baseDepth;
     // Depth counts over the root canvas's whole draw order, so the graphics of a nested
-    // canvas with a raycaster of its own rank among their root's as they are drawn.
-    for (Graphic* g : root.CollectGraphics()) {
-        ++depth;
-        // The raycaster that owns a graphic: the nearest enabled one on a canvas object above it.
-        ParentLinks& links = g->Parents();
-        if (!g->RaycastTarget() || links.Raycaster() != this) continue;
-        scene::RectTransform* rt = g->GetRectTransform();
-        if (!rt) continue;
+    // canvas with a raycaster of its own rank among their root's as they are drawn. What
+    // decides the targets (the graphics, their raycast flag and owner) is part of the root's
+    // make-up, so they are kept with its contents.
+    const std::shared_ptr<const CanvasContents> contents = root.Contents();
+    if (contents != m_targetsOf) RefreshTargets(contents);
+    if (m_placedAt != scene::Transform::WorldVersion()) PlaceTargets();
+    glm::vec3 origin, dir;
+    canvas->ScreenRay(eventData.Position, origin, dir);
+    for (const Target& target : m_targets) {
+        Graphic* g = target.Hit;
         glm::vec3 world;
-        if (!canvas->ScreenToWorldOnPlane(eventData.Position, *rt, world)) continue;
-        const glm::vec2 local = glm::vec2(rt->InverseTransformPoint(world));
-        if (!rt->GetRect().Contains(local)) continue;
+        if (!Canvas::RayOnPlane(origin, dir, target.Position, target.Normal, world)) continue;
+        const glm::vec2 local = glm::vec2(target.WorldToLocal * glm::vec4(world, 1.0f));
+        if (!target.Local.Contains(local)) continue;
+        ParentLinks& links = g->Parents();
         if (!RectMask::Passes(links.Masks(), world)) continue;
         if (!CanvasGroup::AllowsRaycasts(links.Groups())) continue;
         if (!g->IsRaycastLocationValid(local)) continue;
@@ -53,12 +81,12 @@ int GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ray
         r.Distance = distance;
         Canvas* own = links.GetCanvas();
         r.SortingOrder = own ? own->EffectiveSortingOrder() : canvas->EffectiveSortingOrder();
-        r.Depth = depth;
+        r.Depth = baseDepth + target.Depth;
         r.ScreenPosition = eventData.Position;
         r.WorldPosition = world;
         results.push_back(r);
     }
-    return depth - baseDepth;
+    return static_cast<int>(contents->Graphics.size());
 }
 
 bool GraphicRaycaster::InFront(const RaycastResult& a, const RaycastResult& b) {

@@ -80,4 +80,9 @@ std::span<const RectMask::Link> ParentLinks::Masks() {
     return m_masks;
 }
 
+ParentLinks::All ParentLinks::Read() {
+    EnsureFresh();
+    return {m_canvas.Get(), m_groups, m_masks};
+}
+
 }  // namespace platform::ui

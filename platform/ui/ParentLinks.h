@@ -35,6 +35,13 @@ public:
     // The enabled canvas groups and masks at and above the owner, nearest first.
     std::span<const CanvasGroup::Link> Groups();
     std::span<const RectMask::Link> Masks();
+    // All of them after one freshness check, for a caller that reads them together each frame.
+    struct All {
+        Canvas* OwnCanvas;  // GetCanvas()
+        std::span<const CanvasGroup::Link> Groups;
+        std::span<const RectMask::Link> Masks;
+    };
+    All Read();
 
 private:
     void EnsureFresh();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -80,6 +81,61 @@ TEST_F(RenderDrawList, SortsBySortingOrderThenDepthThenHierarchy) {
     Step();
     EXPECT_EQ(LastDrawList().DrawNames("Cam"),
               (Names{"behind_order", "d", "far", "a", "a_child", "near", "far_front_order"}));
+}
+
+TEST_F(RenderDrawList, DrawsFollowEveryChangeOfTheTreeOnTheNextFrame) {
+    // The renderers of the scenes are found again only when the tree changes: each change of
+    // what is there, active, enabled or where must reach the next frame's list.
+    struct Stage {
+        GameObject& root;
+        SpriteRenderer& a;
+        SpriteRenderer& b;
+        SpriteRenderer& c;
+        GameObject& holder;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Stage&)> change;
+        Names draws;
+    };
+    const Case cases[] = {
+        {"nothing", [](Stage&) {}, {"a", "b", "c", "held"}},
+        {"renderer added",
+         [&](Stage& s) {
+             MakeSprite("late", {0, 0, 0}, 0, 0, &s.root.GetTransform());
+         },
+         {"a", "b", "c", "held", "late"}},
+        {"renderer disabled", [](Stage& s) { s.b.SetEnabled(false); }, {"a", "c", "held"}},
+        {"object deactivated", [](Stage& s) { s.b.GetGameObject().SetActive(false); }, {"a", "c", "held"}},
+        {"parent deactivated", [](Stage& s) { s.holder.SetActive(false); }, {"a", "b", "c"}},
+        {"moved first", [](Stage& s) { s.c.GetTransform().SetAsFirstSibling(); }, {"c", "a", "b", "held"}},
+        {"moved under another",
+         [](Stage& s) { s.a.GetTransform().SetParent(&s.holder.GetTransform()); },
+         {"b", "c", "held", "a"}},
+        {"destroyed now",
+         [](Stage& s) { platform::scene::World::Current().DestroyImmediate(s.b.GetGameObject()); },
+         {"a", "c", "held"}},
+        {"destroyed at the frame's end",
+         [](Stage& s) { platform::scene::Destroy(s.b.GetGameObject()); },
+         {"a", "c", "held"}},
+        {"renderer destroyed", [](Stage& s) { platform::scene::Destroy(s.b); }, {"a", "c", "held"}},
+    };
+    MakeCamera("Cam");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& root = CreateObject("stage");
+        Transform* at = &root.GetTransform();
+        Stage stage{root, MakeSprite("a", {0, 0, 0}, 0, 0, at), MakeSprite("b", {0, 0, 0}, 0, 0, at),
+                    MakeSprite("c", {0, 0, 0}, 0, 0, at), CreateObject("holder", false, at)};
+        MakeSprite("held", {0, 0, 0}, 0, 0, &stage.holder.GetTransform());
+        Step();
+        ASSERT_EQ(LastDrawList().DrawNames("Cam"), (Names{"a", "b", "c", "held"}));
+        c.change(stage);
+        Step();
+        Step();  // what was destroyed at the end of the first frame is gone in the second
+        EXPECT_EQ(LastDrawList().DrawNames("Cam"), c.draws);
+        platform::scene::World::Current().DestroyImmediate(root);
+    }
 }
 
 TEST_F(RenderDrawList, CamerasDrawOnlyTheirLayersAndWhatTheySee) {

@@ -200,6 +200,30 @@ TEST_F(RenderRenderer, ParticlesEmitByRatePlayOnAwakeAndFreezeWhenInactive) {
     EXPECT_EQ(p.ParticleCount(), 10);
 }
 
+TEST_F(RenderRenderer, ParticlesFollowTheirParentsAndSystemsAddedLater) {
+    auto& parent = CreateObject("parent");
+    auto& first = CreateObject("first", false, &parent.GetTransform()).AddComponent<ParticleSystem>();
+    first.RateOverTime = 30;
+    first.StartLifetime = 5;
+    Seconds(1.0);
+    EXPECT_NEAR(first.ParticleCount(), 30, 1);
+    // A parent switched off freezes the system below it.
+    parent.SetActive(false);
+    const int frozen = first.ParticleCount();
+    Seconds(1.0);
+    EXPECT_EQ(first.ParticleCount(), frozen);
+    // A system added after the others were found advances too.
+    auto& later = CreateObject("later").AddComponent<ParticleSystem>();
+    later.RateOverTime = 30;
+    later.StartLifetime = 5;
+    Seconds(1.0);
+    EXPECT_NEAR(later.ParticleCount(), 30, 1);
+    EXPECT_EQ(first.ParticleCount(), frozen);
+    parent.SetActive(true);
+    Seconds(0.5);
+    EXPECT_GT(first.ParticleCount(), frozen);
+}
+
 TEST_F(RenderRenderer, TextMeshBoundsFollowTheAnchorAndTheRunReachesTheBackend) {
     auto& text = CreateObject("label").AddComponent<TextMesh>();
     text.SetText("abcd");

@@ -728,4 +728,142 @@ TEST_F(UiEvents, DrawAndRaycastFollowChangesAboveAnElement) {
     }
 }
 
+// The canvas keeps its graphics and the raycasters their targets between frames; each
+// change of what is below the canvas must reach the next draw and raycast.
+TEST_F(UiEvents, DrawAndRaycastFollowChangesBelowTheCanvas) {
+    struct Tree {
+        GameObject& canvas;
+        GameObject& back;   // under front, drawn first
+        GameObject& front;  // over back, same place
+        GameObject& other;  // beside them, elsewhere
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> change;
+        std::string draws;  // overlay draw names in order
+        std::string top;    // the front-most hit at the centre
+    };
+    const Case cases[] = {
+        {"nothing", [](Tree&) {}, "Back Front Other", "Front"},
+        {"front's graphic disabled", [](Tree& t) { t.front.GetComponent<uitest::Box>()->SetEnabled(false); },
+         "Back Other", "Back"},
+        {"front deactivated", [](Tree& t) { t.front.SetActive(false); }, "Back Other", "Back"},
+        {"front no raycast target",
+         [](Tree& t) { t.front.GetComponent<uitest::Box>()->SetRaycastTarget(false); }, "Back Front Other",
+         "Back"},
+        {"front moved first", [](Tree& t) { t.front.GetTransform().SetAsFirstSibling(); }, "Front Back Other",
+         "Back"},
+        {"front destroyed", [](Tree& t) { platform::scene::World::Current().DestroyImmediate(t.front); },
+         "Back Other", "Back"},
+        {"front's graphic destroyed",
+         [](Tree& t) { platform::scene::Destroy(*t.front.GetComponent<uitest::Box>()); }, "Back Other",
+         "Back"},
+        {"graphic added on top",
+         [&](Tree& t) {
+             MakeBox("Late", t.canvas, {0, 0}, {100, 100});
+         },
+         "Back Front Other Late", "Late"},
+        {"other moved over the centre, inside front",
+         [](Tree& t) {
+             t.other.GetTransform().SetParent(&t.front.GetTransform(), false);
+             Rect(t.other).SetAnchoredPosition({0, 0});
+         },
+         "Back Front Other", "Other"},
+        {"canvas raycaster disabled",
+         [](Tree& t) { t.canvas.GetComponent<platform::ui::GraphicRaycaster>()->SetEnabled(false); },
+         "Back Front Other", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& canvas = MakeCanvas("Canvas");
+        Tree tree{canvas, MakeBox("Back", canvas, {0, 0}, {300, 300}),
+                  MakeBox("Front", canvas, {0, 0}, {200, 200}),
+                  MakeBox("Other", canvas, {400, 600}, {50, 50})};
+        auto draws = [&] {
+            std::string out;
+            for (const auto& d : LastDrawList().Overlays) out += (out.empty() ? "" : " ") + d.Name;
+            return out;
+        };
+        auto top = [&] {
+            std::vector<platform::ui::RaycastResult> hits;
+            PointerEventData at;
+            at.Position = Centre();
+            EventSystem::Current()->RaycastAll(at, hits);
+            return hits.empty() ? std::string() : hits.front().GameObject->Name();
+        };
+        Step();
+        ASSERT_EQ(draws(), "Back Front Other");
+        ASSERT_EQ(top(), "Front");
+        c.change(tree);
+        Step();
+        Step();  // components destroyed in the change are gone after the first frame
+        EXPECT_EQ(draws(), c.draws);
+        EXPECT_EQ(top(), c.top);
+        platform::scene::World::Current().DestroyImmediate(canvas);
+    }
+}
+
+// The raycasters keep where their targets are; a move since the last raycast, of the target
+// or anything above it, must reach the next raycast at once, without a frame between.
+TEST_F(UiEvents, RaycastFollowsMovesMadeSinceTheLastOne) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject& panel, GameObject& item);
+        glm::vec2 hit;   // offset from the centre where the item is now hit
+        glm::vec2 miss;  // where it was, now empty
+    };
+    const Case cases[] = {
+        {"item moved",
+         [](GameObject&, GameObject& item) {
+             Rect(item).SetAnchoredPosition({300, 0});
+         },
+         {300, 0},
+         {0, 0}},
+        {"panel moved",
+         [](GameObject& panel, GameObject&) {
+             Rect(panel).SetAnchoredPosition({0, -400});
+         },
+         {0, -400},
+         {0, 0}},
+        {"panel scaled",
+         [](GameObject& panel, GameObject&) {
+             panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+         },
+         {40, 0},
+         {80, 0}},
+        {"item shrunk",
+         [](GameObject&, GameObject& item) {
+             Rect(item).SetSizeDelta({10, 10});
+         },
+         {0, 0},
+         {40, 0}},
+        {"panel turned",
+         [](GameObject& panel, GameObject&) {
+             panel.GetTransform().SetLocalEulerAngles({0, 0, 90});
+         },
+         {0, 90},
+         {90, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& canvas = MakeCanvas("Canvas");
+        auto& panel = MakeStretch("Panel", canvas);
+        // 200 wide, 20 high: only a quarter turn puts it on the vertical axis.
+        auto& item = MakeBox("Item", panel, {0, 0}, {200, 20});
+        auto topAt = [&](glm::vec2 offset) {
+            std::vector<platform::ui::RaycastResult> hits;
+            PointerEventData at;
+            at.Position = Centre(offset);
+            EventSystem::Current()->RaycastAll(at, hits);
+            return hits.empty() ? std::string() : hits.front().GameObject->Name();
+        };
+        Step();
+        ASSERT_EQ(topAt(c.miss), "Item");
+        c.change(panel, item);
+        EXPECT_EQ(topAt(c.hit), "Item");
+        EXPECT_EQ(topAt(c.miss), "");
+        platform::scene::World::Current().DestroyImmediate(canvas);
+    }
+}
+
 }  // namespace
