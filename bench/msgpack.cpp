@@ -1,7 +1,7 @@
 // MessagePack speed on a typical server batch: an array of id-keyed records (six-digit ids,
 // names, nested maps, tag arrays, floats, bools), about 2.6 KB packed. Unpacks it through the
-// platform layer into a document (bytes -> MsgPackDocument, as answers are read) and into a
-// Value tree (bytes -> Value), packs it (Value -> bytes), and does the same through plain
+// platform layer into a document (bytes -> MsgPackDocument, for readers that only look) and
+// into a Value tree (bytes -> Value), packs it (Value -> bytes), and does the same through plain
 // msgpack-cxx (bytes <-> object_handle) in the same run. The platform benchmarks report
 // "vs_msgpack_cxx": the speed of the platform path as a share of msgpack-cxx's, measured side
 // by side (1.0 = as fast).

@@ -1,5 +1,5 @@
 // MsgPackDocument: one MessagePack value read into memory the document owns, for readers
-// that only look at what arrived (server answers). Every node sits in the document's arena
+// that only look at what arrived and change nothing. Every node sits in the document's arena
 // and strings, blobs and keys are views into its copy of the bytes, so a read costs a few
 // allocations whatever its size. MsgPackView reads it the way Value is read: the same kinds,
 // widths, map order, key look-up and lenient conversions. ToValue() gives the Value that
