@@ -73,8 +73,6 @@ std::size_t PairOf(const Node& map, const Node& key) {
     }
 }
 
-Value ToValueOf(const Node& n);
-
 ValueKey KeyOf(const Node& key) {
     switch (static_cast<ValueKind>(key.kind)) {
         case ValueKind::String: return ValueKey(std::string_view(key.text, key.count));
