@@ -22,8 +22,11 @@ ApiHeadersPtr ReportHeaders() {
 
 }  // namespace
 
-platform::ValueArray TicketRefillRequest::packed() const {
-    return {ApiCallMap(ApiId), ApiCallMap(UserStatusResponse::ApiId)};
+ApiBatch TicketRefillRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId);
+    batch.Call(UserStatusResponse::ApiId);
+    return batch;
 }
 
 ApiSuccessHandler ApiManager::AnswerIgnored(std::function<void()> onSuccess) {
@@ -78,8 +81,8 @@ void ApiManager::Update() {
     m_sendingLogReport = false;
 }
 
-void ApiManager::SendRequest(platform::ValueArray requests, ApiSuccessHandler onSuccess,
-                             std::function<void()> onFailure, ApiHeadersPtr headers) {
+void ApiManager::SendRequest(ApiBatch requests, ApiSuccessHandler onSuccess, std::function<void()> onFailure,
+                             ApiHeadersPtr headers) {
     NetworkManager* network = NetworkManager::Instance();
     if (!network || !network->IsAuthed()) {
         // A later frame: a caller that sends again from its failure callback must not recurse.
@@ -91,9 +94,7 @@ void ApiManager::SendRequest(platform::ValueArray requests, ApiSuccessHandler on
     if (AnalyticsStore::HasPendingToSend()) {
         headers->Set("X-analytics", "1");
         AnalyticsStore::MarkSending();
-        platform::Value map = ApiCallMap(AnalyticsStore::ApiId);
-        map.Set("json", platform::Value(AnalyticsStore::BuildPendingJson()));
-        requests.push_back(std::move(map));
+        requests.Call(AnalyticsStore::ApiId).Text("json", AnalyticsStore::BuildPendingJson());
     }
     auto success = [this, headers,
                     onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
@@ -108,8 +109,8 @@ void ApiManager::SendRequest(platform::ValueArray requests, ApiSuccessHandler on
         if (headers->Contains("X-analytics")) AnalyticsStore::ReleaseSending();
         if (onFailure) onFailure();
     };
-    network->RequestMsgPack(BaseAddress + BatchPath, platform::Value(std::move(requests)), headers,
-                            std::move(success), std::move(failure));
+    network->RequestMsgPack(BaseAddress + BatchPath, std::move(requests), headers, std::move(success),
+                            std::move(failure));
 }
 
 void ApiManager::RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure) {

@@ -33,7 +33,7 @@ class UserSaveData;
 class TicketRefillRequest : public ApiRequestBase {
 public:
     static constexpr const char* ApiId = "050011";
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class ApiManager : public ManagerSingleton<ApiManager> {
@@ -55,10 +55,10 @@ public:
     void OnDestroy() override;
     void Init() { AdvertisingId.clear(); }
 
-    // Posts the maps as one batch. Without a token nothing is sent and onFailure runs on the
-    // next frame. `requests` gets the pending-analytics map appended, so it is not reused.
-    void SendRequest(platform::ValueArray requests, ApiSuccessHandler onSuccess,
-                     std::function<void()> onFailure, ApiHeadersPtr headers = nullptr);
+    // Posts the calls as one batch. Without a token nothing is sent and onFailure runs on the
+    // next frame. `requests` gets the pending-analytics call appended, so it is not reused.
+    void SendRequest(ApiBatch requests, ApiSuccessHandler onSuccess, std::function<void()> onFailure,
+                     ApiHeadersPtr headers = nullptr);
 
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);

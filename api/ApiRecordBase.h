@@ -1,6 +1,6 @@
 // The bases of the API's request and response records, and the player identity that many
-// operations send. A request record packs one map per API call, each keyed "id" by its
-// six-digit API id; a response record reads the answer map under the ids it knows.
+// operations send. A request record writes one map per API call into a batch, each keyed "id"
+// by its six-digit API id; a response record reads the answer map under the ids it knows.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiBatch.h"
 #include "platform/core/Value.h"
 
 namespace game {
@@ -15,11 +16,11 @@ namespace game {
 class ApiRequestBase {
 public:
     virtual ~ApiRequestBase() = default;
-    // A new list on every read: one map per API call, in call order.
-    virtual platform::ValueArray packed() const { return m_packed; }
+    // A new batch on every read: one map per API call, in call order.
+    virtual ApiBatch packed() const { return m_packed; }
 
 protected:
-    platform::ValueArray m_packed;
+    ApiBatch m_packed;
 };
 
 class ApiResponseBase {
@@ -39,13 +40,5 @@ struct GroupScenarioIdentity {
         return PartnerMatchingIdentifiers->front();
     }
 };
-
-// {"id": apiId}, the start of every call's map; room is made for `keys` entries in all.
-inline platform::Value ApiCallMap(const char* apiId, std::size_t keys = 1) {
-    platform::ValueMap map;
-    map.Reserve(keys);
-    map.Set("id", platform::Value(apiId));
-    return platform::Value(std::move(map));
-}
 
 }  // namespace game

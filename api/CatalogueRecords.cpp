@@ -25,40 +25,37 @@ platform::Result<const ValueArray*> ListOf(const Value& entry, const char* id) {
 
 }  // namespace
 
-ValueArray DramaGroupRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 2);
-    map.Set("package_name", Value(package_name));
-    return {std::move(map)};
+ApiBatch DramaGroupRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).Text("package_name", package_name);
+    return batch;
 }
 
-ValueArray DramaSearchRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 2);
-    map.Set("keyword", Value(keyword));
-    return {std::move(map)};
+ApiBatch DramaSearchRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).Text("keyword", keyword);
+    return batch;
 }
 
-ValueArray DramaResourceRequest::packed() const {
-    ValueArray hashes;
-    hashes.reserve(hash_list.size());
-    for (const std::string& h : hash_list) hashes.push_back(Value(h));
-    Value map = ApiCallMap(ApiId, 4);
-    map.Set("hash_list", Value(std::move(hashes)));
-    map.Set("drama_id", Value(drama_id));
-    map.Set("package_name", Value(package_name));
-    return {std::move(map)};
+ApiBatch DramaResourceRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .Texts("hash_list", hash_list)
+        .Int32("drama_id", drama_id)
+        .Text("package_name", package_name);
+    return batch;
 }
 
-ValueArray ArchivedManifestRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 3);
-    map.Set("drama_id", Value(std::to_string(drama_id)));
-    map.Set("serial", Value(std::to_string(serial)));
-    return {std::move(map)};
+ApiBatch ArchivedManifestRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).DecimalText("drama_id", drama_id).DecimalText("serial", serial);
+    return batch;
 }
 
-ValueArray ProductPageRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 2);
-    map.Set("drama_id", Value(std::to_string(drama_id)));
-    return {std::move(map)};
+ApiBatch ProductPageRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).DecimalText("drama_id", drama_id);
+    return batch;
 }
 
 platform::Result<DramaGroupResponse> DramaGroupResponse::Unpack(const Value& answer) {

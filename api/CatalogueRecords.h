@@ -19,14 +19,14 @@ class DramaGroupRequest : public ApiRequestBase {
 public:
     static constexpr const char* ApiId = "020008";
     std::string package_name;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class DramaSearchRequest : public ApiRequestBase {
 public:
     static constexpr const char* ApiId = "020005";
     std::string keyword;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // "drama_id" goes out as an integer here, unlike the other catalogue calls.
@@ -36,7 +36,7 @@ public:
     std::int32_t drama_id = 0;
     std::string package_name;
     std::vector<std::string> hash_list;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class ArchivedManifestRequest : public ApiRequestBase {
@@ -44,14 +44,14 @@ public:
     static constexpr const char* ApiId = "020007";
     std::int32_t drama_id = 0;
     std::int32_t serial = 0;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class ProductPageRequest : public ApiRequestBase {
 public:
     static constexpr const char* ApiId = "020001";
     std::int32_t drama_id = 0;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class DramaGroupResponse : public ApiResponseBase {

@@ -11,61 +11,41 @@
 
 namespace game {
 
-using platform::Value;
-using platform::ValueArray;
-
 namespace {
 
-Value Text(std::int32_t n) { return Value(std::to_string(n)); }
-
-Value Partners(const GroupScenarioIdentity& identity) {
-    ValueArray partners;
-    if (identity.PartnerMatchingIdentifiers)
-        for (const std::string& id : *identity.PartnerMatchingIdentifiers) partners.push_back(Value(id));
-    return Value(std::move(partners));
-}
-
-void AddIdentity(Value& map, const std::optional<GroupScenarioIdentity>& identity) {
+void AddIdentity(ApiCall& call, const std::optional<GroupScenarioIdentity>& identity) {
     if (!identity) return;
-    map.Set("player_id", Text(identity->PlayerId));
-    map.Set("partner_matching_identifiers", Partners(*identity));
+    call.DecimalText("player_id", identity->PlayerId)
+        .Texts("partner_matching_identifiers", identity->PartnerMatchingIdentifiers);
 }
 
 }  // namespace
 
-ValueArray GroupEpisodeStartRequest::packed() const {
-    ValueArray maps;
+ApiBatch GroupEpisodeStartRequest::packed() const {
+    ApiBatch batch;
     const auto& identity = groupScenarioIdentity;
     if (EndingId != 0 || !IsResume) {
-        Value first = ApiCallMap(EndingId != 0 ? EndingApiId : FreshApiId, 7);
-        first.Set("drama_id", Text(DramaId));
-        first.Set("episode_id", Text(EpisodeId));
+        ApiCall first = batch.Call(EndingId != 0 ? EndingApiId : FreshApiId);
+        first.DecimalText("drama_id", DramaId).DecimalText("episode_id", EpisodeId);
         if (EndingId != 0)
-            first.Set("ending_id", Text(EndingId));
+            first.DecimalText("ending_id", EndingId);
         else
-            first.Set("chapter_id", Text(ChapterId));
+            first.DecimalText("chapter_id", ChapterId);
         AddIdentity(first, identity);
-        first.Set("analytics_datas", Value(ServerLogCommonGroupData::Make().ToJson()));
-        maps.push_back(std::move(first));
+        first.Text("analytics_datas", ServerLogCommonGroupData::Make().ToJson());
     }
-    Value product = ApiCallMap("020001", 2);
-    product.Set("package_name", Value(DeviceInfoUtil::GetPackageName()));
-    maps.push_back(std::move(product));
-    maps.push_back(ApiCallMap("050001"));
-    Value products = ApiCallMap("080001", 5);
-    products.Set("drama_id", Text(DramaId));
-    products.Set("episode_id", Text(EpisodeId));
+    batch.Call("020001").Text("package_name", DeviceInfoUtil::GetPackageName());
+    batch.Call("050001");
+    ApiCall products = batch.Call("080001");
+    products.DecimalText("drama_id", DramaId).DecimalText("episode_id", EpisodeId);
     AddIdentity(products, identity);
-    maps.push_back(std::move(products));
-    Value player = ApiCallMap("010009", 3);
-    if (identity) player.Set("partner_matching_identifier", Value(identity->GetPartnerMatchingIdentifier()));
-    player.Set("drama_id", Text(DramaId));
-    maps.push_back(std::move(player));
-    Value saves = ApiCallMap("050019", 4);
-    saves.Set("drama_id", Text(DramaId));
+    ApiCall player = batch.Call("010009");
+    if (identity) player.Text("partner_matching_identifier", identity->GetPartnerMatchingIdentifier());
+    player.DecimalText("drama_id", DramaId);
+    ApiCall saves = batch.Call("050019");
+    saves.DecimalText("drama_id", DramaId);
     AddIdentity(saves, identity);
-    maps.push_back(std::move(saves));
-    return maps;
+    return batch;
 }
 
 ServerLogCommonGroupData ServerLogCommonGroupData::Make() {
@@ -108,19 +88,15 @@ std::string ServerLogCommonGroupData::ToJson() const {
     return object.dump();
 }
 
-ValueArray ServerLoggingRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 8);
-    map.Set("log_type", Value(LogType));
-    map.Set("drama_id", Value(DramaId));
-    map.Set("player_id", Value(PlayerId));
-    map.Set("data", Value(Data));
+ApiBatch ServerLoggingRequest::packed() const {
+    ApiBatch batch;
+    ApiCall call = batch.Call(ApiId);
+    call.Text("log_type", LogType).Int32("drama_id", DramaId).Int32("player_id", PlayerId).Text("data", Data);
     if (PartnerMatchingIdentifiers) {
-        ValueArray partners;
-        for (const std::string& id : *PartnerMatchingIdentifiers) partners.push_back(Value(id));
-        map.Set("partner_matching_identifiers", Value(std::move(partners)));
-        if (SendBoth) map.Set("send_both", Value(true));
+        call.Texts("partner_matching_identifiers", *PartnerMatchingIdentifiers);
+        if (SendBoth) call.Bool("send_both", true);
     }
-    return {std::move(map)};
+    return batch;
 }
 
 }  // namespace game

@@ -25,7 +25,7 @@ public:
     // out as an empty array).
     std::optional<GroupScenarioIdentity> groupScenarioIdentity;
     bool IsResume = false;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // The figures every story record starts with (the ticket-use and story-start records have no
@@ -55,7 +55,7 @@ public:
     std::optional<std::vector<std::string>> PartnerMatchingIdentifiers;
     bool SendBoth = false;
     std::string Data;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 }  // namespace game

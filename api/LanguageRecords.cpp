@@ -8,21 +8,16 @@
 
 namespace game {
 
-using platform::Value;
-
-platform::ValueArray LanguageSelectRequest::packed() const {
-    const std::string id = std::to_string(language_id);
-    Value select = ApiCallMap(ApiId, 2);
-    select.Set("language_id", Value(id));
-    platform::ValueArray maps{std::move(select), ApiCallMap(UserStatusResponse::ApiId)};
+ApiBatch LanguageSelectRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).DecimalText("language_id", language_id);
+    batch.Call(UserStatusResponse::ApiId);
     MasterDataManager* master = MasterDataManager::Instance();
-    if (!master || !master->LoadLocalI18n(language_id)) {
-        Value texts = ApiCallMap(I18nApiId, 3);
-        texts.Set("language_id", Value(id));
-        texts.Set("package_name", Value(DeviceInfoUtil::GetPackageName()));
-        maps.push_back(std::move(texts));
-    }
-    return maps;
+    if (!master || !master->LoadLocalI18n(language_id))
+        batch.Call(I18nApiId)
+            .DecimalText("language_id", language_id)
+            .Text("package_name", DeviceInfoUtil::GetPackageName());
+    return batch;
 }
 
 }  // namespace game

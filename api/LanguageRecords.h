@@ -18,7 +18,7 @@ public:
 
     // Asks the master data whether the stored table is current while the batch is built, so
     // that a table already on the device at the listed version is not downloaded again.
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 }  // namespace game

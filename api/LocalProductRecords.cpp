@@ -21,22 +21,13 @@ using platform::Value;
 
 namespace {
 
-Value Text(std::int32_t n) { return Value(std::to_string(n)); }
-
-Value StringArray(const std::optional<std::vector<std::string>>& list) {
-    platform::ValueArray out;
-    if (list)
-        for (const std::string& s : *list) out.push_back(Value(s));
-    return Value(std::move(out));
-}
-
-Value ListMap(const GroupScenarioIdentity& identity, std::int32_t dramaId, std::int32_t episodeId) {
-    Value map = ApiCallMap(LocalProductListRequest::ApiId, 5);
-    map.Set("player_id", Text(identity.PlayerId));
-    map.Set("partner_matching_identifiers", StringArray(identity.PartnerMatchingIdentifiers));
-    map.Set("drama_id", Text(dramaId));
-    map.Set("episode_id", Text(episodeId));
-    return map;
+void AddListCall(ApiBatch& batch, const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                 std::int32_t episodeId) {
+    batch.Call(LocalProductListRequest::ApiId)
+        .DecimalText("player_id", identity.PlayerId)
+        .Texts("partner_matching_identifiers", identity.PartnerMatchingIdentifiers)
+        .DecimalText("drama_id", dramaId)
+        .DecimalText("episode_id", episodeId);
 }
 
 struct ListedProduct {
@@ -73,8 +64,10 @@ platform::Result<std::vector<ListedProduct>> ReadList(const Value& answer) {
 
 }  // namespace
 
-platform::ValueArray LocalProductListRequest::packed() const {
-    return {ListMap(GroupScenarioIdentity, DramaID, EpisodeID)};
+ApiBatch LocalProductListRequest::packed() const {
+    ApiBatch batch;
+    AddListCall(batch, GroupScenarioIdentity, DramaID, EpisodeID);
+    return batch;
 }
 
 bool LocalPurchaseRequest::HasPurchaseMap() const {
@@ -84,22 +77,20 @@ bool LocalPurchaseRequest::HasPurchaseMap() const {
     return session && session->IsSoloPlay();
 }
 
-platform::ValueArray LocalPurchaseRequest::packed() const {
-    platform::ValueArray maps;
-    if (HasPurchaseMap()) {
-        Value buy = ApiCallMap(ApiId, 8);
-        buy.Set("drama_id", Value(Data.DramaId));
-        buy.Set("episode_id", Value(Data.EpisodeId));
-        buy.Set("product_key", Value(Data.Key));
-        buy.Set("product_num", Value(productNum));
-        buy.Set("player_id", Text(GroupScenarioIdentity.PlayerId));
-        buy.Set("partner_matching_identifier", StringArray(GroupScenarioIdentity.PartnerMatchingIdentifiers));
-        buy.Set("analytics_datas", Value(ServerLogRubyUseData::Make().ToJson()));
-        maps.push_back(std::move(buy));
-    }
-    maps.push_back(ListMap(GroupScenarioIdentity, Data.DramaId, Data.EpisodeId));
-    maps.push_back(ApiCallMap("050001"));
-    return maps;
+ApiBatch LocalPurchaseRequest::packed() const {
+    ApiBatch batch;
+    if (HasPurchaseMap())
+        batch.Call(ApiId)
+            .Int32("drama_id", Data.DramaId)
+            .Int32("episode_id", Data.EpisodeId)
+            .Text("product_key", Data.Key)
+            .Int32("product_num", productNum)
+            .DecimalText("player_id", GroupScenarioIdentity.PlayerId)
+            .Texts("partner_matching_identifier", GroupScenarioIdentity.PartnerMatchingIdentifiers)
+            .Text("analytics_datas", ServerLogRubyUseData::Make().ToJson());
+    AddListCall(batch, GroupScenarioIdentity, Data.DramaId, Data.EpisodeId);
+    batch.Call("050001");
+    return batch;
 }
 
 ServerLogRubyUseData ServerLogRubyUseData::Make() {

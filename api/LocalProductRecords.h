@@ -21,7 +21,7 @@ public:
     std::int32_t DramaID = 0;
     std::int32_t EpisodeID = 0;
 
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class LocalPurchaseRequest : public ApiRequestBase {
@@ -37,7 +37,7 @@ public:
     bool HasPurchaseMap() const;
     // The purchase map (when it can be built), the product list of the product's episode and
     // the user status. The purchase carries a new ruby-use log record as "analytics_datas".
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // The server-log record of currency spent (ServerLogRubyUseData), sent with a purchase.

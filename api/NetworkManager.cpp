@@ -74,10 +74,9 @@ std::vector<T> TakeDone(std::vector<T>& items, Done done) {
 }
 
 // The ids of a batch's calls, comma-separated, for a log line.
-std::string CallIds(const platform::Value& batch) {
+std::string CallIds(const ApiBatch& batch) {
     std::string out;
-    if (!batch.IsArray()) return out;
-    for (const platform::Value& call : batch.AsArray()) {
+    for (const platform::Value& call : batch.Maps()) {
         const platform::Value* id = call.IsMap() ? call.Find("id") : nullptr;
         const std::string* text = id ? id->GetString() : nullptr;
         if (!out.empty()) out += ",";
@@ -266,9 +265,8 @@ void NetworkManager::OnTokenAnswer(const WwwRequest& answer, const std::function
     }
 }
 
-void NetworkManager::RequestMsgPack(const std::string& url, const platform::Value& request,
-                                    ApiHeadersPtr headers, ApiSuccessHandler onSuccess,
-                                    std::function<void()> onFailure) {
+void NetworkManager::RequestMsgPack(const std::string& url, ApiBatch request, ApiHeadersPtr headers,
+                                    ApiSuccessHandler onSuccess, std::function<void()> onFailure) {
     if (!headers) headers = std::make_shared<ApiHeaders>();
     headers->Set("Content-Type", "application/x-msgpack");
     headers->Set("Accept", "application/json");
@@ -278,15 +276,17 @@ void NetworkManager::RequestMsgPack(const std::string& url, const platform::Valu
     // The token goes on the wire only, never into the caller's map.
     http.Headers.emplace_back("Authorization",
                               "Bearer " + (m_token ? m_token->access_token.Reveal() : std::string()));
-    http.Body = platform::formats::MsgPack::Pack(request);
+    http.Body = request.Body();
     auto exchange = ITransport::Current().Start(std::move(http));
-    m_pending.push_back({std::move(exchange), [this, request, headers, onSuccess = std::move(onSuccess),
-                                               onFailure = std::move(onFailure)](HttpExchange& answer) {
-                             OnBatchAnswer(answer, request, headers, onSuccess, onFailure);
-                         }});
+    // The batch stays for the failure's log line and report.
+    m_pending.push_back(
+        {std::move(exchange), [this, request = std::move(request), headers, onSuccess = std::move(onSuccess),
+                               onFailure = std::move(onFailure)](HttpExchange& answer) {
+             OnBatchAnswer(answer, request, headers, onSuccess, onFailure);
+         }});
 }
 
-void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const platform::Value& request,
+void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const ApiBatch& request,
                                    const ApiHeadersPtr& headers, const ApiSuccessHandler& onSuccess,
                                    const std::function<void()>& onFailure) {
     const bool silent = HeaderIs(*headers, "X-ignoreError", "1");
@@ -324,7 +324,7 @@ void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const platform::Value
             if (!isReport) {
                 if (ApiManager* api = ApiManager::Instance()) {
                     auto body = platform::formats::MsgPack::Unpack(exchange.Body);
-                    api->RequestErrorReport(ReportText(request),
+                    api->RequestErrorReport(ReportText(platform::Value(request.Maps())),
                                             body ? ReportText(*body) : exchange.BodyText());
                 }
             }
@@ -341,7 +341,7 @@ void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const platform::Value
     }
 }
 
-void NetworkManager::FailAfterTransfer(const std::string& message, const platform::Value& request,
+void NetworkManager::FailAfterTransfer(const std::string& message, const ApiBatch& request,
                                        const ApiHeaders& headers, const std::function<void()>& onFailure) {
     const bool isReport = HeaderIs(headers, "X-report", "1");
     const std::string text = message + " Stack: " + Log::StackTrace();
@@ -350,7 +350,8 @@ void NetworkManager::FailAfterTransfer(const std::string& message, const platfor
         Log::Warning("API report failed: {}", message);
     } else {
         Log::Error("API request failed: {}", message);
-        if (ApiManager* api = ApiManager::Instance()) api->RequestErrorReport(ReportText(request), text);
+        if (ApiManager* api = ApiManager::Instance())
+            api->RequestErrorReport(ReportText(platform::Value(request.Maps())), text);
     }
     if (HeaderIs(headers, "X-ignoreError", "1")) return Call(onFailure);
     Dialog(kDefaultError, kTitleError, onFailure);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiBatch.h"
 #include "base/ManagerSingleton.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/core/Result.h"
@@ -70,11 +71,11 @@ public:
     // Seconds of unscaled time before the attempt that follows the n-th failure in a row
     // (n from 1): 1, 2, then 4 from the third on.
     static double ConnectRetryDelay(int failures);
-    // Posts one MessagePack object; returns at once. Adds the content headers to `headers`
+    // Posts the batch's bytes; returns at once. Adds the content headers to `headers`
     // (created when null) and sends the bearer token with them. An exception thrown by
     // onSuccess, which hands the answer on to the caller's own callback, is logged and ends the
     // request there: the failure callback does not follow.
-    void RequestMsgPack(const std::string& url, const platform::Value& request, ApiHeadersPtr headers,
+    void RequestMsgPack(const std::string& url, ApiBatch request, ApiHeadersPtr headers,
                         ApiSuccessHandler onSuccess, std::function<void()> onFailure);
 
     bool IsAuthed() const { return m_token.has_value(); }
@@ -117,13 +118,13 @@ private:
 
     void OnTokenAnswer(const WwwRequest& answer, const std::function<void()>& onSuccess,
                        const std::function<void()>& onFailure);
-    void OnBatchAnswer(platform::net::HttpExchange& exchange, const platform::Value& request,
+    void OnBatchAnswer(platform::net::HttpExchange& exchange, const ApiBatch& request,
                        const ApiHeadersPtr& headers, const ApiSuccessHandler& onSuccess,
                        const std::function<void()>& onFailure);
     // Anything failing after the transfer: logged, reported unless the batch is a report, then
     // the failure callback (after the dialog unless the batch is silent).
-    void FailAfterTransfer(const std::string& message, const platform::Value& request,
-                           const ApiHeaders& headers, const std::function<void()>& onFailure);
+    void FailAfterTransfer(const std::string& message, const ApiBatch& request, const ApiHeaders& headers,
+                           const std::function<void()>& onFailure);
 
     std::vector<Pending> m_pending;
     std::vector<PendingToken> m_tokens;

@@ -7,10 +7,6 @@ namespace game {
 
 namespace {
 
-platform::Value TextOrNil(const std::optional<std::string>& text) {
-    return text ? platform::Value(*text) : platform::Value();
-}
-
 constexpr int kMaxDepth = 64;
 
 bool IsRedactedKey(const platform::ValueKey& key) {
@@ -40,19 +36,19 @@ platform::Value Redacted(const platform::Value& v, int depth) {
 
 }  // namespace
 
-platform::ValueArray ErrorReportRequest::packed() const {
-    platform::Value map = ApiCallMap(ApiId, 3);
-    map.Set("request", TextOrNil(ApiRequest));
-    map.Set("response", TextOrNil(ApiResponse));
-    return {std::move(map)};
+ApiBatch ErrorReportRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).TextOrNil("request", ApiRequest).TextOrNil("response", ApiResponse);
+    return batch;
 }
 
-platform::ValueArray StackTraceReportRequest::packed() const {
-    platform::Value map = ApiCallMap(ApiId, 4);
-    map.Set("condition", TextOrNil(Condition));
-    map.Set("type", TextOrNil(Type));
-    map.Set("trace", TextOrNil(StackTrace));
-    return {std::move(map)};
+ApiBatch StackTraceReportRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .TextOrNil("condition", Condition)
+        .TextOrNil("type", Type)
+        .TextOrNil("trace", StackTrace);
+    return batch;
 }
 
 std::string ReportText(const platform::Value& batch) { return Redacted(batch, 0).ToString(); }

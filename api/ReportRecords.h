@@ -15,7 +15,7 @@ public:
     std::optional<std::string> ApiRequest;
     std::optional<std::string> ApiResponse;
 
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class StackTraceReportRequest : public ApiRequestBase {
@@ -25,7 +25,7 @@ public:
     std::optional<std::string> Type;  // "error" or "exception"
     std::optional<std::string> StackTrace;
 
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // The batch as readable text for a report, with the values of "email", "token", "receipt"

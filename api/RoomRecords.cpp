@@ -13,13 +13,6 @@ using platform::Value;
 
 namespace {
 
-Value StringArray(const std::optional<std::vector<std::string>>& list) {
-    platform::ValueArray out;
-    if (list)
-        for (const std::string& s : *list) out.push_back(Value(s));
-    return Value(std::move(out));
-}
-
 Status WrongKind(const std::string& key, const Value& v, const char* wanted) {
     return MakeError(ErrorCode::Format,
                      "room confirmation answer: \"" + key + "\" is " + v.KindName() + ", not " + wanted);
@@ -110,23 +103,25 @@ Status ReadError(const Value& map, RoomConfirmError& error) {
 
 }  // namespace
 
-platform::ValueArray RoomConfirmSoloRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 4);
-    map.Set("drama_id", Value(std::to_string(drama_id)));
-    map.Set("app_version", Value(app_version));
-    map.Set("os_type", Value(os_type));
-    return {std::move(map)};
+ApiBatch RoomConfirmSoloRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .DecimalText("drama_id", drama_id)
+        .Text("app_version", app_version)
+        .Text("os_type", os_type);
+    return batch;
 }
 
-platform::ValueArray AvatarChoiceRequest::packed() const {
-    Value map = ApiCallMap(ApiId, 7);
-    map.Set("partner_matching_identifiers", StringArray(GroupScenarioIdentity.PartnerMatchingIdentifiers));
-    map.Set("player_id", Value(GroupScenarioIdentity.PlayerId));
-    map.Set("drama_id", Value(std::to_string(drama_id)));
-    map.Set("chara_name", Value(chara_name));
-    map.Set("chara_resource_id", Value(charaResource.ToString()));
-    if (log_data) map.Set("analytics_datas", Value(log_data->ToJson()));
-    return {std::move(map)};
+ApiBatch AvatarChoiceRequest::packed() const {
+    ApiBatch batch;
+    ApiCall call = batch.Call(ApiId);
+    call.Texts("partner_matching_identifiers", GroupScenarioIdentity.PartnerMatchingIdentifiers)
+        .Int32("player_id", GroupScenarioIdentity.PlayerId)
+        .DecimalText("drama_id", drama_id)
+        .Text("chara_name", chara_name)
+        .Text("chara_resource_id", charaResource.ToString());
+    if (log_data) call.Text("analytics_datas", log_data->ToJson());
+    return batch;
 }
 
 platform::Result<RoomConfirmResponse> RoomConfirmResponse::Unpack(const Value& answer) {

@@ -24,7 +24,7 @@ public:
     std::string app_version;
     std::string os_type;
 
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class AvatarChoiceRequest : public ApiRequestBase {
@@ -37,7 +37,7 @@ public:
     CharaResourceId charaResource;
     std::optional<ServerLogAvatarSelectData> log_data;  // sent as "analytics_datas" when present
 
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 enum class RoomConfirmErrorKind : std::int32_t { None = 0, Version = 1, SameUser = 2 };

@@ -8,75 +8,74 @@
 namespace game {
 
 using platform::Value;
-using platform::ValueArray;
 
 namespace {
 
-Value Text(std::int32_t n) { return Value(std::to_string(n)); }
-
 // [{id, drama_id, episode_id, chapter_id, save_slot}, {"050001"}, {"050005", drama_id
 // (, episode_id)}, {"050014", drama_id}]
-ValueArray OpeningBatch(const char* id, const ChapterOpenFields& f, bool savesOfEpisode) {
-    Value open = ApiCallMap(id, 5);
-    open.Set("drama_id", Text(f.DramaId));
-    open.Set("episode_id", Text(f.EpisodeId));
-    open.Set("chapter_id", Text(f.ChapterId));
-    open.Set("save_slot", Text(f.SaveSlot));
-    Value saves = ApiCallMap("050005", 3);
-    saves.Set("drama_id", Text(f.DramaId));
-    if (savesOfEpisode) saves.Set("episode_id", Text(f.EpisodeId));
-    Value dramaSaves = ApiCallMap("050014", 2);
-    dramaSaves.Set("drama_id", Text(f.DramaId));
-    return {std::move(open), ApiCallMap("050001"), std::move(saves), std::move(dramaSaves)};
+ApiBatch OpeningBatch(const char* id, const ChapterOpenFields& f, bool savesOfEpisode) {
+    ApiBatch batch;
+    batch.Call(id)
+        .DecimalText("drama_id", f.DramaId)
+        .DecimalText("episode_id", f.EpisodeId)
+        .DecimalText("chapter_id", f.ChapterId)
+        .DecimalText("save_slot", f.SaveSlot);
+    batch.Call("050001");
+    ApiCall saves = batch.Call("050005");
+    saves.DecimalText("drama_id", f.DramaId);
+    if (savesOfEpisode) saves.DecimalText("episode_id", f.EpisodeId);
+    batch.Call("050014").DecimalText("drama_id", f.DramaId);
+    return batch;
 }
 
 }  // namespace
 
-ValueArray EpisodeStartRequest::packed() const { return OpeningBatch(ApiId, *this, false); }
+ApiBatch EpisodeStartRequest::packed() const { return OpeningBatch(ApiId, *this, false); }
 
-ValueArray UserStoryOpenRequest::packed() const { return OpeningBatch(ApiId, *this, true); }
+ApiBatch UserStoryOpenRequest::packed() const { return OpeningBatch(ApiId, *this, true); }
 
-ValueArray UserStoryRestartRequest::packed() const { return OpeningBatch(ApiId, *this, true); }
+ApiBatch UserStoryRestartRequest::packed() const { return OpeningBatch(ApiId, *this, true); }
 
-ValueArray UserStoryResetRequest::packed() const {
-    if (!SaveData) return {};
-    Value map = ApiCallMap(ApiId, 4);
-    map.Set("drama_id", Text(SaveData->DramaId));
-    map.Set("episode_id", Text(SaveData->EpisodeId));
-    map.Set("save_slot", Text(SaveData->SaveSlot));
-    return {std::move(map)};
+ApiBatch UserStoryResetRequest::packed() const {
+    ApiBatch batch;
+    if (!SaveData) return batch;
+    batch.Call(ApiId)
+        .DecimalText("drama_id", SaveData->DramaId)
+        .DecimalText("episode_id", SaveData->EpisodeId)
+        .DecimalText("save_slot", SaveData->SaveSlot);
+    return batch;
 }
 
-ValueArray StartOverRequest::packed() const {
-    if (!group_scenario_identity) return {};
-    ValueArray partners;
-    if (const auto& ids = group_scenario_identity->PartnerMatchingIdentifiers)
-        for (const std::string& id : *ids) partners.push_back(Value(id));
-    Value map = ApiCallMap(ApiId, 5);
-    map.Set("partner_matching_identifiers", Value(std::move(partners)));
-    map.Set("player_id", Value(group_scenario_identity->PlayerId));
-    map.Set("drama_id", Text(drama_id));
-    map.Set("episode_id", Text(episode_id));
-    return {std::move(map)};
+ApiBatch StartOverRequest::packed() const {
+    ApiBatch batch;
+    if (!group_scenario_identity) return batch;
+    batch.Call(ApiId)
+        .Texts("partner_matching_identifiers", group_scenario_identity->PartnerMatchingIdentifiers)
+        .Int32("player_id", group_scenario_identity->PlayerId)
+        .DecimalText("drama_id", drama_id)
+        .DecimalText("episode_id", episode_id);
+    return batch;
 }
 
-ValueArray StoryEndRequest::packed() const {
-    if (!SaveData) return {};
+ApiBatch StoryEndRequest::packed() const {
+    ApiBatch batch;
+    if (!SaveData) return batch;
     const UserSaveData& s = *SaveData;
-    Value end = ApiCallMap(ApiId, 4);
-    end.Set("drama_id", Text(s.DramaId));
-    end.Set("episode_id", Text(s.EpisodeId));
-    end.Set("chapter_id", Text(s.ChapterId));
-    Value save = ApiCallMap(SaveApiId, 9);
-    save.Set("drama_id", Text(s.DramaId));
-    save.Set("episode_id", Text(s.EpisodeId));
-    save.Set("story_id", Text(s.StoryId));
-    save.Set("point", Text(s.Point));
-    save.Set("chapter_id", Text(s.ChapterId));
-    save.Set("command_id", Text(s.CommandId));
-    save.Set("save_slot", Text(s.SaveSlot));
-    save.Set("data", Value(s.Data.ToJson()));
-    return {std::move(end), std::move(save), ApiCallMap("050001")};
+    batch.Call(ApiId)
+        .DecimalText("drama_id", s.DramaId)
+        .DecimalText("episode_id", s.EpisodeId)
+        .DecimalText("chapter_id", s.ChapterId);
+    batch.Call(SaveApiId)
+        .DecimalText("drama_id", s.DramaId)
+        .DecimalText("episode_id", s.EpisodeId)
+        .DecimalText("story_id", s.StoryId)
+        .DecimalText("point", s.Point)
+        .DecimalText("chapter_id", s.ChapterId)
+        .DecimalText("command_id", s.CommandId)
+        .DecimalText("save_slot", s.SaveSlot)
+        .Text("data", s.Data.ToJson());
+    batch.Call("050001");
+    return batch;
 }
 
 platform::Status StoryEndResponse::Unpack(const Value& answer) {

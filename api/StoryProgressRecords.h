@@ -27,20 +27,20 @@ struct ChapterOpenFields {
 class EpisodeStartRequest : public ApiRequestBase, public ChapterOpenFields {
 public:
     static constexpr const char* ApiId = "050008";
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // The same maps as the episode start, except that its "050005" map also names the episode.
 class UserStoryOpenRequest : public ApiRequestBase, public ChapterOpenFields {
 public:
     static constexpr const char* ApiId = "050008";
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class UserStoryRestartRequest : public ApiRequestBase, public ChapterOpenFields {
 public:
     static constexpr const char* ApiId = "050009";
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // Packs nothing without a save.
@@ -48,7 +48,7 @@ class UserStoryResetRequest : public ApiRequestBase {
 public:
     static constexpr const char* ApiId = "050006";
     const UserSaveData* SaveData = nullptr;  // not owned; must outlive packed()
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // Packs nothing without an identity.
@@ -58,7 +58,7 @@ public:
     std::int32_t drama_id = 0;
     std::int32_t episode_id = 0;
     std::optional<GroupScenarioIdentity> group_scenario_identity;
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // {"050017": drama, episode, chapter}, {"050004": the save, its flags as "data"}, {"050001"}.
@@ -68,7 +68,7 @@ public:
     static constexpr const char* ApiId = "050017";
     static constexpr const char* SaveApiId = "050004";
     const UserSaveData* SaveData = nullptr;  // not owned; must outlive packed()
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 // Neither carries a call of its own: their batches hold only the pending analytics that

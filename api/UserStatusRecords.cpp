@@ -5,11 +5,10 @@
 
 namespace game {
 
-platform::ValueArray ApiIdListRequest::packed() const {
-    platform::ValueArray list;
-    list.reserve(ApiIdList.size());
-    for (const std::string& id : ApiIdList) list.push_back(ApiCallMap(id.c_str()));
-    return list;
+ApiBatch ApiIdListRequest::packed() const {
+    ApiBatch batch;
+    for (const std::string& id : ApiIdList) batch.Call(id);
+    return batch;
 }
 
 platform::Status UserStatusResponse::Check(const platform::Value& answer) {

@@ -14,7 +14,7 @@ class ApiIdListRequest : public ApiRequestBase {
 public:
     std::vector<std::string> ApiIdList;
 
-    platform::ValueArray packed() const override;
+    ApiBatch packed() const override;
 };
 
 class UserStatusResponse : public ApiResponseBase {

@@ -637,7 +637,7 @@ Routine GameManager::FadeAnimation() {
         // was read, so the one waited at when the game was saved is usually not listed yet.
         const MessageCommand* current = nullptr;
         for (const auto& command : thread->Commands())
-            if (auto* line = dynamic_cast<const MessageCommand*>(command.get());
+            if (auto* line = dynamic_cast<const MessageCommand*>(command);
                 line && line->Id <= thread->CommandId())
                 current = line;
         if (!lines.empty() && current && lines.back()->Id == current->Id) lines.pop_back();

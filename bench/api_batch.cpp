@@ -1,8 +1,9 @@
-// The API layer's batch speed: a typical batch (a dozen call maps of integers, texts and arrays,
-// about 2.7 KB) built as call maps and packed the way a request is posted (BM_ApiPackBatch), the
-// packing of the built maps alone (BM_ApiPackBuiltMaps), and an answer of the same size decoded
-// the way a status-1 answer is read (BM_ApiUnpackAnswer); beside them, in the same run, plain
-// msgpack-cxx packing the same fields straight from the inputs and unpacking the same bytes.
+// The API layer's batch speed: a typical batch (a dozen calls of integers, texts and arrays,
+// about 2.7 KB) written and taken as the body the way a request is posted (BM_ApiPackBatch), the
+// same calls built as Value maps and packed by MsgPack::Pack (BM_ApiPackBuiltMaps), and an
+// answer of the same size decoded the way a status-1 answer is read (BM_ApiUnpackAnswer); beside
+// them, in the same run, plain msgpack-cxx packing the same fields straight from the inputs and
+// unpacking the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <msgpack.hpp>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "api/ApiRecordBase.h"
+#include "api/ApiBatch.h"
 #include "api/NetworkManager.h"
 #include "platform/formats/MsgPack.h"
 
@@ -26,9 +27,36 @@ constexpr int kCalls = 12;
 
 std::string ApiId(int i) { return std::to_string(50001 + i * 3).insert(0, "0"); }
 
-// One call map: the id, a few integers, a text and an array, as operations send them.
+const std::vector<std::string> kPartners = {"m-0a1b2c3d4e", "m-5f6a7b8c9d"};
+
+// One call, as a request record writes it: the id, a few integers, texts and arrays.
+void WriteCall(game::ApiBatch& batch, int i) {
+    game::ApiCall call = batch.Call(ApiId(i));
+    call.Int32("drama_id", 1000 + i).Int32("episode_id", i % 7).Int32("chapter_id", i * 11);
+    call.Key("player_id").Int64(9000000000LL + i);
+    call.Text("nickname", "Aoi Mizuki the " + std::to_string(i) + "th")
+        .Text("choice", "rain at the old station, platform " + std::to_string(i))
+        .Texts("partner_matching_identifiers", kPartners);
+    auto& flags = call.Key("flags");
+    flags.ArrayHeader(3);
+    flags.Int32(1);
+    flags.Int32(0);
+    flags.Int32(i);
+}
+
+// The batch's body as NetworkManager posts it.
+Bytes PostedBody() {
+    game::ApiBatch batch;
+    for (int i = 0; i < kCalls; ++i) WriteCall(batch, i);
+    return batch.Body();
+}
+
+// The same call as a Value map (the answer's entries, and the maps packed by MsgPack::Pack).
 Value Call(int i) {
-    Value map = game::ApiCallMap(ApiId(i).c_str(), 9);
+    platform::ValueMap fields;
+    fields.Reserve(9);
+    fields.Set("id", Value(ApiId(i)));
+    Value map(std::move(fields));
     map.Set("drama_id", Value(std::int32_t{1000 + i}));
     map.Set("episode_id", Value(std::int32_t{i % 7}));
     map.Set("chapter_id", Value(std::int32_t{i * 11}));
@@ -41,7 +69,7 @@ Value Call(int i) {
     return map;
 }
 
-ValueArray Requests() {
+ValueArray CallMaps() {
     ValueArray list;
     for (int i = 0; i < kCalls; ++i) list.push_back(Call(i));
     return list;
@@ -118,8 +146,8 @@ double PlainUnpackSeconds() {
 void BM_ApiPackBatch(benchmark::State& state) {
     std::size_t size = 0;
     for (auto _ : state) {
-        // As a request is posted: the operation builds its maps, the transport packs them.
-        const Bytes body = platform::formats::MsgPack::Pack(Value(Requests()));
+        // As a request is posted: the record writes its calls, the transport takes the body.
+        const Bytes body = PostedBody();
         size = body.size();
         benchmark::DoNotOptimize(body.data());
     }
@@ -130,9 +158,13 @@ void BM_ApiPackBatch(benchmark::State& state) {
     state.counters["plain_ops_per_s"] = 1.0 / plain;
 }
 
-// The transport's part alone: the maps already built, packed to the body.
+// The calls' maps already built, packed by MsgPack::Pack (the same bytes as the posted body).
 void BM_ApiPackBuiltMaps(benchmark::State& state) {
-    const Value batch(Requests());
+    const Value batch(CallMaps());
+    if (platform::formats::MsgPack::Pack(batch) != PostedBody()) {
+        state.SkipWithError("the posted body differs from the packed maps");
+        return;
+    }
     for (auto _ : state) {
         const Bytes body = platform::formats::MsgPack::Pack(batch);
         benchmark::DoNotOptimize(body.data());

@@ -35,7 +35,7 @@ void BM_ParseSameScript(benchmark::State& state) {
     const std::string script = runner_bench::Chapter(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto parsed = game::ScenarioScriptParserV1::Parse(script);
-        benchmark::DoNotOptimize(parsed.Commands.data());
+        benchmark::DoNotOptimize(&parsed.Commands);
     }
 }
 BENCHMARK(BM_ParseSameScript)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);

@@ -313,7 +313,7 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
     }
 
     // The file is streamed to disk, enciphered when it is kept enciphered at rest, and checked
-    // on the transport's thread, off the frame. An enciphered file keeps the bounds of a file
+    // beside the transfer, off the main thread. An enciphered file keeps the bounds of a file
     // held in memory. Only an at-rest key of the wrong size keeps the body in memory: the
     // attempt runs as any other and fails where the file would be enciphered.
     const std::string ivText = AssetCipher::GetKey();

@@ -7,7 +7,7 @@ namespace game {
 std::string ChoiceStartCommand::ToString() const { return Prefix() + "CHOICE START"; }
 
 std::string ChoiceItemCommand::ToString() const {
-    return Prefix() + "CHOICE : " + Text + " " + "KEY : " + ProductKey;
+    return Prefix().append("CHOICE : ").append(Text).append(" KEY : ").append(ProductKey);
 }
 
 std::string ChoiceEndCommand::ToString() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/CommandV1.h"
@@ -29,14 +30,15 @@ public:
     std::string ToString() const override;
 };
 
-// One option; a non-empty ProductKey makes it a paid option.
+// One option; a non-empty ProductKey makes it a paid option. The texts point into the kept text
+// of the command list (or at static text): copy them to keep them.
 class ChoiceItemCommand : public CommandV1 {
 public:
-    std::string Text;
-    std::string ProductKey;
+    std::string_view Text;
+    std::string_view ProductKey;
     ChoiceEndCommand* End = nullptr;
-    std::string FlagName;   // scenario flag the choice page tests for this option
-    std::string AssetName;  // picture of the option on image choice buttons
+    std::string_view FlagName;   // scenario flag the choice page tests for this option
+    std::string_view AssetName;  // picture of the option on image choice buttons
 
     std::string ToString() const override;
     // A picked option: saves with the sync point (unless the block has NoSync), then the

@@ -40,7 +40,7 @@ void CommandThread::Init(CommandEngine& e, const std::string&, int commandId) {
 
 ScenarioCommand* CommandThread::GetCommand(int id, const ScenarioCommandList& commands) {
     for (const auto& c : commands)
-        if (c && c->Id == id) return c.get();
+        if (c && c->Id == id) return c;
     return nullptr;
 }
 

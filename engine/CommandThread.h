@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/ScenarioCommand.h"
+#include "engine/ScenarioCommandList.h"
 #include "platform/core/Object.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"

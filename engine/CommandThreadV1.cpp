@@ -129,7 +129,7 @@ void CommandThreadV1::LoadAndStop(int commandId) { StartRun(commandId, true); }
 
 ScenarioCommand* CommandThreadV1::FindCommand(int id) const {
     if (id >= 1 && static_cast<std::size_t>(id) <= m_commands.size()) {
-        ScenarioCommand* atPlace = m_commands[static_cast<std::size_t>(id) - 1].get();
+        ScenarioCommand* atPlace = m_commands[static_cast<std::size_t>(id) - 1];
         if (atPlace && atPlace->Id == id) return atPlace;
     }
     return GetCommand(id, m_commands);
@@ -232,8 +232,8 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         if (auto* message = Is<MessageCommand>(c) ? static_cast<const MessageCommand*>(&c) : nullptr) {
             // One argument list reused for every message: no allocation once the texts fit.
             m_contentArgs.resize(4);
-            const std::optional<std::string>* fields[] = {&message->Speaker, &message->Text,
-                                                          &message->CharacterId, &message->Position};
+            const OptionalTextView* fields[] = {&message->Speaker, &message->Text, &message->CharacterId,
+                                                &message->Position};
             for (std::size_t i = 0; i < 4; ++i) {
                 if (*fields[i])
                     m_contentArgs[i].assign(**fields[i]);
@@ -255,13 +255,18 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             }
         } else if (Is<ModuleCommand>(c)) {
             const auto& module = static_cast<const ModuleCommand&>(c);
-            Offer(module.Name, module.Args);
+            // The responders take strings: one name and argument list reused for every module
+            // command, as for the messages.
+            m_moduleName.assign(module.Name);
+            m_moduleArgs.resize(module.Args.size());
+            for (std::size_t i = 0; i < module.Args.size(); ++i) m_moduleArgs[i].assign(module.Args[i]);
+            Offer(m_moduleName, m_moduleArgs);
         } else if (Is<CharacterCommand>(c)) {
             const auto& character = static_cast<const CharacterCommand&>(c);
             std::vector<std::string> args;
             args.reserve(character.Args.size() + 2);
-            args.push_back(character.Name);
-            args.push_back(character.Action);
+            args.emplace_back(character.Name);
+            args.emplace_back(character.Action);
             args.insert(args.end(), character.Args.begin(), character.Args.end());
             Offer("character", args);
         } else if (Is<WaitCommand>(c)) {

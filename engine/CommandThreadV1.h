@@ -137,6 +137,8 @@ private:
     int m_stoppedAt = 0;
     bool m_runEnded = false;
     std::vector<std::string> m_contentArgs;  // speaker, text, character id, position
+    std::string m_moduleName;                // the module command being offered
+    std::vector<std::string> m_moduleArgs;
 
     static inline std::unique_ptr<std::vector<CommandResponder*>> m_responders;
 };

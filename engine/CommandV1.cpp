@@ -6,7 +6,7 @@ namespace game {
 
 namespace {
 
-std::string Join(const std::vector<std::string>& parts, char separator) {
+std::string Join(std::span<const std::string_view> parts, char separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += separator;
@@ -22,7 +22,7 @@ std::string CommandV1::Prefix() const { return "ID : " + std::to_string(Id) + " 
 std::string MessageCommand::ToString() const {
     std::string out = Prefix();
     if (Speaker && !Speaker->empty())
-        out += *Speaker + ":";
+        out.append(*Speaker).append(":");
     else
         out += "NARRATOR:";
     if (Text) out += *Text;
@@ -30,10 +30,14 @@ std::string MessageCommand::ToString() const {
 }
 
 std::string CharacterCommand::ToString() const {
-    return Prefix() + "@" + Name + " " + Action + "(" + Join(Args, ',') + ")";
+    std::string out = Prefix();
+    out.append("@").append(Name).append(" ").append(Action);
+    return out.append("(").append(Join(Args, ',')).append(")");
 }
 
-std::string ModuleCommand::ToString() const { return Prefix() + Name + "(" + Join(Args, ',') + ")"; }
+std::string ModuleCommand::ToString() const {
+    return Prefix().append(Name).append("(").append(Join(Args, ',')).append(")");
+}
 
 std::string WaitCommand::ToString() const {
     std::string out = Prefix() + "WAIT " + ScriptText::FormatFloat(Seconds);

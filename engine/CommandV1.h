@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/OptionalTextView.h"
 #include "engine/ScenarioCommand.h"
 
 namespace game {
@@ -22,32 +24,35 @@ protected:
 };
 
 // One dialogue or narration line. The runner hands Speaker, Text, CharacterId and Position to the
-// responders as "content". A single-line message leaves CharacterId and Position unset.
+// responders as "content". A single-line message leaves CharacterId and Position unset. The texts
+// point into the kept text of the command list (or at static text): copy them to keep them.
 class MessageCommand : public CommandV1 {
 public:
-    std::optional<std::string> Speaker;
-    std::optional<std::string> Text;
-    std::optional<std::string> CharacterId;
-    std::optional<std::string> Position;
+    OptionalTextView Speaker;
+    OptionalTextView Text;
+    OptionalTextView CharacterId;
+    OptionalTextView Position;
 
     std::string ToString() const override;
 };
 
 // "@name action(args)": handed to the responders as "character" with Name, Action, then Args.
+// Texts and the argument array live in the command list, like a message's texts.
 class CharacterCommand : public CommandV1 {
 public:
-    std::string Name;
-    std::string Action;
-    std::vector<std::string> Args;
+    std::string_view Name;
+    std::string_view Action;
+    std::span<const std::string_view> Args;
 
     std::string ToString() const override;
 };
 
-// Any keyword the parser does not know; offered to the responders under Name.
+// Any keyword the parser does not know; offered to the responders under Name. Texts and the
+// argument array live in the command list, like a message's texts.
 class ModuleCommand : public CommandV1 {
 public:
-    std::string Name;
-    std::vector<std::string> Args;
+    std::string_view Name;
+    std::span<const std::string_view> Args;
 
     std::string ToString() const override;
 };

@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "engine/ScenarioCommand.h"
+#include "engine/ScenarioCommandList.h"
 
 namespace game {
 
@@ -27,15 +29,15 @@ struct ScriptParseFailure {
 
 class ParseCursor {
 public:
-    // `text` is the script with its block comments already removed; it is split at line feeds.
-    // The lines are views into it, so it must outlive the cursor.
+    // `text` is the script with its block comments already removed. Commands keeps a copy of it
+    // and the lines are views into that copy, so command texts may point into the lines.
     explicit ParseCursor(std::string_view text);
     ParseCursor(const ParseCursor&) = delete;
     ParseCursor& operator=(const ParseCursor&) = delete;
 
+    ScenarioCommandList Commands;
     std::vector<std::string_view> TextArray;  // the lines, untrimmed
     std::int32_t Index = 0;                   // the line being parsed
-    ScenarioCommandList Commands;
 
     std::int32_t LineCount() const { return static_cast<std::int32_t>(TextArray.size()); }
     bool HasLine(std::int32_t index) const { return index >= 0 && index < LineCount(); }
@@ -63,17 +65,39 @@ public:
     // Builds a command of type T and appends it to Commands.
     template <class T, class... A>
     T& Append(A&&... args) {
-        auto command = std::make_unique<T>(std::forward<A>(args)...);
-        T& ref = *command;
-        Commands.push_back(std::move(command));
-        return ref;
+        return Commands.Append<T>(std::forward<A>(args)...);
     }
+    // `text` itself when it lies in the kept script text, else a copy kept by Commands.
+    std::string_view Keep(std::string_view text);
+    // An argument array kept by Commands, each argument kept as by Keep.
+    std::span<const std::string_view> KeepArgs(std::span<const std::string_view> args);
+
+    // A cleared argument list for one line, reused across lines: a line's parser holds one while
+    // the block it opens is parsed, and the lines inside take their own.
+    class ArgList {
+    public:
+        explicit ArgList(ParseCursor& cursor);
+        ~ArgList() { --m_cursor.m_argDepth; }
+        ArgList(const ArgList&) = delete;
+        ArgList& operator=(const ArgList&) = delete;
+        std::vector<std::string_view>& operator*() const { return m_args; }
+
+    private:
+        ParseCursor& m_cursor;
+        std::vector<std::string_view>& m_args;
+    };
+    // A buffer for building one text before it is kept; free again once the text is kept.
+    std::string Scratch;
 
     // Records the failure of line `index` and reports false, for `return cursor.Fail(...)`.
     bool Fail(std::int32_t index, std::string reason);
 
 private:
     std::vector<const ScenarioCommand*> m_blocks;
+    std::string_view m_text;  // the kept script text
+    // One argument list per nesting level; a deque keeps a list in place while deeper ones are added.
+    std::deque<std::vector<std::string_view>> m_argLists;
+    std::size_t m_argDepth = 0;
 };
 
 }  // namespace game

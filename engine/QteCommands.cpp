@@ -16,18 +16,18 @@ std::string MagicQteShowObjectCommand::ToString() const { return "MagicQteShowOb
 
 std::string MagicQteTargetPointCommand::ToString() const { return "MagicQteTargetPointCommand"; }
 
-MagicQteObject MagicQteObject::Make(const std::vector<std::string>& args) {
+MagicQteObject MagicQteObject::Make(const std::vector<std::string_view>& args) {
     MagicQteObject object;
-    if (!args.empty()) object.Name = args[0];
-    if (args.size() > 1) object.Type = args[1];
-    for (const std::string& arg : args) {
+    if (!args.empty()) object.Name = std::string(args[0]);
+    if (args.size() > 1) object.Type = std::string(args[1]);
+    for (const std::string_view arg : args) {
         // Split at every ":"; the first part is the key, the second the value, the rest is dropped.
         const std::size_t first = arg.find(':');
         if (first == std::string::npos) continue;
         const std::size_t second = arg.find(':', first + 1);
-        const std::string_view key = std::string_view(arg).substr(0, first);
-        const std::string_view value = std::string_view(arg).substr(
-            first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        const std::string_view key = arg.substr(0, first);
+        const std::string_view value =
+            arg.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
         if (object.Placement.SetArg(key, value)) continue;
         if (key == "flip") {
             object.Flip = ScriptText::ReadBoolOr(value, false);

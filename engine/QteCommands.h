@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -45,7 +46,7 @@ struct MagicQteObject {
 
     // Name and Type from the first two arguments; every "key:value" argument (those two
     // included) goes to the placement, to Flip, or else to Attributes.
-    static MagicQteObject Make(const std::vector<std::string>& args);
+    static MagicQteObject Make(const std::vector<std::string_view>& args);
 
     std::string ToString() const;
 };

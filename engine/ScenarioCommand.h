@@ -1,11 +1,10 @@
 // ScenarioCommand: the root of every parsed script command, a numbered record with one
-// overridable action. The parser numbers commands 1, 2, 3 ... in script order.
+// overridable action. The parser numbers commands 1, 2, 3 ... in script order and builds them
+// in a ScenarioCommandList, which owns them.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace game {
 
@@ -23,9 +22,5 @@ public:
     // Null engine: nothing to act on.
     virtual void ApplyToEngine(CommandEngine* engine);
 };
-
-// A parsed script: the command with Id n sits at index n - 1. Links between the commands of one
-// list are plain pointers into it, so the list owns every command and must outlive the links.
-using ScenarioCommandList = std::vector<std::unique_ptr<ScenarioCommand>>;
 
 }  // namespace game

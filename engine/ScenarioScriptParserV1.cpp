@@ -77,12 +77,13 @@ std::int32_t OriginalLineNumber(std::string_view text, std::int32_t strippedInde
                : static_cast<std::int32_t>(number);
 }
 
-// "\n" written as a backslash and "n", then as "¥n", become line feeds.
-std::string Unescape(std::string_view text) {
-    std::string out(text);
-    if (out.find('\\') != npos) out = ScriptText::ReplaceAll(std::move(out), "\\n", "\n");
-    if (out.find("\xC2\xA5n") != npos) out = ScriptText::ReplaceAll(std::move(out), "\xC2\xA5n", "\n");
-    return out;
+// "\n" written as a backslash and "n", then as "¥n", become line feeds. Text without either
+// stays a view into the script.
+std::string_view Unescape(ParseCursor& cursor, std::string_view text) {
+    if (text.find("\\n") == npos && text.find("\xC2\xA5n") == npos) return cursor.Keep(text);
+    std::string out = ScriptText::ReplaceAll(std::string(text), "\\n", "\n");
+    out = ScriptText::ReplaceAll(std::move(out), "\xC2\xA5n", "\n");
+    return cursor.Keep(out);
 }
 
 void ReportInvalidLine(std::string_view line) { Log::Warning("Invalid line in script: {}", line); }
@@ -126,7 +127,7 @@ ScriptParseResult ScenarioScriptParserV1::Parse(std::string_view text) {
         stripped = StripBlockComments(text);
         body = stripped;
     }
-    ParseCursor cursor(body);
+    ParseCursor cursor(body);  // keeps its own copy of the text for the commands to point into
     ScriptParseResult result;
     if (cursor.TextArray.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         result.Failure =
@@ -163,17 +164,30 @@ std::string_view ScenarioScriptParserV1::StripLineComment(std::string_view line)
 }
 
 ScenarioScriptParserV1::KeywordAndArgs ScenarioScriptParserV1::SplitKeywordAndArgs(std::string_view line) {
-    const std::size_t open = line.find('(');
-    if (open == npos) return {line, {}};
-    const std::size_t close = line.rfind(')');
-    // No ")" after the "(": the line is all keyword, as when there is no ")" at all.
-    if (close == npos || close < open) return {line, {}};
-    return {ScriptText::TrimEnd(line.substr(0, open)),
-            SplitArguments(line.substr(open + 1, close - open - 1))};
+    KeywordAndArgs split;
+    split.Keyword = SplitKeywordAndArgs(line, split.Args);
+    return split;
 }
 
-std::vector<std::string> ScenarioScriptParserV1::SplitArguments(std::string_view text) {
-    std::vector<std::string> out;
+std::string_view ScenarioScriptParserV1::SplitKeywordAndArgs(std::string_view line,
+                                                             std::vector<std::string_view>& args) {
+    args.clear();
+    const std::size_t open = line.find('(');
+    if (open == npos) return line;
+    const std::size_t close = line.rfind(')');
+    // No ")" after the "(": the line is all keyword, as when there is no ")" at all.
+    if (close == npos || close < open) return line;
+    SplitArguments(line.substr(open + 1, close - open - 1), args);
+    return ScriptText::TrimEnd(line.substr(0, open));
+}
+
+std::vector<std::string_view> ScenarioScriptParserV1::SplitArguments(std::string_view text) {
+    std::vector<std::string_view> out;
+    SplitArguments(text, out);
+    return out;
+}
+
+void ScenarioScriptParserV1::SplitArguments(std::string_view text, std::vector<std::string_view>& out) {
     std::size_t pos = 0;
     bool done = false;
     auto nextPiece = [&](std::string_view& piece) {
@@ -203,20 +217,18 @@ std::vector<std::string> ScenarioScriptParserV1::SplitArguments(std::string_view
             out.emplace_back(restTrimmed.substr(0, restTrimmed.size() - 1));
             continue;
         }
-        // A quoted argument that holds commas: join pieces up to the one that closes the quote.
-        std::string argument(rest);
+        // A quoted argument that holds commas runs on to the piece that closes the quote, or to
+        // the end; the pieces and their commas lie side by side in `text`.
+        const char* end = text.data() + text.size();
         while (nextPiece(piece)) {
-            argument += ',';
             const std::string_view trimmed = ScriptText::TrimEnd(piece);
             if (endsWithQuote(trimmed)) {
-                argument.append(trimmed.substr(0, trimmed.size() - 1));
+                end = trimmed.data() + trimmed.size() - 1;
                 break;
             }
-            argument.append(piece);
         }
-        out.push_back(std::move(argument));
+        out.emplace_back(rest.data(), static_cast<std::size_t>(end - rest.data()));
     }
-    return out;
 }
 
 std::string_view ScenarioScriptParserV1::GetNamedValue(std::string_view argument, std::string_view name) {
@@ -224,10 +236,10 @@ std::string_view ScenarioScriptParserV1::GetNamedValue(std::string_view argument
     return ScriptText::Trim(argument.substr(name.size()));
 }
 
-std::string_view ScenarioScriptParserV1::LastNamedValue(const std::vector<std::string>& args,
+std::string_view ScenarioScriptParserV1::LastNamedValue(std::span<const std::string_view> args,
                                                         std::string_view name) {
     std::string_view found;
-    for (const std::string& arg : args) {
+    for (const std::string_view arg : args) {
         const std::string_view value = GetNamedValue(arg, name);
         if (!value.empty()) found = value;
     }
@@ -256,12 +268,11 @@ bool ScenarioScriptParserV1::ParseCommands(ParseCursor& cursor) {
         ParseCharacter(cursor, line, blank, paren);
         return true;
     }
-    if (paren == npos) {
-        std::vector<std::string> none;
-        return ParseKeyword(cursor, w, none);
-    }
-    KeywordAndArgs split = SplitKeywordAndArgs(line);
-    return ParseKeyword(cursor, split.Keyword, split.Args);
+    if (paren == npos) return ParseKeyword(cursor, w, {});
+    // Held while the keyword's block is parsed; the lines inside take their own lists.
+    const ParseCursor::ArgList args(cursor);
+    const std::string_view keyword = SplitKeywordAndArgs(line, *args);
+    return ParseKeyword(cursor, keyword, *args);
 }
 
 bool ScenarioScriptParserV1::ParseMessage(ParseCursor& cursor, std::string_view w) {
@@ -274,8 +285,8 @@ bool ScenarioScriptParserV1::ParseMessage(ParseCursor& cursor, std::string_view 
     }
     if (!NextLineOpensBlock(cursor)) {
         auto& message = cursor.Append<MessageCommand>();
-        message.Speaker = std::string(speaker);
-        message.Text = Unescape(w.substr(close + 1));
+        message.Speaker = cursor.Keep(speaker);
+        message.Text = Unescape(cursor, w.substr(close + 1));
         return true;
     }
 
@@ -293,10 +304,13 @@ bool ScenarioScriptParserV1::ParseMessage(ParseCursor& cursor, std::string_view 
         if (read == GroupRead::Missing) break;
         close = groupClose;
     }
-    std::string characterId(groups[0]);
-    if (const std::size_t at = characterId.find('@'); at != std::string::npos) characterId.erase(at, 1);
-    const std::string speakerText(speaker);
-    const std::string position(groups[1]);
+    std::string_view characterId = cursor.Keep(groups[0]);
+    if (const std::size_t at = characterId.find('@'); at != npos) {
+        cursor.Scratch.assign(characterId).erase(at, 1);
+        characterId = cursor.Keep(cursor.Scratch);
+    }
+    const std::string_view speakerText = cursor.Keep(speaker);
+    const std::string_view position = cursor.Keep(groups[1]);
 
     ++cursor.Index;  // onto the "{"
     cursor.PushBlock(nullptr);
@@ -306,7 +320,7 @@ bool ScenarioScriptParserV1::ParseMessage(ParseCursor& cursor, std::string_view 
         if (text == "}") break;
         auto& message = cursor.Append<MessageCommand>();
         message.Speaker = speakerText;
-        message.Text = Unescape(text);
+        message.Text = Unescape(cursor, text);
         message.CharacterId = characterId;
         message.Position = position;
     }
@@ -318,17 +332,19 @@ void ScenarioScriptParserV1::ParseCharacter(ParseCursor& cursor, std::string_vie
                                             std::size_t paren) {
     const std::string_view w = StripLineComment(line);
     auto& command = cursor.Append<CharacterCommand>();
-    command.Name = std::string(w.substr(1, blank - 1));
+    command.Name = cursor.Keep(w.substr(1, blank - 1));
     if (paren == npos) {
-        command.Action = std::string(w.substr(blank + 1));
+        command.Action = cursor.Keep(w.substr(blank + 1));
         return;
     }
-    command.Action = std::string(ScriptText::TrimEnd(w.substr(blank + 1, paren - blank - 1)));
-    command.Args = SplitKeywordAndArgs(line).Args;
+    command.Action = cursor.Keep(ScriptText::TrimEnd(w.substr(blank + 1, paren - blank - 1)));
+    const ParseCursor::ArgList args(cursor);
+    SplitKeywordAndArgs(line, *args);
+    command.Args = cursor.KeepArgs(*args);
 }
 
 bool ScenarioScriptParserV1::ParseKeyword(ParseCursor& cursor, std::string_view keyword,
-                                          std::vector<std::string>& args) {
+                                          std::span<const std::string_view> args) {
     const std::int32_t line = cursor.Index;
     ScriptArgs named(cursor, line, args);
 
@@ -339,13 +355,14 @@ bool ScenarioScriptParserV1::ParseKeyword(ParseCursor& cursor, std::string_view 
     } else if (keyword == "wait") {
         cursor.Append<WaitCommand>().Seconds = args.empty() ? 0 : ScriptText::ReadFloatOr(args[0], 0);
     } else if (keyword == "check_point") {
-        cursor.Append<CheckPointCommand>(args.empty() ? std::optional<std::string>() : std::move(args[0]));
+        cursor.Append<CheckPointCommand>(args.empty() ? std::optional<std::string>()
+                                                      : std::optional<std::string>(args[0]));
     } else if (keyword == "game_over") {
         cursor.Append<GameOverCommand>(std::string(named.Text("revert:")), std::string(named.Text("skip:")));
     } else if (keyword == "hide_timer") {
         cursor.Append<TimerShowCommand>().Show = false;
     } else if (keyword == "purchase" && !args.empty() && !args[0].empty()) {
-        cursor.Append<PurchaseCommand>().Key = std::move(args[0]);
+        cursor.Append<PurchaseCommand>().Key = std::string(args[0]);
     } else if (keyword == "choice_restart") {
         return ParseChoiceRestart(cursor, args);
     } else if (keyword == "cryptograph_hint") {
@@ -367,7 +384,7 @@ bool ScenarioScriptParserV1::ParseKeyword(ParseCursor& cursor, std::string_view 
     } else if (keyword == "clear") {
         cursor.Append<ClearCommand>();
     } else if (keyword == "set_expression") {
-        if (!args.empty()) cursor.Append<SetExpressionCommand>().Expression = std::move(args[0]);
+        if (!args.empty()) cursor.Append<SetExpressionCommand>().Expression = std::string(args[0]);
     } else if (keyword == "reset_expression") {
         auto& reset = cursor.Append<ResetExpressionCommand>();
         return named.StrictBool("choice:", reset.ResetChoice) &&
@@ -381,8 +398,8 @@ bool ScenarioScriptParserV1::ParseKeyword(ParseCursor& cursor, std::string_view 
         return ParseCryptograph(cursor, args);
     } else {
         auto& command = cursor.Append<ModuleCommand>();
-        command.Name = std::string(keyword);
-        command.Args = std::move(args);
+        command.Name = cursor.Keep(keyword);
+        command.Args = cursor.KeepArgs(args);
     }
     return true;
 }

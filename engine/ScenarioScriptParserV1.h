@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,35 +45,41 @@ public:
     // Cuts the line at its first "//" and trims it.
     static std::string_view StripLineComment(std::string_view line);
 
+    // The arguments are views into the line given.
     struct KeywordAndArgs {
         std::string_view Keyword;
-        std::vector<std::string> Args;  // empty when the line has no argument list
+        std::vector<std::string_view> Args;  // empty when the line has no argument list
     };
     // Keyword before the first "(", arguments between it and the last ")". A line without a
     // closing ")" after its "(" is all keyword.
     static KeywordAndArgs SplitKeywordAndArgs(std::string_view line);
+    // The same into `args` (cleared first); returns the keyword.
+    static std::string_view SplitKeywordAndArgs(std::string_view line, std::vector<std::string_view>& args);
     // Splits at ","; an argument that begins with a double quote runs to the piece that ends
-    // with one, commas included. "()" gives one empty argument.
-    static std::vector<std::string> SplitArguments(std::string_view text);
+    // with one, commas included. "()" gives one empty argument. The pieces are views into `text`.
+    static std::vector<std::string_view> SplitArguments(std::string_view text);
+    // The same, appended to `out`.
+    static void SplitArguments(std::string_view text, std::vector<std::string_view>& out);
     // The trimmed text after `name` when the argument begins with it, else empty.
     static std::string_view GetNamedValue(std::string_view argument, std::string_view name);
     // The last non-empty value of `name` among the arguments, else empty.
-    static std::string_view LastNamedValue(const std::vector<std::string>& args, std::string_view name);
+    static std::string_view LastNamedValue(std::span<const std::string_view> args, std::string_view name);
 
 private:
     static bool ParseMessage(ParseCursor& cursor, std::string_view line);
     static void ParseCharacter(ParseCursor& cursor, std::string_view line, std::size_t blank,
                                std::size_t paren);
-    static bool ParseKeyword(ParseCursor& cursor, std::string_view keyword, std::vector<std::string>& args);
+    static bool ParseKeyword(ParseCursor& cursor, std::string_view keyword,
+                             std::span<const std::string_view> args);
 
     // Block keywords and the keywords that refer back to an enclosing block.
-    static bool ParseChoice(ParseCursor& cursor, const std::vector<std::string>& args);
-    static bool ParseChoiceRestart(ParseCursor& cursor, const std::vector<std::string>& args);
-    static bool ParseCondition(ParseCursor& cursor, const std::vector<std::string>& args);
-    static bool ParseCryptograph(ParseCursor& cursor, const std::vector<std::string>& args);
-    static void ParseCryptographHint(ParseCursor& cursor, const std::vector<std::string>& args);
+    static bool ParseChoice(ParseCursor& cursor, std::span<const std::string_view> args);
+    static bool ParseChoiceRestart(ParseCursor& cursor, std::span<const std::string_view> args);
+    static bool ParseCondition(ParseCursor& cursor, std::span<const std::string_view> args);
+    static bool ParseCryptograph(ParseCursor& cursor, std::span<const std::string_view> args);
+    static void ParseCryptographHint(ParseCursor& cursor, std::span<const std::string_view> args);
     static void ParseCryptographBack(ParseCursor& cursor);
-    static bool ParseMagicQte(ParseCursor& cursor, const std::vector<std::string>& args);
+    static bool ParseMagicQte(ParseCursor& cursor, std::span<const std::string_view> args);
     // Parses lines after the block's "{" until a "}" line while `owner` is on top of the block
     // stack (or the end of the script). `header` is the line that opened the block.
     static bool ParseBody(ParseCursor& cursor, const ScenarioCommand* owner, std::int32_t header);

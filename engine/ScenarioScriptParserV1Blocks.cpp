@@ -20,16 +20,17 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// Cuts "marker(value)" out of an option line and returns the trimmed value; leaves the line
-// alone and returns empty when the marker has no "(" and ")" after it.
-std::string ExtractOption(std::string& line, std::string_view marker) {
+// Cuts "marker(value)" out of an option line and returns the trimmed value, kept by the cursor;
+// leaves the line alone and returns empty when the marker has no "(" and ")" after it.
+std::string_view ExtractOption(ParseCursor& cursor, std::string& line, std::string_view marker) {
     const std::size_t at = line.find(marker);
     if (at == std::string::npos) return {};
     const std::size_t open = line.find('(', at);
     if (open == std::string::npos) return {};
     const std::size_t close = line.find(')', open);
     if (close == std::string::npos) return {};
-    std::string value(ScriptText::Trim(std::string_view(line).substr(open + 1, close - open - 1)));
+    const std::string_view value =
+        cursor.Keep(ScriptText::Trim(std::string_view(line).substr(open + 1, close - open - 1)));
     line.erase(at, close - at + 1);
     return value;
 }
@@ -69,7 +70,7 @@ bool ScenarioScriptParserV1::ParseBody(ParseCursor& cursor, const ScenarioComman
     return ok;
 }
 
-bool ScenarioScriptParserV1::ParseChoice(ParseCursor& cursor, const std::vector<std::string>& args) {
+bool ScenarioScriptParserV1::ParseChoice(ParseCursor& cursor, std::span<const std::string_view> args) {
     if (!NextLineOpensBlock(cursor)) return true;
     const std::int32_t header = cursor.Index;
     ++cursor.Index;  // onto the "{"
@@ -85,6 +86,7 @@ bool ScenarioScriptParserV1::ParseChoice(ParseCursor& cursor, const std::vector<
         !named.StrictBool("noSync:", start.NoSync) || !named.StrictBool("endScreenClear:", endScreenClear))
         return false;
 
+    start.Items.reserve(4);  // most choices have two to four options
     cursor.PushBlock(&start);
     cursor.OpenChoices.push_back(&start);
     while (cursor.HasLine(cursor.Index + 1)) {
@@ -96,13 +98,14 @@ bool ScenarioScriptParserV1::ParseChoice(ParseCursor& cursor, const std::vector<
         const std::int32_t optionLine = cursor.Index;
         auto& item = cursor.Append<ChoiceItemCommand>();
         if (line.find('@') == npos) {
-            item.Text = std::string(line);
+            item.Text = cursor.Keep(line);
         } else {
-            std::string text(line);
-            item.ProductKey = ExtractOption(text, "@if");
-            item.FlagName = ExtractOption(text, "@cnd");
-            item.AssetName = ExtractOption(text, "@asset");
-            item.Text = std::string(ScriptText::Trim(text));
+            std::string& text = cursor.Scratch;
+            text.assign(line);
+            item.ProductKey = ExtractOption(cursor, text, "@if");
+            item.FlagName = ExtractOption(cursor, text, "@cnd");
+            item.AssetName = ExtractOption(cursor, text, "@asset");
+            item.Text = cursor.Keep(ScriptText::Trim(text));
         }
         start.Items.push_back(&item);
         if (NextLineOpensBlock(cursor)) {
@@ -121,13 +124,13 @@ bool ScenarioScriptParserV1::ParseChoice(ParseCursor& cursor, const std::vector<
     return true;
 }
 
-bool ScenarioScriptParserV1::ParseChoiceRestart(ParseCursor& cursor, const std::vector<std::string>& args) {
+bool ScenarioScriptParserV1::ParseChoiceRestart(ParseCursor& cursor, std::span<const std::string_view> args) {
     auto& restart = cursor.Append<ChoiceRestartCommand>();
     restart.Start = cursor.OpenChoices.empty() ? nullptr : cursor.OpenChoices.back();
     return ScriptArgs(cursor, cursor.Index, args).StrictBool("noSync:", restart.NoSync);
 }
 
-bool ScenarioScriptParserV1::ParseCondition(ParseCursor& cursor, const std::vector<std::string>& args) {
+bool ScenarioScriptParserV1::ParseCondition(ParseCursor& cursor, std::span<const std::string_view> args) {
     const std::int32_t header = cursor.Index;
     auto& start = cursor.Append<ConditionStartCommand>();
 
@@ -158,8 +161,9 @@ bool ScenarioScriptParserV1::ParseCondition(ParseCursor& cursor, const std::vect
         }
         cursor.Index = next;
         branchLine = next;
-        const auto split = SplitKeywordAndArgs(line);
-        const ScriptArgs elseArgs(cursor, next, split.Args);
+        const ParseCursor::ArgList split(cursor);
+        SplitKeywordAndArgs(line, *split);
+        const ScriptArgs elseArgs(cursor, next, *split);
         branch = &cursor.Append<ConditionCommand>();
         const std::string_view exp = elseArgs.Text("exp:");
         branch->Character = std::string(elseArgs.Text("character:"));
@@ -176,7 +180,7 @@ bool ScenarioScriptParserV1::ParseCondition(ParseCursor& cursor, const std::vect
     return true;
 }
 
-bool ScenarioScriptParserV1::ParseCryptograph(ParseCursor& cursor, const std::vector<std::string>& args) {
+bool ScenarioScriptParserV1::ParseCryptograph(ParseCursor& cursor, std::span<const std::string_view> args) {
     if (!NextLineOpensBlock(cursor)) return true;
     const std::int32_t header = cursor.Index;
     ++cursor.Index;  // onto the "{"
@@ -203,7 +207,8 @@ bool ScenarioScriptParserV1::ParseCryptograph(ParseCursor& cursor, const std::ve
     return true;
 }
 
-void ScenarioScriptParserV1::ParseCryptographHint(ParseCursor& cursor, const std::vector<std::string>& args) {
+void ScenarioScriptParserV1::ParseCryptographHint(ParseCursor& cursor,
+                                                  std::span<const std::string_view> args) {
     // A hint outside any cipher puzzle has nothing to belong to.
     if (cursor.OpenCryptographs.empty()) return;
     const ScriptArgs named(cursor, cursor.Index, args);
@@ -220,15 +225,17 @@ void ScenarioScriptParserV1::ParseCryptographBack(ParseCursor& cursor) {
         cursor.OpenCryptographs.empty() ? nullptr : cursor.OpenCryptographs.back();
 }
 
-bool ScenarioScriptParserV1::ParseMagicQte(ParseCursor& cursor, const std::vector<std::string>& args) {
+bool ScenarioScriptParserV1::ParseMagicQte(ParseCursor& cursor, std::span<const std::string_view> args) {
     if (!NextLineOpensBlock(cursor)) return true;
     const std::int32_t header = cursor.Index;
     ++cursor.Index;  // onto the "{"
 
-    // The QTE command goes into the list after its data is read, so build it aside.
-    auto qte = std::make_unique<MagicQteCommand>();
     const ScriptArgs named(cursor, header, args);
-    if (!named.StrictBool("solo_play:", qte->SoloPlay)) return false;
+    bool soloPlay = false;
+    if (!named.StrictBool("solo_play:", soloPlay)) return false;
+    // The data lines add no commands, so the QTE command is already in its place.
+    auto* qte = &cursor.Append<MagicQteCommand>();
+    qte->SoloPlay = soloPlay;
     qte->TimeLimit = ScriptText::ReadIntOr(named.Text("timeLimit:"), 0);
 
     while (cursor.HasLine(cursor.Index + 1)) {
@@ -246,8 +253,7 @@ bool ScenarioScriptParserV1::ParseMagicQte(ParseCursor& cursor, const std::vecto
         }
     }
 
-    MagicQteCommand* command = qte.get();
-    cursor.Commands.push_back(std::move(qte));
+    MagicQteCommand* command = qte;
     for (std::size_t i = 0; i < command->Datas.size(); ++i) {
         auto& show = cursor.Append<MagicQteShowObjectCommand>();
         show.Qte = command;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ namespace game {
 class ScriptArgs {
 public:
     // `line` is the index of the line the arguments came from, for the failure report.
-    ScriptArgs(ParseCursor& cursor, std::int32_t line, const std::vector<std::string>& args)
+    ScriptArgs(ParseCursor& cursor, std::int32_t line, std::span<const std::string_view> args)
         : m_cursor(cursor), m_line(line), m_args(args) {}
 
     // The last non-empty value of the name, else empty.
@@ -34,7 +35,7 @@ public:
 private:
     ParseCursor& m_cursor;
     std::int32_t m_line;
-    const std::vector<std::string>& m_args;
+    std::span<const std::string_view> m_args;
 };
 
 }  // namespace game

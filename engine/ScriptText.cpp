@@ -64,15 +64,27 @@ std::size_t ScriptText::WhiteSpaceBefore(std::string_view text, std::size_t end)
     return 0;
 }
 
+// Both trims test an ASCII byte in place, the common case on every script line, and leave the
+// longer characters to the full test.
 std::string_view ScriptText::TrimStart(std::string_view text) {
     std::size_t pos = 0;
-    while (std::size_t n = WhiteSpaceAt(text, pos)) pos += n;
+    while (pos < text.size()) {
+        const unsigned char c = Byte(text, pos);
+        const std::size_t n = c < 0x80 ? (IsAsciiSpace(c) ? 1 : 0) : WhiteSpaceAt(text, pos);
+        if (n == 0) break;
+        pos += n;
+    }
     return text.substr(pos);
 }
 
 std::string_view ScriptText::TrimEnd(std::string_view text) {
     std::size_t end = text.size();
-    while (std::size_t n = WhiteSpaceBefore(text, end)) end -= n;
+    while (end > 0) {
+        const unsigned char c = Byte(text, end - 1);
+        const std::size_t n = c < 0x80 ? (IsAsciiSpace(c) ? 1 : 0) : WhiteSpaceBefore(text, end);
+        if (n == 0) break;
+        end -= n;
+    }
     return text.substr(0, end);
 }
 

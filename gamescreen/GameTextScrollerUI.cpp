@@ -251,13 +251,14 @@ void GameTextScrollerUI::RestoreLogHistory(const std::vector<const MessageComman
     for (std::size_t i = first; i < messages.size(); ++i) {
         const MessageCommand* m = messages[i];
         if (!m) continue;
-        const std::string objectId = m->CharacterId.value_or("");
-        const std::string speakerId = m->Speaker.value_or("");
+        const std::string objectId(m->CharacterId.value_or(""));
+        const std::string speakerId(m->Speaker.value_or(""));
         const std::string color = NamePlateColor(objectId, speakerId);
         const std::string name = m->Speaker ? DisplayedName(speakerId) : std::string();
-        AddDialog(name, color, objectId, m->Position.value_or(""));
+        AddDialog(name, color, objectId, std::string(m->Position.value_or("")));
         SetSpeakerName(name);
-        SetContext(ReplaceTextTags(m->Text.value_or("")), false, GameUIManager::SecondsPerCharacter);
+        SetContext(ReplaceTextTags(std::string(m->Text.value_or(""))), false,
+                   GameUIManager::SecondsPerCharacter);
     }
     // Running moves would land on targets from before the last additions: settle them.
     for (const auto& item : m_items)

@@ -94,7 +94,7 @@ void ChoiceBtnItem::ExecuteAfterOneFrame() {
     TRUIBase::ExecuteAfterOneFrame();
     if (!m_hasParam) return;
     if (m_showText && m_param.ChoiceCommand)
-        SetChoiceText(RunningStory::ReplaceTextTags(m_param.ChoiceCommand->Text));
+        SetChoiceText(RunningStory::ReplaceTextTags(std::string(m_param.ChoiceCommand->Text)));
     Animate(m_param.Delay);
 }
 
@@ -225,7 +225,7 @@ void ChoiceBtnItem::StartChoice(bool showWaiting, bool premium) {
         m_waiting = platform::Ref<TRUIBase>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::None));
     ServerLogContext::IsSelect = "1";
     const std::string key =
-        premium && m_param.ChoiceCommand ? m_param.ChoiceCommand->ProductKey : std::string();
+        premium && m_param.ChoiceCommand ? std::string(m_param.ChoiceCommand->ProductKey) : std::string();
     // The controller answers on a later frame; a button destroyed by then has nothing to run.
     const platform::Ref<ChoiceBtnItem> self(this);
     const bool accepted = playback->SelectChoice(
@@ -322,7 +322,7 @@ void ChoiceImageBtnItem::InitComponent() {
     auto* image = button ? button->GetGameObject().GetComponent<platform::ui::Image>() : nullptr;
     if (!image) return;
     // The name comes from the script: it must stay a resource name, never a path elsewhere.
-    const std::string name = PictureName(option->AssetName);
+    const std::string name = PictureName(std::string(option->AssetName));
     if (!ResourceProvider::IsSafeName(name)) {
         platform::log::Log::Error("Choice {}: the picture name \"{}\" is not a resource name", CommandId(),
                                   option->AssetName);
@@ -358,8 +358,8 @@ void ChoiceFlagBtnItem::InitComponent() {
         });
     }
     const RunningStory* story = RunningStory::Current();
-    const bool on =
-        story && m_param.ChoiceCommand && story->GetScenarioFlag(m_param.ChoiceCommand->FlagName, false);
+    const bool on = story && m_param.ChoiceCommand &&
+                    story->GetScenarioFlag(std::string(m_param.ChoiceCommand->FlagName), false);
     if (!m_param.IsSelected && !m_param.IsViewOnly) ActivateChoice(on);
     m_showText = on;
 }

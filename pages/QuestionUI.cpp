@@ -148,7 +148,7 @@ void QuestionChoiceUI::ExecuteAfterOneFrame() {
         m_product = *product;
         SetRuby(product->Rubies);
     }
-    if (m_option) SetText(RunningStory::ReplacePlayerName(m_option->Text));
+    if (m_option) SetText(RunningStory::ReplacePlayerName(std::string(m_option->Text)));
     m_delay = PageData::Get<float>(data, KeyDelay, 0.0f);
     m_cbChoice = PageData::Get<std::function<void()>>(data, KeyCbChoice);
     Animate(m_delay);

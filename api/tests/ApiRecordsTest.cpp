@@ -10,7 +10,7 @@ namespace {
 
 using namespace game;
 
-std::string Packed(const ApiRequestBase& r) { return platform::Value(r.packed()).ToString(); }
+std::string Packed(const ApiRequestBase& r) { return platform::Value(r.packed().Maps()).ToString(); }
 
 TEST(ApiRecords, RequestsPackTheirCallsInOrder) {
     ApiIdListRequest ids;

@@ -84,7 +84,7 @@ TEST_F(CatalogueApiTest, RequestsPackTheirMapsWithTheServersWireKinds) {
         {archived, R"([{"id":"020007","drama_id":"7","serial":"3"}])"},
         {page, R"([{"id":"020001","drama_id":"-7"}])"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Value(c.Request.packed()).ToString(), c.Packed);
+    for (const auto& c : cases) EXPECT_EQ(Value(c.Request.packed().Maps()).ToString(), c.Packed);
 }
 
 TEST_F(CatalogueApiTest, AnswersOfTheStandinFillTheirRecords) {

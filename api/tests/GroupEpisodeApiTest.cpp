@@ -70,7 +70,7 @@ TEST_P(GroupEpisodeStartPacking, PacksTheMapsOfItsKind) {
     request.EndingId = c.ending;
     request.IsResume = c.resume;
     if (c.identity) request.groupScenarioIdentity = WithPartner();
-    const platform::ValueArray maps = request.packed();
+    const platform::ValueArray maps = request.packed().Maps();
     EXPECT_EQ(Shape(maps), c.shape);
     for (const Value& map : maps) {
         for (const auto& [key, value] : *map.GetMap()) {

@@ -81,7 +81,7 @@ TEST_F(LocalProductApiTest, PurchasePacksItsThreeMapsWithTheirWireKinds) {
     request.GroupScenarioIdentity = Alone();
     request.Data = Premium();
     request.productNum = 1;
-    const std::string packed = Value(request.packed()).ToString();
+    const std::string packed = Value(request.packed().Maps()).ToString();
     EXPECT_EQ(
         packed,
         R"([{"id":"080002","drama_id":1,"episode_id":1,"product_key":"CHOICE_PREMIUM_1","product_num":1,)"
@@ -98,7 +98,7 @@ TEST_F(LocalProductApiTest, PurchasePacksItsThreeMapsWithTheirWireKinds) {
     Game->LoadedSaveData = save;
     ServerLogContext::PausedAutoMode = true;
     ServerLogContext::UseSituation = 2;
-    EXPECT_EQ(request.packed()[0]["analytics_datas"].AsString(),
+    EXPECT_EQ(request.packed().Maps()[0]["analytics_datas"].AsString(),
               R"({"room_id":"","avatar_info":{"character":"","look":"","name":""},"scenario_id":"",)"
               R"("chapter_id":"3","page_id":"40","is_auto":0,"is_situation":2})");
 
@@ -118,7 +118,7 @@ TEST_F(LocalProductApiTest, PurchasePacksItsThreeMapsWithTheirWireKinds) {
     for (const Case& c : cases) {
         Game->IsSolo = c.solo;
         request.GroupScenarioIdentity.PartnerMatchingIdentifiers = c.partners;
-        const auto maps = request.packed();
+        const auto maps = request.packed().Maps();
         EXPECT_EQ(request.HasPurchaseMap(), c.buys) << c.name;
         ASSERT_EQ(maps.size(), c.buys ? 3u : 2u) << c.name;
         EXPECT_EQ(maps[0]["id"].AsString(), c.buys ? "080002" : "080001") << c.name;

@@ -355,9 +355,11 @@ TEST_F(NetworkManagerTest, SilentAndReportBatchesFailWithoutDialogOrFurtherRepor
     headers->Set("X-ignoreError", "1");
     Server.Script("/api", Reply("2"));
     int failures = 0;
+    ApiBatch batch;
+    batch.Call("050001");
     Api->SendRequest(
-        {ApiCallMap("050001")}, [](const platform::Value&) { return platform::Status(); },
-        [&] { ++failures; }, headers);
+        std::move(batch), [](const platform::Value&) { return platform::Status(); }, [&] { ++failures; },
+        headers);
     ASSERT_TRUE(Pump([&] { return failures > 0; }));
     Settle();
     EXPECT_TRUE(Dialogs().empty());

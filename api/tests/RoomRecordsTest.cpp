@@ -21,7 +21,7 @@ platform::Value Json(const std::string& text) {
     return v;
 }
 
-std::string Packed(const ApiRequestBase& r) { return platform::Value(r.packed()).ToString(); }
+std::string Packed(const ApiRequestBase& r) { return platform::Value(r.packed().Maps()).ToString(); }
 
 TEST(RoomRecords, SoloConfirmAndAvatarChoicePackTheirKeysInOrder) {
     RoomConfirmSoloRequest confirm;

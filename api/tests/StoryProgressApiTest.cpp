@@ -83,7 +83,7 @@ TEST_F(StoryProgressApiTest, RequestsPackTheirMapsWithTheServersWireKinds) {
         request.EpisodeId = 12;
         request.ChapterId = 1;
         request.SaveSlot = 1;
-        return Value(request.packed()).ToString();
+        return Value(request.packed().Maps()).ToString();
     };
     UserSaveData save;
     save.DramaId = 3;
@@ -113,18 +113,18 @@ TEST_F(StoryProgressApiTest, RequestsPackTheirMapsWithTheServersWireKinds) {
          R"([{"id":"050009","drama_id":"3","episode_id":"12","chapter_id":"1",)"
          R"("save_slot":"1"},)" +
              tail + R"(,"episode_id":"12"},{"id":"050014","drama_id":"3"}])"},
-        {Value(reset.packed()).ToString(),
+        {Value(reset.packed().Maps()).ToString(),
          R"([{"id":"050006","drama_id":"3","episode_id":"12","save_slot":"2"}])"},
-        {Value(alone.packed()).ToString(),
+        {Value(alone.packed().Maps()).ToString(),
          R"([{"id":"050032","partner_matching_identifiers":[],"player_id":41,)"
          R"("drama_id":"3","episode_id":"12"}])"},
-        {Value(paired.packed()).ToString(),
+        {Value(paired.packed().Maps()).ToString(),
          R"([{"id":"050032","partner_matching_identifiers":["m-1","m-2"],"player_id":41,)"
          R"("drama_id":"3","episode_id":"12"}])"},
-        {Value(UserStoryResetRequest{}.packed()).ToString(), "[]"},
-        {Value(StoryEndRequest{}.packed()).ToString(), "[]"},
-        {Value(UserChoiceRequest{}.packed()).ToString(), "[]"},
-        {Value(SurveyRequest{}.packed()).ToString(), "[]"},
+        {Value(UserStoryResetRequest{}.packed().Maps()).ToString(), "[]"},
+        {Value(StoryEndRequest{}.packed().Maps()).ToString(), "[]"},
+        {Value(UserChoiceRequest{}.packed().Maps()).ToString(), "[]"},
+        {Value(SurveyRequest{}.packed().Maps()).ToString(), "[]"},
     };
     save.StoryId = 4;
     save.Point = 2;
@@ -135,12 +135,12 @@ TEST_F(StoryProgressApiTest, RequestsPackTheirMapsWithTheServersWireKinds) {
     const std::string endTail =
         R"({"id":"050004","drama_id":"3","episode_id":"12","story_id":"4","point":"2","chapter_id":"3",)"
         R"("command_id":"57","save_slot":"2","data":)";
-    EXPECT_EQ(Value(end.packed()).ToString(),
+    EXPECT_EQ(Value(end.packed().Maps()).ToString(),
               R"([{"id":"050017","drama_id":"3","episode_id":"12","chapter_id":"3"},)" + endTail +
                   R"(""},{"id":"050001"}])")
         << "a save without numeric flags sends empty data";
     save.Data.NumericFlags["love"] = 3;
-    EXPECT_EQ(Value(end.packed()).ToString(),
+    EXPECT_EQ(Value(end.packed().Maps()).ToString(),
               R"([{"id":"050017","drama_id":"3","episode_id":"12","chapter_id":"3"},)" + endTail +
                   R"("{\"love\":3.0}"},{"id":"050001"}])");
     for (const auto& c : cases) EXPECT_EQ(c.Packed, c.Expected);

@@ -197,8 +197,8 @@ void PlayChapter::ShowMessage() {
     const auto* message = dynamic_cast<const game::MessageCommand*>(runner->FindCommand(runner->CommandId()));
     if (!message) return;
     m_shownMessage = runner->CommandId();
-    const std::string speaker = message->Speaker.value_or("");
-    const std::string text = message->Text.value_or("");
+    const std::string speaker(message->Speaker.value_or(""));
+    const std::string text(message->Text.value_or(""));
     std::printf("%s: %s\n", speaker.empty() ? "(narration)" : platform::Text::Printable(speaker).c_str(),
                 platform::Text::Printable(text).c_str());
     // The game scene's UI module shows the line in the text box.

@@ -111,12 +111,12 @@ TEST_F(DemoDrama, ScriptParsesAndCanvasIsACanvas) {
     ASSERT_FALSE(parsed.Commands.empty());
     const MessageCommand* first = nullptr;
     for (const auto& c : parsed.Commands)
-        if (!first) first = dynamic_cast<const MessageCommand*>(c.get());
+        if (!first) first = dynamic_cast<const MessageCommand*>(c);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Speaker, "Mia");
     EXPECT_EQ(first->Text, "Welcome to Sorvane.");
     bool choice = false;
-    for (const auto& c : parsed.Commands) choice = choice || dynamic_cast<const ChoiceStartCommand*>(c.get());
+    for (const auto& c : parsed.Commands) choice = choice || dynamic_cast<const ChoiceStartCommand*>(c);
     EXPECT_TRUE(choice);
 
     auto canvasText = ResourceProvider::LoadText("canvas/chapter1.xml");
@@ -139,14 +139,14 @@ TEST_F(DemoDrama, ScriptUsesEveryModuleKeywordOnNodesOfItsCanvas) {
     std::set<std::string> used;
     std::set<std::string> nodes;
     for (const auto& c : parsed.Commands) {
-        if (const auto* m = dynamic_cast<const ModuleCommand*>(c.get())) {
-            used.insert(m->Name);
+        if (const auto* m = dynamic_cast<const ModuleCommand*>(c)) {
+            used.emplace(m->Name);
             if ((m->Name == "background" || m->Name == "canvas_add") &&
                 m->Args.size() > (m->Name == "background" ? 0u : 1u))
-                nodes.insert(m->Name == "background" ? m->Args[0] : m->Args[1]);
-        } else if (const auto* ch = dynamic_cast<const CharacterCommand*>(c.get())) {
-            used.insert("@" + ch->Action);
-            nodes.insert(ch->Name);
+                nodes.emplace(m->Name == "background" ? m->Args[0] : m->Args[1]);
+        } else if (const auto* ch = dynamic_cast<const CharacterCommand*>(c)) {
+            used.insert("@" + std::string(ch->Action));
+            nodes.emplace(ch->Name);
         }
     }
     const std::set<std::string> keywords = {"background",
@@ -255,7 +255,7 @@ TEST_F(DemoDrama, ChapterStartsFromItsManifestScene) {
     ASSERT_NE(runner, nullptr);
     EXPECT_EQ(Game().activeThread, runner);
     ASSERT_FALSE(runner->Commands().empty());
-    const auto* first = dynamic_cast<const ModuleCommand*>(runner->Commands().front().get());
+    const auto* first = dynamic_cast<const ModuleCommand*>(runner->Commands().front());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Name, "background_fade_time");
 }

@@ -114,7 +114,7 @@ protected:
     std::vector<const T*> All() const {
         std::vector<const T*> out;
         for (const auto& c : script.Commands)
-            if (const auto* t = dynamic_cast<const T*>(c.get())) out.push_back(t);
+            if (const auto* t = dynamic_cast<const T*>(c)) out.push_back(t);
         return out;
     }
     const ChoiceStartCommand* LivesChoice() const {
@@ -308,30 +308,30 @@ TEST_F(DemoPlaythrough, StartingOnAnOptionPlaysItsChoiceAgain) {
 TEST_F(DemoPlaythrough, TheChapterUsesEveryInteractiveAndUiKeyword) {
     std::set<std::string> used;
     for (const auto& c : script.Commands) {
-        if (const auto* m = dynamic_cast<const ModuleCommand*>(c.get())) used.insert(m->Name);
-        if (dynamic_cast<const MessageCommand*>(c.get())) used.insert("content");
-        if (const auto* choice = dynamic_cast<const ChoiceStartCommand*>(c.get())) {
+        if (const auto* m = dynamic_cast<const ModuleCommand*>(c)) used.emplace(m->Name);
+        if (dynamic_cast<const MessageCommand*>(c)) used.insert("content");
+        if (const auto* choice = dynamic_cast<const ChoiceStartCommand*>(c)) {
             used.insert("choice");
             if (choice->LifeNum > 0) used.insert("choice lifeNum");
             if (choice->SaveSelection) used.insert("choice saveSelection");
             if (choice->IsObjectChoice) used.insert("choice type:objects");
         }
         const std::pair<bool, const char*> kinds[] = {
-            {dynamic_cast<const ChoiceRestartCommand*>(c.get()) != nullptr, "choice_restart"},
-            {dynamic_cast<const ConditionCommand*>(c.get()) != nullptr, "if"},
-            {dynamic_cast<const CryptographStartCommand*>(c.get()) != nullptr, "cryptograph"},
-            {dynamic_cast<const CryptographRestartCommand*>(c.get()) != nullptr, "cryptograph_back"},
-            {dynamic_cast<const TimingQteCommand*>(c.get()) != nullptr, "timing_QTE"},
-            {dynamic_cast<const BarrageQteCommand*>(c.get()) != nullptr, "barrage_QTE"},
-            {dynamic_cast<const MagicQteCommand*>(c.get()) != nullptr, "magic_qte"},
-            {dynamic_cast<const GameOverCommand*>(c.get()) != nullptr, "game_over"},
-            {dynamic_cast<const CheckPointCommand*>(c.get()) != nullptr, "check_point"},
-            {dynamic_cast<const SetExpressionCommand*>(c.get()) != nullptr, "set_expression"},
-            {dynamic_cast<const ResetExpressionCommand*>(c.get()) != nullptr, "reset_expression"},
+            {dynamic_cast<const ChoiceRestartCommand*>(c) != nullptr, "choice_restart"},
+            {dynamic_cast<const ConditionCommand*>(c) != nullptr, "if"},
+            {dynamic_cast<const CryptographStartCommand*>(c) != nullptr, "cryptograph"},
+            {dynamic_cast<const CryptographRestartCommand*>(c) != nullptr, "cryptograph_back"},
+            {dynamic_cast<const TimingQteCommand*>(c) != nullptr, "timing_QTE"},
+            {dynamic_cast<const BarrageQteCommand*>(c) != nullptr, "barrage_QTE"},
+            {dynamic_cast<const MagicQteCommand*>(c) != nullptr, "magic_qte"},
+            {dynamic_cast<const GameOverCommand*>(c) != nullptr, "game_over"},
+            {dynamic_cast<const CheckPointCommand*>(c) != nullptr, "check_point"},
+            {dynamic_cast<const SetExpressionCommand*>(c) != nullptr, "set_expression"},
+            {dynamic_cast<const ResetExpressionCommand*>(c) != nullptr, "reset_expression"},
         };
         for (const auto& [is, name] : kinds)
             if (is) used.insert(name);
-        if (const auto* start = dynamic_cast<const CryptographStartCommand*>(c.get());
+        if (const auto* start = dynamic_cast<const CryptographStartCommand*>(c);
             start && !start->Hints.empty())
             used.insert("cryptograph_hint");
     }

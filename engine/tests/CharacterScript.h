@@ -80,12 +80,14 @@ inline std::vector<bool> ApplyScript(CharacterModule& module, game::CommandEngin
     auto parsed = game::ScenarioScriptParserV1::Parse(script);
     EXPECT_TRUE(parsed.Ok()) << script;
     for (const auto& command : parsed.Commands) {
-        if (auto* c = dynamic_cast<const game::CharacterCommand*>(command.get())) {
-            std::vector<std::string> args{c->Name, c->Action};
+        if (auto* c = dynamic_cast<const game::CharacterCommand*>(command)) {
+            std::vector<std::string> args{std::string(c->Name), std::string(c->Action)};
             args.insert(args.end(), c->Args.begin(), c->Args.end());
             accepted.push_back(module.ApplyCommandToState("character", args, state, engine));
-        } else if (auto* m = dynamic_cast<const game::ModuleCommand*>(command.get())) {
-            accepted.push_back(module.ApplyCommandToState(m->Name, m->Args, state, engine));
+        } else if (auto* m = dynamic_cast<const game::ModuleCommand*>(command)) {
+            accepted.push_back(module.ApplyCommandToState(
+                std::string(m->Name), std::vector<std::string>(m->Args.begin(), m->Args.end()), state,
+                engine));
         } else {
             ADD_FAILURE() << "not a character or module line: " << command->ToString();
         }

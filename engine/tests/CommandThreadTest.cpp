@@ -23,15 +23,13 @@ public:
     std::vector<int> nextFrames;
     void Init(CommandEngine& e, const std::string& text, int commandId) override {
         CommandThread::Init(e, text, commandId);
-        auto message = std::make_unique<MessageCommand>();
-        message->Id = 1;
-        message->Text = text;
         m_commands.clear();
-        m_commands.push_back(std::move(message));
-        auto wait = std::make_unique<WaitCommand>();
-        wait->Id = 2;
-        wait->WaitForInput = true;
-        m_commands.push_back(std::move(wait));
+        auto& message = m_commands.Append<MessageCommand>();
+        message.Id = 1;
+        message.Text = m_commands.Keep(text);
+        auto& wait = m_commands.Append<WaitCommand>();
+        wait.Id = 2;
+        wait.WaitForInput = true;
     }
     void Jump(int id) override { m_commandId = id; }
     void Next() override {

@@ -377,7 +377,7 @@ TEST_F(RunnerV1, LoadingAtEachMessageShowsWhatPlayingToItShowed) {
     {
         auto& probeRunner = StartChapter<CommandThreadV1>(script);
         for (const auto& c : probeRunner.Commands())
-            if (dynamic_cast<const MessageCommand*>(c.get())) messages.push_back(c->Id);
+            if (dynamic_cast<const MessageCommand*>(c)) messages.push_back(c->Id);
         platform::scene::Destroy(probeRunner.GetGameObject());
     }
     ASSERT_EQ(messages.size(), 5u);

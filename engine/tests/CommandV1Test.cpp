@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandV1.h"
@@ -38,12 +39,14 @@ TEST(CommandV1, TextForms) {
         {Make<MessageCommand>(3, [](auto& c) { c.Speaker = "Bob", c.Text = " Hi"; }), "ID : 3 Bob: Hi"},
         {Make<CharacterCommand>(1,
                                 [](auto& c) {
-                                    c.Name = "alice", c.Action = "enter", c.Args = {"left", "x:1"};
+                                    static constexpr std::string_view args[] = {"left", "x:1"};
+                                    c.Name = "alice", c.Action = "enter", c.Args = args;
                                 }),
          "ID : 1 @alice enter(left,x:1)"},
         {Make<ModuleCommand>(2,
                              [](auto& c) {
-                                 c.Name = "bgm", c.Args = {"a", "b"};
+                                 static constexpr std::string_view args[] = {"a", "b"};
+                                 c.Name = "bgm", c.Args = args;
                              }),
          "ID : 2 bgm(a,b)"},
         {Make<ModuleCommand>(2, [](auto& c) { c.Name = "clear_bg"; }), "ID : 2 clear_bg()"},

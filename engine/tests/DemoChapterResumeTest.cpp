@@ -40,8 +40,8 @@ std::vector<int> MessageIds() {
     std::vector<int> ids;
     const ScriptParseResult parsed = ScenarioScriptParserV1::Parse(Script());
     for (const auto& command : parsed.Commands) {
-        if (dynamic_cast<const ChoiceStartCommand*>(command.get())) break;
-        if (dynamic_cast<const MessageCommand*>(command.get())) ids.push_back(command->Id);
+        if (dynamic_cast<const ChoiceStartCommand*>(command)) break;
+        if (dynamic_cast<const MessageCommand*>(command)) ids.push_back(command->Id);
     }
     return ids;
 }

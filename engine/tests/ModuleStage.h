@@ -43,8 +43,9 @@ protected:
         game::ScriptParseResult parsed = game::ScenarioScriptParserV1::Parse(script);
         EXPECT_TRUE(parsed.Ok()) << script;
         for (const auto& command : parsed.Commands)
-            if (const auto* m = dynamic_cast<const game::ModuleCommand*>(command.get()))
-                if (!Offer(m->Name, m->Args)) refused.push_back(m->Name);
+            if (const auto* m = dynamic_cast<const game::ModuleCommand*>(command))
+                if (!Offer(std::string(m->Name), std::vector<std::string>(m->Args.begin(), m->Args.end())))
+                    refused.emplace_back(m->Name);
         return refused;
     }
     bool Offer(const std::string& name, const std::vector<std::string>& args) {

@@ -2,7 +2,11 @@
 // lenient values, every block kind with nesting, and the parse failures.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ChoiceCommands.h"
@@ -18,14 +22,19 @@ namespace game {
 namespace {
 
 std::string Opt(const std::optional<std::string>& v) { return v ? *v : "~"; }
+std::string Opt(const OptionalTextView& v) { return v ? std::string(*v) : "~"; }
 std::string Id(const ScenarioCommand* c) { return c ? std::to_string(c->Id) : "~"; }
 std::string F(float v) { return ScriptText::FormatFloat(v); }
 
-std::string List(const std::vector<std::string>& items) {
+std::string List(std::span<const std::string_view> items) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i ? "|" : "") + (items[i].empty() ? "''" : items[i]);
+        out.append(i ? "|" : "").append(items[i].empty() ? "''" : items[i]);
     return out + "]";
+}
+std::string List(const std::vector<std::string>& items) {
+    const std::vector<std::string_view> views(items.begin(), items.end());
+    return List(views);
 }
 template <class T>
 std::string Ids(const std::vector<T*>& items) {
@@ -37,8 +46,8 @@ std::string Flag(const char* name, bool v) { return v ? std::string(" ") + name 
 std::string Num(const char* name, std::int32_t v) {
     return v ? std::string(" ") + name + "=" + std::to_string(v) : "";
 }
-std::string Text(const char* name, const std::string& v) {
-    return v.empty() ? "" : std::string(" ") + name + "=" + v;
+std::string Text(const char* name, std::string_view v) {
+    return v.empty() ? "" : std::string(" ") + name + "=" + std::string(v);
 }
 
 // One line per command: its kind, its links by id and the fields that differ from the defaults.
@@ -47,8 +56,9 @@ std::string Describe(const ScenarioCommand& c) {
         return "msg " + Opt(m->Speaker) + ":" + Opt(m->Text) + " chara=" + Opt(m->CharacterId) +
                " pos=" + Opt(m->Position);
     if (auto* m = dynamic_cast<const CharacterCommand*>(&c))
-        return "@" + m->Name + " '" + m->Action + "' " + List(m->Args);
-    if (auto* m = dynamic_cast<const ModuleCommand*>(&c)) return "module " + m->Name + " " + List(m->Args);
+        return "@" + std::string(m->Name) + " '" + std::string(m->Action) + "' " + List(m->Args);
+    if (auto* m = dynamic_cast<const ModuleCommand*>(&c))
+        return "module " + std::string(m->Name) + " " + List(m->Args);
     if (auto* m = dynamic_cast<const WaitCommand*>(&c))
         return "wait " + F(m->Seconds) + Flag("input", m->WaitForInput);
     if (dynamic_cast<const WaitSyncCommand*>(&c)) return "wait_sync";
@@ -70,7 +80,7 @@ std::string Describe(const ScenarioCommand& c) {
                Num("time", m->TimeLimit) + Num("life", m->LifeNum) + Flag("save", m->SaveSelection) +
                Flag("nosync", m->NoSync);
     if (auto* m = dynamic_cast<const ChoiceItemCommand*>(&c))
-        return "option '" + m->Text + "' end=" + Id(m->End) + Text("key", m->ProductKey) +
+        return "option '" + std::string(m->Text) + "' end=" + Id(m->End) + Text("key", m->ProductKey) +
                Text("flag", m->FlagName) + Text("asset", m->AssetName);
     if (auto* m = dynamic_cast<const ChoiceEndCommand*>(&c))
         return "choice_end" + Flag("clear", m->EndScreenClear) + Flag("nosync", m->NoSync);
@@ -279,7 +289,13 @@ class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, BuildsTheCommandList) {
     const ParseCase& c = GetParam();
-    ScriptParseResult result = ScenarioScriptParserV1::Parse(c.script);
+    // The commands' texts must outlive the text parsed and a move of the list: the text is freed
+    // and the list moved before it is read, so a text left pointing at either is reported.
+    auto script = std::make_unique<std::string>(c.script);
+    ScriptParseResult parsed = ScenarioScriptParserV1::Parse(*script);
+    script.reset();
+    ScriptParseResult result;
+    result = std::move(parsed);
     ASSERT_TRUE(result.Ok()) << result.Failure->Reason;
     std::vector<std::string> got;
     for (std::size_t i = 0; i < result.Commands.size(); ++i) {
@@ -321,20 +337,20 @@ TEST(ScriptParser, MalformedMessageLineIsReportedAndSkipped) {
         ASSERT_FALSE(result.Commands.empty());
         EXPECT_EQ(Describe(*result.Commands.back()), "wait 1") << line;
         // The header of a rejected block yields nothing: its lines are read as ordinary lines.
-        EXPECT_EQ(dynamic_cast<MessageCommand*>(result.Commands.front().get()), nullptr) << line;
+        EXPECT_EQ(dynamic_cast<MessageCommand*>(result.Commands.front()), nullptr) << line;
     }
 }
 
 TEST(ScriptParser, LinksPointIntoTheReturnedList) {
     ScriptParseResult result = ScenarioScriptParserV1::Parse("choice\n{\nA\n{\nchoice_restart\n}\nB\n}");
     ASSERT_TRUE(result.Ok());
-    auto* start = dynamic_cast<ChoiceStartCommand*>(result.Commands[0].get());
-    auto* restart = dynamic_cast<ChoiceRestartCommand*>(result.Commands[2].get());
+    auto* start = dynamic_cast<ChoiceStartCommand*>(result.Commands[0]);
+    auto* restart = dynamic_cast<ChoiceRestartCommand*>(result.Commands[2]);
     ASSERT_NE(start, nullptr);
     ASSERT_NE(restart, nullptr);
     EXPECT_EQ(restart->Start, start);
-    EXPECT_EQ(start->End, result.Commands.back().get());
-    EXPECT_EQ(start->Items[1], result.Commands[3].get());
+    EXPECT_EQ(start->End, result.Commands.back());
+    EXPECT_EQ(start->Items[1], result.Commands[3]);
 }
 
 struct FailureCase {

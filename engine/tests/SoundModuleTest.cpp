@@ -43,10 +43,12 @@ protected:
         auto parsed = ScenarioScriptParserV1::Parse(script);
         EXPECT_TRUE(parsed.Ok()) << script;
         for (const auto& command : parsed.Commands) {
-            auto* m = dynamic_cast<const ModuleCommand*>(command.get());
+            auto* m = dynamic_cast<const ModuleCommand*>(command);
             if (!m) continue;
-            if (!module->ApplyCommandToState(m->Name, m->Args, working, DramaEngine()))
-                refused.push_back(m->Name);
+            if (!module->ApplyCommandToState(std::string(m->Name),
+                                             std::vector<std::string>(m->Args.begin(), m->Args.end()),
+                                             working, DramaEngine()))
+                refused.emplace_back(m->Name);
         }
         Present();
         return refused;
@@ -99,9 +101,11 @@ TEST_F(Sound, KeywordsWriteTheState) {
         SCOPED_TRACE(c.script);
         SceneState state;
         for (const auto& command : ScenarioScriptParserV1::Parse(c.script).Commands) {
-            auto* m = dynamic_cast<const ModuleCommand*>(command.get());
+            auto* m = dynamic_cast<const ModuleCommand*>(command);
             ASSERT_NE(m, nullptr);
-            EXPECT_TRUE(module->ApplyCommandToState(m->Name, m->Args, state, DramaEngine()));
+            EXPECT_TRUE(module->ApplyCommandToState(std::string(m->Name),
+                                                    std::vector<std::string>(m->Args.begin(), m->Args.end()),
+                                                    state, DramaEngine()));
         }
         auto* p = state.permanent.Find<SoundState>();
         auto* i = state.immediate.Find<SoundEvents>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/testing/GameTestEngine.h"
 #include "canvas/CanvasManager.h"
@@ -156,11 +157,13 @@ TEST_F(DialogueLog, SecondMoveWhileMovingKeepsTheFirstTarget) {
 
 TEST_F(DialogueLog, RestoreShowsTheLastTenMessagesUntyped) {
     std::vector<std::unique_ptr<MessageCommand>> history;
+    std::vector<std::string> texts;  // what the messages' texts point into
+    texts.reserve(25);
     std::vector<const MessageCommand*> messages;
     for (int i = 1; i <= 25; ++i) {
         auto m = std::make_unique<MessageCommand>();
         if (i % 3 != 0) m->Speaker = "Mia";
-        m->Text = "<b>Message</b> " + std::to_string(i);
+        m->Text = texts.emplace_back("<b>Message</b> " + std::to_string(i));
         m->Position = "left";
         messages.push_back(m.get());
         history.push_back(std::move(m));

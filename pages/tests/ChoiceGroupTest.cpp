@@ -40,14 +40,16 @@ protected:
         ChoiceStartCommand start;
         ChoiceEndCommand end;
         std::vector<ChoiceItemCommand> items;
+        std::vector<std::string> texts;  // what the options' texts point into
         explicit Block(int options, int timeLimit = 0) : items(static_cast<std::size_t>(options)) {
+            texts.reserve(items.size());
             start.Id = 1;
             start.End = &end;
             start.TimeLimit = timeLimit;
             end.Id = 2 * options + 2;
             for (std::size_t k = 0; k < items.size(); ++k) {
                 items[k].Id = OptionId(static_cast<int>(k) + 1);
-                items[k].Text = "O" + std::to_string(k + 1);
+                items[k].Text = texts.emplace_back("O" + std::to_string(k + 1));
                 start.Items.push_back(&items[k]);
             }
         }

@@ -88,10 +88,12 @@ TEST_F(ChoicePage, OptionsFillPagesOfEight) {
         ChoiceStartCommand choice;
         ChoiceEndCommand end;
         std::vector<ChoiceItemCommand> items(static_cast<std::size_t>(c.options));
+        std::vector<std::string> texts;  // what the options' texts point into
+        texts.reserve(items.size());
         choice.End = &end;
         for (std::size_t k = 0; k < items.size(); ++k) {
             items[k].Id = OptionId(static_cast<int>(k) + 1);
-            items[k].Text = "O" + std::to_string(k + 1);
+            items[k].Text = texts.emplace_back("O" + std::to_string(k + 1));
             choice.Items.push_back(&items[k]);
         }
         ChoiceSelectPageWindow* page = ui->OpenChoiceSelect(&choice, ChoiceAnswerType::Solo, true, 0, {});

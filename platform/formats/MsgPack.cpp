@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/formats/MsgPackScanner.h"
+#include "platform/formats/MsgPackWriter.h"
 #include "platform/log/Log.h"
 
 namespace platform::formats {
@@ -16,134 +17,6 @@ namespace platform::formats {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
-
-// ---- packing ----
-//
-// Straight into the output vector. Strings, blobs and containers take the shortest form for
-// their length; numbers take the fixed-width form of their kind.
-
-class Writer {
-public:
-    // The bytes written, with the buffer cut to size.
-    std::vector<std::uint8_t> Take() {
-        m_out.resize(m_size);
-        return std::move(m_out);
-    }
-
-    // False when a string, blob or container passes 4 GiB (what the format can count).
-    bool Write(const Value& v) {
-        switch (v.Kind()) {
-            case ValueKind::Nil: Byte(0xc0); return true;
-            case ValueKind::Bool: Byte(*v.GetBool() ? 0xc3 : 0xc2); return true;
-            case ValueKind::Byte:
-            case ValueKind::Int16:
-            case ValueKind::Int32:
-            case ValueKind::Int64: Integer(v.Kind(), *v.GetInteger()); return true;
-            case ValueKind::Float: {
-                const float f = v.AsFloat();
-                std::uint32_t bits;
-                std::memcpy(&bits, &f, sizeof bits);
-                Tagged(0xca, bits, 4);
-                return true;
-            }
-            case ValueKind::Double: {
-                const double d = *v.GetDouble();
-                std::uint64_t bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                Tagged(0xcb, bits, 8);
-                return true;
-            }
-            case ValueKind::String: return String(*v.GetString());
-            case ValueKind::Bytes: {
-                const ValueBytes& b = *v.GetBytes();
-                if (!Length(b.size(), 0, 0xc4, 0xc5, 0xc6)) return false;
-                Raw(b.data(), b.size());
-                return true;
-            }
-            case ValueKind::Array: {
-                const ValueArray& a = *v.GetArray();
-                if (!Length(a.size(), 0x90, 0, 0xdc, 0xdd)) return false;
-                for (const auto& e : a)
-                    if (!Write(e)) return false;
-                return true;
-            }
-            case ValueKind::Map: {
-                const ValueMap& m = *v.GetMap();
-                if (!Length(m.Size(), 0x80, 0, 0xde, 0xdf)) return false;
-                for (const auto& [key, e] : m) {
-                    if (key.IsString()) {
-                        if (!String(key.String())) return false;
-                    } else {
-                        Integer(key.Kind(), key.Integer());
-                    }
-                    if (!Write(e)) return false;
-                }
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    // Room for n more bytes; the buffer's own size runs ahead of m_size and doubles.
-    std::uint8_t* Room(std::size_t n) {
-        if (m_out.size() - m_size < n) [[unlikely]]
-            Grow(n);
-        std::uint8_t* p = m_out.data() + m_size;
-        m_size += n;
-        return p;
-    }
-    [[gnu::noinline]] void Grow(std::size_t n) {
-        m_out.resize(std::max(m_out.size() * 2, m_size + n + 1024));
-    }
-    void Byte(std::uint8_t b) { *Room(1) = b; }
-    void Raw(const void* data, std::size_t n) {
-        if (n > 0) std::memcpy(Room(n), data, n);
-    }
-    void Tagged(std::uint8_t tag, std::uint64_t bits, int bytes) {
-        std::uint8_t* p = Room(static_cast<std::size_t>(bytes) + 1);
-        p[0] = tag;
-        // Big-endian: the value's low `bytes` bytes, most significant first.
-        std::uint64_t be = bits << (8 * (8 - bytes));
-        if constexpr (std::endian::native == std::endian::little) be = __builtin_bswap64(be);
-        std::memcpy(p + 1, &be, static_cast<std::size_t>(bytes));
-    }
-
-    std::vector<std::uint8_t> m_out;
-    std::size_t m_size = 0;
-
-    void Integer(ValueKind kind, std::int64_t v) {
-        const auto u = static_cast<std::uint64_t>(v);
-        switch (kind) {
-            case ValueKind::Byte: Tagged(0xcc, u & 0xff, 1); break;
-            case ValueKind::Int16: Tagged(0xd1, u & 0xffff, 2); break;
-            case ValueKind::Int32: Tagged(0xd2, u & 0xffffffff, 4); break;
-            default: Tagged(0xd3, u, 8); break;
-        }
-    }
-
-    // The header for n bytes or elements: the fix form (when fix != 0) under 32 for strings
-    // (under 16 for containers), then the 8-bit (when w8 != 0), 16-bit and 32-bit forms.
-    [[gnu::always_inline]] bool Length(std::size_t n, std::uint8_t fix, std::uint8_t w8, std::uint8_t w16,
-                                       std::uint8_t w32, std::size_t fixLimit = 16) {
-        if (n > std::numeric_limits<std::uint32_t>::max()) return false;
-        if (fix != 0 && n < fixLimit)
-            Byte(static_cast<std::uint8_t>(fix | n));
-        else if (w8 != 0 && n <= 0xff)
-            Tagged(w8, n, 1);
-        else if (n <= 0xffff)
-            Tagged(w16, n, 2);
-        else
-            Tagged(w32, n, 4);
-        return true;
-    }
-
-    bool String(const std::string& s) {
-        if (!Length(s.size(), 0xa0, 0xd9, 0xda, 0xdb, 32)) return false;
-        Raw(s.data(), s.size());
-        return true;
-    }
-};
 
 // ---- reading ----
 //
@@ -345,8 +218,9 @@ private:
 }  // namespace
 
 std::vector<std::uint8_t> MsgPack::Pack(const Value& v) {
-    Writer w;
-    if (!w.Write(v)) {
+    MsgPackWriter w;
+    w.Write(v);
+    if (!w.Ok()) {
         log::Log::Error("MessagePack: could not pack a {}: a string, blob or container passes 4 GiB",
                         v.KindName());
         return {};

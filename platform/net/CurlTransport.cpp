@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/Md5.h"
 #include "platform/log/Log.h"
+#include "platform/net/BodyFilePipe.h"
 #include "platform/net/ExchangeCompletion.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -30,74 +30,6 @@ std::string Lower(std::string_view s) { return ExchangeCompletion::Lower(s); }
 // All response header lines of one answer together; an answer past it fails (a server that
 // sends header lines without end).
 constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
-
-// Hashes a body on a thread of its own while the transfer's thread writes it to its file, so
-// the two run side by side. Holds at most MaxQueued bytes not yet hashed.
-class Md5Pipe {
-public:
-    static constexpr std::size_t MaxQueued = std::size_t{32} << 20;
-
-    Md5Pipe() : m_thread([this] { Run(); }) {}
-    // Without Finish the rest of the body is not hashed.
-    ~Md5Pipe() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-            m_abandoned = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable()) m_thread.join();
-    }
-    Md5Pipe(const Md5Pipe&) = delete;
-    Md5Pipe& operator=(const Md5Pipe&) = delete;
-
-    void Push(std::span<const std::uint8_t> bytes) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_queuedBytes < MaxQueued; });
-        m_chunks.emplace_back(bytes.begin(), bytes.end());
-        m_queuedBytes += bytes.size();
-        lock.unlock();
-        m_changed.notify_all();
-    }
-    // Waits for the hash of everything pushed.
-    std::string Finish() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable()) m_thread.join();
-        return m_hex;
-    }
-
-private:
-    void Run() {
-        platform::formats::Md5 md5;
-        while (true) {
-            std::vector<std::uint8_t> chunk;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return !m_chunks.empty() || m_closed; });
-                if (m_abandoned || m_chunks.empty()) break;
-                chunk = std::move(m_chunks.front());
-                m_chunks.pop_front();
-                m_queuedBytes -= chunk.size();
-            }
-            m_changed.notify_all();
-            md5.Update(chunk);
-        }
-        m_hex = md5.FinalHex();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<std::uint8_t>> m_chunks;
-    std::size_t m_queuedBytes = 0;
-    bool m_closed = false;
-    bool m_abandoned = false;
-    std::string m_hex;
-    std::thread m_thread;  // last: it starts once the rest is built
-};
 
 // The POSIX file calls, with the disk writes of a body file started as it grows, so the sync
 // at its end has little left to wait for.
@@ -146,11 +78,8 @@ struct CurlTransport::Transfer : TransferCounters {
     curl_slist* HeaderList = nullptr;
     std::vector<std::uint8_t> Body;
     HttpHeaders ResponseHeaders;
-    std::unique_ptr<platform::formats::Md5> Digest;                  // an in-memory body's
-    std::unique_ptr<Md5Pipe> FileDigest;                             // a body file's
-    std::unique_ptr<platform::storage::AtomicWriter> File;           // the body file being written
-    std::unique_ptr<platform::formats::RijndaelCbcEncipher> Cipher;  // a body file enciphered at rest
-    std::vector<std::uint8_t> Enciphered;                            // the last piece, enciphered
+    std::unique_ptr<platform::formats::Md5> Digest;  // an in-memory body's
+    std::unique_ptr<BodyFilePipe> File;              // the body file being hashed and written
     std::string FileError;
     std::string Md5Hex;  // filled when a body file ends
     BodyFileResult FileResult = BodyFileResult::None;
@@ -193,18 +122,9 @@ struct CurlTransport::Transfer : TransferCounters {
             return 0;
         }
         if (transfer->File) {
-            // The digest is the plain body's, hashed on its own thread beside the cipher.
-            transfer->FileDigest->Push(bytes);
-            std::span<const std::uint8_t> stored = bytes;
-            if (transfer->Cipher) {
-                transfer->Enciphered.clear();
-                transfer->Cipher->Update(bytes, transfer->Enciphered);
-                stored = transfer->Enciphered;
-            }
-            if (auto st = transfer->File->Append(stored); !st) {
-                transfer->FileError = st.Message();
-                return 0;  // ends the transfer with a write error
-            }
+            // Hashed, enciphered and written on the pipe's threads; a write that failed there
+            // ends the transfer here with a write error.
+            if (!transfer->File->Push(bytes)) return 0;
             transfer->Received += static_cast<std::int64_t>(n);
             return n;
         }
@@ -217,21 +137,40 @@ struct CurlTransport::Transfer : TransferCounters {
         return n;
     }
 
+    // What a finished body file leaves to release once its exchange is handed over: the pipe's
+    // buffers, and the file it replaced, held open so that the rename does not free that
+    // file's pages (tens of milliseconds for a large pack) before the exchange is reported.
+    struct Leftovers {
+        std::unique_ptr<BodyFilePipe> Pipe;
+        int ReplacedFd = -1;
+        Leftovers() = default;
+        Leftovers(Leftovers&& other) noexcept
+            : Pipe(std::move(other.Pipe)), ReplacedFd(std::exchange(other.ReplacedFd, -1)) {}
+        Leftovers& operator=(Leftovers&&) = delete;
+        ~Leftovers() {
+            if (ReplacedFd >= 0) ::close(ReplacedFd);
+        }
+    };
+
     // On the transport's thread once the transfer ended: the body file replaces its target
     // when the transfer and the digest allow it, else it is dropped.
-    void FinishFile() {
-        if (!File) return;
-        Md5Hex = FileDigest->Finish();
-        if (Cipher && Result == CURLE_OK) {
-            // The last partial block, padded.
-            Enciphered.clear();
-            Cipher->Finish(Enciphered);
-            if (!Enciphered.empty())
-                if (auto st = File->Append(Enciphered); !st) FileError = st.Message();
-        }
-        FileResult = ExchangeCompletion::SettleBodyFile(File, Result == CURLE_OK && FileError.empty(),
-                                                        ResponseCode, ResponseHeaders,
-                                                        Request.BodyFileDigestHeader, Md5Hex, FileError);
+    Leftovers FinishFile() {
+        Leftovers leftovers;
+        if (!File) return leftovers;
+        // A file kept enciphered gets its last partial block, padded, only when the body
+        // arrived whole.
+        BodyFilePipe::Outcome written = File->Finish(Result == CURLE_OK);
+        Md5Hex = std::move(written.Md5Hex);
+        if (FileError.empty()) FileError = std::move(written.FileError);
+        const bool transferred = Result == CURLE_OK && FileError.empty();
+        // A path-only descriptor: it holds the file without opening it (no device, no pipe).
+        if (transferred)
+            leftovers.ReplacedFd = ::open(Request.BodyFile.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        FileResult =
+            ExchangeCompletion::SettleBodyFile(File->File(), transferred, ResponseCode, ResponseHeaders,
+                                               Request.BodyFileDigestHeader, Md5Hex, FileError);
+        leftovers.Pipe = std::move(File);
+        return leftovers;
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -311,18 +250,18 @@ std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
     if (!req.BodyFile.empty()) {
         platform::storage::AtomicOptions options;
         options.Ops = &WritebackFileOps::Instance();
-        transfer->File = ExchangeCompletion::OpenBodyFile(*exchange, req, options);
-        if (!transfer->File) {
+        auto file = ExchangeCompletion::OpenBodyFile(*exchange, req, options);
+        if (!file) {
             m_refused.push_back(exchange);
             return exchange;
         }
         bool refused = false;
-        transfer->Cipher = ExchangeCompletion::OpenBodyCipher(*exchange, req, refused);
+        auto cipher = ExchangeCompletion::OpenBodyCipher(*exchange, req, refused);
         if (refused) {
             m_refused.push_back(exchange);
-            return exchange;  // the body file's writer is dropped with the transfer
+            return exchange;  // the body file's writer is dropped here
         }
-        transfer->FileDigest = std::make_unique<Md5Pipe>();
+        transfer->File = std::make_unique<BodyFilePipe>(std::move(file), std::move(cipher));
     }
     curl_easy_setopt(easy, CURLOPT_URL, req.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -442,6 +381,7 @@ void CurlTransport::Run() {
     CURLM* multi = static_cast<CURLM*>(m_multi);
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> running;
     std::vector<std::shared_ptr<Transfer>> adds, cancels, ended;
+    std::vector<Transfer::Leftovers> leftovers;
     while (true) {
         {
             std::lock_guard lock(m_mutex);
@@ -477,7 +417,8 @@ void CurlTransport::Run() {
             curl_easy_getinfo(transfer->Easy, CURLINFO_TOTAL_TIME_T, &transfer->TotalMicroseconds);
             curl_easy_getinfo(transfer->Easy, CURLINFO_CONNECT_TIME_T, &transfer->ConnectMicroseconds);
             curl_multi_remove_handle(multi, transfer->Easy);
-            transfer->FinishFile();  // off the main thread: the sync of a large file takes a while
+            // Off the main thread: the sync of a large file takes a while.
+            leftovers.push_back(transfer->FinishFile());
             ended.push_back(std::move(transfer));
         }
         if (!ended.empty()) {
@@ -485,6 +426,7 @@ void CurlTransport::Run() {
             for (auto& transfer : ended) m_finished.push_back(std::move(transfer));
             ended.clear();
         }
+        leftovers.clear();  // once handed over
         // Sleeps until a socket is ready, a request arrives (curl_multi_wakeup) or curl's own
         // timeout; the limit keeps a missed wakeup from stalling a transfer.
         curl_multi_poll(multi, nullptr, 0, 200, nullptr);

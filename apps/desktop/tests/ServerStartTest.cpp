@@ -113,8 +113,7 @@ protected:
     }
     static int LineId(const std::string& text) {
         for (const auto& c : Runner()->Commands())
-            if (auto* m = dynamic_cast<const game::MessageCommand*>(c.get()); m && m->Text == text)
-                return m->Id;
+            if (auto* m = dynamic_cast<const game::MessageCommand*>(c); m && m->Text == text) return m->Id;
         return 0;
     }
     // Plays as a player would: each line advanced, the choice's first option taken, until the
