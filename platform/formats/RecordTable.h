@@ -20,6 +20,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -254,9 +255,11 @@ public:
         }
         const ValueMap* map = v.GetMap();
         if (!map) return FormError("a map", v.KindName());
+        std::size_t next = 0;
         for (const auto& [key, item] : *map) {
-            const std::size_t i = Find(key);
+            const std::size_t i = Find(key, next);
             if (i == m_keys.size()) continue;
+            next = i + 1;
             if (auto st = m_keys[i].Set(out, item, form); !st) return KeyError(i, st.Err());
         }
         return {};
@@ -272,9 +275,11 @@ public:
             return {};
         }
         if (!v.IsMap()) return FormError("a map", v.KindName());
+        std::size_t next = 0;
         for (const auto& [key, item] : v.Entries()) {
-            const std::size_t i = Find(key);
+            const std::size_t i = Find(key, next);
             if (i == m_keys.size()) continue;
+            next = i + 1;
             if (auto st = m_keys[i].SetView(out, item, form); !st) return KeyError(i, st.Err());
         }
         return {};
@@ -291,20 +296,24 @@ private:
     RecordTable& Add(std::string_view wireKey, std::function<Status(T&, const Value&, RecordForm)> set,
                      std::function<Status(T&, const MsgPackView&, RecordForm)> setView,
                      std::function<Value(const T&, RecordForm)> get) {
-        m_index.emplace(std::string(wireKey), m_keys.size());
+        [[maybe_unused]] const bool added = m_index.emplace(std::string(wireKey), m_keys.size()).second;
+        assert(added && "a record table lists each wire key once");
         m_keys.push_back(KeyEntry{std::string(wireKey), std::move(set), std::move(setView), std::move(get)});
         return *this;
     }
 
     // The entry of a wire key, or KeyCount() for a key the table does not list. Integer keys
-    // match by their decimal text.
-    std::size_t Find(const ValueKey& key) const {
-        const auto it =
-            key.IsString() ? m_index.find(std::string_view(key.String())) : m_index.find(key.ToString());
-        return it == m_index.end() ? m_keys.size() : it->second;
+    // match by their decimal text. Maps mostly list their keys in the table's order, so the
+    // entry `next` (the one after the key read before) is tried before the index.
+    std::size_t Find(const ValueKey& key, std::size_t next) const {
+        return key.IsString() ? FindName(key.String(), next) : FindName(key.ToString(), next);
     }
-    std::size_t Find(const MsgPackKey& key) const {
-        const auto it = key.IsString() ? m_index.find(key.String()) : m_index.find(key.ToValueKey().ToString());
+    std::size_t Find(const MsgPackKey& key, std::size_t next) const {
+        return key.IsString() ? FindName(key.String(), next) : FindName(key.ToValueKey().ToString(), next);
+    }
+    std::size_t FindName(std::string_view name, std::size_t next) const {
+        if (next < m_keys.size() && m_keys[next].Name == name) return next;
+        const auto it = m_index.find(name);
         return it == m_index.end() ? m_keys.size() : it->second;
     }
 
