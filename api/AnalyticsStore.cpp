@@ -106,14 +106,14 @@ std::string AnalyticsStore::BuildPendingJson() {
     return out;
 }
 
-void AnalyticsStore::Unpack(const platform::Value& answer) {
-    if (const platform::Value* ids = answer.Find(ApiId)) ResponseAnalytics(*ids);
+void AnalyticsStore::Unpack(platform::formats::MsgPackView answer) {
+    if (const auto ids = answer.Find(ApiId)) ResponseAnalytics(*ids);
 }
 
-void AnalyticsStore::ResponseAnalytics(const platform::Value& ids) {
+void AnalyticsStore::ResponseAnalytics(platform::formats::MsgPackView ids) {
     std::unordered_set<std::string> acknowledged;
-    for (const platform::Value& v : ids.AsArray())
-        if (const std::string* s = v.GetString()) acknowledged.insert(*s);
+    for (platform::formats::MsgPackView v : ids.Items())
+        if (const auto s = v.GetString()) acknowledged.emplace(*s);
     auto& list = Pending().list;
     std::erase_if(list, [&](const auto& record) { return acknowledged.count(record->id) > 0; });
     Save();

@@ -8,6 +8,7 @@
 
 #include "api/AnalyticsData.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -40,9 +41,9 @@ public:
     // records that cannot be written are skipped. "{}" when the batch cannot be written.
     static std::string BuildPendingJson();
     // Applies the "011002" entry of an answer, when there is one.
-    static void Unpack(const platform::Value& answer);
+    static void Unpack(platform::formats::MsgPackView answer);
     // A list of acknowledged ids: every pending record carrying one of them is removed.
-    static void ResponseAnalytics(const platform::Value& ids);
+    static void ResponseAnalytics(platform::formats::MsgPackView ids);
     static void Disable() { Enabled = false; }
     static bool IsTooLarge(const AnalyticsData& data);
 

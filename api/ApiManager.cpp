@@ -30,7 +30,7 @@ ApiBatch TicketRefillRequest::packed() const {
 }
 
 ApiSuccessHandler ApiManager::AnswerIgnored(std::function<void()> onSuccess) {
-    return [onSuccess = std::move(onSuccess)](const platform::Value&) -> platform::Status {
+    return [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView) -> platform::Status {
         if (onSuccess) onSuccess();
         return {};
     };
@@ -97,7 +97,7 @@ void ApiManager::SendRequest(ApiBatch requests, ApiSuccessHandler onSuccess, std
         requests.Call(AnalyticsStore::ApiId).Text("json", AnalyticsStore::BuildPendingJson());
     }
     auto success = [this, headers,
-                    onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+                    onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
         if (headers->Contains("X-analytics")) {
             AnalyticsStore::Unpack(answer);
             AnalyticsStore::ReleaseSending();
@@ -118,7 +118,7 @@ void ApiManager::RequestUserStatus(std::function<void()> onSuccess, std::functio
     request.ApiIdList = {UserStatusResponse::ApiId};
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
             if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
             if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
             if (onSuccess) onSuccess();
@@ -137,10 +137,10 @@ void ApiManager::RequestRoomConfirmSolo(std::int32_t dramaId, const std::string&
     request.os_type = osType;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
             // Checked before anything is applied: without the player's data the answer says
             // nothing about who plays, and the user data must keep its record.
-            const platform::Value* entry = answer.Find(RoomConfirmResponse::ApiId);
+            const auto entry = answer.Find(RoomConfirmResponse::ApiId);
             if (!entry || !entry->IsMap() || !entry->Find("player_data"))
                 return platform::MakeError(platform::ErrorCode::Format,
                                            "the solo room confirmation answer carries no player_data");
@@ -164,7 +164,7 @@ void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std:
     request.log_data = ServerLogAvatarSelectData::Make(avatarInfo);
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const platform::Value&) -> platform::Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView) -> platform::Status {
             if (onSuccess) onSuccess();
             return {};
         },
@@ -174,7 +174,7 @@ void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std:
 void ApiManager::RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure) {
     SendRequest(
         TicketRefillRequest().packed(),
-        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
             if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
             if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
             if (UserDataManager* users = UserDataManager::Instance()) users->ActivateTicketRefillTimer();
@@ -191,7 +191,7 @@ void ApiManager::RequestErrorReport(const std::string& request, const std::strin
     record.ApiRequest = request;
     record.ApiResponse = response;
     SendRequest(
-        record.packed(), [](const platform::Value&) { return platform::Status(); }, [] {}, ReportHeaders());
+        record.packed(), [](platform::formats::MsgPackView) { return platform::Status(); }, [] {}, ReportHeaders());
 }
 
 void ApiManager::RequestStackTraceReport(const std::string& condition, const std::string& type,
@@ -202,7 +202,7 @@ void ApiManager::RequestStackTraceReport(const std::string& condition, const std
     record.Type = type;
     record.StackTrace = trace;
     SendRequest(
-        record.packed(), [](const platform::Value&) { return platform::Status(); }, [] {}, ReportHeaders());
+        record.packed(), [](platform::formats::MsgPackView) { return platform::Status(); }, [] {}, ReportHeaders());
 }
 
 }  // namespace game

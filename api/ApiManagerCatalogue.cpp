@@ -8,7 +8,6 @@ namespace game {
 
 using platform::MakeError;
 using platform::Status;
-using platform::Value;
 
 namespace {
 
@@ -24,7 +23,7 @@ void ApiManager::RequestDramaGroup(
     request.package_name = packageName;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             auto response = DramaGroupResponse::Unpack(answer);
             if (!response) return response.Err();
             if (onSuccess) onSuccess(response->packages);
@@ -39,7 +38,7 @@ void ApiManager::RequestDramaSearch(const std::string& keyword, std::function<vo
     request.keyword = keyword;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             auto response = DramaSearchResponseReader::Unpack(answer);
             if (!response) return response.Err();
             MasterDataManager* master = MasterDataManager::Instance();
@@ -62,7 +61,7 @@ void ApiManager::RequestDramaResource(std::int32_t dramaId, const std::string& p
     headers->Set("X-ignoreError", "1");
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             auto response = DramaResourceResponseReader::Unpack(answer);
             if (!response) return response.Err();
             MasterDataManager* master = MasterDataManager::Instance();
@@ -81,7 +80,7 @@ void ApiManager::RequestArchivedManifest(std::int32_t dramaId, std::int32_t seri
     request.serial = serial;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             if (auto st = ArchivedManifestResponse::Unpack(answer); !st) return st;
             if (onSuccess) onSuccess();
             return {};
@@ -95,7 +94,7 @@ void ApiManager::RequestProductPage(std::int32_t dramaId, std::function<void()> 
     request.drama_id = dramaId;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             auto response = DramaDetailResponse::Unpack(answer);
             if (!response) return response.Err();
             if (!response->drama)

@@ -18,7 +18,7 @@ namespace game {
 using platform::ErrorCode;
 using platform::MakeError;
 using platform::Status;
-using platform::Value;
+using platform::formats::MsgPackView;
 using platform::log::Log;
 
 namespace {
@@ -27,16 +27,16 @@ constexpr const char* kPlayerDataId = "010009";
 constexpr const char* kScenarioSavesId = "050019";
 
 // Everything of the answer that can be read without applying it.
-Status CheckStartAnswer(const Value& answer) {
+Status CheckStartAnswer(MsgPackView answer) {
     if (auto st = LocalProductListResponse::Check(answer); !st) return st;
     if (auto drama = DramaDetailResponse::Unpack(answer); !drama) return drama.Err();
     if (auto st = UserStatusResponse::Check(answer); !st) return st;
-    if (const Value* player = answer.Find(kPlayerDataId))
+    if (const auto player = answer.Find(kPlayerDataId))
         if (auto record = PlayerEndingSaveData::Unpack(*player); !record) return record.Err();
-    if (const Value* saves = answer.Find(kScenarioSavesId)) {
-        const auto* list = saves->GetArray();
-        if (!list) return MakeError(ErrorCode::Format, "the \"050019\" entry is no list of scenario saves");
-        for (const Value& entry : *list)
+    if (const auto saves = answer.Find(kScenarioSavesId)) {
+        if (!saves->IsArray())
+            return MakeError(ErrorCode::Format, "the \"050019\" entry is no list of scenario saves");
+        for (MsgPackView entry : saves->Items())
             if (auto record = IndividualScenarioSaveData::Unpack(entry); !record)
                 return MakeError(record.Err().Code, "a \"050019\" scenario save: " + record.Message());
     }
@@ -59,7 +59,7 @@ void ApiManager::RequestGroupEpisodeStart(std::int32_t dramaId, std::int32_t epi
     ApiHeadersPtr headers = EpisodeStartHeaders();
     SendRequest(
         request.packed(),
-        [this, onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [this, onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             if (auto st = CheckStartAnswer(answer); !st) return st;
             MasterDataManager* master = MasterDataManager::Instance();
             UserDataManager* users = UserDataManager::Instance();
@@ -69,9 +69,9 @@ void ApiManager::RequestGroupEpisodeStart(std::int32_t dramaId, std::int32_t epi
             if (auto drama = DramaDetailResponse::Unpack(answer); drama && drama->drama)
                 master->SetDramaMasterData(std::move(*drama->drama));
             if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
-            if (const Value* player = answer.Find(kPlayerDataId))
+            if (const auto player = answer.Find(kPlayerDataId))
                 if (auto st = users->ResponseUserPlayerData(*player); !st) return st;
-            if (const Value* saves = answer.Find(kScenarioSavesId)) {
+            if (const auto saves = answer.Find(kScenarioSavesId)) {
                 // The list is the players' saves of this drama: a record it lacks is not kept
                 // from an earlier start, which may have been of another drama.
                 users->UserScenarioSaveDataIndividual.reset();

@@ -15,16 +15,16 @@ void ApiManager::RequestLanguageSelect(std::int32_t languageId, std::function<vo
     headers->Set("X-appType", DeviceInfoUtil::GetAppType());
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const platform::Value& answer) -> platform::Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
             if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
             // The texts go first: a table that cannot be read fails the call before the user
             // status (and with it the user's language) changes.
-            if (const platform::Value* texts = answer.Find(LanguageSelectRequest::I18nApiId)) {
+            if (const auto texts = answer.Find(LanguageSelectRequest::I18nApiId)) {
                 MasterDataManager* master = MasterDataManager::Instance();
                 if (!master)
                     return platform::MakeError(platform::ErrorCode::State,
                                                "no master data manager for the localised texts");
-                if (auto applied = master->ResponseI18NList(*texts); !applied) return applied;
+                if (auto applied = master->ResponseI18NList(texts->ToValue()); !applied) return applied;
             }
             if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
             if (onSuccess) onSuccess();

@@ -7,7 +7,6 @@
 namespace game {
 
 using platform::Status;
-using platform::Value;
 
 void ApiManager::RequestLocalProductList(const GroupScenarioIdentity& identity, std::int32_t dramaId,
                                          std::int32_t episodeId, std::function<void()> onSuccess,
@@ -18,7 +17,7 @@ void ApiManager::RequestLocalProductList(const GroupScenarioIdentity& identity, 
     request.EpisodeID = episodeId;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             if (auto st = LocalProductListResponse::Unpack(answer); !st) return st;
             if (onSuccess) onSuccess();
             return {};
@@ -42,7 +41,7 @@ void ApiManager::RequestLocalPurchase(const GroupScenarioIdentity& identity, con
     }
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             // Both entries are checked before either is applied.
             if (auto st = UserStatusResponse::Check(answer); !st) return st;
             if (auto st = LocalProductListResponse::Check(answer); !st) return st;

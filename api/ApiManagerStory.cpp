@@ -14,19 +14,19 @@ namespace game {
 
 using platform::MakeError;
 using platform::Status;
-using platform::Value;
+using platform::formats::MsgPackView;
 
 namespace {
 
 // The user status, the server's saves and, for the episode start, the schedule. Everything is
 // checked that can be before the first record is applied.
 ApiSuccessHandler OpeningAnswer(std::function<void()> onSuccess, bool withSchedule) {
-    return [onSuccess = std::move(onSuccess), withSchedule](const Value& answer) -> Status {
-        const Value* saves = answer.Find("050005");
+    return [onSuccess = std::move(onSuccess), withSchedule](platform::formats::MsgPackView answer) -> Status {
+        const auto saves = answer.Find("050005");
         if (!saves || !saves->IsArray())
             return MakeError(platform::ErrorCode::Format,
                              "the chapter answer has no \"050005\" list of saves");
-        for (const Value& entry : saves->AsArray())
+        for (MsgPackView entry : saves->Items())
             if (auto save = UserSaveData::Unpack(entry); !save)
                 return MakeError(save.Err().Code, "the chapter answer's saves: " + save.Message());
         if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
@@ -99,7 +99,7 @@ void ApiManager::RequestUserStoryReset(const UserSaveData& save, std::function<v
     const std::int32_t dramaId = save.DramaId, episodeId = save.EpisodeId, slot = save.SaveSlot;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess), dramaId, episodeId, slot](const Value&) -> Status {
+        [onSuccess = std::move(onSuccess), dramaId, episodeId, slot](MsgPackView) -> Status {
             StorySession* game = StorySession::Current();
             if (!game)
                 return MakeError(platform::ErrorCode::State, "no game manager to delete the reset save");
@@ -127,7 +127,7 @@ void ApiManager::RequestStoryEnd(const UserSaveData& save, std::function<void()>
     request.SaveData = &save;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](const Value& answer) -> Status {
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> Status {
             UserDataManager* users = UserDataManager::Instance();
             if (!users)
                 return MakeError(platform::ErrorCode::State, "no user data manager for the story end");

@@ -7,8 +7,7 @@
 namespace game {
 
 using platform::MakeError;
-using platform::Value;
-using platform::ValueArray;
+using platform::formats::MsgPackView;
 
 namespace {
 
@@ -17,10 +16,9 @@ platform::Error Bad(const char* id, const std::string& what) {
 }
 
 // The entry's elements, or an error when the entry is not a list.
-platform::Result<const ValueArray*> ListOf(const Value& entry, const char* id) {
-    const ValueArray* list = entry.GetArray();
-    if (!list) return Bad(id, std::string("a list expected, got ") + entry.KindName());
-    return list;
+platform::Result<MsgPackView::ArrayRange> ListOf(MsgPackView entry, const char* id) {
+    if (!entry.IsArray()) return Bad(id, std::string("a list expected, got ") + entry.KindName());
+    return entry.Items();
 }
 
 }  // namespace
@@ -58,14 +56,14 @@ ApiBatch ProductPageRequest::packed() const {
     return batch;
 }
 
-platform::Result<DramaGroupResponse> DramaGroupResponse::Unpack(const Value& answer) {
+platform::Result<DramaGroupResponse> DramaGroupResponse::Unpack(MsgPackView answer) {
     DramaGroupResponse out;
-    const Value* entry = answer.Find(DramaGroupRequest::ApiId);
+    const auto entry = answer.Find(DramaGroupRequest::ApiId);
     if (!entry) return out;
     auto list = ListOf(*entry, DramaGroupRequest::ApiId);
     if (!list) return list.Err();
     out.packages.emplace();
-    for (const Value& item : **list) {
+    for (MsgPackView item : *list) {
         auto info = DramaPackageInfo::Unpack(item);
         if (!info) return Bad(DramaGroupRequest::ApiId, info.Message());
         out.packages->push_back(std::move(*info));
@@ -73,17 +71,17 @@ platform::Result<DramaGroupResponse> DramaGroupResponse::Unpack(const Value& ans
     return out;
 }
 
-platform::Result<DramaSearchResponse> DramaSearchResponseReader::Unpack(const Value& answer) {
+platform::Result<DramaSearchResponse> DramaSearchResponseReader::Unpack(MsgPackView answer) {
     DramaSearchResponse out;
-    const Value* entry = answer.Find(DramaSearchRequest::ApiId);
+    const auto entry = answer.Find(DramaSearchRequest::ApiId);
     if (!entry) return out;
     auto outer = ListOf(*entry, DramaSearchRequest::ApiId);
     if (!outer) return outer.Err();
     out.DramaList.emplace();
-    if ((*outer)->empty()) return out;
-    auto dramas = ListOf((*outer)->front(), DramaSearchRequest::ApiId);
+    if (outer->empty()) return out;
+    auto dramas = ListOf(*outer->begin(), DramaSearchRequest::ApiId);
     if (!dramas) return dramas.Err();
-    for (const Value& item : **dramas) {
+    for (MsgPackView item : *dramas) {
         auto drama = DramaListItemData::Unpack(item);
         if (!drama) return Bad(DramaSearchRequest::ApiId, drama.Message());
         out.DramaList->push_back(std::move(*drama));
@@ -91,14 +89,14 @@ platform::Result<DramaSearchResponse> DramaSearchResponseReader::Unpack(const Va
     return out;
 }
 
-platform::Result<DramaResourceResponse> DramaResourceResponseReader::Unpack(const Value& answer) {
+platform::Result<DramaResourceResponse> DramaResourceResponseReader::Unpack(MsgPackView answer) {
     DramaResourceResponse out;
-    const Value* entry = answer.Find(DramaResourceRequest::ApiId);
+    const auto entry = answer.Find(DramaResourceRequest::ApiId);
     if (!entry) return out;
     auto list = ListOf(*entry, DramaResourceRequest::ApiId);
     if (!list) return list.Err();
     out.resources.emplace();
-    for (const Value& item : **list) {
+    for (MsgPackView item : *list) {
         auto file = DownloadFileInfo::Unpack(item);
         if (!file) return Bad(DramaResourceRequest::ApiId, file.Message());
         const std::string hash = file->Hash;
@@ -108,8 +106,8 @@ platform::Result<DramaResourceResponse> DramaResourceResponseReader::Unpack(cons
     return out;
 }
 
-platform::Status ArchivedManifestResponse::Unpack(const Value& answer) {
-    const Value* entry = answer.Find(ArchivedManifestRequest::ApiId);
+platform::Status ArchivedManifestResponse::Unpack(MsgPackView answer) {
+    const auto entry = answer.Find(ArchivedManifestRequest::ApiId);
     if (!entry) return {};
     auto manifests = ManifestData::Unpack(*entry);
     if (!manifests) return Bad(ArchivedManifestRequest::ApiId, manifests.Message());
@@ -122,9 +120,9 @@ platform::Status ArchivedManifestResponse::Unpack(const Value& answer) {
     return {};
 }
 
-platform::Result<DramaDetailResponse> DramaDetailResponse::Unpack(const Value& answer) {
+platform::Result<DramaDetailResponse> DramaDetailResponse::Unpack(MsgPackView answer) {
     DramaDetailResponse out;
-    const Value* entry = answer.Find(ProductPageRequest::ApiId);
+    const auto entry = answer.Find(ProductPageRequest::ApiId);
     if (!entry) return out;
     auto drama = DramaMasterData::Unpack(*entry);
     if (!drama) return Bad(ProductPageRequest::ApiId, drama.Message());

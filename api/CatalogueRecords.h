@@ -12,6 +12,7 @@
 #include "data/MasterDataRecords.h"
 #include "data/MasterDataResponses.h"
 #include "platform/core/Result.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -58,35 +59,35 @@ class DramaGroupResponse : public ApiResponseBase {
 public:
     // None when the answer has no "020008".
     std::optional<std::vector<DramaPackageInfo>> packages;
-    static platform::Result<DramaGroupResponse> Unpack(const platform::Value& answer);
+    static platform::Result<DramaGroupResponse> Unpack(platform::formats::MsgPackView answer);
 };
 
 // Reads "020005" into the record MasterDataManager keeps: only the answer's first element,
 // itself a list of drama maps, is read.
 class DramaSearchResponseReader : public ApiResponseBase {
 public:
-    static platform::Result<DramaSearchResponse> Unpack(const platform::Value& answer);
+    static platform::Result<DramaSearchResponse> Unpack(platform::formats::MsgPackView answer);
 };
 
 // Reads "020002" into the record MasterDataManager keeps: a new map of download records by
 // hash, in answer order. A hash listed twice is an error.
 class DramaResourceResponseReader : public ApiResponseBase {
 public:
-    static platform::Result<DramaResourceResponse> Unpack(const platform::Value& answer);
+    static platform::Result<DramaResourceResponse> Unpack(platform::formats::MsgPackView answer);
 };
 
 // "020007": each manifest is appended to the manifest list of its drama in the master data;
 // a manifest of an unknown drama is dropped. Nothing is appended when one does not read.
 class ArchivedManifestResponse : public ApiResponseBase {
 public:
-    static platform::Status Unpack(const platform::Value& answer);
+    static platform::Status Unpack(platform::formats::MsgPackView answer);
 };
 
 class DramaDetailResponse : public ApiResponseBase {
 public:
     // None when the answer has no "020001".
     std::optional<DramaMasterData> drama;
-    static platform::Result<DramaDetailResponse> Unpack(const platform::Value& answer);
+    static platform::Result<DramaDetailResponse> Unpack(platform::formats::MsgPackView answer);
 };
 
 }  // namespace game

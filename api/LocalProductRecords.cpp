@@ -36,17 +36,16 @@ struct ListedProduct {
 };
 
 // Reads the whole "080001" entry; nothing when it is absent or nil.
-platform::Result<std::vector<ListedProduct>> ReadList(const Value& answer) {
+platform::Result<std::vector<ListedProduct>> ReadList(platform::formats::MsgPackView answer) {
     std::vector<ListedProduct> out;
-    const Value* entry = answer.Find(LocalProductListResponse::ApiId);
+    const auto entry = answer.Find(LocalProductListResponse::ApiId);
     if (!entry || entry->IsNil()) return out;
-    const platform::ValueArray* list = entry->GetArray();
-    if (!list)
+    if (!entry->IsArray())
         return MakeError(ErrorCode::Format,
                          std::string("product list answer is ") + entry->KindName() + ", not an array");
-    out.reserve(list->size());
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const Value& element = (*list)[i];
+    out.reserve(entry->Size());
+    for (std::size_t i = 0; i < entry->Size(); ++i) {
+        const platform::formats::MsgPackView element = entry->At(i);
         const std::string where = "product list answer, element " + std::to_string(i);
         if (!element.IsArray() || element.Size() < LocalProductListResponse::ItemCount)
             return MakeError(ErrorCode::Format, where + ": not an array of " +
@@ -54,7 +53,7 @@ platform::Result<std::vector<ListedProduct>> ReadList(const Value& answer) {
                                                     " items");
         auto product = LocalProductData::Unpack(element);
         if (!product) return MakeError(product.Err().Code, where + ": " + product.Message());
-        const auto owned = element.AsArray()[LocalProductData::ItemCount].GetInteger();
+        const auto owned = element.At(LocalProductData::ItemCount).GetInteger();
         if (!owned || *owned < 0 || *owned > std::numeric_limits<std::int32_t>::max())
             return MakeError(ErrorCode::Format, where + ": the owned count is no count");
         out.push_back({std::move(*product), static_cast<std::int32_t>(*owned)});
@@ -118,12 +117,12 @@ std::string ServerLogRubyUseData::ToJson() const {
     return object.dump();
 }
 
-Status LocalProductListResponse::Check(const Value& answer) {
+Status LocalProductListResponse::Check(platform::formats::MsgPackView answer) {
     auto list = ReadList(answer);
     return list ? Status() : Status(list.Err());
 }
 
-Status LocalProductListResponse::Unpack(const Value& answer) {
+Status LocalProductListResponse::Unpack(platform::formats::MsgPackView answer) {
     auto list = ReadList(answer);
     if (!list) return list.Err();
     if (list->empty()) return {};

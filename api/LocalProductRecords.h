@@ -10,6 +10,7 @@
 #include "api/ApiRecordBase.h"
 #include "data/MasterDataRecords.h"
 #include "platform/core/Result.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -63,11 +64,11 @@ public:
 
     // Checks the "080001" entry of the whole answer without applying anything: an absent or nil
     // entry is fine, anything but an array of well-formed products is an error.
-    static platform::Status Check(const platform::Value& answer);
+    static platform::Status Check(platform::formats::MsgPackView answer);
     // Puts each listed product into MasterDataManager::LocalProducts and its owned count into
     // UserDataManager::LocalProducts, replacing entries of the same id and keeping the others.
     // A malformed entry is an error and nothing is applied.
-    static platform::Status Unpack(const platform::Value& answer);
+    static platform::Status Unpack(platform::formats::MsgPackView answer);
 };
 
 }  // namespace game

@@ -309,7 +309,7 @@ void NetworkManager::OnBatchAnswer(HttpExchange& exchange, const ApiBatch& reque
             // road has been taken and the failure callback must not run as well.
             platform::Status handled;
             try {
-                handled = onSuccess(decoded.Answer);
+                handled = onSuccess(decoded.Answer.Root());
             } catch (const std::exception& e) {
                 Log::Error("The success callback of batch [{}] threw: {}", CallIds(request), e.what());
                 return;
@@ -371,7 +371,7 @@ NetworkManager::BatchAnswer NetworkManager::DecodeBatchAnswer(const std::optiona
     }
     out.Status = *status;
     if (out.Status != 1) return out;
-    auto answer = platform::formats::MsgPack::Unpack(body);
+    auto answer = platform::formats::MsgPackDocument::Read(body);
     if (!answer) {
         out.Status = 0;
         out.Failure = "Undecodable answer: " + answer.Message();

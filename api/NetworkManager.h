@@ -19,6 +19,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Secret.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::net {
 class HttpExchange;
@@ -33,7 +34,7 @@ using ApiHeaders = platform::OrderedMap<std::string, std::string>;
 using ApiHeadersPtr = std::shared_ptr<ApiHeaders>;
 // Decodes and applies an answer; an error turns the request into a failure (logged, reported
 // and the failure callback), so a handler checks the whole answer before it applies any of it.
-using ApiSuccessHandler = std::function<platform::Status(const platform::Value& answer)>;
+using ApiSuccessHandler = std::function<platform::Status(platform::formats::MsgPackView answer)>;
 
 class NetworkManager : public ManagerSingleton<NetworkManager> {
     PF_COMPONENT(NetworkManager, ManagerSingleton<NetworkManager>)
@@ -85,11 +86,11 @@ public:
 
     // The outcome of a batch answer's status header and body: the X-Status code (0 with a
     // failure text when it is missing or no integer, or when a status-1 body does not decode)
-    // and, for status 1, the decoded answer.
+    // and, for status 1, the decoded answer, read where it lies.
     struct BatchAnswer {
         std::int32_t Status = 0;
         std::string Failure;
-        platform::Value Answer;
+        platform::formats::MsgPackDocument Answer;
     };
     static BatchAnswer DecodeBatchAnswer(const std::optional<std::string>& xStatus,
                                          std::span<const std::uint8_t> body);

@@ -9,16 +9,16 @@ namespace game {
 using platform::ErrorCode;
 using platform::MakeError;
 using platform::Status;
-using platform::Value;
+using platform::formats::MsgPackView;
 
 namespace {
 
-Status WrongKind(const std::string& key, const Value& v, const char* wanted) {
+Status WrongKind(const std::string& key, MsgPackView v, const char* wanted) {
     return MakeError(ErrorCode::Format,
                      "room confirmation answer: \"" + key + "\" is " + v.KindName() + ", not " + wanted);
 }
 
-Status ReadInt32(const std::string& key, const Value& v, std::int32_t& out) {
+Status ReadInt32(const std::string& key, MsgPackView v, std::int32_t& out) {
     const auto n = v.GetInteger();
     if (!n) return WrongKind(key, v, "an integer");
     if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
@@ -28,7 +28,7 @@ Status ReadInt32(const std::string& key, const Value& v, std::int32_t& out) {
 }
 
 // A byte on the wire: only 1 means true.
-Status ReadByteFlag(const std::string& key, const Value& v, bool& out) {
+Status ReadByteFlag(const std::string& key, MsgPackView v, bool& out) {
     const auto n = v.GetInteger();
     if (!n || *n < 0 || *n > 255) return WrongKind(key, v, "a byte");
     out = *n == 1;
@@ -36,21 +36,21 @@ Status ReadByteFlag(const std::string& key, const Value& v, bool& out) {
 }
 
 // A text; nil reads as none.
-Status ReadText(const std::string& key, const Value& v, std::optional<std::string>& out) {
+Status ReadText(const std::string& key, MsgPackView v, std::optional<std::string>& out) {
     if (v.IsNil()) {
         out.reset();
         return {};
     }
-    const std::string* s = v.GetString();
+    const auto s = v.GetString();
     if (!s) return WrongKind(key, v, "a text");
-    out = *s;
+    out = std::string(*s);
     return {};
 }
 
-Status ReadPlayerData(const Value& map, RoomConfirmPlayerData& data) {
+Status ReadPlayerData(MsgPackView map, RoomConfirmPlayerData& data) {
     if (!map.IsMap()) return WrongKind("player_data", map, "a map");
-    for (const auto& [k, v] : map.AsMap()) {
-        const std::string key = k.ToString();
+    for (const auto& [k, v] : map.Entries()) {
+        const std::string key = k.ToValueKey().ToString();
         Status st;
         if (key == "player_id") {
             st = ReadInt32(key, v, data.PlayerId);
@@ -59,8 +59,8 @@ Status ReadPlayerData(const Value& map, RoomConfirmPlayerData& data) {
             st = ReadText(key, v, json);
             if (st && json) (key == "end_flags" ? data.EndFlags : data.ChapterFlags).FromJson(*json);
         } else if (key == "open_ending_ids") {
-            if (const auto* ids = v.GetArray()) {
-                for (const Value& id : *ids) {
+            if (v.IsArray()) {
+                for (MsgPackView id : v.Items()) {
                     std::int32_t n = 0;
                     if (st = ReadInt32(key, id, n); !st) break;
                     data.OpenEndingIds.push_back(n);
@@ -76,15 +76,15 @@ Status ReadPlayerData(const Value& map, RoomConfirmPlayerData& data) {
     return {};
 }
 
-Status ReadError(const Value& map, RoomConfirmError& error) {
+Status ReadError(MsgPackView map, RoomConfirmError& error) {
     if (!map.IsMap()) return WrongKind("error", map, "a map");
-    for (const auto& [k, v] : map.AsMap()) {
-        const std::string key = k.ToString();
+    for (const auto& [k, v] : map.Entries()) {
+        const std::string key = k.ToValueKey().ToString();
         if (key != "version_check" && key != "same_user") continue;
         if (!v.IsMap()) return WrongKind(key, v, "a map");
         error.Kind = key == "version_check" ? RoomConfirmErrorKind::Version : RoomConfirmErrorKind::SameUser;
-        for (const auto& [ik, iv] : v.AsMap()) {
-            const std::string inner = ik.ToString();
+        for (const auto& [ik, iv] : v.Entries()) {
+            const std::string inner = ik.ToValueKey().ToString();
             Status st;
             if (key == "version_check" && inner == "error_type") {
                 std::int32_t target = 0;
@@ -124,13 +124,13 @@ ApiBatch AvatarChoiceRequest::packed() const {
     return batch;
 }
 
-platform::Result<RoomConfirmResponse> RoomConfirmResponse::Unpack(const Value& answer) {
+platform::Result<RoomConfirmResponse> RoomConfirmResponse::Unpack(MsgPackView answer) {
     RoomConfirmResponse response;
-    const Value* entry = answer.Find(ApiId);
+    const auto entry = answer.Find(ApiId);
     if (!entry) return response;
     if (!entry->IsMap()) return WrongKind(ApiId, *entry, "a map").Err();
-    for (const auto& [k, v] : entry->AsMap()) {
-        const std::string key = k.ToString();
+    for (const auto& [k, v] : entry->Entries()) {
+        const std::string key = k.ToValueKey().ToString();
         Status st;
         if (key == "player_data") {
             RoomConfirmPlayerData data;

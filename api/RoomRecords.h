@@ -13,6 +13,7 @@
 #include "data/IndividualScenarioSaveData.h"
 #include "data/ScenarioFlagSet.h"
 #include "platform/core/Result.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -72,7 +73,7 @@ public:
     // Reads the "010008" entry of the whole answer and hands the player data to the user data
     // manager. A value of another wire type than the call's is an error, and then nothing is
     // applied. An answer without the entry gives an empty record.
-    static platform::Result<RoomConfirmResponse> Unpack(const platform::Value& answer);
+    static platform::Result<RoomConfirmResponse> Unpack(platform::formats::MsgPackView answer);
 };
 
 }  // namespace game

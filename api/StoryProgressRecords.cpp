@@ -78,8 +78,8 @@ ApiBatch StoryEndRequest::packed() const {
     return batch;
 }
 
-platform::Status StoryEndResponse::Unpack(const Value& answer) {
-    const Value* entry = answer.Find(ApiId);
+platform::Status StoryEndResponse::Unpack(platform::formats::MsgPackView answer) {
+    const auto entry = answer.Find(ApiId);
     if (!entry) return {};
     UserDataManager* users = UserDataManager::Instance();
     if (!users)

@@ -11,6 +11,7 @@
 
 #include "api/ApiRecordBase.h"
 #include "platform/core/Result.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -82,7 +83,7 @@ public:
     // Hands the "050017" entry to UserDataManager::ResponseEpisodeBonus, which keeps the pending
     // chapter-complete bonus; an answer without it changes nothing. A bonus of the wrong kind is
     // an error and changes nothing.
-    static platform::Status Unpack(const platform::Value& answer);
+    static platform::Status Unpack(platform::formats::MsgPackView answer);
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "api/ApiRecordBase.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ public:
 
     // Merges the server's episode saves ("050005", required) and drama saves ("050014") of an
     // answer into the local files, changing nothing when an entry is missing or malformed.
-    virtual platform::Status ResponseSaveData(const platform::Value& answer) = 0;
+    virtual platform::Status ResponseSaveData(platform::formats::MsgPackView answer) = 0;
     // The episode's save of the slot and every backup of the episode; missing files are no error.
     virtual void DeleteSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) = 0;
     virtual void DeleteBackupData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) = 0;

@@ -11,16 +11,16 @@ ApiBatch ApiIdListRequest::packed() const {
     return batch;
 }
 
-platform::Status UserStatusResponse::Check(const platform::Value& answer) {
-    const platform::Value* entry = answer.Find(ApiId);
+platform::Status UserStatusResponse::Check(platform::formats::MsgPackView answer) {
+    const auto entry = answer.Find(ApiId);
     if (!entry) return {};
     auto record = UserProfileRecord::Unpack(*entry);
     if (!record) return platform::MakeError(record.Err().Code, "user status answer: " + record.Message());
     return {};
 }
 
-platform::Status UserStatusResponse::Unpack(const platform::Value& answer) {
-    const platform::Value* entry = answer.Find(ApiId);
+platform::Status UserStatusResponse::Unpack(platform::formats::MsgPackView answer) {
+    const auto entry = answer.Find(ApiId);
     if (!entry) return {};
     UserDataManager* users = UserDataManager::Instance();
     if (!users)

@@ -7,6 +7,7 @@
 
 #include "api/ApiRecordBase.h"
 #include "platform/core/Result.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -22,10 +23,10 @@ public:
     static constexpr const char* ApiId = "050001";
 
     // Checks the "050001" entry without applying anything; an answer without it is fine.
-    static platform::Status Check(const platform::Value& answer);
+    static platform::Status Check(platform::formats::MsgPackView answer);
     // Hands the "050001" entry to UserDataManager::ResponseUserStatusRequest; other entries are
     // skipped. Check first: a bad entry is an error and nothing is applied.
-    static platform::Status Unpack(const platform::Value& answer);
+    static platform::Status Unpack(platform::formats::MsgPackView answer);
 };
 
 }  // namespace game

@@ -249,7 +249,7 @@ public:
     // Merges the server's episode saves ("050005", required) and drama saves ("050014") of an
     // answer into the local files. Every record is checked before any file changes; a missing
     // or malformed entry is an error that changes nothing.
-    platform::Status ResponseSaveData(const platform::Value& answer) override;
+    platform::Status ResponseSaveData(platform::formats::MsgPackView answer) override;
 
     // Missing files and folders are no error.
     void DeleteSaveData(std::int32_t dramaId, std::int32_t episodeId, std::int32_t slot) override;

@@ -134,7 +134,7 @@ bool GameManager::CopyBackupToSaveIfExists(std::int32_t dramaId, std::int32_t ep
     return Tree().CopyBackupToSaveIfExists(dramaId, episodeId, chapterId, slot);
 }
 
-platform::Status GameManager::ResponseSaveData(const platform::Value& answer) {
+platform::Status GameManager::ResponseSaveData(platform::formats::MsgPackView answer) {
     return Tree().ResponseSaveData(answer, LoadedDramaSaveData);
 }
 

@@ -3,7 +3,11 @@
 // same calls built as Value maps and packed by MsgPack::Pack (BM_ApiPackBuiltMaps), and an
 // answer of the same size decoded the way a status-1 answer is read (BM_ApiUnpackAnswer); beside
 // them, in the same run, plain msgpack-cxx packing the same fields straight from the inputs and
-// unpacking the same bytes.
+// unpacking the same bytes. The whole answer road, decoded and read into records the way the
+// answer handlers read theirs (each entry found by its id, then its record table), is timed for
+// the document (BM_ApiDecodeAndReadAnswer), for the Value tree the answer was read as before
+// (BM_ValueDecodeAndReadAnswer) and for msgpack-cxx reading the same fields by hand
+// (BM_PlainDecodeAndReadAnswer).
 #include <benchmark/benchmark.h>
 
 #include <msgpack.hpp>
@@ -11,11 +15,14 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/ApiBatch.h"
 #include "api/NetworkManager.h"
 #include "platform/formats/MsgPack.h"
+#include "platform/formats/MsgPackDocument.h"
+#include "platform/formats/RecordTable.h"
 
 namespace {
 
@@ -87,6 +94,83 @@ Value Answer() {
 const Bytes& AnswerBytes() {
     static const Bytes bytes = platform::formats::MsgPack::Pack(Answer());
     return bytes;
+}
+
+// One answer entry as a handler reads it, through its record table.
+struct CallRecord {
+    std::string Id;
+    std::int32_t DramaId = 0;
+    std::int32_t EpisodeId = 0;
+    std::int32_t ChapterId = 0;
+    std::int64_t PlayerId = 0;
+    std::string Nickname;
+    std::string Choice;
+    std::vector<std::string> Partners;
+    std::vector<std::int32_t> Flags;
+    static void Describe(platform::formats::RecordTable<CallRecord>& t) {
+        t.Name("CallRecord")
+            .Key("id", &CallRecord::Id)
+            .Key("drama_id", &CallRecord::DramaId)
+            .Key("episode_id", &CallRecord::EpisodeId)
+            .Key("chapter_id", &CallRecord::ChapterId)
+            .Key("player_id", &CallRecord::PlayerId)
+            .Key("nickname", &CallRecord::Nickname)
+            .Key("choice", &CallRecord::Choice)
+            .Key("partner_matching_identifiers", &CallRecord::Partners)
+            .Key("flags", &CallRecord::Flags);
+    }
+};
+
+const std::vector<std::string>& AnswerIds() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < kCalls; ++i) out.push_back(ApiId(i));
+        return out;
+    }();
+    return ids;
+}
+
+// Every entry found by its id and read into its record, as the handlers do; false when one is
+// missing or does not read.
+template <class Node>
+bool ReadRecords(const Node& answer, std::vector<CallRecord>& out) {
+    out.clear();
+    for (const std::string& id : AnswerIds()) {
+        const auto entry = answer.Find(id);
+        if (!entry) return false;
+        auto record = platform::formats::UnpackRecord<CallRecord>(*entry);
+        if (!record) return false;
+        out.push_back(std::move(*record));
+    }
+    return true;
+}
+
+// The same fields read by hand from msgpack-cxx's objects, in wire order.
+bool ReadPlainRecords(const msgpack::object& answer, std::vector<CallRecord>& out) {
+    out.clear();
+    if (answer.type != msgpack::type::MAP) return false;
+    for (std::uint32_t i = 0; i < answer.via.map.size; ++i) {
+        const msgpack::object& map = answer.via.map.ptr[i].val;
+        if (map.type != msgpack::type::MAP) return false;
+        CallRecord r;
+        for (std::uint32_t j = 0; j < map.via.map.size; ++j) {
+            const msgpack::object& k = map.via.map.ptr[j].key;
+            const msgpack::object& v = map.via.map.ptr[j].val;
+            if (k.type != msgpack::type::STR) continue;
+            const std::string_view key(k.via.str.ptr, k.via.str.size);
+            if (key == "id") v.convert(r.Id);
+            else if (key == "drama_id") v.convert(r.DramaId);
+            else if (key == "episode_id") v.convert(r.EpisodeId);
+            else if (key == "chapter_id") v.convert(r.ChapterId);
+            else if (key == "player_id") v.convert(r.PlayerId);
+            else if (key == "nickname") v.convert(r.Nickname);
+            else if (key == "choice") v.convert(r.Choice);
+            else if (key == "partner_matching_identifiers") v.convert(r.Partners);
+            else if (key == "flags") v.convert(r.Flags);
+        }
+        out.push_back(std::move(r));
+    }
+    return true;
 }
 
 // The same batch through msgpack-cxx's packer.
@@ -178,7 +262,7 @@ void BM_ApiUnpackAnswer(benchmark::State& state) {
     const std::optional<std::string> status("1");
     for (auto _ : state) {
         auto decoded = game::NetworkManager::DecodeBatchAnswer(status, bytes);
-        benchmark::DoNotOptimize(decoded.Answer.Size());
+        benchmark::DoNotOptimize(decoded.Answer.Root().Size());
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
     state.counters["ops_per_s"] =
@@ -207,11 +291,60 @@ void BM_PlainUnpackAnswer(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_ApiDecodeAndReadAnswer(benchmark::State& state) {
+    const auto& bytes = AnswerBytes();
+    const std::optional<std::string> status("1");
+    std::vector<CallRecord> records;
+    for (auto _ : state) {
+        auto decoded = game::NetworkManager::DecodeBatchAnswer(status, bytes);
+        if (!ReadRecords(decoded.Answer.Root(), records)) {
+            state.SkipWithError("the answer's records do not read");
+            return;
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ValueDecodeAndReadAnswer(benchmark::State& state) {
+    const auto& bytes = AnswerBytes();
+    std::vector<CallRecord> records;
+    for (auto _ : state) {
+        auto answer = platform::formats::MsgPack::Unpack(bytes);
+        if (!answer || !ReadRecords(*answer, records)) {
+            state.SkipWithError("the answer's records do not read");
+            return;
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PlainDecodeAndReadAnswer(benchmark::State& state) {
+    const auto& bytes = AnswerBytes();
+    std::vector<CallRecord> records;
+    for (auto _ : state) {
+        auto handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!ReadPlainRecords(handle.get(), records) || records.size() != kCalls) {
+            state.SkipWithError("the answer's records do not read");
+            return;
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["ops_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_ApiPackBatch);
 BENCHMARK(BM_PlainPackBatch);
 BENCHMARK(BM_ApiPackBuiltMaps);
 BENCHMARK(BM_ApiUnpackAnswer);
 BENCHMARK(BM_PlainUnpackAnswer);
+BENCHMARK(BM_ApiDecodeAndReadAnswer);
+BENCHMARK(BM_ValueDecodeAndReadAnswer);
+BENCHMARK(BM_PlainDecodeAndReadAnswer);
 
 }  // namespace
 

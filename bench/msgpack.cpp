@@ -1,8 +1,10 @@
 // MessagePack speed on a typical server batch: an array of id-keyed records (six-digit ids,
-// names, nested maps, tag arrays, floats, bools), about 2.6 KB packed. Packs and unpacks it
-// through the platform layer (Value <-> bytes) and through plain msgpack-cxx (bytes <->
-// object_handle) in the same run. The platform benchmarks report "vs_msgpack_cxx": the speed
-// of the platform path as a share of msgpack-cxx's, measured side by side (1.0 = as fast).
+// names, nested maps, tag arrays, floats, bools), about 2.6 KB packed. Unpacks it through the
+// platform layer into a document (bytes -> MsgPackDocument, for readers that only look) and
+// into a Value tree (bytes -> Value), packs it (Value -> bytes), and does the same through plain
+// msgpack-cxx (bytes <-> object_handle) in the same run. The platform benchmarks report
+// "vs_msgpack_cxx": the speed of the platform path as a share of msgpack-cxx's, measured side
+// by side (1.0 = as fast).
 #include <benchmark/benchmark.h>
 
 #include <msgpack.hpp>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/formats/MsgPack.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ using platform::Value;
 using platform::ValueArray;
 using platform::ValueMap;
 using platform::formats::MsgPack;
+using platform::formats::MsgPackDocument;
 using Bytes = std::vector<std::uint8_t>;
 
 Value Record(int i) {
@@ -70,6 +74,11 @@ const msgpack::object_handle& BatchObject() {
 }
 
 void PlatformUnpack() {
+    auto doc = MsgPackDocument::Read(BatchBytes());
+    benchmark::DoNotOptimize(doc);
+}
+
+void PlatformUnpackValue() {
     auto v = MsgPack::Unpack(BatchBytes());
     benchmark::DoNotOptimize(v);
 }
@@ -119,14 +128,25 @@ void Report(benchmark::State& state, double ratio) {
 }
 
 void BM_UnpackPlatform(benchmark::State& state) {
-    if (!MsgPack::Unpack(BatchBytes())) {
-        state.SkipWithError("the batch did not unpack");
+    auto doc = MsgPackDocument::Read(BatchBytes());
+    if (!doc || !(doc->Root() == BatchValue())) {
+        state.SkipWithError("the batch did not read back");
         return;
     }
     for (auto _ : state) PlatformUnpack();
     Report(state, SpeedRatio(PlatformUnpack, CxxUnpack));
 }
 BENCHMARK(BM_UnpackPlatform);
+
+void BM_UnpackPlatformValue(benchmark::State& state) {
+    if (!MsgPack::Unpack(BatchBytes())) {
+        state.SkipWithError("the batch did not unpack");
+        return;
+    }
+    for (auto _ : state) PlatformUnpackValue();
+    Report(state, SpeedRatio(PlatformUnpackValue, CxxUnpack));
+}
+BENCHMARK(BM_UnpackPlatformValue);
 
 void BM_UnpackMsgpackCxx(benchmark::State& state) {
     for (auto _ : state) CxxUnpack();

@@ -70,6 +70,11 @@ platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(
     return platform::formats::UnpackRecord<IndividualScenarioSaveData>(value);
 }
 
+platform::Result<IndividualScenarioSaveData> IndividualScenarioSaveData::Unpack(
+    platform::formats::MsgPackView value) {
+    return platform::formats::UnpackRecord<IndividualScenarioSaveData>(value);
+}
+
 platform::Value IndividualScenarioSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

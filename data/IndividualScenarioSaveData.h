@@ -9,6 +9,7 @@
 #include "data/ScenarioFlagSet.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 template <class T>
@@ -50,6 +51,7 @@ public:
 
     // Fails on anything but a map, or on a key of the wrong kind.
     static platform::Result<IndividualScenarioSaveData> Unpack(const platform::Value& map);
+    static platform::Result<IndividualScenarioSaveData> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<IndividualScenarioSaveData>& t);
 };

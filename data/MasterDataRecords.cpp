@@ -15,22 +15,22 @@ using platform::MakeError;
 using platform::Result;
 using platform::Status;
 using platform::Value;
+using platform::formats::MsgPackView;
 using platform::formats::PackRecord;
 using platform::formats::RecordForm;
 using platform::formats::RecordTable;
 using platform::formats::UnpackRecord;
 
 // An array-form record reads only an array that holds every item it takes.
-template <class T>
-Result<T> UnpackItems(const Value& v, std::size_t needed) {
-    const platform::ValueArray* items = v.GetArray();
-    if (!items)
+template <class T, class Node>
+Result<T> UnpackItems(const Node& v, std::size_t needed) {
+    if (!v.IsArray())
         return MakeError(ErrorCode::Format, fmt::format("{}: expected an array, got {}",
                                                         RecordTable<T>::Of().RecordName(), v.KindName()));
-    if (items->size() < needed)
+    if (v.Size() < needed)
         return MakeError(ErrorCode::Format,
                          fmt::format("{}: expected {} items, got {}", RecordTable<T>::Of().RecordName(),
-                                     needed, items->size()));
+                                     needed, v.Size()));
     return UnpackRecord<T>(v, RecordForm::Array);
 }
 
@@ -96,12 +96,21 @@ void ManifestData::Describe(RecordTable<ManifestData>& t) {
         .Key("drama_id", &ManifestData::drama_id);
 }
 
-Result<std::vector<ManifestData>> ManifestData::Unpack(const Value& list) {
+namespace {
+
+template <class Node>
+Result<std::vector<ManifestData>> UnpackManifests(const Node& list) {
     std::vector<ManifestData> manifests;
     if (auto st = platform::formats::WireTraits<std::vector<ManifestData>>::Set(manifests, list); !st)
         return MakeError(ErrorCode::Format, fmt::format("ManifestData list: {}", st.Message()));
     return manifests;
 }
+
+}  // namespace
+
+Result<std::vector<ManifestData>> ManifestData::Unpack(const Value& list) { return UnpackManifests(list); }
+
+Result<std::vector<ManifestData>> ManifestData::Unpack(MsgPackView list) { return UnpackManifests(list); }
 
 Value ManifestData::Pack() const { return PackRecord(*this); }
 
@@ -147,6 +156,8 @@ Result<DramaMasterData> DramaMasterData::Unpack(const Value& map) {
     return UnpackRecord<DramaMasterData>(map);
 }
 
+Result<DramaMasterData> DramaMasterData::Unpack(MsgPackView map) { return UnpackRecord<DramaMasterData>(map); }
+
 Value DramaMasterData::Pack() const { return PackRecord(*this); }
 
 const ManifestData* DramaMasterData::GetManifestData(std::int32_t serial) const {
@@ -184,6 +195,10 @@ void DownloadFileInfo::Describe(RecordTable<DownloadFileInfo>& t) {
 }
 
 Result<DownloadFileInfo> DownloadFileInfo::Unpack(const Value& array) {
+    return UnpackItems<DownloadFileInfo>(array, RecordTable<DownloadFileInfo>::Of().KeyCount());
+}
+
+Result<DownloadFileInfo> DownloadFileInfo::Unpack(MsgPackView array) {
     return UnpackItems<DownloadFileInfo>(array, RecordTable<DownloadFileInfo>::Of().KeyCount());
 }
 
@@ -231,6 +246,10 @@ void LocalProductData::Describe(RecordTable<LocalProductData>& t) {
 }
 
 Result<LocalProductData> LocalProductData::Unpack(const Value& array) {
+    return UnpackItems<LocalProductData>(array, ItemCount);
+}
+
+Result<LocalProductData> LocalProductData::Unpack(MsgPackView array) {
     return UnpackItems<LocalProductData>(array, ItemCount);
 }
 
@@ -293,6 +312,8 @@ Result<DramaListItemData> DramaListItemData::Unpack(const Value& map) {
     return UnpackRecord<DramaListItemData>(map);
 }
 
+Result<DramaListItemData> DramaListItemData::Unpack(MsgPackView map) { return UnpackRecord<DramaListItemData>(map); }
+
 Value DramaListItemData::Pack() const { return PackRecord(*this); }
 
 // DramaPackageInfo
@@ -306,6 +327,8 @@ void DramaPackageInfo::Describe(RecordTable<DramaPackageInfo>& t) {
 Result<DramaPackageInfo> DramaPackageInfo::Unpack(const Value& map) {
     return UnpackRecord<DramaPackageInfo>(map);
 }
+
+Result<DramaPackageInfo> DramaPackageInfo::Unpack(MsgPackView map) { return UnpackRecord<DramaPackageInfo>(map); }
 
 Value DramaPackageInfo::Pack() const { return PackRecord(*this); }
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 template <class T>
@@ -32,6 +33,7 @@ struct ManifestData {
 
     // A list of maps, each a manifest, in order.
     static platform::Result<std::vector<ManifestData>> Unpack(const platform::Value& list);
+    static platform::Result<std::vector<ManifestData>> Unpack(platform::formats::MsgPackView list);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<ManifestData>& t);
 };
@@ -68,6 +70,7 @@ struct DramaMasterData {
     std::vector<ManifestData> ManifestList;
 
     static platform::Result<DramaMasterData> Unpack(const platform::Value& map);
+    static platform::Result<DramaMasterData> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<DramaMasterData>& t);
 
@@ -89,6 +92,7 @@ struct DownloadFileInfo {
     std::int32_t Kb = 0;
 
     static platform::Result<DownloadFileInfo> Unpack(const platform::Value& array);
+    static platform::Result<DownloadFileInfo> Unpack(platform::formats::MsgPackView array);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<DownloadFileInfo>& t);
 };
@@ -133,6 +137,7 @@ struct LocalProductData {
     std::int32_t Tickets = 0;
 
     static platform::Result<LocalProductData> Unpack(const platform::Value& array);
+    static platform::Result<LocalProductData> Unpack(platform::formats::MsgPackView array);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<LocalProductData>& t);
 };
@@ -180,6 +185,7 @@ struct DramaListItemData {
     std::string PackageName;
 
     static platform::Result<DramaListItemData> Unpack(const platform::Value& map);
+    static platform::Result<DramaListItemData> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<DramaListItemData>& t);
 };
@@ -189,6 +195,7 @@ struct DramaPackageInfo {
     bool IsSolo = false;
 
     static platform::Result<DramaPackageInfo> Unpack(const platform::Value& map);
+    static platform::Result<DramaPackageInfo> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<DramaPackageInfo>& t);
 };

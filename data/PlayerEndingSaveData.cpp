@@ -20,6 +20,11 @@ platform::Result<PlayerEndingSaveData> PlayerEndingSaveData::Unpack(const platfo
     return platform::formats::UnpackRecord<PlayerEndingSaveData>(value);
 }
 
+platform::Result<PlayerEndingSaveData> PlayerEndingSaveData::Unpack(platform::formats::MsgPackView value) {
+    if (!value.IsMap()) return PlayerEndingSaveData{};
+    return platform::formats::UnpackRecord<PlayerEndingSaveData>(value);
+}
+
 platform::Value PlayerEndingSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "data/ScenarioFlagSet.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 template <class T>
@@ -28,6 +29,7 @@ public:
 
     // A value that is no map gives a new record; a key of the wrong kind is an error.
     static platform::Result<PlayerEndingSaveData> Unpack(const platform::Value& map);
+    static platform::Result<PlayerEndingSaveData> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<PlayerEndingSaveData>& t);
 

@@ -206,23 +206,23 @@ bool SaveFileTree::CopyBackupToSaveIfExists(std::int32_t dramaId, std::int32_t e
     return true;
 }
 
-platform::Status SaveFileTree::ResponseSaveData(const platform::Value& answer,
+platform::Status SaveFileTree::ResponseSaveData(platform::formats::MsgPackView answer,
                                                 std::shared_ptr<UserDramaSaveData>& dramaSave) const {
-    const platform::Value* episodes = answer.Find("050005");
+    const auto episodes = answer.Find("050005");
     if (!episodes || !episodes->IsArray())
         return platform::MakeError(platform::ErrorCode::Format, "save answer: no \"050005\" list of saves");
     std::vector<UserSaveData> remote;
-    for (const platform::Value& entry : episodes->AsArray()) {
+    for (platform::formats::MsgPackView entry : episodes->Items()) {
         auto record = UserSaveData::Unpack(entry);
         if (!record)
             return platform::MakeError(record.Err().Code, "save answer \"050005\": " + record.Message());
         remote.push_back(std::move(*record));
     }
     std::vector<UserDramaSaveData> dramas;
-    if (const platform::Value* list = answer.Find("050014")) {
+    if (const auto list = answer.Find("050014")) {
         if (!list->IsArray())
             return platform::MakeError(platform::ErrorCode::Format, "save answer: \"050014\" is no list");
-        for (const platform::Value& entry : list->AsArray()) {
+        for (platform::formats::MsgPackView entry : list->Items()) {
             auto record = UserDramaSaveData::Unpack(entry);
             if (!record)
                 return platform::MakeError(record.Err().Code, "save answer \"050014\": " + record.Message());

@@ -11,6 +11,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -93,7 +94,7 @@ public:
     // answer into the local files. Every record is checked before any file changes; a missing
     // or malformed entry is an error that changes nothing. Each drama save of the answer is
     // loaded into dramaSave in turn (the game manager's loaded drama save).
-    platform::Status ResponseSaveData(const platform::Value& answer,
+    platform::Status ResponseSaveData(platform::formats::MsgPackView answer,
                                       std::shared_ptr<UserDramaSaveData>& dramaSave) const;
 
     // Missing files and folders are no error.

@@ -15,6 +15,7 @@
 #include "data/MasterDataManager.h"
 #include "engine/SceneStateManager.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/formats/MsgPackDocument.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -60,8 +61,9 @@ platform::Status WrongKind(const char* key) {
 }
 
 // Reads an int key when present; a present key of another kind is an error.
-platform::Status ReadInt(const Value& map, const char* key, std::int32_t& into) {
-    const Value* v = map.Find(key);
+template <class Node>
+platform::Status ReadInt(const Node& map, const char* key, std::int32_t& into) {
+    const auto v = map.Find(key);
     if (!v) return {};
     const auto n = v->GetInteger();
     if (!n || *n < INT32_MIN || *n > INT32_MAX) return WrongKind(key);
@@ -88,8 +90,9 @@ platform::Status ReadBool(const Value& map, const char* key, bool& into) {
     return {};
 }
 
-platform::Status ReadBonus(const Value& map, BonusAmount& into) {
-    const Value* bonus = map.Find("bonus");
+template <class Node>
+platform::Status ReadBonus(const Node& map, BonusAmount& into) {
+    const auto bonus = map.Find("bonus");
     if (!bonus || !bonus->IsMap()) return {};
     if (auto st = ReadInt(*bonus, "ticket", into.Ticket); !st) return st;
     return ReadInt(*bonus, "ruby", into.Ruby);
@@ -174,7 +177,8 @@ UserLocalData& UserDataManager::UserLocal() {
     return *m_userLocal;
 }
 
-platform::Status UserDataManager::ResponseUserStatusRequest(const platform::Value& entry) {
+template <class Node>
+platform::Status UserDataManager::ResponseUserStatusRequest(const Node& entry) {
     auto record = UserProfileRecord::Unpack(entry);
     if (!record) return record.Err();
     const std::int64_t before = UserStatus().Point;
@@ -243,7 +247,8 @@ platform::Status UserDataManager::ResponseVideoBonus(const platform::Value& valu
     return ReadText(value, "deeplink", VideoAdNetwork, present);
 }
 
-platform::Status UserDataManager::ResponseEpisodeBonus(const platform::Value& value) {
+template <class Node>
+platform::Status UserDataManager::ResponseEpisodeBonus(const Node& value) {
     if (!value.IsMap()) return {};
     // Both counts or neither: a bad one leaves the pending bonus as it was.
     BonusAmount read = episodeBonus;
@@ -267,11 +272,13 @@ void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
                            std::move(callback));
 }
 
-platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value& answer) {
+template <class Node>
+platform::Status UserDataManager::ResponseEpisodeSchedule(const Node& answer) {
     UserStoryStatus = StoryStatus{true, 0, 0, 0};
-    const Value* schedule = answer.IsMap() ? answer.Find("040002") : nullptr;
+    if (!answer.IsMap()) return {};
+    const auto schedule = answer.Find("040002");
     if (!schedule || !schedule->IsMap()) return {};
-    if (const Value* available = schedule->Find("available")) {
+    if (const auto available = schedule->Find("available")) {
         const auto b = available->GetBool();
         if (!b) return WrongKind("available");
         UserStoryStatus.Available = *b;
@@ -337,18 +344,20 @@ platform::Status UserDataManager::ResponseMiniGameStatus(const platform::Value& 
     return {};
 }
 
-platform::Status UserDataManager::ResponseUserPlayerData(const platform::Value& value) {
+template <class Node>
+platform::Status UserDataManager::ResponseUserPlayerData(const Node& value) {
     auto record = PlayerEndingSaveData::Unpack(value);
     if (!record) return record.Err();
     PlayerData = std::move(record.Value());
     return {};
 }
 
-platform::Status UserDataManager::ResponseUserScenarioSaveDataIndividual(const platform::Value& value) {
-    const auto* list = value.GetArray();
-    if (!list) return WrongKind("050019");
+template <class Node>
+platform::Status UserDataManager::ResponseUserScenarioSaveDataIndividual(const Node& value) {
+    if (!value.IsArray()) return WrongKind("050019");
     const std::string& own = UserStatus().MatchingIdentifier;
-    for (const Value& entry : *list) {
+    for (std::size_t i = 0; i < value.Size(); ++i) {
+        const auto& entry = value.At(i);
         auto record = IndividualScenarioSaveData::Unpack(entry);
         if (!record) return record.Err();
         if (record->MatchingIdentifier == own) {
@@ -429,5 +438,18 @@ std::int32_t UserDataManager::GetLocalProductNum(std::int32_t productId) const {
     const auto it = m_localProducts.find(productId);
     return it == m_localProducts.end() ? 0 : it->second;
 }
+
+// What the server's answers are read from: Values (tests, saved tables) and views into the answer
+// document.
+template platform::Status UserDataManager::ResponseUserStatusRequest(const platform::Value& entry);
+template platform::Status UserDataManager::ResponseEpisodeBonus(const platform::Value& value);
+template platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::Value& answer);
+template platform::Status UserDataManager::ResponseUserPlayerData(const platform::Value& value);
+template platform::Status UserDataManager::ResponseUserScenarioSaveDataIndividual(const platform::Value& value);
+template platform::Status UserDataManager::ResponseUserStatusRequest(const platform::formats::MsgPackView& entry);
+template platform::Status UserDataManager::ResponseEpisodeBonus(const platform::formats::MsgPackView& value);
+template platform::Status UserDataManager::ResponseEpisodeSchedule(const platform::formats::MsgPackView& answer);
+template platform::Status UserDataManager::ResponseUserPlayerData(const platform::formats::MsgPackView& value);
+template platform::Status UserDataManager::ResponseUserScenarioSaveDataIndividual(const platform::formats::MsgPackView& value);
 
 }  // namespace game

@@ -97,15 +97,19 @@ public:
     // not unpack is an error and changes nothing. When the points rose, the notice of
     // PointGainKey tells the gain, unless the mini-games scene is open or the user's language
     // has no such text.
-    platform::Status ResponseUserStatusRequest(const platform::Value& entry);
+    template <class Node>
+    platform::Status ResponseUserStatusRequest(const Node& entry);
     // Each reads a map; another kind of value changes nothing. A key of the wrong kind is an
     // error and leaves the fields read before it.
     platform::Status ResponseLoginBonus(const platform::Value& value);
     platform::Status ResponseInviteData(const platform::Value& value);
     platform::Status ResponseVideoBonus(const platform::Value& value);
-    platform::Status ResponseEpisodeBonus(const platform::Value& value);
-    // The whole answer of an episode start; its "040002" entry is the schedule.
-    platform::Status ResponseEpisodeSchedule(const platform::Value& answer);
+    template <class Node>
+    platform::Status ResponseEpisodeBonus(const Node& value);
+    // The whole answer of an episode start (a Value or the answer document's view); its
+    // "040002" entry is the schedule.
+    template <class Node>
+    platform::Status ResponseEpisodeSchedule(const Node& answer);
     // The login's "020009" map: the two rewarded-video network switches (each logged).
     platform::Status ResponseAdConfig(const platform::Value& value);
     // The login's "010004" map: its "dramas" replace AdDataList, in order.
@@ -114,11 +118,13 @@ public:
     // the status is none until read.
     platform::Status ResponseMiniGameStatus(const platform::Value& answer);
     // "010009": the player's ending state.
-    platform::Status ResponseUserPlayerData(const platform::Value& value);
+    template <class Node>
+    platform::Status ResponseUserPlayerData(const Node& value);
     // "050019": an array of group-play records; the one under the user's matching identifier is
     // the own record, any other the partner's (a later one replaces an earlier one). A bad
     // record is an error and leaves the records read before it.
-    platform::Status ResponseUserScenarioSaveDataIndividual(const platform::Value& value);
+    template <class Node>
+    platform::Status ResponseUserScenarioSaveDataIndividual(const Node& value);
     // The room confirmation's partner data (any record with the six fields CopyFrom takes);
     // nothing for null.
     template <class Source>

@@ -38,6 +38,10 @@ platform::Result<UserDramaSaveData> UserDramaSaveData::Unpack(const platform::Va
     return platform::formats::UnpackRecord<UserDramaSaveData>(value);
 }
 
+platform::Result<UserDramaSaveData> UserDramaSaveData::Unpack(platform::formats::MsgPackView value) {
+    return platform::formats::UnpackRecord<UserDramaSaveData>(value);
+}
+
 platform::Value UserDramaSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

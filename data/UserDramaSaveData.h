@@ -9,6 +9,7 @@
 #include "data/IBinarySaveRecord.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 template <class T>
@@ -36,6 +37,7 @@ public:
     bool Read(BinaryReader& reader) override;
 
     static platform::Result<UserDramaSaveData> Unpack(const platform::Value& map);
+    static platform::Result<UserDramaSaveData> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<UserDramaSaveData>& t);
 };

@@ -45,11 +45,24 @@ void UserProfileRecord::Describe(platform::formats::RecordTable<UserProfileRecor
         .Key("all_chapter_unlocked", &UserProfileRecord::AllChapterUnlocked);
 }
 
-platform::Result<UserProfileRecord> UserProfileRecord::Unpack(const platform::Value& map) {
+namespace {
+
+template <class Node>
+platform::Result<UserProfileRecord> UnpackProfile(const Node& map) {
     if (!map.IsMap())
         return platform::MakeError(platform::ErrorCode::InvalidArgument,
                                    fmt::format("UserProfileRecord: expected a map, got {}", map.KindName()));
     return platform::formats::UnpackRecord<UserProfileRecord>(map);
+}
+
+}  // namespace
+
+platform::Result<UserProfileRecord> UserProfileRecord::Unpack(const platform::Value& map) {
+    return UnpackProfile(map);
+}
+
+platform::Result<UserProfileRecord> UserProfileRecord::Unpack(platform::formats::MsgPackView map) {
+    return UnpackProfile(map);
 }
 
 platform::Value UserProfileRecord::Pack() const { return platform::formats::PackRecord(*this); }

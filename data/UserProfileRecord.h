@@ -9,6 +9,7 @@
 #include "data/IBinarySaveRecord.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 template <class T>
@@ -51,6 +52,7 @@ public:
     // The server's user-status map by its wire keys; absent keys keep the new-record values,
     // other keys are skipped. A value that is no map, or a key of the wrong kind, is an error.
     static platform::Result<UserProfileRecord> Unpack(const platform::Value& map);
+    static platform::Result<UserProfileRecord> Unpack(platform::formats::MsgPackView map);
     platform::Value Pack() const;
     static void Describe(platform::formats::RecordTable<UserProfileRecord>& t);
 

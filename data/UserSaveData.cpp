@@ -124,6 +124,10 @@ platform::Result<UserSaveData> UserSaveData::Unpack(const platform::Value& value
     return platform::formats::UnpackRecord<UserSaveData>(value);
 }
 
+platform::Result<UserSaveData> UserSaveData::Unpack(platform::formats::MsgPackView value) {
+    return platform::formats::UnpackRecord<UserSaveData>(value);
+}
+
 platform::Value UserSaveData::Pack() const { return platform::formats::PackRecord(*this); }
 
 }  // namespace game

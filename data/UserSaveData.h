@@ -13,6 +13,7 @@
 #include "data/ScenarioFlagSet.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 template <class T>
@@ -64,6 +65,7 @@ public:
 
     // The server's copy: a new record with an empty path; unknown keys are ignored.
     static platform::Result<UserSaveData> Unpack(const platform::Value& map);
+    static platform::Result<UserSaveData> Unpack(platform::formats::MsgPackView map);
     // The same keys, for the save upload.
     platform::Value Pack() const;
     // The keys of both, the map of the server's save-data answer.

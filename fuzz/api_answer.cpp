@@ -24,8 +24,8 @@ SORVANE_FUZZ_TARGET(api_answer) {
         game::NetworkManager::DecodeBatchAnswer(status, std::span<const std::uint8_t>(data + 1, size - 1));
     SORVANE_FUZZ_CHECK(decoded.Failure.empty() || decoded.Status == 0);
     if (decoded.Status != 1) return;
-    (void)game::UserStatusResponse::Check(decoded.Answer);
-    if (const platform::Value* entry = decoded.Answer.Find("050001"))
-        (void)game::UserProfileRecord::Unpack(*entry);
-    SORVANE_FUZZ_CHECK(!game::ReportText(decoded.Answer).empty());
+    const platform::formats::MsgPackView answer = decoded.Answer.Root();
+    (void)game::UserStatusResponse::Check(answer);
+    if (const auto entry = answer.Find("050001")) (void)game::UserProfileRecord::Unpack(*entry);
+    SORVANE_FUZZ_CHECK(!game::ReportText(answer.ToValue()).empty());
 }

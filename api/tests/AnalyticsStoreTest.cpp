@@ -6,6 +6,7 @@
 
 #include "api/AnalyticsStore.h"
 #include "api/ApiRecordBase.h"
+#include "api/testing/AnswerDocument.h"
 #include "api/testing/ApiTestServer.h"
 #include "data/BinaryWriter.h"
 #include "data/FileIOManager.h"
@@ -139,12 +140,15 @@ TEST_F(AnalyticsStoreTest, SwitchedOffStoresOnlyMetrics) {
 TEST_F(AnalyticsStoreTest, AcknowledgementsRemoveExactlyTheListedIds) {
     for (const char* k : {"a", "b", "c"}) AnalyticsStore::AddRecord(Metric(k), true);
     const auto ids = PendingIds();
-    AnalyticsStore::ResponseAnalytics(platform::Value(platform::ValueArray{platform::Value("zzzzzzzz")}));
+    AnalyticsStore::ResponseAnalytics(
+        game::testing::AnswerDocument(platform::Value(platform::ValueArray{platform::Value("zzzzzzzz")})).Root());
     EXPECT_EQ(PendingIds(), ids);
-    AnalyticsStore::ResponseAnalytics(platform::Value(platform::ValueArray{platform::Value(ids[1])}));
+    AnalyticsStore::ResponseAnalytics(
+        game::testing::AnswerDocument(platform::Value(platform::ValueArray{platform::Value(ids[1])})).Root());
     EXPECT_EQ(PendingIds(), (std::vector<std::string>{ids[0], ids[2]}));
     AnalyticsStore::ResponseAnalytics(
-        platform::Value(platform::ValueArray{platform::Value(ids[0]), platform::Value(ids[2])}));
+        game::testing::AnswerDocument(platform::Value(platform::ValueArray{platform::Value(ids[0]), platform::Value(ids[2])}))
+            .Root());
     EXPECT_TRUE(PendingIds().empty());
     EXPECT_EQ(ReadFile(AnalyticsStore::FilePath()), std::vector<std::uint8_t>(8, 0));
 }

@@ -7,6 +7,7 @@
 
 #include "api/LocalProductRecords.h"
 #include "base/ServerLogContext.h"
+#include "api/testing/AnswerDocument.h"
 #include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "data/UserProfileRecord.h"
@@ -219,7 +220,7 @@ TEST_F(LocalProductApiTest, MalformedListAnswersFailAndApplyNothing) {
     };
     for (const Case& c : cases) {
         Users->LocalProducts()[1] = 5;
-        const auto st = LocalProductListResponse::Unpack(Json(c.answer));
+        const auto st = LocalProductListResponse::Unpack(game::testing::AnswerDocument(Json(c.answer)).Root());
         EXPECT_EQ(st.Ok(), c.ok) << c.name;
         EXPECT_EQ(Users->GetLocalProductNum(1), c.owned) << c.name;
     }

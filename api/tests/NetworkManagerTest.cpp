@@ -358,7 +358,7 @@ TEST_F(NetworkManagerTest, SilentAndReportBatchesFailWithoutDialogOrFurtherRepor
     ApiBatch batch;
     batch.Call("050001");
     Api->SendRequest(
-        std::move(batch), [](const platform::Value&) { return platform::Status(); }, [&] { ++failures; },
+        std::move(batch), [](platform::formats::MsgPackView) { return platform::Status(); }, [&] { ++failures; },
         headers);
     ASSERT_TRUE(Pump([&] { return failures > 0; }));
     Settle();

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "api/RoomRecords.h"
+#include "api/testing/AnswerDocument.h"
 #include "api/testing/ApiTestServer.h"
 #include "tools/standin/StandinHandlers.h"
 
@@ -93,7 +94,7 @@ TEST_F(RoomConfirmUnpack, ReadsEachKeyWithItsWireKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Users->PlayerData.reset();
-        auto response = RoomConfirmResponse::Unpack(Json(c.answer));
+        auto response = RoomConfirmResponse::Unpack(game::testing::AnswerDocument(Json(c.answer)).Root());
         ASSERT_EQ(response.Ok(), c.ok) << (response ? "" : response.Message());
         if (!c.ok) {
             EXPECT_FALSE(Users->PlayerData) << "a bad answer must leave the user data alone";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "api/testing/AnswerDocument.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "data/FileIOManager.h"
@@ -238,7 +239,7 @@ TEST_F(GameManagerSavesTest, ServerSavesMergeByChapterAndCommand) {
     UserSaveData before = Saved(1, 40);
     before.Data.NumericFlags["kept"] = 1;
     ASSERT_TRUE(manager.WriteData(before));
-    ASSERT_TRUE(manager.ResponseSaveData(Answer(Remote(2, 1))));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(Answer(Remote(2, 1))).Root()));
     auto moved = manager.LoadSaveData(3, 12, 1);
     EXPECT_EQ(moved->ChapterId, 2);
     EXPECT_EQ(moved->CommandId, 1);
@@ -251,23 +252,23 @@ TEST_F(GameManagerSavesTest, ServerSavesMergeByChapterAndCommand) {
 
     // Same chapter further on: nothing changes.
     Saved(2, 55);
-    ASSERT_TRUE(manager.ResponseSaveData(Answer(Remote(2, 30))));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(Answer(Remote(2, 30))).Root()));
     EXPECT_EQ(manager.LoadSaveData(3, 12, 1)->CommandId, 55);
 
     // Same chapter at command 0: the chapter start comes back, at command 1.
-    ASSERT_TRUE(manager.ResponseSaveData(Answer(Remote(2, 0))));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(Answer(Remote(2, 0))).Root()));
     auto restarted = manager.LoadSaveData(3, 12, 1);
     EXPECT_EQ(restarted->CommandId, 1);
     EXPECT_EQ(restarted->Point, 1);
     EXPECT_EQ(restarted->Data.NumericFlags["kept"], 1);
 
     // Another chapter at a later command writes no backup of it.
-    ASSERT_TRUE(manager.ResponseSaveData(Answer(Remote(3, 12))));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(Answer(Remote(3, 12))).Root()));
     EXPECT_EQ(manager.LoadSaveData(3, 12, 1)->ChapterId, 3);
     EXPECT_FALSE(manager.ExistsBackupData(3, 12, 3, 1));
 
     // A first save for a slot is created.
-    ASSERT_TRUE(manager.ResponseSaveData(Answer(Remote(1, 1, 2))));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(Answer(Remote(1, 1, 2))).Root()));
     EXPECT_EQ(manager.LoadSaveData(3, 12, 2)->ChapterId, 1);
 }
 
@@ -276,7 +277,7 @@ TEST_F(GameManagerSavesTest, ServerSaveForAFileOfAnotherDramaIsSkipped) {
     UserSaveData foreign = Remote(5, 50);
     foreign.DramaId = 8;
     WriteAt(GameManager::ToSaveDataPath(3, 12, 1), foreign);
-    ASSERT_TRUE(manager.ResponseSaveData(Answer(Remote(2, 1))));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(Answer(Remote(2, 1))).Root()));
     auto kept = manager.LoadSaveData(3, 12, 1);
     EXPECT_EQ(kept->DramaId, 8);
     EXPECT_EQ(kept->ChapterId, 5);
@@ -289,7 +290,7 @@ TEST_F(GameManagerSavesTest, ServerDramaSavesReplaceTheNicknameAndBadAnswersChan
     remoteDrama.NickName = "Aki";
     platform::Value answer = Answer(Remote(2, 1));
     answer.GetMap()->Set("050014", platform::Value(platform::ValueArray{remoteDrama.Pack()}));
-    ASSERT_TRUE(manager.ResponseSaveData(answer));
+    ASSERT_TRUE(manager.ResponseSaveData(game::testing::AnswerDocument(answer).Root()));
     ASSERT_TRUE(manager.LoadedDramaSaveData);
     EXPECT_EQ(manager.LoadDramaSaveData(3)->NickName, "Aki");
 
@@ -314,7 +315,7 @@ TEST_F(GameManagerSavesTest, ServerDramaSavesReplaceTheNicknameAndBadAnswersChan
         }(),
     };
     for (const platform::Value& bad : malformed) {
-        EXPECT_FALSE(manager.ResponseSaveData(bad));
+        EXPECT_FALSE(manager.ResponseSaveData(game::testing::AnswerDocument(bad).Root()));
         EXPECT_EQ(manager.LoadSaveData(3, 12, 1)->ChapterId, 2) << "a bad answer changes no file";
     }
 }

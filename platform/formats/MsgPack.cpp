@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/formats/MsgPackScanner.h"
 #include "platform/formats/MsgPackWriter.h"
 #include "platform/log/Log.h"
 
@@ -20,26 +21,14 @@ using Bytes = std::span<const std::uint8_t>;
 // ---- reading ----
 //
 // One pass over the bytes straight into the Value tree: each value is built where it ends
-// up (in its array or map entry), so nothing is copied or moved on the way. Every length
-// and count is checked against the bytes left before anything is read or reserved: the
-// values announced by all open containers together may not outnumber the bytes left (each
-// takes at least one), so a short input claiming huge containers fails before it allocates.
+// up (in its array or map entry), so nothing is copied or moved on the way. The scanner's
+// checks and errors are the ones MsgPackDocument::Read gives.
 
-// One value's header as read from the wire: a scalar whole, a string or blob as its bytes,
-// a container as its element count.
-struct Item {
-    ValueKind kind = ValueKind::Nil;
-    std::int64_t integer = 0;  // integers and bools
-    double real = 0;           // double
-    float single = 0;          // float, kept apart so its bits come back unchanged
-    std::string_view bytes;    // string and blob bytes
-    std::uint64_t count = 0;   // array elements, map pairs
-    std::size_t at = 0;        // offset of the format byte
-};
+using msgpack_detail::Item;
 
-class Reader {
+class Reader : public msgpack_detail::Scanner {
 public:
-    explicit Reader(Bytes b) : m_p(b.data()), m_begin(b.data()), m_end(b.data() + b.size()) {}
+    using Scanner::Scanner;
 
     bool ReadTop(Value& out) {
         return Read(0, [&](auto&&... args) -> Value& {
@@ -48,158 +37,7 @@ public:
         });
     }
 
-    std::size_t Offset() const { return static_cast<std::size_t>(m_p - m_begin); }
-    Error TakeError() { return std::move(m_error); }
-
 private:
-    bool Fail(ErrorCode code, std::string message) {
-        m_error = MakeError(code, std::move(message));
-        return false;
-    }
-    bool Truncated() { return Fail(ErrorCode::Format, fmt::format("truncated at byte {}", m_end - m_begin)); }
-    std::size_t Left() const { return static_cast<std::size_t>(m_end - m_p); }
-
-    template <class U>
-    U Load(std::size_t offset = 0) const {
-        U v;
-        std::memcpy(&v, m_p + offset, sizeof v);
-        if constexpr (std::endian::native == std::endian::little) {
-            if constexpr (sizeof(U) == 2) v = static_cast<U>(__builtin_bswap16(v));
-            if constexpr (sizeof(U) == 4) v = __builtin_bswap32(v);
-            if constexpr (sizeof(U) == 8) v = __builtin_bswap64(v);
-        }
-        return v;
-    }
-
-    // n (1, 2, 4 or 8) big-endian bytes.
-    bool Fixed(int n, std::uint64_t& into) {
-        if (Left() < static_cast<std::size_t>(n)) return Truncated();
-        std::uint64_t v = 0;
-        switch (n) {
-            case 1: v = m_p[0]; break;
-            case 2: v = Load<std::uint16_t>(); break;
-            case 4: v = Load<std::uint32_t>(); break;
-            default: v = Load<std::uint64_t>(); break;
-        }
-        m_p += n;
-        into = v;
-        return true;
-    }
-
-    bool Body(Item& item, ValueKind kind, std::uint64_t n) {
-        if (n > MsgPack::MaxBlob)
-            return Fail(ErrorCode::Limit, fmt::format("{}-byte string at byte {}", n, item.at));
-        if (n > Left()) return Truncated();
-        item.kind = kind;
-        item.bytes = std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(n));
-        m_p += n;
-        return true;
-    }
-
-    bool Header(Item& item, ValueKind kind, int width) {
-        item.kind = kind;
-        return Fixed(width, item.count);
-    }
-
-    // Integer formats 0xcc-0xd3 with the kind each reads as.
-    bool Integer(Item& item, std::uint8_t tag) {
-        static constexpr int kBytes[] = {1, 2, 4, 8, 1, 2, 4, 8};
-        static constexpr ValueKind kKinds[] = {ValueKind::Byte,  ValueKind::Int32, ValueKind::Int64,
-                                               ValueKind::Int64, ValueKind::Int16, ValueKind::Int16,
-                                               ValueKind::Int32, ValueKind::Int64};
-        std::uint64_t u = 0;
-        if (!Fixed(kBytes[tag - 0xcc], u)) return false;
-        item.kind = kKinds[tag - 0xcc];
-        switch (tag) {
-            case 0xcf:
-                if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                    return Fail(ErrorCode::Format,
-                                fmt::format("unsigned integer {} at byte {} is out of range", u, item.at));
-                item.integer = static_cast<std::int64_t>(u);
-                break;
-            case 0xd0: item.integer = static_cast<std::int8_t>(u); break;
-            case 0xd1: item.integer = static_cast<std::int16_t>(u); break;
-            case 0xd2: item.integer = static_cast<std::int32_t>(u); break;
-            default: item.integer = static_cast<std::int64_t>(u); break;  // unsigned formats and int64
-        }
-        return true;
-    }
-
-    // Reads one value's format byte and everything but a container's elements.
-    bool Scan(Item& item) {
-        if (m_p == m_end) return Truncated();
-        --m_owed;  // this value starts now (the top value was owed from the start)
-        item.at = Offset();
-        const std::uint8_t tag = *m_p++;
-        if (tag <= 0x7f || tag >= 0xe0) {  // positive and negative fixints
-            item.kind = ValueKind::Int32;
-            item.integer = static_cast<std::int8_t>(tag);
-            return true;
-        }
-        if (tag <= 0x8f) {
-            item.kind = ValueKind::Map;
-            item.count = tag & 0x0f;
-            return true;
-        }
-        if (tag <= 0x9f) {
-            item.kind = ValueKind::Array;
-            item.count = tag & 0x0f;
-            return true;
-        }
-        if (tag <= 0xbf) return Body(item, ValueKind::String, tag & 0x1f);
-        std::uint64_t n = 0;
-        switch (tag) {
-            case 0xc0: item.kind = ValueKind::Nil; return true;
-            case 0xc2:
-            case 0xc3:
-                item.kind = ValueKind::Bool;
-                item.integer = tag == 0xc3;
-                return true;
-            case 0xc4:
-            case 0xc5:
-            case 0xc6: return Fixed(1 << (tag - 0xc4), n) && Body(item, ValueKind::Bytes, n);
-            case 0xca: {
-                if (!Fixed(4, n)) return false;
-                const auto bits = static_cast<std::uint32_t>(n);
-                std::memcpy(&item.single, &bits, sizeof item.single);
-                item.kind = ValueKind::Float;
-                return true;
-            }
-            case 0xcb: {
-                if (!Fixed(8, n)) return false;
-                std::memcpy(&item.real, &n, sizeof item.real);
-                item.kind = ValueKind::Double;
-                return true;
-            }
-            case 0xd9:
-            case 0xda:
-            case 0xdb: return Fixed(1 << (tag - 0xd9), n) && Body(item, ValueKind::String, n);
-            case 0xdc: return Header(item, ValueKind::Array, 2);
-            case 0xdd: return Header(item, ValueKind::Array, 4);
-            case 0xde: return Header(item, ValueKind::Map, 2);
-            case 0xdf: return Header(item, ValueKind::Map, 4);
-            case 0xc1:
-                return Fail(ErrorCode::Format, fmt::format("invalid format byte 0xc1 at byte {}", item.at));
-            default: break;
-        }
-        if (tag >= 0xcc && tag <= 0xd3) return Integer(item, tag);
-        // 0xc7-0xc9, 0xd4-0xd8
-        return Fail(ErrorCode::Unsupported,
-                    fmt::format("extension type 0x{:02x} at byte {} is not supported", tag, item.at));
-    }
-
-    // Checks a container's caps and books its values against the bytes left.
-    bool Open(std::uint64_t values, const Item& item, int depth) {
-        if (depth >= MsgPack::MaxDepth)
-            return Fail(ErrorCode::Limit, fmt::format("nested deeper than {} levels", MsgPack::MaxDepth));
-        if (item.count > MsgPack::MaxElements)
-            return Fail(ErrorCode::Limit,
-                        fmt::format("container of {} elements at byte {}", item.count, item.at));
-        m_owed += values;
-        if (m_owed > Left()) return Truncated();
-        return true;
-    }
-
     // Reads one value and builds it through put(constructor arguments of Value) -> the
     // Value made, then fills a container in place. Scalars skip the Item of Scan: values are
     // most of the bytes, and one dispatch on the format byte is all they need.
@@ -323,23 +161,6 @@ private:
         return true;
     }
 
-    // A bit per key, from its length and a few of its bytes, or its number: a key whose bit is still
-    // clear cannot repeat an earlier key, so most keys skip the search for a repeat.
-    static std::uint64_t Mark(const Item& key) {
-        std::uint64_t h;
-        if (key.kind == ValueKind::String) {
-            const std::size_t n = key.bytes.size();
-            const auto byte = [&](std::size_t i) {
-                return static_cast<std::uint64_t>(static_cast<std::uint8_t>(key.bytes[i]));
-            };
-            h = n;
-            if (n > 0) h |= byte(0) << 8 | byte(n / 2) << 16 | byte(n - 1) << 24;
-        } else {
-            h = static_cast<std::uint64_t>(key.integer) ^ (std::uint64_t{1} << 40);
-        }
-        return std::uint64_t{1} << ((h * 0x9E3779B97F4A7C15ULL) >> 58);
-    }
-
     template <class... Args>
     static Value& Put(ValueMap& items, const Item& key, bool absent, Args&&... args) {
         auto put = [&](auto&& k) -> Value& {
@@ -392,12 +213,6 @@ private:
         }
         return true;
     }
-
-    const std::uint8_t* m_p;
-    const std::uint8_t* m_begin;
-    const std::uint8_t* m_end;
-    std::uint64_t m_owed = 1;  // values announced and not yet started
-    Error m_error;
 };
 
 }  // namespace

@@ -25,7 +25,8 @@ struct MsgPack {
     // uint32, int64, uint64 (up to INT64_MAX) -> int64; float32 -> float; float64 -> double;
     // str -> string; bin -> bytes. Map keys must be strings or integers; a repeated key keeps
     // its first place and takes the later value; extension types are refused. One pass over
-    // the bytes, which are never read past their end.
+    // the bytes, which are never read past their end. MsgPackDocument::Read reads the same
+    // bytes with the same rules without building a Value tree.
     static Result<Value> Unpack(std::span<const std::uint8_t> bytes);
 
     static constexpr int MaxDepth = 64;                  // nested arrays/maps

@@ -14,11 +14,13 @@
 //   };
 //
 // PackRecord and UnpackRecord serve both wire forms from that one table: a map by wire key,
-// or an array by position in the table's order. Values convert by the member's type; a key
+// or an array by position in the table's order. UnpackRecord reads a Value or a view into a
+// MessagePack document alike, with the same rules and errors. Values convert by the member's type; a key
 // whose wire kind is odd (JSON text, decimal text, 0/1 for a flag) names a converter.
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -38,6 +40,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 #include "platform/formats/Json.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace platform::formats {
 
@@ -70,6 +73,15 @@ inline constexpr bool IsVector<std::vector<E>> = true;
 
 template <class F>
 inline constexpr bool IsWireType = FieldType<F> || DescribedRecord<F>;
+
+// What a record is read from: a Value, or a value of a MessagePack document.
+template <class N>
+concept WireNode = std::same_as<N, Value> || std::same_as<N, MsgPackView>;
+
+// The node as a Value, for FieldTraits and converters: the Value itself, or the view's value
+// (scalars cost no allocation).
+inline const Value& AsValue(const Value& v) { return v; }
+inline Value AsValue(const MsgPackView& v) { return v.ToValue(); }
 template <class E>
 inline constexpr bool IsWireType<std::vector<E>> = IsWireType<E>;
 
@@ -92,13 +104,13 @@ Value IntegerValue(I n) {
 // integers (and enums, by number) take only integer kinds of any width and pack at their own
 // width, floats pack at their own width, a nil string reads as the empty text, and vectors
 // and nested records carry their elements in the record's form.
-template <class F>
-Status ReadWire(F& out, const Value& v, RecordForm form);
+template <class F, WireNode N>
+Status ReadWire(F& out, const N& v, RecordForm form);
 template <class F>
 Value WriteWire(const F& in, RecordForm form);
 
-template <class F>
-Status ReadWire(F& out, const Value& v, RecordForm form) {
+template <class F, WireNode N>
+Status ReadWire(F& out, const N& v, RecordForm form) {
     if constexpr (DescribedRecord<F>) {
         return RecordTable<F>::Of().Unpack(v, out, form);
     } else if constexpr (std::is_enum_v<F>) {
@@ -107,29 +119,35 @@ Status ReadWire(F& out, const Value& v, RecordForm form) {
         out = static_cast<F>(n);
         return {};
     } else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
-        if (!v.IsInteger()) return field_detail::Mismatch("an integer", v);
-        return FieldTraits<F>::Set(out, v);
+        if (!v.IsInteger()) return field_detail::Mismatch("an integer", AsValue(v));
+        return FieldTraits<F>::Set(out, AsValue(v));
     } else if constexpr (std::is_same_v<F, std::string>) {
         if (v.IsNil()) {
             out.clear();
             return {};
         }
-        return FieldTraits<F>::Set(out, v);
+        if constexpr (std::is_same_v<N, MsgPackView>) {
+            if (const auto text = v.GetString()) {
+                out.assign(*text);
+                return {};
+            }
+        }
+        return FieldTraits<F>::Set(out, AsValue(v));
     } else if constexpr (IsVector<F>) {
-        const ValueArray* items = v.GetArray();
-        if (!items) return field_detail::Mismatch("an array", v);
+        if (!v.IsArray()) return field_detail::Mismatch("an array", AsValue(v));
+        const std::size_t size = v.Size();
         F list;
-        list.reserve(items->size());
-        for (std::size_t i = 0; i < items->size(); ++i) {
+        list.reserve(size);
+        for (std::size_t i = 0; i < size; ++i) {
             typename F::value_type item{};
-            if (auto st = ReadWire(item, (*items)[i], form); !st)
+            if (auto st = ReadWire(item, v.At(i), form); !st)
                 return MakeError(st.Err().Code, fmt::format("[{}]: {}", i, st.Message()));
             list.push_back(std::move(item));
         }
         out = std::move(list);
         return {};
     } else {
-        return FieldTraits<F>::Set(out, v);
+        return FieldTraits<F>::Set(out, AsValue(v));
     }
 }
 
@@ -191,6 +209,9 @@ public:
             [member](T& r, const Value& v, RecordForm form) {
                 return record_detail::ReadWire(r.*member, v, form);
             },
+            [member](T& r, const MsgPackView& v, RecordForm form) {
+                return record_detail::ReadWire(r.*member, v, form);
+            },
             [member](const T& r, RecordForm form) { return record_detail::WriteWire(r.*member, form); });
     }
 
@@ -200,6 +221,7 @@ public:
     RecordTable& Key(std::string_view wireKey, F C::*member, Conv) {
         return Add(
             wireKey, [member](T& r, const Value& v, RecordForm) { return Conv::Set(r.*member, v); },
+            [member](T& r, const MsgPackView& v, RecordForm) { return Conv::Set(r.*member, v.ToValue()); },
             [member](const T& r, RecordForm) { return Conv::Get(r.*member); });
     }
 
@@ -224,7 +246,7 @@ public:
     Status Unpack(const Value& v, T& out, RecordForm form) const {
         if (form == RecordForm::Array) {
             const ValueArray* items = v.GetArray();
-            if (!items) return FormError("an array", v);
+            if (!items) return FormError("an array", v.KindName());
             const std::size_t n = std::min(items->size(), m_keys.size());
             for (std::size_t i = 0; i < n; ++i) {
                 if (auto st = m_keys[i].Set(out, (*items)[i], form); !st) return KeyError(i, st.Err());
@@ -232,11 +254,33 @@ public:
             return {};
         }
         const ValueMap* map = v.GetMap();
-        if (!map) return FormError("a map", v);
+        if (!map) return FormError("a map", v.KindName());
+        std::size_t next = 0;
         for (const auto& [key, item] : *map) {
-            const std::size_t i = Find(key);
+            const std::size_t i = Find(key, next);
             if (i == m_keys.size()) continue;
+            next = i + 1;
             if (auto st = m_keys[i].Set(out, item, form); !st) return KeyError(i, st.Err());
+        }
+        return {};
+    }
+    // The same from a document's value, read where it lies.
+    Status Unpack(const MsgPackView& v, T& out, RecordForm form) const {
+        if (form == RecordForm::Array) {
+            if (!v.IsArray()) return FormError("an array", v.KindName());
+            const std::size_t n = std::min(v.Size(), m_keys.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                if (auto st = m_keys[i].SetView(out, v.At(i), form); !st) return KeyError(i, st.Err());
+            }
+            return {};
+        }
+        if (!v.IsMap()) return FormError("a map", v.KindName());
+        std::size_t next = 0;
+        for (const auto& [key, item] : v.Entries()) {
+            const std::size_t i = Find(key, next);
+            if (i == m_keys.size()) continue;
+            next = i + 1;
+            if (auto st = m_keys[i].SetView(out, item, form); !st) return KeyError(i, st.Err());
         }
         return {};
     }
@@ -245,27 +289,36 @@ private:
     struct KeyEntry {
         std::string Name;
         std::function<Status(T&, const Value&, RecordForm)> Set;
+        std::function<Status(T&, const MsgPackView&, RecordForm)> SetView;
         std::function<Value(const T&, RecordForm)> Get;
     };
 
     RecordTable& Add(std::string_view wireKey, std::function<Status(T&, const Value&, RecordForm)> set,
+                     std::function<Status(T&, const MsgPackView&, RecordForm)> setView,
                      std::function<Value(const T&, RecordForm)> get) {
-        m_index.emplace(std::string(wireKey), m_keys.size());
-        m_keys.push_back(KeyEntry{std::string(wireKey), std::move(set), std::move(get)});
+        [[maybe_unused]] const bool added = m_index.emplace(std::string(wireKey), m_keys.size()).second;
+        assert(added && "a record table lists each wire key once");
+        m_keys.push_back(KeyEntry{std::string(wireKey), std::move(set), std::move(setView), std::move(get)});
         return *this;
     }
 
     // The entry of a wire key, or KeyCount() for a key the table does not list. Integer keys
-    // match by their decimal text.
-    std::size_t Find(const ValueKey& key) const {
-        const auto it =
-            key.IsString() ? m_index.find(std::string_view(key.String())) : m_index.find(key.ToString());
+    // match by their decimal text. Maps mostly list their keys in the table's order, so the
+    // entry `next` (the one after the key read before) is tried before the index.
+    std::size_t Find(const ValueKey& key, std::size_t next) const {
+        return key.IsString() ? FindName(key.String(), next) : FindName(key.ToString(), next);
+    }
+    std::size_t Find(const MsgPackKey& key, std::size_t next) const {
+        return key.IsString() ? FindName(key.String(), next) : FindName(key.ToValueKey().ToString(), next);
+    }
+    std::size_t FindName(std::string_view name, std::size_t next) const {
+        if (next < m_keys.size() && m_keys[next].Name == name) return next;
+        const auto it = m_index.find(name);
         return it == m_index.end() ? m_keys.size() : it->second;
     }
 
-    Error FormError(std::string_view expected, const Value& got) const {
-        return MakeError(ErrorCode::Format,
-                         fmt::format("{}: expected {}, got {}", m_name, expected, got.KindName()));
+    Error FormError(std::string_view expected, const char* got) const {
+        return MakeError(ErrorCode::Format, fmt::format("{}: expected {}, got {}", m_name, expected, got));
     }
 
     // Outside bytes that do not fit are a format fault, whatever the conversion called them.
@@ -286,8 +339,8 @@ Value PackRecord(const T& record, RecordForm form = RecordForm::Map) {
 }
 
 // A new record with the keys the value holds; the others keep T's defaults.
-template <DescribedRecord T>
-Result<T> UnpackRecord(const Value& v, RecordForm form = RecordForm::Map) {
+template <DescribedRecord T, record_detail::WireNode N>
+Result<T> UnpackRecord(const N& v, RecordForm form = RecordForm::Map) {
     T out{};
     if (auto st = RecordTable<T>::Of().Unpack(v, out, form); !st) return st.Err();
     return out;
@@ -299,6 +352,7 @@ template <class F>
     requires record_detail::IsWireType<F>
 struct WireTraits {
     static Status Set(F& out, const Value& v) { return record_detail::ReadWire(out, v, RecordForm::Map); }
+    static Status Set(F& out, const MsgPackView& v) { return record_detail::ReadWire(out, v, RecordForm::Map); }
     static Value Get(const F& in) { return record_detail::WriteWire(in, RecordForm::Map); }
 };
 

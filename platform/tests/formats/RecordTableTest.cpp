@@ -1,6 +1,7 @@
 // Record key tables: both wire forms round trip through MessagePack at the members' widths,
 // missing keys keep defaults, unknown keys are skipped, and a value that does not fit fails
-// with the key named.
+// with the key named. Every read is made from the Value and from a MessagePack document of the
+// same bytes, which must agree in the record and in the error.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/formats/MsgPack.h"
+#include "platform/formats/MsgPackDocument.h"
 #include "platform/formats/RecordTable.h"
 
 namespace {
@@ -22,6 +24,7 @@ using platform::formats::BoolAsInt;
 using platform::formats::DecimalText;
 using platform::formats::JsonText;
 using platform::formats::MsgPack;
+using platform::formats::MsgPackDocument;
 using platform::formats::PackRecord;
 using platform::formats::RecordForm;
 using platform::formats::RecordTable;
@@ -106,12 +109,31 @@ Value ThroughBytes(const Value& v) {
     return back ? *back : Value();
 }
 
+// The record read from v, after checking that the document of v's bytes reads the same record
+// or fails with the same error.
+template <class T>
+platform::Result<T> ReadBoth(const Value& v, RecordForm form = RecordForm::Map) {
+    auto fromValue = UnpackRecord<T>(v, form);
+    auto document = MsgPackDocument::Read(MsgPack::Pack(v));
+    EXPECT_TRUE(document) << document.Message();
+    if (!document) return fromValue;
+    auto fromView = UnpackRecord<T>(document->Root(), form);
+    EXPECT_EQ(fromView.Ok(), fromValue.Ok()) << v.ToString();
+    if (fromValue && fromView) {
+        EXPECT_TRUE(*fromView == *fromValue) << v.ToString();
+    } else if (!fromValue && !fromView) {
+        EXPECT_EQ(fromView.Err().Code, fromValue.Err().Code) << v.ToString();
+        EXPECT_EQ(fromView.Message(), fromValue.Message()) << v.ToString();
+    }
+    return fromValue;
+}
+
 TEST(RecordTable, BothFormsRoundTripThroughMessagePack) {
     const Entry full = Full();
     for (RecordForm form : {RecordForm::Map, RecordForm::Array}) {
         SCOPED_TRACE(form == RecordForm::Map ? "map" : "array");
         const Value packed = PackRecord(full, form);
-        auto back = UnpackRecord<Entry>(ThroughBytes(packed), form);
+        auto back = ReadBoth<Entry>(ThroughBytes(packed), form);
         ASSERT_TRUE(back) << back.Message();
         EXPECT_EQ(*back, full);
     }
@@ -155,7 +177,7 @@ TEST(RecordTable, MissingKeysKeepDefaultsAndUnknownOnesAreSkipped) {
     m.Set(std::int32_t{99}, Value(1));
     m.Set("level", Value(std::int64_t{9}));  // any integer width fits
     m.Set("title", Value());                 // nil text reads as empty
-    auto fromMap = UnpackRecord<Entry>(Value(m));
+    auto fromMap = ReadBoth<Entry>(Value(m));
     ASSERT_TRUE(fromMap) << fromMap.Message();
     Entry expected;
     expected.Level = 9;
@@ -164,14 +186,14 @@ TEST(RecordTable, MissingKeysKeepDefaultsAndUnknownOnesAreSkipped) {
 
     // A short array fills its positions only; elements past the table are skipped.
     auto shortArray =
-        UnpackRecord<Entry>(Value(ValueArray{Value(5), Value(std::uint8_t{2})}), RecordForm::Array);
+        ReadBoth<Entry>(Value(ValueArray{Value(5), Value(std::uint8_t{2})}), RecordForm::Array);
     ASSERT_TRUE(shortArray) << shortArray.Message();
     EXPECT_EQ(shortArray->Id, 5);
     EXPECT_EQ(shortArray->Level, 2);
     EXPECT_EQ(shortArray->Title, "untitled");
     Value longArray = PackRecord(Full(), RecordForm::Array);
     longArray.Push(Value("extra"));
-    auto fromLong = UnpackRecord<Entry>(longArray, RecordForm::Array);
+    auto fromLong = ReadBoth<Entry>(longArray, RecordForm::Array);
     ASSERT_TRUE(fromLong) << fromLong.Message();
     EXPECT_EQ(*fromLong, Full());
 
@@ -179,7 +201,7 @@ TEST(RecordTable, MissingKeysKeepDefaultsAndUnknownOnesAreSkipped) {
     for (const Value& none : {Value(), Value("")}) {
         ValueMap s;
         s.Set("shape", none);
-        auto r = UnpackRecord<Entry>(Value(s));
+        auto r = ReadBoth<Entry>(Value(s));
         ASSERT_TRUE(r) << r.Message();
         EXPECT_EQ(r->Shape, Layout{});
     }
@@ -218,23 +240,23 @@ TEST(RecordTable, ValueThatDoesNotFitFailsNamingTheKey) {
         SCOPED_TRACE(c.Message);
         Value map = PackRecord(Full());
         map.Set(c.Key, c.Wire);
-        auto r = UnpackRecord<Entry>(map);
+        auto r = ReadBoth<Entry>(map);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.Err().Code, ErrorCode::Format);
         EXPECT_NE(r.Message().find(c.Message), std::string::npos) << r.Message();
     }
 
     // In array form the key of the position is named.
-    auto badPosition = UnpackRecord<Entry>(Value(ValueArray{Value(1), Value("two")}), RecordForm::Array);
+    auto badPosition = ReadBoth<Entry>(Value(ValueArray{Value(1), Value("two")}), RecordForm::Array);
     ASSERT_FALSE(badPosition);
     EXPECT_NE(badPosition.Message().find("\"level\": expected an integer"), std::string::npos)
         << badPosition.Message();
 
     // The wrong form names the record.
-    auto notArray = UnpackRecord<Entry>(PackRecord(Full()), RecordForm::Array);
+    auto notArray = ReadBoth<Entry>(PackRecord(Full()), RecordForm::Array);
     ASSERT_FALSE(notArray);
     EXPECT_EQ(notArray.Message(), "Entry: expected an array, got map");
-    auto notMap = UnpackRecord<Entry>(Value("x"));
+    auto notMap = ReadBoth<Entry>(Value("x"));
     ASSERT_FALSE(notMap);
     EXPECT_EQ(notMap.Message(), "Entry: expected a map, got string");
 }
