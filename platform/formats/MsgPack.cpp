@@ -26,6 +26,25 @@ using Bytes = std::span<const std::uint8_t>;
 
 using msgpack_detail::Item;
 
+// What ReadHead hands over, as the constructor arguments of the Value to build.
+template <class Put>
+struct ValueSink {
+    Put& put;
+    void Nil() { put(); }
+    void Bool(bool b) { put(b); }
+    void Integer(ValueKind kind, std::int64_t v) {
+        switch (kind) {
+            case ValueKind::Byte: put(static_cast<std::uint8_t>(v)); break;
+            case ValueKind::Int16: put(static_cast<std::int16_t>(v)); break;
+            case ValueKind::Int32: put(static_cast<std::int32_t>(v)); break;
+            default: put(v); break;
+        }
+    }
+    void Float(float f) { put(f); }
+    void Double(double d) { put(d); }
+    void String(std::string_view text) { put(text); }
+};
+
 class Reader : public msgpack_detail::Scanner {
 public:
     using Scanner::Scanner;
@@ -43,90 +62,16 @@ private:
     // most of the bytes, and one dispatch on the format byte is all they need.
     template <class Put>
     bool Read(int depth, Put&& put) {
-        if (m_p == m_end) return Truncated();
-        --m_owed;
-        const std::uint8_t tag = *m_p;
-        if (tag <= 0x7f || tag >= 0xe0) {
-            ++m_p;
-            put(static_cast<std::int32_t>(static_cast<std::int8_t>(tag)));
-            return true;
-        }
-        if (tag >= 0xa0 && tag <= 0xbf) {
-            const std::size_t n = tag & 0x1f;
-            if (n >= Left()) return Truncated();
-            put(std::string_view(reinterpret_cast<const char*>(m_p + 1), n));
-            m_p += n + 1;
-            return true;
-        }
-        switch (tag) {
-            case 0xc0:
-                ++m_p;
-                put();
-                return true;
-            case 0xc2:
-                ++m_p;
-                put(false);
-                return true;
-            case 0xc3:
-                ++m_p;
-                put(true);
-                return true;
-            // The fixed-width numbers Pack writes.
-            case 0xcc:
-                if (Left() < 2) return Truncated();
-                put(static_cast<std::uint8_t>(m_p[1]));
-                m_p += 2;
-                return true;
-            case 0xd1:
-                if (Left() < 3) return Truncated();
-                put(static_cast<std::int16_t>(Load<std::uint16_t>(1)));
-                m_p += 3;
-                return true;
-            case 0xd2:
-                if (Left() < 5) return Truncated();
-                put(static_cast<std::int32_t>(Load<std::uint32_t>(1)));
-                m_p += 5;
-                return true;
-            case 0xd3:
-                if (Left() < 9) return Truncated();
-                put(static_cast<std::int64_t>(Load<std::uint64_t>(1)));
-                m_p += 9;
-                return true;
-            case 0xca: {
-                if (Left() < 5) return Truncated();
-                const std::uint32_t bits = Load<std::uint32_t>(1);
-                float f;
-                std::memcpy(&f, &bits, sizeof f);
-                put(f);
-                m_p += 5;
-                return true;
-            }
-            case 0xcb: {
-                if (Left() < 9) return Truncated();
-                const std::uint64_t bits = Load<std::uint64_t>(1);
-                double d;
-                std::memcpy(&d, &bits, sizeof d);
-                put(d);
-                m_p += 9;
-                return true;
-            }
-            default: break;
-        }
         Item item;
-        if (tag >= 0x80 && tag <= 0x9f) {  // fixmap, fixarray
-            item.at = Offset();
-            ++m_p;
-            item.kind = tag <= 0x8f ? ValueKind::Map : ValueKind::Array;
-            item.count = tag & 0x0f;
-        } else {
-            ++m_owed;  // Scan books the value again
-            if (!Scan(item)) return false;
-        }
+        bool quick = false;
+        ValueSink<Put> sink{put};
+        if (!ReadHead(sink, item, quick)) return false;
+        if (quick) return true;
         switch (item.kind) {
-            case ValueKind::Byte: put(static_cast<std::uint8_t>(item.integer)); return true;
-            case ValueKind::Int16: put(static_cast<std::int16_t>(item.integer)); return true;
-            case ValueKind::Int32: put(static_cast<std::int32_t>(item.integer)); return true;
-            case ValueKind::Int64: put(item.integer); return true;
+            case ValueKind::Byte:
+            case ValueKind::Int16:
+            case ValueKind::Int32:
+            case ValueKind::Int64: sink.Integer(item.kind, item.integer); return true;
             case ValueKind::Float: put(item.single); return true;
             case ValueKind::Double: put(item.real); return true;
             case ValueKind::String: put(item.bytes); return true;

@@ -171,95 +171,38 @@ private:
         out.text = static_cast<const char*>(p);
     }
 
+    // What ReadHead hands over, set into its node.
+    struct NodeSink {
+        Node& out;
+        void Nil() { Set(out, ValueKind::Nil, 0); }
+        void Bool(bool b) { Set(out, ValueKind::Bool, b); }
+        void Integer(ValueKind kind, std::int64_t v) { Set(out, kind, v); }
+        void Float(float f) {
+            Set(out, ValueKind::Float, 0);
+            out.single = f;
+        }
+        void Double(double d) {
+            Set(out, ValueKind::Double, 0);
+            out.real = d;
+        }
+        void String(std::string_view text) { SetBytes(out, ValueKind::String, text.data(), text.size()); }
+    };
+
     // Reads one value into out, a container with all it holds. The common formats are read
     // straight off the format byte; the rest go through the scanner's Item.
     bool Read(Node& out, int depth) {
-        if (m_p == m_end) return Truncated();
-        --m_owed;
-        const std::uint8_t tag = *m_p;
-        if (tag <= 0x7f || tag >= 0xe0) {
-            ++m_p;
-            Set(out, ValueKind::Int32, static_cast<std::int8_t>(tag));
-            return true;
-        }
-        if (tag >= 0xa0 && tag <= 0xbf) {
-            const std::size_t n = tag & 0x1f;
-            if (n >= Left()) return Truncated();
-            SetBytes(out, ValueKind::String, m_p + 1, n);
-            m_p += n + 1;
-            return true;
-        }
-        switch (tag) {
-            case 0xc0:
-                ++m_p;
-                Set(out, ValueKind::Nil, 0);
-                return true;
-            case 0xc2:
-            case 0xc3:
-                ++m_p;
-                Set(out, ValueKind::Bool, tag == 0xc3);
-                return true;
-            case 0xcc:
-                if (Left() < 2) return Truncated();
-                Set(out, ValueKind::Byte, m_p[1]);
-                m_p += 2;
-                return true;
-            case 0xd1:
-                if (Left() < 3) return Truncated();
-                Set(out, ValueKind::Int16, static_cast<std::int16_t>(Load<std::uint16_t>(1)));
-                m_p += 3;
-                return true;
-            case 0xd2:
-                if (Left() < 5) return Truncated();
-                Set(out, ValueKind::Int32, static_cast<std::int32_t>(Load<std::uint32_t>(1)));
-                m_p += 5;
-                return true;
-            case 0xd3:
-                if (Left() < 9) return Truncated();
-                Set(out, ValueKind::Int64, static_cast<std::int64_t>(Load<std::uint64_t>(1)));
-                m_p += 9;
-                return true;
-            case 0xca: {
-                if (Left() < 5) return Truncated();
-                const std::uint32_t bits = Load<std::uint32_t>(1);
-                Set(out, ValueKind::Float, 0);
-                std::memcpy(&out.single, &bits, sizeof out.single);
-                m_p += 5;
-                return true;
-            }
-            case 0xcb: {
-                if (Left() < 9) return Truncated();
-                const std::uint64_t bits = Load<std::uint64_t>(1);
-                Set(out, ValueKind::Double, 0);
-                std::memcpy(&out.real, &bits, sizeof out.real);
-                m_p += 9;
-                return true;
-            }
-            default: break;
-        }
         Item item;
-        if (tag >= 0x80 && tag <= 0x9f) {  // fixmap, fixarray
-            item.at = Offset();
-            ++m_p;
-            item.kind = tag <= 0x8f ? ValueKind::Map : ValueKind::Array;
-            item.count = tag & 0x0f;
-        } else {
-            ++m_owed;  // Scan books the value again
-            if (!Scan(item)) return false;
-        }
+        bool quick = false;
+        NodeSink sink{out};
+        if (!ReadHead(sink, item, quick)) return false;
+        if (quick) return true;
         switch (item.kind) {
             case ValueKind::Byte:
             case ValueKind::Int16:
             case ValueKind::Int32:
-            case ValueKind::Int64: Set(out, item.kind, item.integer); return true;
-            case ValueKind::Float:
-                Set(out, ValueKind::Float, 0);
-                out.single = item.single;
-                return true;
-            case ValueKind::Double:
-                Set(out, ValueKind::Double, 0);
-                out.real = item.real;
-                return true;
+            case ValueKind::Int64: sink.Integer(item.kind, item.integer); return true;
+            case ValueKind::Float: sink.Float(item.single); return true;
+            case ValueKind::Double: sink.Double(item.real); return true;
             case ValueKind::String:
             case ValueKind::Bytes:
                 SetBytes(out, item.kind, item.bytes.data(), item.bytes.size());

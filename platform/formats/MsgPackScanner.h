@@ -118,6 +118,100 @@ protected:
         return true;
     }
 
+    // Reads one value as both readers start it. The scalars and short strings Pack writes are
+    // read straight off the format byte, with no Item (values are most of the bytes, and one
+    // dispatch is all they need): each reaches `sink` as Nil(), Bool(b), Integer(kind, v),
+    // Float(f), Double(d) or String(text), and `quick` is set. Anything else is scanned into
+    // `item`, a container without its elements.
+    template <class Sink>
+    [[gnu::always_inline]] bool ReadHead(Sink& sink, Item& item, bool& quick) {
+        if (m_p == m_end) return Truncated();
+        const std::uint8_t tag = *m_p;
+        quick = true;
+        if (tag <= 0x7f || tag >= 0xe0) {
+            --m_owed;
+            ++m_p;
+            sink.Integer(ValueKind::Int32, static_cast<std::int8_t>(tag));
+            return true;
+        }
+        if (tag >= 0xa0 && tag <= 0xbf) {
+            const std::size_t n = tag & 0x1f;
+            if (n >= Left()) return Truncated();
+            --m_owed;
+            sink.String(std::string_view(reinterpret_cast<const char*>(m_p + 1), n));
+            m_p += n + 1;
+            return true;
+        }
+        // Fixed widths: the format byte and then `width` bytes.
+        auto fixed = [&](std::size_t width) {
+            if (Left() < width + 1) return Truncated();
+            --m_owed;
+            return true;
+        };
+        switch (tag) {
+            case 0xc0:
+                --m_owed;
+                ++m_p;
+                sink.Nil();
+                return true;
+            case 0xc2:
+            case 0xc3:
+                --m_owed;
+                ++m_p;
+                sink.Bool(tag == 0xc3);
+                return true;
+            case 0xcc:
+                if (!fixed(1)) return false;
+                sink.Integer(ValueKind::Byte, m_p[1]);
+                m_p += 2;
+                return true;
+            case 0xd1:
+                if (!fixed(2)) return false;
+                sink.Integer(ValueKind::Int16, static_cast<std::int16_t>(Load<std::uint16_t>(1)));
+                m_p += 3;
+                return true;
+            case 0xd2:
+                if (!fixed(4)) return false;
+                sink.Integer(ValueKind::Int32, static_cast<std::int32_t>(Load<std::uint32_t>(1)));
+                m_p += 5;
+                return true;
+            case 0xd3:
+                if (!fixed(8)) return false;
+                sink.Integer(ValueKind::Int64, static_cast<std::int64_t>(Load<std::uint64_t>(1)));
+                m_p += 9;
+                return true;
+            case 0xca: {
+                if (!fixed(4)) return false;
+                const std::uint32_t bits = Load<std::uint32_t>(1);
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                sink.Float(f);
+                m_p += 5;
+                return true;
+            }
+            case 0xcb: {
+                if (!fixed(8)) return false;
+                const std::uint64_t bits = Load<std::uint64_t>(1);
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                sink.Double(d);
+                m_p += 9;
+                return true;
+            }
+            default: break;
+        }
+        quick = false;
+        if (tag >= 0x80 && tag <= 0x9f) {  // fixmap, fixarray
+            --m_owed;
+            item.at = Offset();
+            ++m_p;
+            item.kind = tag <= 0x8f ? ValueKind::Map : ValueKind::Array;
+            item.count = tag & 0x0f;
+            return true;
+        }
+        return Scan(item);
+    }
+
     // Reads one value's format byte and everything but a container's elements.
     bool Scan(Item& item) {
         if (m_p == m_end) return Truncated();
