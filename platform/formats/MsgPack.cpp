@@ -43,6 +43,7 @@ struct ValueSink {
     void Float(float f) { put(f); }
     void Double(double d) { put(d); }
     void String(std::string_view text) { put(text); }
+    void Bytes(std::span<const std::uint8_t> bytes) { put(ValueBytes(bytes.begin(), bytes.end())); }
 };
 
 class Reader : public msgpack_detail::Scanner {
@@ -58,41 +59,21 @@ public:
 
 private:
     // Reads one value and builds it through put(constructor arguments of Value) -> the
-    // Value made, then fills a container in place. Scalars skip the Item of Scan: values are
-    // most of the bytes, and one dispatch on the format byte is all they need.
+    // Value made, then fills a container in place.
     template <class Put>
     bool Read(int depth, Put&& put) {
         Item item;
-        bool quick = false;
+        bool scalar = false;
         ValueSink<Put> sink{put};
-        if (!ReadHead(sink, item, quick)) return false;
-        if (quick) return true;
-        switch (item.kind) {
-            case ValueKind::Byte:
-            case ValueKind::Int16:
-            case ValueKind::Int32:
-            case ValueKind::Int64: sink.Integer(item.kind, item.integer); return true;
-            case ValueKind::Float: put(item.single); return true;
-            case ValueKind::Double: put(item.real); return true;
-            case ValueKind::String: put(item.bytes); return true;
-            case ValueKind::Bytes: {
-                const auto* p = reinterpret_cast<const std::uint8_t*>(item.bytes.data());
-                put(ValueBytes(p, p + item.bytes.size()));
-                return true;
-            }
-            case ValueKind::Array: {
-                if (!Open(item.count, item, depth)) return false;
-                ValueArray& items = *put(ValueArray{}).GetArray();
-                return FillArray(items, static_cast<std::size_t>(item.count), depth + 1);
-            }
-            case ValueKind::Map: {
-                if (!Open(item.count * 2, item, depth)) return false;
-                ValueMap& items = *put(ValueMap{}).GetMap();
-                return FillMap(items, static_cast<std::size_t>(item.count), depth + 1);
-            }
-            default: break;  // nil and bools are read above
+        if (!ReadHead(sink, item, scalar)) return false;
+        if (scalar) return true;
+        if (!Open(item.kind == ValueKind::Map ? item.count * 2 : item.count, item, depth)) return false;
+        if (item.kind == ValueKind::Array) {
+            ValueArray& items = *put(ValueArray{}).GetArray();
+            return FillArray(items, static_cast<std::size_t>(item.count), depth + 1);
         }
-        return Fail(ErrorCode::Format, "unknown value kind");
+        ValueMap& items = *put(ValueMap{}).GetMap();
+        return FillMap(items, static_cast<std::size_t>(item.count), depth + 1);
     }
 
     bool FillArray(ValueArray& items, std::size_t n, int depth) {

@@ -186,45 +186,29 @@ private:
             out.real = d;
         }
         void String(std::string_view text) { SetBytes(out, ValueKind::String, text.data(), text.size()); }
+        void Bytes(std::span<const std::uint8_t> bytes) {
+            SetBytes(out, ValueKind::Bytes, bytes.data(), bytes.size());
+        }
     };
 
-    // Reads one value into out, a container with all it holds. The common formats are read
-    // straight off the format byte; the rest go through the scanner's Item.
+    // Reads one value into out, a container with all it holds.
     bool Read(Node& out, int depth) {
         Item item;
-        bool quick = false;
+        bool scalar = false;
         NodeSink sink{out};
-        if (!ReadHead(sink, item, quick)) return false;
-        if (quick) return true;
-        switch (item.kind) {
-            case ValueKind::Byte:
-            case ValueKind::Int16:
-            case ValueKind::Int32:
-            case ValueKind::Int64: sink.Integer(item.kind, item.integer); return true;
-            case ValueKind::Float: sink.Float(item.single); return true;
-            case ValueKind::Double: sink.Double(item.real); return true;
-            case ValueKind::String:
-            case ValueKind::Bytes:
-                SetBytes(out, item.kind, item.bytes.data(), item.bytes.size());
-                return true;
-            case ValueKind::Array: {
-                if (!Open(item.count, item, depth)) return false;
-                const auto n = static_cast<std::size_t>(item.count);
-                Node* items = Nodes(n);
-                out.kind = static_cast<std::uint8_t>(ValueKind::Array);
-                out.tableBits = 0;
-                out.count = static_cast<std::uint32_t>(n);
-                out.items = items;
-                for (std::size_t i = 0; i < n; ++i)
-                    if (!Read(items[i], depth + 1)) return false;
-                return true;
-            }
-            case ValueKind::Map:
-                if (!Open(item.count * 2, item, depth)) return false;
-                return FillMap(out, static_cast<std::size_t>(item.count), depth + 1);
-            default: break;  // nil and bools are read above
-        }
-        return Fail(ErrorCode::Format, "unknown value kind");
+        if (!ReadHead(sink, item, scalar)) return false;
+        if (scalar) return true;
+        if (!Open(item.kind == ValueKind::Map ? item.count * 2 : item.count, item, depth)) return false;
+        if (item.kind == ValueKind::Map) return FillMap(out, static_cast<std::size_t>(item.count), depth + 1);
+        const auto n = static_cast<std::size_t>(item.count);
+        Node* items = Nodes(n);
+        out.kind = static_cast<std::uint8_t>(ValueKind::Array);
+        out.tableBits = 0;
+        out.count = static_cast<std::uint32_t>(n);
+        out.items = items;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!Read(items[i], depth + 1)) return false;
+        return true;
     }
 
     bool ReadKey(Node& key) {

@@ -118,16 +118,16 @@ protected:
         return true;
     }
 
-    // Reads one value as both readers start it. The scalars and short strings Pack writes are
-    // read straight off the format byte, with no Item (values are most of the bytes, and one
-    // dispatch is all they need): each reaches `sink` as Nil(), Bool(b), Integer(kind, v),
-    // Float(f), Double(d) or String(text), and `quick` is set. Anything else is scanned into
-    // `item`, a container without its elements.
+    // Reads one value as both readers start it: every scalar, string and blob reaches `sink`
+    // as Nil(), Bool(b), Integer(kind, v), Float(f), Double(d), String(text) or Bytes(bytes),
+    // and `scalar` is set; a container comes back in `item` without its elements. The scalars
+    // and short strings Pack writes are read straight off the format byte, with no Item
+    // (values are most of the bytes, and one dispatch is all they need).
     template <class Sink>
-    [[gnu::always_inline]] bool ReadHead(Sink& sink, Item& item, bool& quick) {
+    [[gnu::always_inline]] bool ReadHead(Sink& sink, Item& item, bool& scalar) {
         if (m_p == m_end) return Truncated();
         const std::uint8_t tag = *m_p;
-        quick = true;
+        scalar = true;
         if (tag <= 0x7f || tag >= 0xe0) {
             --m_owed;
             ++m_p;
@@ -200,7 +200,7 @@ protected:
             }
             default: break;
         }
-        quick = false;
+        scalar = false;
         if (tag >= 0x80 && tag <= 0x9f) {  // fixmap, fixarray
             --m_owed;
             item.at = Offset();
@@ -209,7 +209,24 @@ protected:
             item.count = tag & 0x0f;
             return true;
         }
-        return Scan(item);
+        if (!Scan(item)) return false;
+        scalar = true;
+        switch (item.kind) {
+            case ValueKind::Array:
+            case ValueKind::Map: scalar = false; return true;
+            case ValueKind::Byte:
+            case ValueKind::Int16:
+            case ValueKind::Int32:
+            case ValueKind::Int64: sink.Integer(item.kind, item.integer); return true;
+            case ValueKind::Float: sink.Float(item.single); return true;
+            case ValueKind::Double: sink.Double(item.real); return true;
+            case ValueKind::String: sink.String(item.bytes); return true;
+            case ValueKind::Bytes:
+                sink.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(item.bytes.data()), item.bytes.size()));
+                return true;
+            default: break;  // nil and bools are read above
+        }
+        return Fail(ErrorCode::Format, "unknown value kind");
     }
 
     // Reads one value's format byte and everything but a container's elements.

@@ -243,44 +243,23 @@ public:
     // Reads the keys present into `out`, in the wire's order. Fails on a value of the wrong
     // form or on the first key whose value does not fit (the error names the key); `out` is
     // then partly filled, so read into a record of your own only through UnpackRecord.
-    Status Unpack(const Value& v, T& out, RecordForm form) const {
-        if (form == RecordForm::Array) {
-            const ValueArray* items = v.GetArray();
-            if (!items) return FormError("an array", v.KindName());
-            const std::size_t n = std::min(items->size(), m_keys.size());
-            for (std::size_t i = 0; i < n; ++i) {
-                if (auto st = m_keys[i].Set(out, (*items)[i], form); !st) return KeyError(i, st.Err());
-            }
-            return {};
-        }
-        const ValueMap* map = v.GetMap();
-        if (!map) return FormError("a map", v.KindName());
-        std::size_t next = 0;
-        for (const auto& [key, item] : *map) {
-            const std::size_t i = Find(key, next);
-            if (i == m_keys.size()) continue;
-            next = i + 1;
-            if (auto st = m_keys[i].Set(out, item, form); !st) return KeyError(i, st.Err());
-        }
-        return {};
-    }
-    // The same from a document's value, read where it lies.
-    Status Unpack(const MsgPackView& v, T& out, RecordForm form) const {
+    template <record_detail::WireNode N>
+    Status Unpack(const N& v, T& out, RecordForm form) const {
         if (form == RecordForm::Array) {
             if (!v.IsArray()) return FormError("an array", v.KindName());
             const std::size_t n = std::min(v.Size(), m_keys.size());
             for (std::size_t i = 0; i < n; ++i) {
-                if (auto st = m_keys[i].SetView(out, v.At(i), form); !st) return KeyError(i, st.Err());
+                if (auto st = SetKey(m_keys[i], out, v.At(i), form); !st) return KeyError(i, st.Err());
             }
             return {};
         }
         if (!v.IsMap()) return FormError("a map", v.KindName());
         std::size_t next = 0;
-        for (const auto& [key, item] : v.Entries()) {
+        for (const auto& [key, item] : MapEntries(v)) {
             const std::size_t i = Find(key, next);
             if (i == m_keys.size()) continue;
             next = i + 1;
-            if (auto st = m_keys[i].SetView(out, item, form); !st) return KeyError(i, st.Err());
+            if (auto st = SetKey(m_keys[i], out, item, form); !st) return KeyError(i, st.Err());
         }
         return {};
     }
@@ -292,6 +271,13 @@ private:
         std::function<Status(T&, const MsgPackView&, RecordForm)> SetView;
         std::function<Value(const T&, RecordForm)> Get;
     };
+
+    static Status SetKey(const KeyEntry& k, T& out, const Value& v, RecordForm form) { return k.Set(out, v, form); }
+    static Status SetKey(const KeyEntry& k, T& out, const MsgPackView& v, RecordForm form) {
+        return k.SetView(out, v, form);
+    }
+    static const ValueMap& MapEntries(const Value& v) { return v.AsMap(); }
+    static MsgPackView::MapRange MapEntries(const MsgPackView& v) { return v.Entries(); }
 
     RecordTable& Add(std::string_view wireKey, std::function<Status(T&, const Value&, RecordForm)> set,
                      std::function<Status(T&, const MsgPackView&, RecordForm)> setView,
