@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/GlobalSceneManager.h"
 #include "base/UnixTimeUtil.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/FileIOManager.h"
@@ -120,6 +121,10 @@ void GameManager::EndGame(std::function<void()> onFinish) {
     LoadedDramaSaveData.reset();
     SetOutGameFlg();
     LeaveRoom(std::move(onFinish));
+}
+
+void GameManager::BackToHome() {
+    EndGame([] { GlobalSceneManager::LoadMainScene({}); });
 }
 
 namespace {

@@ -79,6 +79,8 @@ public:
     // Leaves the group room, then runs the callback. Rooms cannot be joined in this build, so
     // there is nothing to leave and the callback runs at once.
     virtual void LeaveRoom(std::function<void()> onFinish);
+    // EndGame, then the main scene loads.
+    void BackToHome() override;
     // Asks the server to open the slot's chapter (chapter 1 without a save) under the loading
     // display; its saves are merged into the local files, then the chapter starts. A failure
     // only closes the loading display (the network layer has told the player).

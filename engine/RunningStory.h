@@ -63,6 +63,8 @@ public:
     virtual void AutoStop() = 0;
     // The end of a chapter in group play; the runner calls it for a game over in editor mode.
     virtual void EndChapterScenarioGroup() = 0;
+    // Ends the running drama and returns to the main scene.
+    virtual void BackToHome() = 0;
 
     // The stored preference "auto_play" equals 1.
     static bool IsAutoPlay();
