@@ -60,6 +60,7 @@ public:
 
     // The running story's view of the fields above.
     UserSaveData* LoadedSave() const override { return LoadedSaveData.get(); }
+    UserDramaSaveData* LoadedDramaSave() const override { return LoadedDramaSaveData.get(); }
     bool IsSoloPlay() const override { return IsSolo; }
     const std::optional<game::GroupScenarioIdentity>& PlayerIdentity() const override {
         return GroupScenarioIdentity;
