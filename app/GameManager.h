@@ -146,6 +146,7 @@ public:
     bool GetScenarioFlag(const std::string& expression, bool checkSelf) const override;
     void GoToGameOver(int commandId) override;
     void AutoStop() override;
+    void EndChapterScenarioSolo() override;
     void EndChapterScenarioGroup() override;
     // The character name of the group player whose character id this is.
     std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const override;
