@@ -3,8 +3,13 @@
 #include "api/AnalyticsStore.h"
 #include "api/ReportRecords.h"
 #include "api/RoomRecords.h"
+#include "api/StorySession.h"
+#include "api/UploadRecords.h"
 #include "api/UserStatusRecords.h"
 #include "data/UserDataManager.h"
+#include "data/UserDramaSaveData.h"
+#include "data/UserSaveData.h"
+#include "data/UserScenarioSaveData.h"
 
 namespace game {
 
@@ -169,6 +174,63 @@ void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std:
             return {};
         },
         std::move(onFailure));
+}
+
+void ApiManager::RequestGetPlayerData(const UserScenarioSaveData& save, std::function<void()> onSuccess,
+                                      std::function<void()> onFailure) {
+    GetPlayerDataRequest request;
+    request.DramaId = save.DramaID;
+    request.PartnerMatchingIdentifier = save.PartnerMatchingIdentifier;
+    const StorySession* session = StorySession::Current();
+    request.IsSolo = session && session->IsSoloPlay();
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
+            if (const auto entry = answer.Find(GetPlayerDataRequest::ApiId)) {
+                UserDataManager* users = UserDataManager::Instance();
+                if (!users)
+                    return platform::MakeError(platform::ErrorCode::State,
+                                               "no user data manager for the player data");
+                if (auto st = users->ResponseUserPlayerData(*entry); !st) return st;
+            }
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        std::move(onFailure));
+}
+
+void ApiManager::RequestSaveUserData(const UserSaveData* save, const UserDramaSaveData* dramaSave,
+                                     std::function<void()> onSuccess, std::function<void()> onFailure) {
+    SaveUserDataRequest request;
+    request.SaveData = save;
+    request.DramaSaveData = dramaSave;
+    if (!request.HasChanges()) {
+        if (onSuccess) onSuccess();
+        return;
+    }
+    // What went out of each record: the answer clears the dirty mark only of a loaded record
+    // that still reads so; one changed or replaced meanwhile has changes the server lacks.
+    platform::Value sentSave = SaveUserDataRequest::SentForm(save);
+    platform::Value sentDramaSave = SaveUserDataRequest::SentForm(dramaSave);
+    auto headers = std::make_shared<ApiHeaders>();
+    headers->Set("X-ignoreError", "1");
+    SendRequest(
+        request.packed(),
+        [sentSave = std::move(sentSave), sentDramaSave = std::move(sentDramaSave),
+         onSuccess = std::move(onSuccess)](platform::formats::MsgPackView) -> platform::Status {
+            if (const StorySession* session = StorySession::Current()) {
+                UserSaveData* loaded = session->LoadedSave();
+                if (!sentSave.IsNil() && loaded && SaveUserDataRequest::SentForm(loaded) == sentSave)
+                    loaded->IsDirty = false;
+                UserDramaSaveData* loadedDrama = session->LoadedDramaSave();
+                if (!sentDramaSave.IsNil() && loadedDrama &&
+                    SaveUserDataRequest::SentForm(loadedDrama) == sentDramaSave)
+                    loadedDrama->IsDirty = false;
+            }
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        std::move(onFailure), std::move(headers));
 }
 
 void ApiManager::RequestTicketRefill(std::function<void()> onSuccess, std::function<void()> onFailure) {

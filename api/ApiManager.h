@@ -23,12 +23,16 @@
 
 namespace game {
 
+class GroupEpisodeClearResponse;
+enum class GroupEventType : std::int32_t;
 class RoomConfirmResponse;
 class ServerLoggingRequest;
 class SurveyRequest;
 class UserChoiceRequest;
 struct CharaResourceId;
+class UserDramaSaveData;
 class UserSaveData;
+class UserScenarioSaveData;
 // The batch of the ticket refill: {"id": "050011"}, {"id": "050001"}.
 class TicketRefillRequest : public ApiRequestBase {
 public:
@@ -160,6 +164,44 @@ public:
                                   std::int32_t endingId, std::optional<GroupScenarioIdentity> identity,
                                   bool isResume, std::function<void()> onSuccess,
                                   std::function<void()> onFailure);
+    // A check point of the chapter: "050020" with the save's place and chapter flags, then for
+    // the host's kinds "050022" with its end flags. The answer is not read.
+    void RequestGroupEpisodeSave(const GroupScenarioIdentity& identity, GroupEventType type,
+                                 const UserSaveData& save, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure);
+    // The end of a timed event of the story: "050020" with the save, then "050035". The answer
+    // is not read.
+    void RequestGroupEpisodeEventEnd(const GroupScenarioIdentity& identity, const UserSaveData& save,
+                                     bool isAnotherAct, std::function<void()> onSuccess,
+                                     std::function<void()> onFailure);
+    // "050030": the chapter is cleared. onSuccess receives the players' bonuses and the ending;
+    // an answer without "050030" is a failure (onFailure), as is one that cannot be read.
+    void RequestGroupEpisodeClear(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                  const GroupScenarioIdentity& identity,
+                                  std::function<void(const GroupEpisodeClearResponse&)> onSuccess,
+                                  std::function<void()> onFailure);
+    // "010009": the player's ending state for the save's drama (and partner, in group play)
+    // becomes UserDataManager::PlayerData before onSuccess.
+    void RequestGetPlayerData(const UserScenarioSaveData& save, std::function<void()> onSuccess,
+                              std::function<void()> onFailure);
+    // Uploads the story save ("050004") and the drama save ("050015"), each only when present
+    // and dirty, with the sound settings ("011006") whenever a story save is given; with
+    // "X-ignoreError". Nothing dirty: onSuccess at once, nothing sent. On success the dirty
+    // mark is cleared on the loaded records that are still as they were packed; a record
+    // changed or replaced meanwhile stays dirty for the next upload.
+    void RequestSaveUserData(const UserSaveData* save, const UserDramaSaveData* dramaSave,
+                             std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050018" then "050001": the bonus of a watched rewarded video. onSuccess receives the
+    // asset group and count granted (0, 0 when the answer has no "050018"); the user status is
+    // applied only with a grant.
+    void RequestVideoBonus(std::function<void(std::int32_t, std::int32_t)> onSuccess,
+                           std::function<void()> onFailure);
+    // "050021" with the version-check headers: the ticket bonus of an advert watched inside the
+    // chapter. onSuccess receives the asset group and count (0, 0 without "050021").
+    void RequestScenarioTicketBonusAdRequest(
+        std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+        std::function<void(std::int32_t assetGroupId, std::int32_t assetNum)> onSuccess,
+        std::function<void()> onFailure);
     // "011008" with "X-ignoreError": a failure shows nothing; the answer is not read.
     void RequestServerLogging(const ServerLoggingRequest& request, std::function<void()> onSuccess = {},
                               std::function<void()> onFailure = {});

@@ -1,6 +1,7 @@
-// ApiManager's group episode start: one batch that brings everything a chapter start needs
-// (products, the drama record, the user status, the player's ending state, both players'
-// scenario saves and the schedule), and the server log of the start.
+// ApiManager's group episode calls: the start, one batch that brings everything a chapter start
+// needs (products, the drama record, the user status, the player's ending state, both players'
+// scenario saves and the schedule), and the server log of the start; the check-point save, the
+// event end and the clear with its bonuses.
 #include "api/ApiManager.h"
 #include "api/CatalogueRecords.h"
 #include "api/GroupEpisodeRecords.h"
@@ -11,6 +12,7 @@
 #include "data/MasterDataManager.h"
 #include "data/PlayerEndingSaveData.h"
 #include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
 #include "devtools/EditorInteractManager.h"
 
 namespace game {
@@ -84,6 +86,51 @@ void ApiManager::RequestGroupEpisodeStart(std::int32_t dramaId, std::int32_t epi
             return {};
         },
         std::move(onFailure), std::move(headers));
+}
+
+void ApiManager::RequestGroupEpisodeSave(const GroupScenarioIdentity& identity, GroupEventType type,
+                                         const UserSaveData& save, std::function<void()> onSuccess,
+                                         std::function<void()> onFailure) {
+    const GroupEpisodeSaveRequest request = GroupEpisodeSaveRequest::From(save, type, identity);
+    ApiBatch batch = request.packed();
+    if (batch.Empty()) {
+        Log::Error("The check point of kind {} is not saved: no such kind", static_cast<std::int32_t>(type));
+        if (onFailure) m_deferredFailures.push_back(std::move(onFailure));
+        return;
+    }
+    SendRequest(std::move(batch), AnswerIgnored(std::move(onSuccess)), std::move(onFailure),
+                EpisodeStartHeaders());
+}
+
+void ApiManager::RequestGroupEpisodeEventEnd(const GroupScenarioIdentity& identity, const UserSaveData& save,
+                                             bool isAnotherAct, std::function<void()> onSuccess,
+                                             std::function<void()> onFailure) {
+    SendRequest(GroupEpisodeEventEndRequest::From(save, isAnotherAct, identity).packed(),
+                AnswerIgnored(std::move(onSuccess)), std::move(onFailure), EpisodeStartHeaders());
+}
+
+void ApiManager::RequestGroupEpisodeClear(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                          const GroupScenarioIdentity& identity,
+                                          std::function<void(const GroupEpisodeClearResponse&)> onSuccess,
+                                          std::function<void()> onFailure) {
+    GroupEpisodeClearRequest request;
+    request.drama_id = dramaId;
+    request.episode_id = episodeId;
+    request.chapter_id = chapterId;
+    request.groupScenarioIdentity = identity;
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
+            auto response = GroupEpisodeClearResponse::Unpack(answer);
+            if (!response) return response.Err();
+            // The callers read the bonuses and the ending as they stand: without the record
+            // there is nothing to read, and the chapter end must not go on as if there were.
+            if (!*response)
+                return MakeError(ErrorCode::Format, "the clear answer carries no \"050030\"");
+            if (onSuccess) onSuccess(**response);
+            return {};
+        },
+        std::move(onFailure), EpisodeStartHeaders());
 }
 
 void ApiManager::RequestServerLogging(const ServerLoggingRequest& request, std::function<void()> onSuccess,

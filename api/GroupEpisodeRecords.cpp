@@ -1,5 +1,7 @@
 #include "api/GroupEpisodeRecords.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "api/StorySession.h"
@@ -11,7 +13,88 @@
 
 namespace game {
 
+using platform::ErrorCode;
+using platform::MakeError;
+using platform::Status;
+using platform::formats::MsgPackView;
+
 namespace {
+
+// "[]": the lists of other acts and chapter branches, always empty.
+constexpr const char* kEmptyList = "[]";
+
+bool IsHostType(GroupEventType type) {
+    return type == GroupEventType::SyncCommandHost || type == GroupEventType::ScenarioEndHost ||
+           type == GroupEventType::GameOverHost;
+}
+
+bool IsKnownType(GroupEventType type) {
+    const auto n = static_cast<std::int32_t>(type);
+    return n >= 0 && n <= 5;
+}
+
+// The "050020" map of a save or an event end.
+void AddSaveCall(ApiBatch& batch, const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                 std::int32_t commandId, std::int32_t syncCommandId, std::int32_t episodeId,
+                 std::int32_t chapterId, std::int32_t serial, const std::optional<ScenarioFlagSet>& chapterFlags) {
+    ApiCall call = batch.Call(GroupEpisodeSaveRequest::ApiId);
+    call.Texts("partner_matching_identifiers", identity.PartnerMatchingIdentifiers)
+        .Int32("player_id", identity.PlayerId)
+        .DecimalText("drama_id", dramaId)
+        .DecimalText("command_id", commandId)
+        .DecimalText("sync_command_id", syncCommandId)
+        .DecimalText("episode_id", episodeId)
+        .DecimalText("chapter_id", chapterId)
+        .DecimalText("serial", serial);
+    if (chapterFlags) call.Text("chapter_flags", chapterFlags->ToJson());
+    call.Text("another_act_scenario_ids", kEmptyList);
+}
+
+Status ClearWrongKind(const std::string& key, MsgPackView v, const char* wanted) {
+    return MakeError(ErrorCode::Format,
+                     "the clear answer's \"" + key + "\" is " + v.KindName() + ", not " + wanted);
+}
+
+Status ReadInt32(const std::string& key, MsgPackView v, std::int32_t& out) {
+    const auto n = v.GetInteger();
+    if (!n) return ClearWrongKind(key, v, "an integer");
+    if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+        return MakeError(ErrorCode::Format, "the clear answer's \"" + key + "\" is out of range");
+    out = static_cast<std::int32_t>(*n);
+    return {};
+}
+
+// One bonus list: each element a map with the asset group and count (required) and the
+// player's matching identifier (nil or missing reads as none).
+template <class Entry>
+Status ReadBonuses(MsgPackView list, std::vector<Entry>& out) {
+    if (!list.IsArray()) return ClearWrongKind(Entry::Key, list, "a list");
+    for (MsgPackView item : list.Items()) {
+        if (!item.IsMap()) return ClearWrongKind(Entry::Key, item, "a list of maps");
+        Entry entry;
+        if (const auto id = item.Find("matching_identifier"); id && !id->IsNil()) {
+            const auto text = id->GetString();
+            if (!text) return ClearWrongKind("matching_identifier", *id, "a text");
+            entry.MatchingIdentifier = std::string(*text);
+        }
+        const auto group = item.Find("asset_group_id");
+        const auto num = item.Find("asset_num");
+        if (!group || !num)
+            return MakeError(ErrorCode::Format,
+                             std::string("a \"") + Entry::Key + "\" entry lacks its asset group or count");
+        if (auto st = ReadInt32("asset_group_id", *group, entry.AssetGroupId); !st) return st;
+        if (auto st = ReadInt32("asset_num", *num, entry.AssetNum); !st) return st;
+        out.push_back(std::move(entry));
+    }
+    return {};
+}
+
+template <class Entry>
+Entry FirstOf(const std::vector<Entry>& list, const std::string& matchingIdentifier) {
+    for (const Entry& entry : list)
+        if (entry.MatchingIdentifier == matchingIdentifier) return entry;
+    return {};
+}
 
 void AddIdentity(ApiCall& call, const std::optional<GroupScenarioIdentity>& identity) {
     if (!identity) return;
@@ -48,6 +131,104 @@ ApiBatch GroupEpisodeStartRequest::packed() const {
     return batch;
 }
 
+GroupEpisodeSaveRequest GroupEpisodeSaveRequest::From(const UserSaveData& save, GroupEventType type,
+                                                      const GroupScenarioIdentity& identity) {
+    GroupEpisodeSaveRequest request;
+    request.SaveType = type;
+    request.DramaId = save.DramaId;
+    request.EpisodeId = save.EpisodeId;
+    request.ChapterId = save.ChapterId;
+    request.CommandId = save.CommandId;
+    request.SyncCommandId = save.SyncCommandId;
+    request.Serial = save.Serial;
+    request.ChapterFlags = save.ChapterFlags.Clone();
+    request.EndFlags = save.EndFlags.Clone();
+    request.Identity = identity;
+    return request;
+}
+
+ApiBatch GroupEpisodeSaveRequest::packed() const {
+    ApiBatch batch;
+    if (!IsKnownType(SaveType)) return batch;
+    AddSaveCall(batch, Identity, DramaId, CommandId, SyncCommandId, EpisodeId, ChapterId, Serial, ChapterFlags);
+    if (IsHostType(SaveType)) {
+        ApiCall host = batch.Call(HostApiId);
+        host.Texts("partner_matching_identifiers", Identity.PartnerMatchingIdentifiers)
+            .Int32("player_id", Identity.PlayerId)
+            .DecimalText("drama_id", DramaId);
+        if (EndFlags) host.Text("end_flags", EndFlags->ToJson());
+        host.Text("chapter_branch_ids", kEmptyList);
+    }
+    return batch;
+}
+
+GroupEpisodeEventEndRequest GroupEpisodeEventEndRequest::From(const UserSaveData& save, bool isAnotherAct,
+                                                              const GroupScenarioIdentity& identity) {
+    GroupEpisodeEventEndRequest request;
+    request.DramaId = save.DramaId;
+    request.EpisodeId = save.EpisodeId;
+    request.ChapterId = save.ChapterId;
+    request.CommandId = save.CommandId;
+    request.SyncCommandId = save.SyncCommandId;
+    request.Serial = save.Serial;
+    request.ChapterFlags = save.ChapterFlags.Clone();
+    request.IsAnotherAct = isAnotherAct ? 1 : 0;
+    request.Identity = identity;
+    return request;
+}
+
+ApiBatch GroupEpisodeEventEndRequest::packed() const {
+    ApiBatch batch;
+    AddSaveCall(batch, Identity, DramaId, CommandId, SyncCommandId, EpisodeId, ChapterId, Serial, ChapterFlags);
+    batch.Call(ApiId)
+        .Texts("partner_matching_identifiers", Identity.PartnerMatchingIdentifiers)
+        .Int32("player_id", Identity.PlayerId)
+        .DecimalText("drama_id", DramaId)
+        .Text("is_another_act", IsAnotherAct != 0 ? "1" : "0");
+    return batch;
+}
+
+ApiBatch GroupEpisodeClearRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .DecimalText("drama_id", drama_id)
+        .DecimalText("episode_id", episode_id)
+        .DecimalText("chapter_id", chapter_id)
+        .DecimalText("player_id", groupScenarioIdentity.PlayerId)
+        .Texts("partner_matching_identifier", groupScenarioIdentity.PartnerMatchingIdentifiers)
+        .Text("analytics_datas", ServerLogStoryEndData::Make().ToJson());
+    return batch;
+}
+
+platform::Result<std::optional<GroupEpisodeClearResponse>> GroupEpisodeClearResponse::Unpack(
+    MsgPackView answer) {
+    const auto entry = answer.Find(GroupEpisodeClearRequest::ApiId);
+    if (!entry) return std::optional<GroupEpisodeClearResponse>();
+    GroupEpisodeClearResponse response;
+    if (auto st = response.Parser(*entry); !st) return st.Err();
+    return std::optional<GroupEpisodeClearResponse>(std::move(response));
+}
+
+Status GroupEpisodeClearResponse::Parser(MsgPackView value) {
+    if (!value.IsMap()) return {};
+    if (const auto list = value.Find(ClearBonusEntry::Key))
+        if (auto st = ReadBonuses(*list, ClearBonuses); !st) return st;
+    if (const auto list = value.Find(VideoBonusEntry::Key))
+        if (auto st = ReadBonuses(*list, VideoBonuses); !st) return st;
+    if (const auto ending = value.Find(ClearEndingInfo::Key); ending && ending->IsMap())
+        if (const auto id = ending->Find("ending_id"))
+            if (auto st = ReadInt32("ending_id", *id, ClearEnding.EndingId); !st) return st;
+    return {};
+}
+
+ClearBonusEntry GroupEpisodeClearResponse::ClearBonusOf(const std::string& matchingIdentifier) const {
+    return FirstOf(ClearBonuses, matchingIdentifier);
+}
+
+VideoBonusEntry GroupEpisodeClearResponse::VideoBonusOf(const std::string& matchingIdentifier) const {
+    return FirstOf(VideoBonuses, matchingIdentifier);
+}
+
 ServerLogCommonGroupData ServerLogCommonGroupData::Make() {
     ServerLogCommonGroupData data;
     const StorySession* session = StorySession::Current();
@@ -76,15 +257,48 @@ ServerLogCommonGroupData ServerLogCommonGroupData::Make() {
     return data;
 }
 
-std::string ServerLogCommonGroupData::ToJson() const {
+void ServerLogCommonGroupData::BaseFields(nlohmann::ordered_json& object) const {
     nlohmann::ordered_json info = {
         {"character", avatar_character}, {"look", avatar_look}, {"name", avatar_name}};
-    nlohmann::ordered_json object = {{"room_id", room_id},
-                                     {"avatar_info", std::move(info)},
-                                     {"scenario_id", scenario_id},
-                                     {"chapter_id", chapter_id.value_or("")},
-                                     {"page_id", page_id.value_or("")},
-                                     {"is_auto", is_auto}};
+    object["room_id"] = room_id;
+    object["avatar_info"] = std::move(info);
+    object["scenario_id"] = scenario_id;
+    object["chapter_id"] = chapter_id.value_or("");
+    object["page_id"] = page_id.value_or("");
+    object["is_auto"] = is_auto;
+}
+
+std::string ServerLogCommonGroupData::ToJson() const {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    BaseFields(object);
+    return object.dump();
+}
+
+ServerLogTicketPurchaseData ServerLogTicketPurchaseData::Make() {
+    ServerLogTicketPurchaseData data;
+    static_cast<ServerLogCommonGroupData&>(data) = ServerLogCommonGroupData::Make();
+    data.is_situation = ServerLogContext::PurchaseSituation;
+    return data;
+}
+
+std::string ServerLogTicketPurchaseData::ToJson() const {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    BaseFields(object);
+    object["is_situation"] = is_situation;
+    return object.dump();
+}
+
+ServerLogStoryEvaluateData ServerLogStoryEvaluateData::Make(std::int32_t evaluation) {
+    ServerLogStoryEvaluateData data;
+    static_cast<ServerLogCommonGroupData&>(data) = ServerLogCommonGroupData::Make();
+    data.evaluation = evaluation;
+    return data;
+}
+
+std::string ServerLogStoryEvaluateData::ToJson() const {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    BaseFields(object);
+    object["evaluation"] = evaluation;
     return object.dump();
 }
 

@@ -1,7 +1,9 @@
-// The group episode start ("050033" with an ending, "050031" for a fresh start, nothing for a
-// resume; then "020001", "050001", "080001", "010009", "050019"), the server-log record its
-// first map carries ("analytics_datas") and the "011008" server-log request it is followed by.
-// Ids go out as decimal text; "player_id" too in these maps.
+// The group episode records: the start ("050033" with an ending, "050031" for a fresh start,
+// nothing for a resume; then "020001", "050001", "080001", "010009", "050019"), the check-point
+// save ("050020", with "050022" for a host's), the event end ("050020", "050035") and the
+// clear ("050030") with its answer; the server-log record their maps carry ("analytics_datas")
+// and the "011008" server-log request. Ids go out as decimal text; "player_id" too in the start
+// and clear maps, a MessagePack integer in the save and event-end maps.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "api/ApiRecordBase.h"
+#include "data/GameClearInfo.h"
+#include "data/ScenarioFlagSet.h"
+#include "platform/core/Result.h"
+#include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
@@ -28,6 +36,76 @@ public:
     ApiBatch packed() const override;
 };
 
+// The kind of a check-point save. The host's kinds are the even ones: their save carries the
+// end flags as well ("050022").
+enum class GroupEventType : std::int32_t {
+    SyncCommandHost = 0,
+    SyncCommand = 1,
+    ScenarioEndHost = 2,
+    ScenarioEnd = 3,
+    GameOverHost = 4,
+    GameOver = 5
+};
+
+class UserSaveData;
+
+// "050020" (and "050022" for a host's kind): the save's place and flags. A kind outside the
+// six packs nothing.
+class GroupEpisodeSaveRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050020";
+    static constexpr const char* HostApiId = "050022";
+    GroupEventType SaveType = GroupEventType::SyncCommand;
+    std::int32_t DramaId = 0, EpisodeId = 0, ChapterId = 0, CommandId = 0, SyncCommandId = 0, Serial = 0;
+    std::optional<ScenarioFlagSet> EndFlags;
+    std::optional<ScenarioFlagSet> ChapterFlags;
+    GroupScenarioIdentity Identity;
+    // The save's ids and both flag sets.
+    static GroupEpisodeSaveRequest From(const UserSaveData& save, GroupEventType type,
+                                        const GroupScenarioIdentity& identity);
+    ApiBatch packed() const override;
+};
+
+// "050020" (without end flags) then "050035": a timed event of the story has ended.
+class GroupEpisodeEventEndRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050035";
+    std::int32_t DramaId = 0, EpisodeId = 0, ChapterId = 0, CommandId = 0, SyncCommandId = 0, Serial = 0;
+    std::optional<ScenarioFlagSet> ChapterFlags;
+    std::int32_t IsAnotherAct = 0;  // 0 or 1
+    GroupScenarioIdentity Identity;
+    static GroupEpisodeEventEndRequest From(const UserSaveData& save, bool isAnotherAct,
+                                            const GroupScenarioIdentity& identity);
+    ApiBatch packed() const override;
+};
+
+// "050030": the chapter is cleared; the story-end server-log record rides along.
+class GroupEpisodeClearRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050030";
+    std::int32_t drama_id = 0, episode_id = 0, chapter_id = 0;
+    GroupScenarioIdentity groupScenarioIdentity;
+    ApiBatch packed() const override;
+};
+
+// The clear's answer: one clear bonus and one video bonus per player, and the ending reached.
+class GroupEpisodeClearResponse : public ApiResponseBase {
+public:
+    std::vector<ClearBonusEntry> ClearBonuses;
+    std::vector<VideoBonusEntry> VideoBonuses;
+    ClearEndingInfo ClearEnding;
+
+    // None when the answer has no "050030"; an error when a bonus entry lacks its asset
+    // group or count, or a value is of the wrong kind or past 32 bits.
+    static platform::Result<std::optional<GroupEpisodeClearResponse>> Unpack(
+        platform::formats::MsgPackView answer);
+    // Reads the "050030" value into the record; a value that is no map leaves it empty.
+    platform::Status Parser(platform::formats::MsgPackView value);
+    // The first entry of each list for the matching identifier; empty entries when none.
+    ClearBonusEntry ClearBonusOf(const std::string& matchingIdentifier) const;
+    VideoBonusEntry VideoBonusOf(const std::string& matchingIdentifier) const;
+};
+
 // The figures every story record starts with (the ticket-use and story-start records have no
 // others): the chapter and command of the running save (or of the player's own group save),
 // auto play, and the room and avatar while a room is joined.
@@ -41,6 +119,28 @@ struct ServerLogCommonGroupData {
     std::int32_t is_auto = 1;
 
     static ServerLogCommonGroupData Make();
+    std::string ToJson() const;
+    // Writes the base fields, in order, into the object; the records that add fields of their
+    // own write them after these.
+    void BaseFields(nlohmann::ordered_json& object) const;
+};
+
+// The records that carry only the common figures.
+using ServerLogStoryEndData = ServerLogCommonGroupData;
+using ServerLogTicketUseData = ServerLogCommonGroupData;
+
+// The ticket-purchase record of the bonus calls: "is_situation" from the context's
+// PurchaseSituation (21 the ticket bonus of an advert, 22 the video bonus).
+struct ServerLogTicketPurchaseData : ServerLogCommonGroupData {
+    std::int32_t is_situation = 0;
+    static ServerLogTicketPurchaseData Make();
+    std::string ToJson() const;
+};
+
+// "story_evaluate": the player's rating of the story.
+struct ServerLogStoryEvaluateData : ServerLogCommonGroupData {
+    std::int32_t evaluation = 0;
+    static ServerLogStoryEvaluateData Make(std::int32_t evaluation);
     std::string ToJson() const;
 };
 

@@ -112,6 +112,14 @@ ApiBatch RoomConfirmSoloRequest::packed() const {
     return batch;
 }
 
+ApiBatch GetPlayerDataRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .Text("partner_matching_identifier", IsSolo ? std::string() : PartnerMatchingIdentifier)
+        .DecimalText("drama_id", DramaId);
+    return batch;
+}
+
 ApiBatch AvatarChoiceRequest::packed() const {
     ApiBatch batch;
     ApiCall call = batch.Call(ApiId);

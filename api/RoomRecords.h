@@ -1,6 +1,7 @@
 // The room calls that tie a player to the server's record before a story is played: the solo
-// room confirmation "010008" (RoomConfirmSoloRequest, answered by RoomConfirmResponse) and the
-// avatar choice "010010" (AvatarChoiceRequest). The scene manager's solo start uses them.
+// room confirmation "010008" (RoomConfirmSoloRequest, answered by RoomConfirmResponse), the
+// avatar choice "010010" (AvatarChoiceRequest) and the player data "010009"
+// (GetPlayerDataRequest). The scene manager's solo start and the chapter end use them.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,19 @@ public:
     std::string chara_name;
     CharaResourceId charaResource;
     std::optional<ServerLogAvatarSelectData> log_data;  // sent as "analytics_datas" when present
+
+    ApiBatch packed() const override;
+};
+
+// "010009": the player's ending state for a drama. "partner_matching_identifier" is the
+// save's partner in group play, the empty text in solo play.
+class GetPlayerDataRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "010009";
+
+    std::int32_t DramaId = 0;
+    std::string PartnerMatchingIdentifier;
+    bool IsSolo = false;
 
     ApiBatch packed() const override;
 };

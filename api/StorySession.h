@@ -14,6 +14,7 @@
 
 namespace game {
 
+class UserDramaSaveData;
 class UserSaveData;
 
 class StorySession {
@@ -27,6 +28,9 @@ public:
 
     // The save record of the chapter being played; null when no drama is loaded.
     virtual UserSaveData* LoadedSave() const = 0;
+    // The per-drama save of the loaded drama (the player's name in it); null when none is
+    // loaded.
+    virtual UserDramaSaveData* LoadedDramaSave() const { return nullptr; }
     // The drama package is played alone.
     virtual bool IsSoloPlay() const = 0;
     // The player's server identity, alone (empty partner list) or with the group partners.

@@ -60,6 +60,7 @@ public:
 
     // The running story's view of the fields above.
     UserSaveData* LoadedSave() const override { return LoadedSaveData.get(); }
+    UserDramaSaveData* LoadedDramaSave() const override { return LoadedDramaSaveData.get(); }
     bool IsSoloPlay() const override { return IsSolo; }
     const std::optional<game::GroupScenarioIdentity>& PlayerIdentity() const override {
         return GroupScenarioIdentity;
@@ -145,6 +146,7 @@ public:
     bool GetScenarioFlag(const std::string& expression, bool checkSelf) const override;
     void GoToGameOver(int commandId) override;
     void AutoStop() override;
+    void EndChapterScenarioSolo() override;
     void EndChapterScenarioGroup() override;
     // The character name of the group player whose character id this is.
     std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const override;

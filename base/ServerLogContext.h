@@ -9,6 +9,16 @@
 
 namespace game {
 
+// Why the story last ended in game over.
+enum class GameOverCause : int {
+    None = 0,
+    ChoiceTimeUp = 1,
+    MajorityChoiceTimeUp = 2,
+    MajorityChoiceTimeUpLife0 = 3,
+    CodeResultFailed = 4,
+    CodeResultTimeUp = 5
+};
+
 class ServerLogContext {
 public:
     // True while automatic advance is suspended.
@@ -19,6 +29,8 @@ public:
     // Why the shop was last opened, for the purchase records.
     static constexpr int PurchaseSituationShort = 11;   // the balance did not cover a price
     static constexpr int PurchaseSituationOpened = 12;  // the player opened it
+    static constexpr int PurchaseSituationTicketBonusAd = 21;  // the ticket bonus of an advert
+    static constexpr int PurchaseSituationVideoBonus = 22;     // the video bonus
     static inline int PurchaseSituation = 0;
 
     // Where currency was last spent: 1 a premium choice, 2 a hint; the ruby-use record's
@@ -49,6 +61,11 @@ public:
     static inline int IsNumberLimit = 0;
     // An option was executed: a choice event is due.
     static inline bool ChoiceLogPending = false;
+    // Set by the story pages that end the story in game over; reset at game start and on the
+    // chapter-clear screen.
+    static inline game::GameOverCause GameOverCause = game::GameOverCause::None;
+
+    static void ResetGameOverCause() { GameOverCause = game::GameOverCause::None; }
 
     // Before each choice: its figures start again.
     static void ResetChoiceLog() {
@@ -81,6 +98,7 @@ public:
         IsFlagAppearance = 0;
         IsNumberLimit = 0;
         ChoiceLogPending = false;
+        GameOverCause = game::GameOverCause::None;
     }
 };
 

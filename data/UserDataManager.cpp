@@ -13,6 +13,7 @@
 #include "data/FileIOManager.h"
 #include "data/GroupRoomState.h"
 #include "data/MasterDataManager.h"
+#include "data/UserDramaSaveData.h"
 #include "engine/SceneStateManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/formats/MsgPackDocument.h"
@@ -31,6 +32,7 @@ const bool kResetRegistered = (platform::StaticRegistry::Add([] {
                                    UserDataManager::TicketRefillRequester = nullptr;
                                    UserDataManager::ActiveSceneName = nullptr;
                                    UserDataManager::ShowNotice = nullptr;
+                                   UserDataManager::RemoteUploadHook = nullptr;
                                }),
                                true);
 
@@ -257,19 +259,54 @@ platform::Status UserDataManager::ResponseEpisodeBonus(const Node& value) {
     return {};
 }
 
-void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
-    const std::int32_t rubies = episodeBonus.Ruby;
+namespace {
+
+struct BonusTexts {
+    const char* Title;
+    const char* OneRuby;
+    const char* ManyRubies;  // "{0}": the rubies
+};
+
+// Shows the pending bonus's rubies and clears the bonus; the callback runs once the message is
+// dismissed, or at once when there is nothing to show or nothing to show it with.
+void AnnounceBonus(BonusAmount& bonus, const BonusTexts& texts, std::function<void()> callback) {
+    const std::int32_t rubies = bonus.Ruby;
     if (rubies < 1 || !MessagePresenter::Installed()) {
         if (callback) callback();
         return;
     }
     const std::string message =
-        rubies == 1 ? MasterDataManager::Localised("CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE")
-                    : WithArgument(MasterDataManager::Localised("CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE"),
-                                   std::to_string(rubies));
-    episodeBonus = {};
-    MessagePresenter::Show(message, MasterDataManager::Localised("CHAPTER_COMPLETE_BONUS_TITLE"),
-                           std::move(callback));
+        rubies == 1 ? MasterDataManager::Localised(texts.OneRuby)
+                    : WithArgument(MasterDataManager::Localised(texts.ManyRubies), std::to_string(rubies));
+    bonus = {};
+    MessagePresenter::Show(message, MasterDataManager::Localised(texts.Title), std::move(callback));
+}
+
+}  // namespace
+
+void UserDataManager::AnnounceEpisodeBonus(std::function<void()> callback) {
+    AnnounceBonus(episodeBonus,
+                  {"CHAPTER_COMPLETE_BONUS_TITLE", "CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE",
+                   "CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE"},
+                  std::move(callback));
+}
+
+void UserDataManager::AnnounceLoginBonus(std::function<void()> callback) {
+    AnnounceBonus(loginBonus, {"LOGIN_BONUS_TITLE", "LOGIN_BONUS_RUBY_MESSAGE", "LOGIN_BONUS_RUBIES_MESSAGE"},
+                  std::move(callback));
+}
+
+void UserDataManager::SetGameClearInfo(const ClearBonusEntry& clearBonus, const VideoBonusEntry& videoBonus,
+                                       const ClearEndingInfo& ending) {
+    m_episodeClearBonus = clearBonus;
+    m_episodeClearVideoBonus = videoBonus;
+    m_episodeClearEnding = ending;
+}
+
+void UserDataManager::ClearGameClearInfo() {
+    m_episodeClearBonus = {};
+    m_episodeClearVideoBonus = {};
+    m_episodeClearEnding = {};
 }
 
 template <class Node>
@@ -290,10 +327,10 @@ platform::Status UserDataManager::ResponseEpisodeSchedule(const Node& answer) {
 
 platform::Status UserDataManager::ResponseAdConfig(const platform::Value& value) {
     if (!value.IsMap()) return {};
-    if (auto st = ReadBool(value, RewardedAdsKey, IsRewardedAdsEnabled); !st) return st;
-    Log::Info("Rewarded ads of the second network: {}", IsRewardedAdsEnabled);
-    if (auto st = ReadBool(value, VideoAdsKey, IsVideoAdsEnabled); !st) return st;
-    Log::Info("Rewarded ads of the first network: {}", IsVideoAdsEnabled);
+    if (auto st = ReadBool(value, RewardedAdsKey, m_isRewardedAdsEnabled); !st) return st;
+    Log::Info("Rewarded ads of the second network: {}", m_isRewardedAdsEnabled);
+    if (auto st = ReadBool(value, VideoAdsKey, m_isVideoAdsEnabled); !st) return st;
+    Log::Info("Rewarded ads of the first network: {}", m_isVideoAdsEnabled);
     return {};
 }
 
@@ -372,8 +409,19 @@ platform::Status UserDataManager::ResponseUserScenarioSaveDataIndividual(const N
 void UserDataManager::SetCharacterName(const std::string& name) {
     UserLocal().DefaultName(name);
     SaveUserLocalData();
-    if (GameManager* game = GameManager::Instance(); game && game->engine)
-        SceneStateManager::ReapplyState(game->engine.Get());
+    GameManager* game = GameManager::Instance();
+    if (game && game->LoadedDramaSaveData) {
+        game->LoadedDramaSaveData->NickName = name;
+        game->LoadedDramaSaveData->IsDirty = true;
+        if (!game->WriteData(*game->LoadedDramaSaveData))
+            Log::Error("The drama save with the new name could not be written: {}",
+                       game->LoadedDramaSaveData->Path);
+    }
+    if (RemoteUploadHook)
+        RemoteUploadHook();
+    else
+        Log::Info("The new name is uploaded with the next save: no upload is installed");
+    if (game && game->engine) SceneStateManager::ReapplyState(game->engine.Get());
 }
 
 std::string UserDataManager::GetNamePlateColor(const std::string& characterId,

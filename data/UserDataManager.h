@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ManagerSingleton.h"
+#include "data/GameClearInfo.h"
 #include "data/IndividualScenarioSaveData.h"
 #include "data/MiniGameRecords.h"
 #include "data/PlayerEndingSaveData.h"
@@ -68,6 +69,10 @@ public:
     static inline std::function<std::string()> ActiveSceneName;
     static inline std::function<void(const std::string& message)> ShowNotice;
     static constexpr const char* PointGainKey = "POINT_GET_COMPLETE";  // "{0}": the points gained
+    // Sends the loaded saves to the server (the game manager installs its upload, which sits
+    // above data/); a changed name calls it. Unset, the upload is left for later.
+    static void SetRemoteUploadHook(std::function<void()> upload) { RemoteUploadHook = std::move(upload); }
+    static inline std::function<void()> RemoteUploadHook;
 
     // Loads the user files, then the user's localised texts, then arms the week reminder.
     void Awake() override;
@@ -134,8 +139,9 @@ public:
         PlayerData->CopyFrom(partner);
     }
 
-    // Stores the name in the local settings and saves them, then presents the running
-    // scenario's state again so that texts showing the name are redrawn.
+    // Stores the name in the local settings and saves them; writes it as the nickname of the
+    // loaded drama save, marked dirty, and uploads the saves (RemoteUploadHook); then presents
+    // the running scenario's state again so that texts showing the name are redrawn.
     void SetCharacterName(const std::string& name);
     // The colour key of a speaker's name plate: "red" for the player (a "[name:" speaker in a
     // solo game, or the own group-play character), "blue" for the partner's character, else
@@ -153,6 +159,17 @@ public:
     // one-ruby or the many-rubies text), clears the pending episode bonus and runs the callback
     // once the message is confirmed. Otherwise (or without a presenter) it runs at once.
     void AnnounceEpisodeBonus(std::function<void()> callback);
+    // The same for the login bonus, with the login texts.
+    void AnnounceLoginBonus(std::function<void()> callback);
+
+    // The bonuses and the ending of the chapter just cleared, kept until the chapter end
+    // clears them.
+    void SetGameClearInfo(const ClearBonusEntry& clearBonus, const VideoBonusEntry& videoBonus,
+                          const ClearEndingInfo& ending);
+    void ClearGameClearInfo();
+    const ClearBonusEntry& EpisodeClearBonusData() const { return m_episodeClearBonus; }
+    const VideoBonusEntry& EpisodeClearVideoBonusData() const { return m_episodeClearVideoBonus; }
+    const ClearEndingInfo& EpisodeClearEndingInfo() const { return m_episodeClearEnding; }
     bool GetIsFinishTutorial() const { return isFinishTutorial > 0; }
     bool GetIsExistPlayer() const { return isExistPlayer > 0; }
     bool IsRefillingTicket();
@@ -181,8 +198,12 @@ public:
     std::optional<game::InviteData> InviteData;
     bool ExistInviteData() const { return InviteData.has_value(); }
     StoryStatus UserStoryStatus;
-    bool IsRewardedAdsEnabled = false;  // the second rewarded-video network
-    bool IsVideoAdsEnabled = false;     // the first rewarded-video network
+    // The switches of the second and the first rewarded-video network, from the login's ad
+    // configuration; both off until read.
+    bool IsRewardedAdsEnabled() const { return m_isRewardedAdsEnabled; }
+    bool IsVideoAdsEnabled() const { return m_isVideoAdsEnabled; }
+    void SetRewardedAdsEnabled(bool on) { m_isRewardedAdsEnabled = on; }
+    void SetVideoAdsEnabled(bool on) { m_isVideoAdsEnabled = on; }
     std::vector<AdData> AdDataList;
     // Created empty on first read.
     BadgeRecord& MiniGameStatus();
@@ -210,6 +231,11 @@ private:
     std::optional<UserLocalData> m_userLocal;
     std::unordered_map<std::int32_t, std::int32_t> m_localProducts;
     std::optional<BadgeRecord> m_miniGameStatus;
+    bool m_isRewardedAdsEnabled = false;
+    bool m_isVideoAdsEnabled = false;
+    ClearBonusEntry m_episodeClearBonus;
+    VideoBonusEntry m_episodeClearVideoBonus;
+    ClearEndingInfo m_episodeClearEnding;
     platform::routine::RoutineHandle m_refillTimer;
 };
 

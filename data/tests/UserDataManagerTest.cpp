@@ -157,8 +157,8 @@ TEST_F(UserDataManagerTest, ServerAnswersFillTheirFields) {
                                             {UserDataManager::VideoAdsKey, Value(false)}}));
          },
          [](UserDataManager& u) {
-             EXPECT_TRUE(u.IsRewardedAdsEnabled);
-             EXPECT_FALSE(u.IsVideoAdsEnabled);
+             EXPECT_TRUE(u.IsRewardedAdsEnabled());
+             EXPECT_FALSE(u.IsVideoAdsEnabled());
          }},
         {"ad urls replace the list in order",
          [](UserDataManager& u) {
