@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "data/GameClearInfo.h"
+#include "data/UserDataManager.h"
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/RealtimeSession.h"
 #include "platform/core/Value.h"
@@ -82,6 +84,26 @@ bool RealtimePlayer::SendFlagEvent(RealtimeSession& client, const std::vector<st
     return client.RaiseEvent(RealtimeEventCode::Flag, std::move(payload));
 }
 
+bool RealtimePlayer::SendGameEndBonusEvent(RealtimeSession& client, const ClearBonusEntry& clearBonus,
+                                           const VideoBonusEntry& videoBonus, std::int32_t endingId) {
+    // An entry granted to nobody carries nothing.
+    const std::int32_t values[] = {clearBonus.Granted() ? clearBonus.AssetGroupId : 0,
+                                   clearBonus.Granted() ? clearBonus.AssetNum : 0,
+                                   videoBonus.Granted() ? videoBonus.AssetGroupId : 0,
+                                   videoBonus.Granted() ? videoBonus.AssetNum : 0, endingId};
+    Value payload = Value::Map();
+    std::uint8_t key = 1;
+    for (const std::int32_t value : values) {
+        if (value < 0) {
+            Log::Error("The chapter-end bonus for the partner is not sent: value {} of key {} is negative",
+                       value, key);
+            return false;
+        }
+        payload.Set(key++, Value(value));
+    }
+    return client.RaiseEvent(RealtimeEventCode::ChapterEndBonus, std::move(payload));
+}
+
 bool RealtimePlayer::SendChapterPurchaseEvent(RealtimeSession& client, bool flag) {
     return RaiseFlag(client, RealtimeEventCode::ChapterPurchesData, flag);
 }
@@ -110,9 +132,36 @@ bool RealtimePlayer::DispatchEvent(RealtimeEventCode code, const Value& payload)
             AddFlags(end ? &*end : nullptr, chapter ? &*chapter : nullptr);
             return true;
         }
-        case RealtimeEventCode::ChapterEndBonus: return false;
+        case RealtimeEventCode::ChapterEndBonus: return ReceiveGameEndBonus(payload);
         default: return false;
     }
+}
+
+bool RealtimePlayer::ReceiveGameEndBonus(const Value& payload) {
+    // Keys 1 to 5: clear-bonus group and amount, video-bonus group and amount, ending id; a
+    // missing one is 0, one out of [0, int32 max] spoils the event.
+    std::int32_t values[5] = {};
+    for (std::uint8_t key = 1; key <= 5; ++key) {
+        const PayloadInt read = ReadInt(payload, key, 0);
+        if (!read.Fits) return false;
+        values[key - 1] = read.Value.value_or(0);
+    }
+    // The entry is this player's (the sender's) grant when it names something.
+    const auto grantee = [this](std::int32_t group, std::int32_t amount) {
+        if (group == 0 || amount == 0) return std::string();
+        if (NickName.empty())
+            Log::Warning("Player {} granted a chapter-end bonus but has no nickname; it is not kept",
+                         ActorId);
+        return NickName;
+    };
+    ClearBonusEntry clearBonus{grantee(values[0], values[1]), values[0], values[1]};
+    VideoBonusEntry videoBonus{grantee(values[2], values[3]), values[2], values[3]};
+    ClearEndingInfo ending{values[4]};
+    if (UserDataManager* users = UserDataManager::Instance())
+        users->SetGameClearInfo(clearBonus, videoBonus, ending);
+    else
+        Log::Warning("The chapter-end bonus of player {} arrived with no user data to keep it", ActorId);
+    return true;
 }
 
 }  // namespace game

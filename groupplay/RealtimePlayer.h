@@ -233,6 +233,9 @@ public:
     // Room layer use: acts on an at-once event this player (the room's other player) raised.
     // False, changing nothing, for a payload of the wrong shape or a value out of range.
     bool DispatchEvent(RealtimeEventCode code, const platform::Value& payload);
+
+private:
+    bool ReceiveGameEndBonus(const platform::Value& payload);
 };
 
 }  // namespace game

@@ -55,6 +55,14 @@ void RealtimeSession::Disconnect() {
     m_state = RealtimeClientState::Idle;
 }
 
+bool RealtimeSession::AnyConditionalExpressions(std::string_view condition) const {
+    if (!m_room) return false;
+    return std::any_of(m_room->Players.begin(), m_room->Players.end(), [&](const auto& entry) {
+        const RealtimePlayer& player = entry.second;
+        return player.EndFlags.EvalCondition(condition) || player.ChapterFlags.EvalCondition(condition);
+    });
+}
+
 bool RealtimeSession::RaiseEvent(RealtimeEventCode code, platform::Value payload) {
     if (!m_hub || !m_room || m_state != RealtimeClientState::JoinedRoom) return false;
     m_hub->RaiseEvent(m_room->Name, *this, code, payload);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // The local player of the joined room; null outside one.
     RealtimePlayer* GetLocalPlayer() { return m_room ? m_room->LocalPlayer() : nullptr; }
     bool IsLocalPlayerHost() const { return m_room && m_room->LocalActorId == m_room->MasterActorId; }
+    // Some room player's end flags, or else its chapter flags, satisfy the condition; false
+    // outside a room.
+    bool AnyConditionalExpressions(std::string_view condition) const;
 
     // Joins (or creates) the room of this name; the first member is its master client.
     void JoinRoom(const std::string& name);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/testing/GameTestEngine.h"
+#include "data/GameClearInfo.h"
 #include "data/ScenarioFlagSet.h"
+#include "data/UserDataManager.h"
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/RealtimeSession.h"
@@ -136,6 +138,83 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
     }
 }
 
+TEST_F(GroupEvents, TheChapterEndBonusIsKeptOnThePartnerAsItsClearInformation) {
+    auto& users = CreateObject("UserDataManager").AddComponent<UserDataManager>();
+    // Amounts past a byte's range travel whole.
+    ASSERT_TRUE(a.Local().SendGameEndBonusEvent(a.Session(), ClearBonusEntry{"host-id", 2, 300},
+                                                VideoBonusEntry{"host-id", 3, 1}, 1001));
+    Frames(2);
+    EXPECT_EQ(users.EpisodeClearBonusData().MatchingIdentifier, "match-a") << "named after the sender";
+    EXPECT_EQ(users.EpisodeClearBonusData().AssetGroupId, 2);
+    EXPECT_EQ(users.EpisodeClearBonusData().AssetNum, 300);
+    EXPECT_TRUE(users.EpisodeClearVideoBonusData().Granted());
+    EXPECT_EQ(users.EpisodeClearVideoBonusData().AssetGroupId, 3);
+    EXPECT_EQ(users.EpisodeClearVideoBonusData().AssetNum, 1);
+    EXPECT_EQ(users.EpisodeClearEndingInfo().EndingId, 1001);
+
+    // An entry granted to nobody, or naming no amount, arrives as none.
+    ASSERT_TRUE(a.Local().SendGameEndBonusEvent(a.Session(), ClearBonusEntry{"", 2, 5},
+                                                VideoBonusEntry{"x", 3, 0}, 0));
+    Frames(2);
+    EXPECT_FALSE(users.EpisodeClearBonusData().Granted());
+    EXPECT_EQ(users.EpisodeClearBonusData().AssetNum, 0);
+    EXPECT_FALSE(users.EpisodeClearVideoBonusData().Granted());
+    EXPECT_EQ(users.EpisodeClearEndingInfo().EndingId, 0);
+
+    // A negative amount or id is not sent.
+    users.ClearGameClearInfo();
+    EXPECT_FALSE(
+        a.Local().SendGameEndBonusEvent(a.Session(), ClearBonusEntry{"x", 2, -5}, VideoBonusEntry{}, 0));
+    EXPECT_FALSE(a.Local().SendGameEndBonusEvent(a.Session(), ClearBonusEntry{}, VideoBonusEntry{}, -1));
+    Frames(2);
+    EXPECT_FALSE(users.EpisodeClearBonusData().Granted());
+}
+
+TEST_F(GroupEvents, AChapterEndBonusCountsOnlyFromTheOtherPlayerWithValuesOf32Bits) {
+    auto& users = CreateObject("UserDataManager").AddComponent<UserDataManager>();
+    const auto bonus = [](std::initializer_list<platform::Value> values) {
+        platform::Value payload = platform::Value::Map();
+        std::uint8_t key = 1;
+        for (const platform::Value& v : values) payload.Set(key++, v);
+        return payload;
+    };
+    using V = platform::Value;
+    const int partner = a.Partner()->ActorId;
+    const struct {
+        const char* name;
+        int actor;
+        platform::Value payload;
+        bool taken;
+        std::int32_t clearNum, endingId;
+    } cases[] = {
+        {"whole", partner,
+         bonus({V(std::int32_t{2}), V(std::int32_t{70000}), V(std::int32_t{0}), V(std::int32_t{0}),
+                V(std::int32_t{4})}),
+         true, 70000, 4},
+        {"byte-wide values", partner, bonus({V(std::uint8_t{2}), V(std::uint8_t{9})}), true, 9, 0},
+        {"a text is read as missing", partner, bonus({V(std::int32_t{2}), V("9")}), true, 0, 0},
+        {"from itself", a.Local().ActorId, bonus({V(std::int32_t{2}), V(std::int32_t{9})}), false, 0, 0},
+        {"from a stranger", 77, bonus({V(std::int32_t{2}), V(std::int32_t{9})}), false, 0, 0},
+        {"amount past 32 bits", partner, bonus({V(std::int32_t{2}), V(std::int64_t{1} << 31)}), false, 0, 0},
+        {"negative ending", partner,
+         bonus({V(std::int32_t{2}), V(std::int32_t{9}), V(std::int32_t{0}), V(std::int32_t{0}),
+                V(std::int32_t{-1})}),
+         false, 0, 0},
+        {"no map", partner, V(std::int32_t{9}), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        users.ClearGameClearInfo();
+        Log().Clear();
+        a.Session().Deliver({Kind::PlayerEvent, c.actor, {}, RealtimeEventCode::ChapterEndBonus, c.payload});
+        Frames(1);
+        EXPECT_EQ(users.EpisodeClearBonusData().Granted(), c.taken && c.clearNum != 0);
+        EXPECT_EQ(users.EpisodeClearBonusData().AssetNum, c.clearNum);
+        EXPECT_EQ(users.EpisodeClearEndingInfo().EndingId, c.endingId);
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+    }
+}
+
 TEST_F(GroupEvents, PlayersFlagsAreRecordedOnTheLocalPlayerAndOnThePartnersCopy) {
     ScenarioFlagSet end;
     end.Execute("END_A=1");
@@ -158,6 +237,10 @@ TEST_F(GroupEvents, PlayersFlagsAreRecordedOnTheLocalPlayerAndOnThePartnersCopy)
         << "the receiver keeps what it had; only the sender clears";
     EXPECT_TRUE(copy.EndFlags.StringFlags.empty()) << "text flags are not sent";
     EXPECT_TRUE(b.Local().EndFlags.NumericFlags.empty()) << "the receiver's own player is untouched";
+    EXPECT_TRUE(b.Session().AnyConditionalExpressions("SYS_CHARACTER_BRANCH_FAILED==1"))
+        << "the partner's flags";
+    EXPECT_TRUE(b.Session().AnyConditionalExpressions("END_B>2"));
+    EXPECT_FALSE(b.Session().AnyConditionalExpressions("END_A==2"));
 
     // Empty sets still raise the event; without clearAll the earlier flags stay.
     a.Group->SetPlayersFlags(ScenarioFlagSet(), ScenarioFlagSet(), false);
