@@ -242,4 +242,29 @@ TEST_F(ChapterEndTest, WithoutDramaSaveOrIdentityTheEndOnlyLogs) {
     }
 }
 
+// A clear the server refuses shows the server's error; once the player has confirmed it the clear
+// is sent again, not at once but after 1 s, then 2 s, until it is taken.
+TEST_F(ChapterEndTest, ARefusedClearIsSentAgainLaterAndLaterUntilTaken) {
+    Server.WithHandlers([](standin::StandinHandlers& h) { h.State().ChapterEnd.RefuseClears = 2; });
+    ASSERT_NO_FATAL_FAILURE(StartAtLastLine());
+    const std::size_t before = Calls("050030").size();
+    ASSERT_TRUE(PlayToEnd([&] { return Modals->Dialogs.size() == 1; })) << Log().Tail();
+    EXPECT_EQ(Calls("050030").size() - before, 1u);
+    for (const double wait : {1.0, 2.0}) {
+        SCOPED_TRACE(wait);
+        const std::size_t sent = Calls("050030").size();
+        const std::size_t shown = Modals->Dialogs.size();
+        Modals->PressOk();
+        Pump([] { return false; }, wait - 0.3);
+        EXPECT_EQ(Calls("050030").size(), sent) << "not sent again at once";
+        ASSERT_TRUE(Pump([&] { return Calls("050030").size() == sent + 1; }, 1.0)) << Log().Tail();
+        if (wait == 1.0) {
+            ASSERT_TRUE(Pump([&] { return Modals->Dialogs.size() == shown + 1; })) << "the second refusal";
+        }
+    }
+    ASSERT_TRUE(Pump([&] { return Users->EpisodeClearBonusData().Granted(); })) << Log().Tail();
+    EXPECT_EQ(Calls("050030").size() - before, 3u);
+    EXPECT_EQ(Modals->Dialogs.size(), 2u);
+}
+
 }  // namespace
