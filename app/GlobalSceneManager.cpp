@@ -21,6 +21,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Resources.h"
+#include "ui/AdManager.h"
 #include "ui/TRUIBase.h"
 #include "ui/UIManager.h"
 
@@ -66,6 +67,7 @@ std::string Text(const char* key) { return MasterDataManager::Localised(key); }
 void GlobalSceneManager::Awake() {
     if (DestroyIfNotInstance()) return;
     AttributionManager::Instantiate();
+    AdManager::Instantiate();
     // Both answer through whichever instance lives when they are called.
     UserDataManager::ActiveSceneName = [] {
         const GlobalSceneManager* manager = Instance();

@@ -383,6 +383,12 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
     }
     status = COMMAND_STATUS::END;
     platform::log::Log::Info("Chapter script {} ended", ScriptName.empty() ? "(unnamed)" : ScriptName);
+    if (RunningStory* ending = RunningStory::Current()) {
+        if (ending->IsSoloPlay())
+            ending->EndChapterScenarioSolo();
+        else
+            ending->EndChapterScenarioGroup();
+    }
 }
 
 }  // namespace game

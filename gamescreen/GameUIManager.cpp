@@ -9,6 +9,7 @@
 #include "data/UserDataManager.h"
 #include "engine/CommandThread.h"
 #include "engine/RunningStory.h"
+#include "gamescreen/IGameClearUI.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -182,10 +183,27 @@ void GameUIManager::LoadTextBox() {
     m_textBoxShown = true;
 }
 
+IGameClearUI* GameUIManager::ClearScreen() const {
+    return m_clearScreen ? dynamic_cast<IGameClearUI*>(m_clearScreen.Get()) : nullptr;
+}
+
+void GameUIManager::LoadClearScreen() {
+    if (ClearScreen()) return;
+    TRUIBase* ui = LoadComponent("GAME_CLEAR_UI", EngineV1PrefabTable::GAME_CLEAR_UI());
+    auto* screen = dynamic_cast<IGameClearUI*>(ui);
+    if (ui && !screen) {
+        Log::Error("GameUIManager: the component GAME_CLEAR_UI is no chapter-clear screen; it is dropped");
+        platform::scene::Destroy(ui->GetGameObject());
+        ui = nullptr;
+    }
+    m_clearScreen = platform::Ref<TRUIBase>(ui);
+    if (screen) screen->Hide();
+}
+
 void GameUIManager::LoadEventTimer() {
     if (m_eventTimer || !UIWrap) return;
-    m_eventTimer = GameEventTimer::Create(UIWrap->GetGameObject());
-    m_eventTimer->Hide();
+    m_eventTimer = platform::Ref<GameEventTimer>(GameEventTimer::Load(*UIWrap));
+    if (m_eventTimer) m_eventTimer->Hide();
 }
 
 void GameUIManager::LoadFadeScreen() {
@@ -200,6 +218,7 @@ void GameUIManager::LoadFadeScreen() {
 
 void GameUIManager::LoadComponents() {
     LoadTextBox();
+    LoadClearScreen();
     LoadEventTimer();
     if (!m_loading) {
         m_loading = platform::Ref<TRUIBase>(LoadComponent("LOADING_UI", GameUIPrefabTable::LOADING_UI()));
@@ -224,7 +243,8 @@ void GameUIManager::Clear() {
     m_layers.ForgetModals();
     m_windows.clear();
     m_layers.Announces().ClearAll();
-    for (auto* ref : {&m_gameText, &m_loading, &m_popup, &m_gameQuestionnaireUI}) *ref = nullptr;
+    for (auto* ref : {&m_gameText, &m_clearScreen, &m_loading, &m_popup, &m_gameQuestionnaireUI}) *ref = nullptr;
+    m_hud = nullptr;
     m_eventTimer = nullptr;
     m_fadeScreen = nullptr;
     LockedNext = false;
@@ -445,6 +465,35 @@ TRUIBase* GameUIManager::OpenModal(TRUIBase& modal, UIData data, UICompleteCallb
 
 TRUIBase* GameUIManager::OpenAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) {
     return ShowAnnounce(announce, std::move(data), std::move(callback));
+}
+
+// The chapter end
+
+void GameUIManager::ShowGameClearUI(const ScenarioRef& current, std::vector<ScenarioRef> next,
+                                    std::function<void(const ScenarioRef&)> onFinish) {
+    IGameClearUI* screen = ClearScreen();
+    if (!screen) {
+        Log::Warning("GameUIManager.ShowGameClearUI: no chapter-clear screen is loaded");
+        return;
+    }
+    screen->SetCurrentScenario(current);
+    screen->SetNextScenarios(std::move(next));
+    screen->Open();
+    screen->ClearEventStart(std::move(onFinish));
+}
+
+void GameUIManager::ShowGetTicket(std::int32_t count, std::function<void()> onFinished) {
+    IGameClearUI* screen = ClearScreen();
+    if (!screen) {
+        Log::Warning("GameUIManager.ShowGetTicket: no chapter-clear screen is loaded");
+        return;
+    }
+    screen->Open();
+    const platform::Ref<TRUIBase> self = m_clearScreen;
+    screen->GetTicketEventStart(count, [self, onFinished = std::move(onFinished)] {
+        if (auto* shown = dynamic_cast<IGameClearUI*>(self.Get())) shown->Hide();
+        if (onFinished) onFinished();
+    });
 }
 
 // Text box forwards

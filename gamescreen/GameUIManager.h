@@ -1,10 +1,10 @@
 // GameUIManager: the root of everything drawn over the canvas while a chapter plays. It owns
 // the layers of the in-game UI, loads the game-screen components once per chapter (text box,
-// event timer, loading display, fade screen), keeps the in-game modal stack (in the UILayerStack
-// it shares with the out-game UI manager) and window table, forwards announces, opens the story
-// pages the runner needs (GameUIManagerPages.cpp) and carries the state flags the runner, the
-// pages and the HUD share. As the in-game modal host, closing modals, windows and announces
-// report back here.
+// HUD, chapter-clear screen, event timer, loading display, fade screen), keeps the in-game
+// modal stack (in the UILayerStack it shares with the out-game UI manager) and window table,
+// forwards announces, opens the story pages the runner needs (GameUIManagerPages.cpp) and
+// carries the state flags the runner, the pages and the HUD share. As the in-game modal host,
+// closing modals, windows and announces report back here.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,7 @@
 #include "gamescreen/FadeScreenUI.h"
 #include "pages/GameEventTimer.h"
 #include "gamescreen/IGameText.h"
+#include "gamescreen/ScenarioRef.h"
 #include "gamescreen/TapEvent.h"
 #include "base/ChoiceAnswerType.h"
 #include "base/CryptographData.h"
@@ -46,6 +47,8 @@ class EndingListPageWindow;
 class EndingRankPageWindow;
 class FirstQuestionnairePageWindow;
 
+class IGameClearUI;
+class IGameUI;
 class ModalWaitingScenario;
 enum class WaitingVisibility : std::int32_t;
 
@@ -76,14 +79,18 @@ public:
 
     // Components; null until loaded (and after Clear).
     IGameText* GameText() const;
+    // The header HUD (or the footer in its place).
+    IGameUI* HUD() const;
+    // The chapter-clear screen.
+    IGameClearUI* ClearScreen() const;
     GameEventTimer* EventTimer() const { return m_eventTimer.Get(); }
     FadeScreenUI* FadeScreen() const { return m_fadeScreen.Get(); }
     TRUIBase* Loading() const { return m_loading.Get(); }
     TRUIBase* Popup() const { return m_popup.Get(); }
     void SetPopup(TRUIBase* popup) { m_popup = platform::Ref<TRUIBase>(popup); }
 
-    // Loads each component that is absent, in order: text box, event timer, loading display,
-    // fade screen; then RefreshTextBoxVisibility. A template that does not load is logged with
+    // Loads each component that is absent, in order: text box, HUD, chapter-clear screen (then
+    // hidden), event timer, loading display, fade screen; then RefreshTextBoxVisibility. A template that does not load is logged with
     // its key and leaves its component absent.
     void LoadComponents();
     // The text box, the event timer and the fade screen only.
@@ -194,6 +201,16 @@ public:
     GameQuestionnairePageWindow* GameQuestionnaireUI() const;
     FirstQuestionnairePageWindow* FirstQuestionnairePageUI() const;
 
+    // The chapter end; nothing while no chapter-clear screen is loaded.
+
+    // Hands the screen the chapter just played and those that may follow, opens it and starts
+    // its sequence; onFinish receives the chosen next chapter.
+    void ShowGameClearUI(const ScenarioRef& current, std::vector<ScenarioRef> next,
+                         std::function<void(const ScenarioRef&)> onFinish);
+    // Opens the screen on its ticket panel for `count` tickets; when the panel is done the
+    // screen hides and onFinished runs.
+    void ShowGetTicket(std::int32_t count, std::function<void()> onFinished);
+
     // Text box forwards; nothing while no text box is loaded.
 
     void AddTextDialog(const std::string& speaker, const std::string& namePlateColor,
@@ -222,11 +239,14 @@ public:
     bool UIHidden() const { return m_uiHidden; }
     void SetPaused(bool paused);
     bool Paused() const { return m_paused; }
-    // Shows the text box exactly when it is neither hidden nor paused.
+    // Shows the text box (and the HUD) exactly when it is neither hidden nor paused.
     void RefreshTextBoxVisibility();
+    // The HUD shows exactly when the UI is not hidden.
     void UpdateUIVisible();
+    // Tells the HUD of a tap on the game screen.
+    void ShowUI();
 
-    // Advances the runner unless LockedNext.
+    // Advances the runner unless LockedNext, stops auto play, then tells the HUD.
     void Next();
     // False while a rewarded video plays, a modal shows or the ending list shows.
     bool IsMenuEnd() const;
@@ -266,6 +286,8 @@ private:
     TRUIBase* LiveTopModal();
     TRUIBase* LoadComponent(const char* key, const std::string& path);
     void LoadTextBox();
+    void LoadHUD();
+    void LoadClearScreen();
     void LoadEventTimer();
     void LoadFadeScreen();
     template <class T>
@@ -275,6 +297,8 @@ private:
     UILayerStack m_layers;
     std::map<int, platform::Ref<TRUIBase>> m_windows;
     platform::Ref<TRUIBase> m_gameText;
+    platform::Ref<platform::scene::Component> m_hud;
+    platform::Ref<TRUIBase> m_clearScreen;
     platform::Ref<GameEventTimer> m_eventTimer;
     platform::Ref<FadeScreenUI> m_fadeScreen;
     platform::Ref<TRUIBase> m_loading;

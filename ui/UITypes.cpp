@@ -1,6 +1,7 @@
 #include "ui/UITypes.h"
 
 #include "platform/scene/TypeInfo.h"
+#include "ui/AdManager.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
 #include "ui/I18nComponent.h"
@@ -12,6 +13,8 @@
 #include "ui/ModalLanguage.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
+#include "ui/ModalReview.h"
+#include "ui/ModalTicketBounusAd.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PageManager.h"
 #include "ui/PrefabManager.h"
@@ -48,6 +51,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<ModalWaitingScenario>();
     TypeRegistry::Register<ModalList>();
     TypeRegistry::Register<ModalLanguage>();
+    TypeRegistry::Register<ModalReview>();
+    TypeRegistry::Register<ModalReviewStore>();
+    TypeRegistry::Register<ModalTicketBounusAd>();
+    TypeRegistry::Register<AdManager>();
     TypeRegistry::Register<ListManager>();
     TypeRegistry::Register<PageManager>();
     TypeRegistry::Register<CheckGroupItem>();

@@ -1,8 +1,13 @@
 #include "platform/services/Services.h"
 
 #include "platform/core/StaticRegistry.h"
+#include "platform/services/DesktopAttribution.h"
 #include "platform/services/DesktopBrowser.h"
 #include "platform/services/DesktopJavaBridge.h"
+#include "platform/services/DesktopReachability.h"
+#include "platform/services/DesktopReviewService.h"
+#include "platform/services/DesktopRewardedNetworkA.h"
+#include "platform/services/DesktopRewardedNetworkB.h"
 #include "platform/services/DesktopShare.h"
 
 namespace platform::services {

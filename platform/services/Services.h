@@ -5,10 +5,15 @@
 // One line per slot: the interface, the slot's name (getter Name(), setter SetName()) and the
 // desktop stand-in it falls back to. A new service adds its line here and its headers below
 // in Services.cpp; nothing else repeats per slot.
-#define PF_SERVICE_SLOTS(X)                       \
-    X(IJavaBridge, JavaBridge, DesktopJavaBridge) \
-    X(IBrowser, Browser, DesktopBrowser)          \
-    X(IShare, Share, DesktopShare)
+#define PF_SERVICE_SLOTS(X)                                         \
+    X(IJavaBridge, JavaBridge, DesktopJavaBridge)                   \
+    X(IBrowser, Browser, DesktopBrowser)                            \
+    X(IShare, Share, DesktopShare)                                  \
+    X(IRewardedNetworkA, RewardedNetworkA, DesktopRewardedNetworkA) \
+    X(IRewardedNetworkB, RewardedNetworkB, DesktopRewardedNetworkB) \
+    X(IAttribution, Attribution, DesktopAttribution)                \
+    X(IReviewService, ReviewService, DesktopReviewService)          \
+    X(IReachability, Reachability, DesktopReachability)
 
 namespace platform::services {
 
