@@ -9,6 +9,7 @@
 #include "base/AudioManager.h"
 #include "data/MVPConfigAsset.h"
 #include "data/UserDataManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/services/FakeReachability.h"
 #include "platform/services/FakeRewardedNetworkA.h"
@@ -67,12 +68,13 @@ protected:
 };
 
 TEST_F(AdManagerTest, StartsBothNetworksWithTheConfiguredIds) {
+    AdManager::PlacementId = "chapter-bonus";
     AdManager& ads = Start(true, true);
     EXPECT_EQ(second.Initializations, 1);
     EXPECT_EQ(first.GameIds, std::vector<std::string>{"video-game-id"});
     EXPECT_FALSE(first.TestMode);
     // The first network loads its placement once it has started; the second's first ad loads.
-    EXPECT_EQ(first.Loads, std::vector<std::string>{AdManager::DefaultPlacementId});
+    EXPECT_EQ(first.Loads, std::vector<std::string>{"chapter-bonus"});
     ASSERT_EQ(second.Ads.size(), 1u);
     EXPECT_EQ(second.LastAd()->AdUnitId, "ad-unit-id");
     EXPECT_EQ(second.LastAd()->Loads, 1);
@@ -81,6 +83,9 @@ TEST_F(AdManagerTest, StartsBothNetworksWithTheConfiguredIds) {
     Step();
     EXPECT_EQ(AdManager::Instance(), &ads);
     EXPECT_EQ(second.Initializations, 1);
+    // The placement setting goes back to its default between runs.
+    platform::StaticRegistry::ResetAll();
+    EXPECT_EQ(AdManager::PlacementId, AdManager::DefaultPlacementId);
 }
 
 // Which network a show goes to, and whether a video counts as available.
