@@ -81,7 +81,8 @@ const UserProfileRecord* UserStatus() {
 
 std::int32_t ChapterLockType() {
     const MasterDataManager* master = MasterDataManager::Instance();
-    const DramaMasterData* drama = master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
+    const DramaMasterData* drama =
+        master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
     return drama ? drama->ChapterLockType : 0;
 }
 
@@ -202,7 +203,8 @@ void GameClearUI::SetMenuInteractable(bool on) {
 }
 
 void GameClearUI::SetAddButtonInteractable(bool on) {
-    if (m_common.assetInfo && m_common.assetInfo->BtnAssetAdd) m_common.assetInfo->BtnAssetAdd->SetInteractable(on);
+    if (m_common.assetInfo && m_common.assetInfo->BtnAssetAdd)
+        m_common.assetInfo->BtnAssetAdd->SetInteractable(on);
 }
 
 ScenarioRef GameClearUI::OfferedScenario() const {
@@ -292,7 +294,8 @@ void GameClearUI::OnClickNextChapterNext() {
         return;
     }
     GroupScenarioPlaybackController* controller = GroupScenarioPlaybackController::OfRunningStory();
-    platform::Ref<ModalWaitingScenario> waiting(ModalFacade::ShowWaitingScenario(true, WaitingVisibility::None));
+    platform::Ref<ModalWaitingScenario> waiting(
+        ModalFacade::ShowWaitingScenario(true, WaitingVisibility::None));
     auto done = [self, waiting, next, countDownThenFinish](bool ok) {
         if (ModalWaitingScenario* modal = waiting.Get()) modal->Hide();
         GameClearUI* screen = self.Get();
@@ -309,7 +312,7 @@ void GameClearUI::OnClickNextChapterNext() {
                 },
                 nullptr);
             if (!ui || !TRUIManager::LoadUIBase<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(),
-                                                            ui->ErrorModalWrap.Get(), message, true)) {
+                                                              ui->ErrorModalWrap.Get(), message, true)) {
                 Log::Error("GameClearUI: the next-chapter sync failed and its message does not open");
                 screen->m_nextEpisdode.ButtonState = ClearButtonState::CanTouch;
                 screen->SetAddButtonInteractable(true);
@@ -433,9 +436,10 @@ Routine GameClearUI::WaitPartnerChapterPurchesData() {
             platform::scene::Transform* parent = screen->GetTransform().Parent();
             const std::string path = EngineV1PrefabTable::CHAPTER_PURCHASE_UI();
             if (path.empty() || !parent || !TRUIManager::LoadUIBase(path, parent, nullptr, true)) {
-                Log::Error("GameClearUI: the chapter purchase panel ({}) does not load; going on to the "
-                           "next chapter",
-                           path);
+                Log::Error(
+                    "GameClearUI: the chapter purchase panel ({}) does not load; going on to the "
+                    "next chapter",
+                    path);
                 screen->ChaptterPurchaseEnd();
             }
         });
@@ -448,7 +452,8 @@ void GameClearUI::ChapterPurchesCheckEnd() {
             GameClearUI* screen = self.Get();
             if (!screen) return;
             screen->StartRoutine(screen->TicketProcess(count, [self] {
-                if (GameClearUI* s = self.Get()) s->StartRoutine(s->NextEpisodeProcess(s->OnClearEventFinished));
+                if (GameClearUI* s = self.Get())
+                    s->StartRoutine(s->NextEpisodeProcess(s->OnClearEventFinished));
             }));
         }));
         return;
@@ -458,9 +463,9 @@ void GameClearUI::ChapterPurchesCheckEnd() {
 
 Routine GameClearUI::TicketAdBounusProcess(std::function<void(std::int32_t)> result) {
     GameUIManager* ui = GameUIManager::Instance();
-    ModalTicketBounusAd* modal =
-        ui ? ui->ShowModal<ModalTicketBounusAd>(ModalPrefabTable::MODAL_TICKET_BONUS_AD(), nullptr, nullptr, true)
-           : nullptr;
+    ModalTicketBounusAd* modal = ui ? ui->ShowModal<ModalTicketBounusAd>(
+                                          ModalPrefabTable::MODAL_TICKET_BONUS_AD(), nullptr, nullptr, true)
+                                    : nullptr;
     if (!modal) {
         Log::Error("GameClearUI: the ticket-bonus modal does not open; no tickets are offered");
         result(0);
@@ -516,8 +521,8 @@ Routine GameClearUI::TicketProcess(std::int32_t count, std::function<void()> fin
 
 Routine GameClearUI::NextEpisodeProcess(std::function<void(const ScenarioRef&)> finish) {
     if (CurrentScenario.ChapterId == 4 && ModalReviewStore::IsOpenPopup()) {
-        const platform::Ref<ModalReviewStore> review(
-            ModalFacade::ShowModal<ModalReviewStore>(ModalPrefabTable::MODAL_REVIEW_STORE(), nullptr, nullptr, true));
+        const platform::Ref<ModalReviewStore> review(ModalFacade::ShowModal<ModalReviewStore>(
+            ModalPrefabTable::MODAL_REVIEW_STORE(), nullptr, nullptr, true));
         while (review) co_yield Wait::NextFrame();
     }
     co_yield Wait::For(WaitUserStatus());
@@ -554,7 +559,8 @@ void GameClearUI::ShowNextChapterCost(const ScenarioRef& next) {
     if (known) cost->SetRubyFlag(next.CostAssetGroupId == AssetGroupRuby);
 }
 
-Routine GameClearUI::FlyIn(platform::ui::Image* from, platform::ui::Image* effect, platform::scene::Transform* to) {
+Routine GameClearUI::FlyIn(platform::ui::Image* from, platform::ui::Image* effect,
+                           platform::scene::Transform* to) {
     if (!from || !effect || !to) co_return;
     const platform::Ref<platform::ui::Image> image(effect);
     const glm::vec3 start = from->GetTransform().Position();

@@ -133,7 +133,9 @@ public:
     bool PartnerDataReceived() const { return m_partnerDataReceived; }
 
 private:
-    void SetClearSE(std::shared_ptr<platform::audio::AudioClip> clip) { m_rubyBonus.clearSE = std::move(clip); }
+    void SetClearSE(std::shared_ptr<platform::audio::AudioClip> clip) {
+        m_rubyBonus.clearSE = std::move(clip);
+    }
     void FindParts();
     void BindButtons();
     void OnPartnerChapterPurchase(bool allChaptersUnlocked);

@@ -255,7 +255,8 @@ void GameUIManager::Clear() {
     m_layers.ForgetModals();
     m_windows.clear();
     m_layers.Announces().ClearAll();
-    for (auto* ref : {&m_gameText, &m_clearScreen, &m_loading, &m_popup, &m_gameQuestionnaireUI}) *ref = nullptr;
+    for (auto* ref : {&m_gameText, &m_clearScreen, &m_loading, &m_popup, &m_gameQuestionnaireUI})
+        *ref = nullptr;
     m_hud = nullptr;
     m_eventTimer = nullptr;
     m_fadeScreen = nullptr;

@@ -119,9 +119,8 @@ protected:
     }
     void Open(std::int32_t chapterId, std::vector<ScenarioRef> next = {Chapter(3)}) {
         Game().LoadedSaveData->ChapterId = chapterId;
-        ui->ShowGameClearUI(Chapter(chapterId), std::move(next), [this](const ScenarioRef& chosen) {
-            finished.push_back(chosen);
-        });
+        ui->ShowGameClearUI(Chapter(chapterId), std::move(next),
+                            [this](const ScenarioRef& chosen) { finished.push_back(chosen); });
     }
     static bool Shown(const platform::Ref<platform::scene::GameObject>& part) {
         return part && part->ActiveInHierarchy();
@@ -228,7 +227,8 @@ TEST_F(GameClearUITest, TheNextChapterButtonTakesOneTicketOrOpensTheTicketShop) 
         SetServerTickets(c.tickets);
         Open(2, {Chapter(3, c.cost)});
         ASSERT_TRUE(PastTheRubyPanel());
-        FrameAssetNumber& cost = *screen->NextPanel().Button->GetGameObject().GetComponentInChildren<FrameAssetNumber>(true);
+        FrameAssetNumber& cost =
+            *screen->NextPanel().Button->GetGameObject().GetComponentInChildren<FrameAssetNumber>(true);
         EXPECT_TRUE(cost.GetGameObject().ActiveInHierarchy());
         EXPECT_FALSE(cost.IsRuby()) << "a ticket cost shows the ticket icon";
         ASSERT_TRUE(TapObject("NextButton"));
@@ -275,7 +275,8 @@ TEST_F(GameClearUITest, EachPanelActsOnceHoweverOftenItIsTapped) {
         ticketDone = true;
         ++ticketCalls;
     });
-    ASSERT_TRUE(RunUntil([&] { return screen->TicketPanel().ButtonState == ClearButtonState::CanTouch; }, 600));
+    ASSERT_TRUE(
+        RunUntil([&] { return screen->TicketPanel().ButtonState == ClearButtonState::CanTouch; }, 600));
     EXPECT_EQ(screen->TicketPanel().TicktNumText->Content(), "3");
     screen->OnClickTicketBonus();
     screen->OnClickTicketBonus();
@@ -335,7 +336,8 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
         Frames(5);
         EXPECT_EQ(ui->IsShowModal<ModalMessage>(), c.message);
         if (c.message) {
-            EXPECT_EQ(Ui().TextOf("message"), MasterDataManager::Localised("CHAPTER_PURCHASE_HOST_POPUP_DETAIL"));
+            EXPECT_EQ(Ui().TextOf("message"),
+                      MasterDataManager::Localised("CHAPTER_PURCHASE_HOST_POPUP_DETAIL"));
             EXPECT_FALSE(Shown(screen->NextPanel().Parent));
             ASSERT_TRUE(TapObject("ok"));
         }
@@ -352,7 +354,8 @@ struct ScreenCase {
 
 // The chapter-clear template on a phone screen: each panel alone with the widest texts it
 // shows, the counter and the menu button around it.
-class GameClearUILayout : public game::testing::GameTestEngine, public ::testing::WithParamInterface<ScreenCase> {
+class GameClearUILayout : public game::testing::GameTestEngine,
+                          public ::testing::WithParamInterface<ScreenCase> {
 protected:
     GameClearUILayout() : GameTestEngine(Options()) {}
     static platform::testing::TestOptions Options() {
@@ -373,8 +376,8 @@ protected:
         scaler.SetReferenceResolution({1080, 1920});
         scaler.SetMatchWidthOrHeight(0.5f);
         canvas.AddComponent<platform::ui::GraphicRaycaster>();
-        screen = TRUIManager::LoadUIBase<GameClearUI>(EngineV1PrefabTable::GAME_CLEAR_UI(), &canvas.GetTransform(),
-                                                      nullptr, true);
+        screen = TRUIManager::LoadUIBase<GameClearUI>(EngineV1PrefabTable::GAME_CLEAR_UI(),
+                                                      &canvas.GetTransform(), nullptr, true);
         ASSERT_NE(screen, nullptr) << Log().Tail();
     }
     static void SetText(const platform::Ref<platform::ui::Text>& text, const std::string& content) {
@@ -434,7 +437,8 @@ TEST_P(GameClearUILayout, EachPanelReadsWellWithTheCounterAndTheMenu) {
     const auto& ruby = screen->RubyPanel();
     const auto& ticket = screen->TicketPanel();
     const auto& next = screen->NextPanel();
-    for (const char* panel : {"chapter complete", "chapter complete with rubies", "tickets", "next chapter"}) {
+    for (const char* panel :
+         {"chapter complete", "chapter complete with rubies", "tickets", "next chapter"}) {
         SCOPED_TRACE(panel);
         const std::string name = panel;
         ruby.Parent->SetActive(name.rfind("chapter complete", 0) == 0);
@@ -462,5 +466,6 @@ TEST_P(GameClearUILayout, EachPanelReadsWellWithTheCounterAndTheMenu) {
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, GameClearUILayout,
                          ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160}),
                          [](const ::testing::TestParamInfo<ScreenCase>& screen) {
-                             return std::to_string(screen.param.width) + "x" + std::to_string(screen.param.height);
+                             return std::to_string(screen.param.width) + "x" +
+                                    std::to_string(screen.param.height);
                          });
