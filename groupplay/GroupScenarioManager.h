@@ -3,14 +3,18 @@
 // automatic advance on; the runner asks it as the room state of engine/GroupPlay.h.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "base/ManagerSingleton.h"
 #include "engine/GroupPlay.h"
 #include "groupplay/RealtimeSession.h"
+#include "platform/routine/Routine.h"
 
 namespace game {
+
+class ScenarioFlagSet;
 
 class GroupScenarioManager : public ManagerSingleton<GroupScenarioManager>, public GroupRoomState {
     PF_COMPONENT(GroupScenarioManager, ManagerSingleton<GroupScenarioManager>)
@@ -36,7 +40,34 @@ public:
     // The connection's send tick.
     void Update() override;
 
+    // Leaves the joined room, over the frames that takes; exactly one of the callbacks runs
+    // once (either may be empty). With isNotify the room is first told the matching ended
+    // (room property "me"), and the leave waits until that went out and a second more. Up to
+    // LeaveRoomAttempts attempts, LeaveRoomRetryDelay seconds apart; a client not in a room but
+    // connected to the master counts as left after LeaveRoomRefusedWait seconds. An idle client
+    // (or none) fails once its attempt is over; so does a leave the service leaves unanswered
+    // for LeaveRoomAnswerWait seconds in each of the attempts.
+    void LeaveRoom(bool isNotify, std::function<void()> onSuccess, std::function<void()> onFailed);
+    static constexpr int LeaveRoomAttempts = 3;
+    static constexpr double LeaveRoomRetryDelay = 5.0;
+    static constexpr double LeaveRoomRefusedWait = 3.0;
+    static constexpr double LeaveRoomNoticeWait = 1.0;
+    static constexpr double LeaveRoomAnswerWait = 5.0;
+
+    // The nickname (matching identifier) of the first other room player whose nickname is not
+    // the local player's; a player away from the room counts. Empty without a client, a room or
+    // such a player.
+    std::string GetPartnerNickname() const;
+
+    // Records the numeric flags of both sets on the local player ("name=value" assignments) and
+    // sends them to the partner (event 10); with clearAll every room player's flags are
+    // cleared first. Nothing without a client; only the clearing without a local player.
+    void SetPlayersFlags(const ScenarioFlagSet& endFlags, const ScenarioFlagSet& chapterFlags, bool clearAll);
+
 private:
+    platform::routine::Routine CoLeaveRoom(bool isNotify, std::function<void()> onSuccess,
+                                           std::function<void()> onFailed);
+
     std::unique_ptr<RealtimeSession> m_client;
 };
 

@@ -51,7 +51,7 @@ RealtimeSession* GroupScenarioPlaybackController::Client() const {
 
 bool GroupScenarioPlaybackController::IsClientConnected() const {
     const RealtimeSession* client = Client();
-    return client && client->State() != RealtimeClientState::Disconnected;
+    return client && client->State() != RealtimeClientState::Idle;
 }
 
 bool GroupScenarioPlaybackController::IsClientHost() const {
@@ -474,6 +474,137 @@ void GroupScenarioPlaybackController::Finish(RealtimePlayer* local) {
     }
 }
 
+// ---- Pause and the chapter end ----
+
+void GroupScenarioPlaybackController::PausePlay() {
+    m_isPausedPlay = true;
+    ServerLogContext::PausedAutoMode = true;
+    if (CommandThread* thread = ActiveThread()) thread->PauseAuto();
+}
+
+void GroupScenarioPlaybackController::ResumePlay() {
+    m_isPausedPlay = false;
+    ServerLogContext::PausedAutoMode = false;
+    if (CommandThread* thread = ActiveThread()) thread->ResumeAuto();
+}
+
+bool GroupScenarioPlaybackController::StartSyncScenarioEnd(std::function<void(bool)> done) {
+    return StartScenarioEnd(ScenarioEndPhase::SendState, std::move(done));
+}
+
+bool GroupScenarioPlaybackController::StartSyncScenarioEndSaved(std::function<void(bool)> done) {
+    return StartScenarioEnd(ScenarioEndPhase::Save, std::move(done));
+}
+
+bool GroupScenarioPlaybackController::StartSyncScenarioEndSendClearAPI(std::function<void(bool)> done) {
+    return StartScenarioEnd(ScenarioEndPhase::SendClearAPI, std::move(done));
+}
+
+bool GroupScenarioPlaybackController::StartSyncNextScenarioChoice(std::function<void(bool)> done) {
+    if (!StartScenarioEnd(ScenarioEndPhase::SendSelect, std::move(done))) return false;
+    m_elapsedTotal = 0;
+    return true;
+}
+
+bool GroupScenarioPlaybackController::StartScenarioEnd(ScenarioEndPhase phase,
+                                                       std::function<void(bool)> done) {
+    if (m_state != PlaybackState::Playing) {
+        Log::Warning("The chapter-end checkpoint {} is refused: playback is in state {}",
+                     static_cast<int>(phase), static_cast<int>(m_state));
+        return false;
+    }
+    m_onCompletedSyncScenarioEnd = std::move(done);
+    m_state = PlaybackState::ScenarioEnd;
+    m_scenarioEndPhase = phase;
+    m_partnerAwayFor = 0;
+    return true;
+}
+
+void GroupScenarioPlaybackController::CompleteScenarioEnd(ScenarioEndPhase next, bool success) {
+    m_state = PlaybackState::Playing;
+    m_scenarioEndPhase = next;
+    auto done = std::move(m_onCompletedSyncScenarioEnd);
+    m_onCompletedSyncScenarioEnd = nullptr;
+    if (done) done(success);
+}
+
+void GroupScenarioPlaybackController::PublishGameEndBit(RealtimePlayer& local, GameEndState bit) {
+    local.SetGameEndState(local.GameEndState() | static_cast<std::int32_t>(bit));
+}
+
+void GroupScenarioPlaybackController::UpdateScenarioEnd(RealtimeSession& client) {
+    using P = ScenarioEndPhase;
+    RealtimeRoom* room = client.State() == RealtimeClientState::JoinedRoom ? client.Room() : nullptr;
+    RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
+    const bool partnerInRoom = room && std::any_of(room->Players.begin(), room->Players.end(),
+                                                   [](const auto& p) { return !p.second.IsLocal; });
+    if (!local || !partnerInRoom) {
+        // Nobody is left to meet at the checkpoint.
+        Log::Warning("The chapter-end checkpoint {} fails: {}", static_cast<int>(m_scenarioEndPhase),
+                     !local ? "no room joined" : "the partner left the room");
+        return CompleteScenarioEnd(P::SendState, false);
+    }
+    const float dt = platform::loop::Time::DeltaTime();
+    if (!room->IsFull()) {
+        // The partner is away: the checkpoint waits where it is, for a while.
+        m_partnerAwayFor += dt;
+        if (m_partnerAwayFor >= PartnerAbsenceWaitTime) {
+            Log::Warning("The chapter-end checkpoint {} fails: the partner stayed away {} s",
+                         static_cast<int>(m_scenarioEndPhase), PartnerAbsenceWaitTime);
+            CompleteScenarioEnd(P::SendState, false);
+        }
+        return;
+    }
+    m_partnerAwayFor = 0;
+    m_elapsedTotal += dt;
+    const auto allHave = [room](GameEndState bit) {
+        return AllPlayers(*room, [bit](const RealtimePlayer& p) { return p.HasGameEndState(bit); });
+    };
+    switch (m_scenarioEndPhase) {
+        case P::SendState:
+            PublishGameEndBit(*local, GameEndState::Ready);
+            m_scenarioEndPhase = P::SyncingState;
+            return;
+        case P::SyncingState:
+            if (allHave(GameEndState::Ready)) m_scenarioEndPhase = P::SyncedState;
+            return;
+        case P::SyncedState: return CompleteScenarioEnd(P::SendSelect, true);
+        case P::Save:
+            PublishGameEndBit(*local, GameEndState::Saved);
+            m_scenarioEndPhase = P::Saveing;
+            return;
+        case P::Saveing:
+            if (allHave(GameEndState::Saved)) m_scenarioEndPhase = P::Saved;
+            return;
+        case P::Saved: return CompleteScenarioEnd(P::SendState, true);
+        case P::SendClearAPI:
+            PublishGameEndBit(*local, GameEndState::SendClearAPI);
+            m_scenarioEndPhase = P::SeningClearAPI;
+            return;
+        case P::SeningClearAPI:
+            if (allHave(GameEndState::SendClearAPI)) m_scenarioEndPhase = P::SendedClearAPI;
+            return;
+        case P::SendedClearAPI: return CompleteScenarioEnd(P::SendState, true);
+        case P::Select: return;
+        case P::SendSelect:
+            PublishGameEndBit(*local, GameEndState::SelectedScenario);
+            m_scenarioEndPhase = P::SyncSelect;
+            return;
+        case P::SyncSelect:
+            if (m_elapsedTotal > NextScenarioChoiceLimit)
+                m_scenarioEndPhase = P::SendTimeIsUp;
+            else if (allHave(GameEndState::SelectedScenario))
+                m_scenarioEndPhase = P::SyncedSelect;
+            return;
+        case P::SyncedSelect: m_elapsedTotal = 0; return CompleteScenarioEnd(P::SendState, true);
+        case P::SendTimeIsUp:
+            Log::Info("The next-chapter choice was not matched within {} s", NextScenarioChoiceLimit);
+            local->SetGameEndState(local->GameEndState() &
+                                   ~static_cast<std::int32_t>(GameEndState::SelectedScenario));
+            return CompleteScenarioEnd(P::SendState, false);
+    }
+}
+
 // ---- Start lifecycle ----
 
 void GroupScenarioPlaybackController::Initialize(bool inGame) {
@@ -487,6 +618,7 @@ void GroupScenarioPlaybackController::Initialize(bool inGame) {
     m_isLoadingEnded = false;
     m_checksErrors = false;
     m_threadSeen = false;
+    m_isPausedPlay = false;
     if (GroupScenarioManager* group = GroupScenarioManager::Instance()) group->IsEnabledAutoMode = true;
 }
 
@@ -512,7 +644,14 @@ void GroupScenarioPlaybackController::UpdateLifecycle() {
     // Until a group screen takes the controller over it only runs the choices.
     if (!m_lifecycleStarted) return;
     RealtimeSession* client = Client();
-    if (!client) return;
+    if (!client) {
+        if (m_state == PlaybackState::ScenarioEnd) {
+            Log::Warning("The chapter-end checkpoint {} fails: group play has no connection",
+                         static_cast<int>(m_scenarioEndPhase));
+            CompleteScenarioEnd(ScenarioEndPhase::SendState, false);
+        }
+        return;
+    }
     RealtimeRoom* room = client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
     RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
     if (InGame()) {
@@ -525,6 +664,7 @@ void GroupScenarioPlaybackController::UpdateLifecycle() {
                 if (local) UpdateReady(*room, *local);
                 break;
             case PlaybackState::Playing: UpdatePlaying(local); break;
+            case PlaybackState::ScenarioEnd: UpdateScenarioEnd(*client); break;
             default: break;
         }
     } else if (m_state == PlaybackState::Setup) {
@@ -536,8 +676,7 @@ void GroupScenarioPlaybackController::UpdateLifecycle() {
 void GroupScenarioPlaybackController::UpdateSetup(RealtimeSession* client) {
     switch (m_setupPhase) {
         case SetupPhase::Wait:
-            if (client->State() != RealtimeClientState::Disconnected && client->Room() &&
-                client->GetLocalPlayer())
+            if (client->State() != RealtimeClientState::Idle && client->Room() && client->GetLocalPlayer())
                 m_setupPhase = SetupPhase::Exec;
             return;
         case SetupPhase::Exec:
@@ -594,6 +733,8 @@ void GroupScenarioPlaybackController::UpdateReady(RealtimeRoom& room, RealtimePl
         case ReadyPhase::Next: {
             m_state = PlaybackState::Playing;
             m_playEndPhase = PlayEndPhase::Idle;
+            // The checkpoints of the last chapter end start again.
+            local.SetGameEndState(static_cast<std::int32_t>(GameEndState::None));
             const int own = local.Properties.LatestSyncPoint.GetValue();
             int least = own;
             for (const auto& [actor, player] : room.Players)

@@ -28,6 +28,7 @@ enum class PlaybackState : std::int32_t {
     Ready = 2,
     Playing = 3,
     SelectChoices = 6,
+    ScenarioEnd = 7,
     End = 11,
     Error = 12
 };
@@ -58,6 +59,24 @@ enum class SetupPhase : std::int32_t { Wait = 0, Exec = 1, Next = 2 };
 enum class LoadingPhase : std::int32_t { Wait = 0, Send = 1, Next = 2 };
 enum class ReadyPhase : std::int32_t { Wait = 0, Send = 1, Next = 2 };
 enum class PlayEndPhase : std::int32_t { Idle = 0, Send = 1, End = 2 };
+
+// ---- The chapter end's checkpoints (state ScenarioEnd) ----
+enum class ScenarioEndPhase : std::int32_t {
+    SendState = 0,
+    SyncingState = 1,
+    SyncedState = 2,
+    Save = 3,
+    Saveing = 4,
+    Saved = 5,
+    SendClearAPI = 6,
+    SeningClearAPI = 7,
+    SendedClearAPI = 8,
+    Select = 9,
+    SendSelect = 10,
+    SyncSelect = 11,
+    SyncedSelect = 12,
+    SendTimeIsUp = 13,
+};
 
 class CommandThread;
 class UserSaveData;
@@ -163,6 +182,49 @@ private:
     };
     void OnPurchaseRefused();
     std::optional<PendingPurchase> m_purchase;
+
+    // ---- Pause and the chapter end ----
+public:
+    // Marks play paused and pauses the running runner's automatic advance (and the server
+    // log's auto mark); ResumePlay undoes both.
+    void PausePlay();
+    void ResumePlay();
+    bool IsPausedPlay() const { return m_isPausedPlay; }
+
+    // The checkpoints of a group chapter's end. Each is accepted only while Playing (else it
+    // returns false, changes nothing and never calls back); it adds its bit to the local
+    // player's GameEndState, waits until every room player shows that bit and then, back in
+    // Playing, calls `done` once with true. While the partner is away the wait stands still;
+    // with the partner gone from the room, the connection lost, or the partner away for
+    // PartnerAbsenceWaitTime, `done` gets false.
+    // Both devices have reached the end of the script.
+    bool StartSyncScenarioEnd(std::function<void(bool)> done);
+    // Both have saved.
+    bool StartSyncScenarioEndSaved(std::function<void(bool)> done);
+    // Both have sent (or, the guest, skipped) the clear request.
+    bool StartSyncScenarioEndSendClearAPI(std::function<void(bool)> done);
+    // Both chose the next chapter within NextScenarioChoiceLimit seconds; at the limit the
+    // local choice is withdrawn and `done` gets false.
+    bool StartSyncNextScenarioChoice(std::function<void(bool)> done);
+    static constexpr float NextScenarioChoiceLimit = 30.0f;
+    static constexpr float PartnerAbsenceWaitTime = 1800.0f;
+
+    ScenarioEndPhase ScenarioEndPhase_() const { return m_scenarioEndPhase; }
+    // Seconds the running next-chapter choice has waited.
+    float ElapsedTotal() const { return m_elapsedTotal; }
+
+private:
+    bool StartScenarioEnd(ScenarioEndPhase phase, std::function<void(bool)> done);
+    void UpdateScenarioEnd(RealtimeSession& client);
+    // Back in Playing at `next`, then the stored callback once.
+    void CompleteScenarioEnd(ScenarioEndPhase next, bool success);
+    void PublishGameEndBit(RealtimePlayer& local, GameEndState bit);
+
+    bool m_isPausedPlay = false;
+    ScenarioEndPhase m_scenarioEndPhase = ScenarioEndPhase::SendState;
+    std::function<void(bool)> m_onCompletedSyncScenarioEnd;
+    float m_elapsedTotal = 0;
+    float m_partnerAwayFor = 0;
 
     // ---- Start lifecycle ----
 public:

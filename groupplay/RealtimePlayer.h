@@ -1,14 +1,27 @@
 // RealtimePlayer: one player of the joined realtime room as this device sees it, the local one
 // included. The local player's setters store a value and clear its send flag; the room layer
 // raises the value as an event on its next send tick (only while the room is full) and sets the
-// flag again. The partner's values arrive on the partner's RealtimePlayer.
+// flag again. The partner's values arrive on the partner's RealtimePlayer. A few kinds (the
+// chapter-end bonus, the flags, the chapter purchase news) are raised at once by their senders
+// and acted on when they arrive.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "data/ScenarioFlagSet.h"
 #include "groupplay/SyncProperty.h"
 
+namespace platform {
+class Value;
+}
+
 namespace game {
+
+struct ClearBonusEntry;
+struct VideoBonusEntry;
+class RealtimeSession;
 
 // Event codes of the values a player raises.
 enum class RealtimeEventCode : std::uint8_t {
@@ -16,8 +29,34 @@ enum class RealtimeEventCode : std::uint8_t {
     ChoiceStartCommandId = 4,
     ChoiceJudgeResult = 5,
     // Where the player's playback is (PlayerPlayState).
-    State = 1
+    State = 1,
+    // The checkpoints of the chapter end the player has passed (GameEndState bits).
+    GameEndState = 6,
+    // Raised at once: the bonuses and the ending id of the receiver's chapter clear.
+    ChapterEndBonus = 9,
+    // Raised at once: the sender's end-flag and chapter-flag assignments.
+    Flag = 10,
+    // Raised at once: 1 when the sender has every chapter unlocked, else 0.
+    ChapterPurchesData = 16,
+    // Raised at once: 1 when the sender's chapter purchase succeeded, else 0.
+    ChapterPurchesEndData = 17,
 };
+
+// Kinds raised by their senders at once rather than on the send tick.
+constexpr bool IsAtOnceEvent(RealtimeEventCode code) {
+    return code == RealtimeEventCode::ChapterEndBonus || code == RealtimeEventCode::Flag ||
+           code == RealtimeEventCode::ChapterPurchesData || code == RealtimeEventCode::ChapterPurchesEndData;
+}
+
+// The checkpoints of a chapter end, as bits of a player's GameEndState.
+enum class GameEndState : std::int32_t {
+    None = 0,
+    Ready = 1,
+    Saved = 2,
+    SendClearAPI = 4,
+    SelectedScenario = 8,
+};
+constexpr std::int32_t GameEndStateAll = 1 | 2 | 4 | 8;
 
 // A player's progress through a shared choice.
 enum class ChoiceJudgeResult : std::uint8_t {
@@ -48,6 +87,8 @@ public:
 
     int ActorId = 0;
     bool IsLocal = false;
+    // The player's name in the room: its matching identifier.
+    std::string NickName;
     // The room state: false while the player is away from the room.
     bool IsActive = true;
 
@@ -74,6 +115,12 @@ public:
             case RealtimeEventCode::ChoiceStartCommandId: return m_sentChoiceStartCommandId;
             case RealtimeEventCode::ChoiceJudgeResult: break;
             case RealtimeEventCode::State: return m_sentState;
+            case RealtimeEventCode::GameEndState: return m_sentGameEndState;
+            // Raised at once: nothing waits for the send tick.
+            case RealtimeEventCode::ChapterEndBonus:
+            case RealtimeEventCode::Flag:
+            case RealtimeEventCode::ChapterPurchesData:
+            case RealtimeEventCode::ChapterPurchesEndData: m_nothingToSend = true; return m_nothingToSend;
         }
         return m_sentChoiceJudgeResult;
     }
@@ -83,11 +130,17 @@ public:
             case RealtimeEventCode::ChoiceStartCommandId: return m_choiceStartCommandId;
             case RealtimeEventCode::ChoiceJudgeResult: break;
             case RealtimeEventCode::State: return static_cast<int>(m_state);
+            case RealtimeEventCode::GameEndState: return m_gameEndState;
+            case RealtimeEventCode::ChapterEndBonus:
+            case RealtimeEventCode::Flag:
+            case RealtimeEventCode::ChapterPurchesData:
+            case RealtimeEventCode::ChapterPurchesEndData: return 0;
         }
         return static_cast<int>(m_choiceJudgeResult);
     }
     // False, keeping the old value, for a value the code does not know: a judge result or a
-    // play state outside its list, a negative choice start id.
+    // play state outside its list, a negative choice start id, a chapter-end state with a bit
+    // it does not know; and for the kinds raised at once, which DispatchEvent takes.
     bool ReceiveEvent(RealtimeEventCode code, int value) {
         switch (code) {
             case RealtimeEventCode::ChoiceCommandId: m_choiceCommandId = value; return true;
@@ -103,6 +156,14 @@ public:
                 if (value < 0 || value > static_cast<int>(PlayerPlayState::End)) return false;
                 m_state = static_cast<PlayerPlayState>(value);
                 return true;
+            case RealtimeEventCode::GameEndState:
+                if (value < 0 || (value & ~GameEndStateAll) != 0) return false;
+                m_gameEndState = value;
+                return true;
+            case RealtimeEventCode::ChapterEndBonus:
+            case RealtimeEventCode::Flag:
+            case RealtimeEventCode::ChapterPurchesData:
+            case RealtimeEventCode::ChapterPurchesEndData: return false;
         }
         return false;
     }
@@ -130,9 +191,51 @@ public:
     void SetState(PlayerPlayState state) { Publish(m_state, state, m_sentState); }
     bool IsSendState() const { return m_sentState; }
 
+    // The chapter-end checkpoints passed (GameEndState bits).
+    std::int32_t GameEndState() const { return m_gameEndState; }
+    bool HasGameEndState(game::GameEndState bit) const {
+        return (m_gameEndState & static_cast<std::int32_t>(bit)) != 0;
+    }
+    void SetGameEndState(std::int32_t bits) { Publish(m_gameEndState, bits, m_sentGameEndState); }
+    bool IsSendGameEndState() const { return m_sentGameEndState; }
+
 private:
     PlayerPlayState m_state = PlayerPlayState::Setup;
     bool m_sentState = true;
+    std::int32_t m_gameEndState = 0;
+    bool m_sentGameEndState = true;
+    bool m_nothingToSend = true;
+
+    // ---- The kinds raised at once ----
+public:
+    // The flags this player's device published: end flags and chapter flags.
+    ScenarioFlagSet EndFlags;
+    ScenarioFlagSet ChapterFlags;
+    // Executes each assignment ("name=value") on the matching set; either list may be absent.
+    // An assignment that is not one is logged and skipped.
+    void AddFlags(const std::vector<std::string>* endFlags, const std::vector<std::string>* chapterFlags);
+
+    // Each raises its event to the room's other player through the client and returns whether
+    // the client took it (only inside a room). Amounts and ids travel as 32-bit integers; a
+    // negative one is not sent.
+    // Event 9: the bonuses and the ending id of the receiver's chapter clear; the receiver
+    // stores them as its chapter-clear information.
+    bool SendGameEndBonusEvent(RealtimeSession& client, const ClearBonusEntry& clearBonus,
+                               const VideoBonusEntry& videoBonus, std::int32_t endingId);
+    // Event 10: the sender's flag assignments; the receiver adds them to its copy of the sender.
+    bool SendFlagEvent(RealtimeSession& client, const std::vector<std::string>& endFlags,
+                       const std::vector<std::string>& chapterFlags);
+    // Event 16: whether the sender has every chapter unlocked.
+    bool SendChapterPurchaseEvent(RealtimeSession& client, bool flag);
+    // Event 17: whether the sender's chapter purchase succeeded.
+    bool SendChapterPurchaseEndEvent(RealtimeSession& client, bool flag);
+
+    // Room layer use: acts on an at-once event this player (the room's other player) raised.
+    // False, changing nothing, for a payload of the wrong shape or a value out of range.
+    bool DispatchEvent(RealtimeEventCode code, const platform::Value& payload);
+
+private:
+    bool ReceiveGameEndBonus(const platform::Value& payload);
 };
 
 }  // namespace game

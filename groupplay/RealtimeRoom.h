@@ -14,6 +14,11 @@ namespace game {
 struct RealtimeRoomProperties {
     // "et": seconds the host's event countdown has run.
     SyncProperty<float> EventTimerSec{"et", 0.0f};
+    // "me": a player ended the matching; set by the one who leaves with notice.
+    SyncProperty<bool> IsMatchingEnd{"me", false};
+
+    // A written property waits to be sent.
+    bool HasChangedProperties() const { return EventTimerSec.HasPending() || IsMatchingEnd.HasPending(); }
 };
 
 struct RealtimeRoom {

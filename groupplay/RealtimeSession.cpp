@@ -10,22 +10,25 @@ namespace game {
 
 using platform::log::Log;
 
-RealtimeSession::RealtimeSession(std::shared_ptr<LoopbackRoomHub> hub) : m_hub(std::move(hub)) {
-    if (!m_hub) m_state = RealtimeClientState::Disconnected;
+RealtimeSession::RealtimeSession(std::shared_ptr<LoopbackRoomHub> hub, std::string nickName)
+    : m_hub(std::move(hub)), m_nickName(std::move(nickName)) {
+    if (!m_hub) m_state = RealtimeClientState::Idle;
 }
 
-RealtimeSession::~RealtimeSession() { LeaveRoom(); }
+// The hub keeps a pointer to its members: leave at once, whatever the service answers.
+RealtimeSession::~RealtimeSession() { Leave(false); }
 
 void RealtimeSession::JoinRoom(const std::string& name) {
-    if (!m_hub || m_state == RealtimeClientState::Disconnected) return;
-    LeaveRoom();
+    if (!m_hub || m_state == RealtimeClientState::Idle) return;
+    Leave(false);
     m_room.emplace();
     m_room->Name = name;
     const LoopbackRoomHub::Joined joined = m_hub->Join(name, *this);
     m_room->LocalActorId = joined.ActorId;
     m_room->MasterActorId = joined.MasterActorId;
-    m_room->Players.try_emplace(joined.ActorId, joined.ActorId, true);
-    for (int other : joined.Others) m_room->Players.try_emplace(other, other, false);
+    m_room->Players.try_emplace(joined.ActorId, joined.ActorId, true).first->second.NickName = m_nickName;
+    for (const auto& [other, nickName] : joined.Others)
+        m_room->Players.try_emplace(other, other, false).first->second.NickName = nickName;
     m_state = RealtimeClientState::JoinedRoom;
 }
 
@@ -36,26 +39,56 @@ void RealtimeSession::Leave(bool dropped) {
     m_inbox.clear();
 }
 
-void RealtimeSession::LeaveRoom() {
+bool RealtimeSession::LeaveRoom() {
+    if (m_state != RealtimeClientState::JoinedRoom) return false;
+    if (m_hub && m_hub->LeavesHeld()) {
+        m_state = RealtimeClientState::LeavingRoom;
+        return true;
+    }
     Leave(false);
-    if (m_state == RealtimeClientState::JoinedRoom) m_state = RealtimeClientState::ConnectedToMaster;
+    m_state = RealtimeClientState::ConnectedToMaster;
+    return true;
 }
 
 void RealtimeSession::Disconnect() {
     Leave(true);
-    m_state = RealtimeClientState::Disconnected;
+    m_state = RealtimeClientState::Idle;
+}
+
+bool RealtimeSession::AnyConditionalExpressions(std::string_view condition) const {
+    if (!m_room) return false;
+    return std::any_of(m_room->Players.begin(), m_room->Players.end(), [&](const auto& entry) {
+        const RealtimePlayer& player = entry.second;
+        return player.EndFlags.EvalCondition(condition) || player.ChapterFlags.EvalCondition(condition);
+    });
+}
+
+bool RealtimeSession::RaiseEvent(RealtimeEventCode code, platform::Value payload) {
+    if (!m_hub || !m_room || m_state != RealtimeClientState::JoinedRoom) return false;
+    m_hub->RaiseEvent(m_room->Name, *this, code, payload);
+    return true;
 }
 
 void RealtimeSession::Service() {
     if (!m_room || !m_hub) return;
+    if (m_state == RealtimeClientState::LeavingRoom) {
+        // The service answers the leave once it responds again.
+        if (m_hub->LeavesHeld()) return;
+        Leave(false);
+        m_state = RealtimeClientState::ConnectedToMaster;
+        return;
+    }
     RealtimeRoomProperties& props = m_room->Properties;
     if (auto et = props.EventTimerSec.TakePending())
         m_hub->Send(m_room->Name, props.EventTimerSec.Key(), *et);
+    if (auto end = props.IsMatchingEnd.TakePending())
+        m_hub->Send(m_room->Name, props.IsMatchingEnd.Key(), *end);
     if (RealtimePlayer* local = m_room->LocalPlayer(); local && m_room->IsFull()) {
         SendPlayerProperties(*local);
         for (RealtimeEventCode code :
              {RealtimeEventCode::State, RealtimeEventCode::ChoiceStartCommandId,
-              RealtimeEventCode::ChoiceCommandId, RealtimeEventCode::ChoiceJudgeResult}) {
+              RealtimeEventCode::ChoiceCommandId, RealtimeEventCode::ChoiceJudgeResult,
+              RealtimeEventCode::GameEndState}) {
             bool& sent = local->SentFlag(code);
             if (sent) continue;
             m_hub->RaiseEvent(m_room->Name, *this, code, local->EventValue(code));
@@ -71,28 +104,24 @@ void RealtimeSession::Apply(const Delivery& d) {
     RealtimeRoom& room = *m_room;
     switch (d.What) {
         case Delivery::Kind::RoomProperty:
+            if (d.Key == room.Properties.IsMatchingEnd.Key()) {
+                if (const auto end = d.Value.GetBool())
+                    room.Properties.IsMatchingEnd.Receive(*end);
+                else
+                    Log::Warning("Room property \"{}\" is {}, not a bool", d.Key, d.Value.KindName());
+                return;
+            }
             if (d.Key != room.Properties.EventTimerSec.Key()) return;
             if (const auto seconds = d.Value.GetDouble())
                 room.Properties.EventTimerSec.Receive(static_cast<float>(*seconds));
             else
                 Log::Warning("Room property \"{}\" is {}, not a number", d.Key, d.Value.KindName());
             return;
-        case Delivery::Kind::PlayerEvent: {
-            auto it = room.Players.find(d.ActorId);
-            const auto value = d.Value.GetInteger();
-            const bool fits = value && *value >= std::numeric_limits<std::int32_t>::min() &&
-                              *value <= std::numeric_limits<std::int32_t>::max();
-            if (it == room.Players.end() || it->second.IsLocal || !fits ||
-                !it->second.ReceiveEvent(d.Code, static_cast<int>(*value))) {
-                Log::Warning("Room {}: event {} from player {} dropped ({})", room.Name,
-                             static_cast<int>(d.Code), d.ActorId, d.Value.ToString());
-                return;
-            }
-            return;
-        }
+        case Delivery::Kind::PlayerEvent: ApplyPlayerEvent(d); return;
         case Delivery::Kind::PlayerJoined: {
             RealtimePlayer& player = room.Players.try_emplace(d.ActorId, d.ActorId, false).first->second;
             player.IsActive = true;
+            if (!d.Key.empty()) player.NickName = d.Key;
             return;
         }
         case Delivery::Kind::PlayerAway:
@@ -101,6 +130,26 @@ void RealtimeSession::Apply(const Delivery& d) {
         case Delivery::Kind::PlayerLeft: room.Players.erase(d.ActorId); return;
         case Delivery::Kind::PlayerProperty: ApplyPlayerProperty(d); return;
     }
+}
+
+void RealtimeSession::ApplyPlayerEvent(const Delivery& d) {
+    RealtimeRoom& room = *m_room;
+    // Only the room's other player speaks through events: not this device, not a stranger.
+    auto it = room.Players.find(d.ActorId);
+    bool taken = false;
+    if (it != room.Players.end() && !it->second.IsLocal) {
+        if (IsAtOnceEvent(d.Code)) {
+            taken = it->second.DispatchEvent(d.Code, d.Value);
+        } else {
+            const auto value = d.Value.GetInteger();
+            const bool fits = value && *value >= std::numeric_limits<std::int32_t>::min() &&
+                              *value <= std::numeric_limits<std::int32_t>::max();
+            taken = fits && it->second.ReceiveEvent(d.Code, static_cast<int>(*value));
+        }
+    }
+    if (!taken)
+        Log::Warning("Room {}: event {} from player {} dropped ({})", room.Name, static_cast<int>(d.Code),
+                     d.ActorId, d.Value.ToString());
 }
 
 void RealtimeSession::SendPlayerProperties(RealtimePlayer& local) {
@@ -135,8 +184,9 @@ LoopbackRoomHub::Joined LoopbackRoomHub::Join(const std::string& name, RealtimeS
     Joined joined;
     joined.ActorId = room->NextActorId++;
     for (const Member& m : room->Members) {
-        joined.Others.push_back(m.ActorId);
-        m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerJoined, joined.ActorId, {}, {}, {}});
+        joined.Others.emplace_back(m.ActorId, m.Session->NickName());
+        m.Session->Deliver(
+            {RealtimeSession::Delivery::Kind::PlayerJoined, joined.ActorId, session.NickName(), {}, {}});
     }
     room->Members.push_back({&session, joined.ActorId});
     joined.MasterActorId = room->Members.front().ActorId;
@@ -174,6 +224,16 @@ void LoopbackRoomHub::RaiseEvent(const std::string& name, RealtimeSession& sende
                                 {},
                                 code,
                                 platform::Value(std::int32_t{value})});
+}
+
+void LoopbackRoomHub::RaiseEvent(const std::string& name, RealtimeSession& sender, RealtimeEventCode code,
+                                 const platform::Value& payload) {
+    Room* room = Find(name);
+    if (!room) return;
+    const int actor = room->ActorOf(sender);
+    for (const Member& m : room->Members)
+        if (m.Session != &sender)
+            m.Session->Deliver({RealtimeSession::Delivery::Kind::PlayerEvent, actor, {}, code, payload});
 }
 
 void LoopbackRoomHub::SendPlayerProperty(const std::string& name, RealtimeSession& sender,

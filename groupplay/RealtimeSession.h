@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,32 +18,50 @@ namespace game {
 
 class LoopbackRoomHub;
 
-enum class RealtimeClientState { Disconnected = 0, ConnectedToMaster = 1, JoinedRoom = 2 };
+// Idle: not connected (the connection was never made or is lost). LeavingRoom: the leave was
+// asked for and the service has not answered yet.
+// Disconnected is the older name of Idle.
+enum class RealtimeClientState {
+    Idle = 0,
+    Disconnected = Idle,
+    ConnectedToMaster = 1,
+    JoinedRoom = 2,
+    LeavingRoom = 3
+};
 
 class RealtimeSession {
 public:
-    explicit RealtimeSession(std::shared_ptr<LoopbackRoomHub> hub);
+    // nickName: this player's name in the rooms it joins (its matching identifier).
+    explicit RealtimeSession(std::shared_ptr<LoopbackRoomHub> hub, std::string nickName = {});
     ~RealtimeSession();
     RealtimeSession(const RealtimeSession&) = delete;
     RealtimeSession& operator=(const RealtimeSession&) = delete;
 
     RealtimeClientState State() const { return m_state; }
+    const std::string& NickName() const { return m_nickName; }
     // The joined room; null outside one.
     RealtimeRoom* Room() { return m_room ? &*m_room : nullptr; }
     const RealtimeRoom* Room() const { return m_room ? &*m_room : nullptr; }
     // The local player of the joined room; null outside one.
     RealtimePlayer* GetLocalPlayer() { return m_room ? m_room->LocalPlayer() : nullptr; }
     bool IsLocalPlayerHost() const { return m_room && m_room->LocalActorId == m_room->MasterActorId; }
+    // Some room player's end flags, or else its chapter flags, satisfy the condition; false
+    // outside a room.
+    bool AnyConditionalExpressions(std::string_view condition) const;
 
     // Joins (or creates) the room of this name; the first member is its master client.
     void JoinRoom(const std::string& name);
-    void LeaveRoom();
+    // Asks to leave the joined room; false (nothing done) outside one. The client is back
+    // connected to the master once the service has answered (LeavingRoom until then).
+    bool LeaveRoom();
     // The connection is lost: the room is gone, the client is idle and the other members see
     // this player away from the room.
     void Disconnect();
     // Sends the queued room properties and, while the room is full, the local player's events;
     // then applies what the service delivered.
     void Service();
+    // Raises an event of a kind sent at once to the room's other members; false outside a room.
+    bool RaiseEvent(RealtimeEventCode code, platform::Value payload);
 
     // Hub use: what the service delivers to this session.
     struct Delivery {
@@ -55,7 +74,7 @@ public:
             PlayerProperty
         } What;
         int ActorId = 0;
-        std::string Key;  // room or player property key
+        std::string Key;  // room or player property key; a joining player's nickname
         RealtimeEventCode Code = RealtimeEventCode::ChoiceCommandId;
         platform::Value Value;
     };
@@ -66,8 +85,10 @@ private:
     void Leave(bool dropped);
     void SendPlayerProperties(RealtimePlayer& local);
     void ApplyPlayerProperty(const Delivery& d);
+    void ApplyPlayerEvent(const Delivery& d);
 
     std::shared_ptr<LoopbackRoomHub> m_hub;
+    std::string m_nickName;
     RealtimeClientState m_state = RealtimeClientState::ConnectedToMaster;
     std::optional<RealtimeRoom> m_room;
     std::vector<Delivery> m_inbox;
@@ -81,13 +102,21 @@ public:
     struct Joined {
         int ActorId = 0;
         int MasterActorId = 0;
-        std::vector<int> Others;  // actor ids of the members already in
+        // The members already in: actor id and nickname.
+        std::vector<std::pair<int, std::string>> Others;
     };
     Joined Join(const std::string& room, RealtimeSession& session);
     // `dropped`: the connection was lost, so the others keep the player as away.
     void Leave(const std::string& room, RealtimeSession& session, bool dropped);
     void Send(const std::string& room, const std::string& key, const platform::Value& value);
     void RaiseEvent(const std::string& room, RealtimeSession& sender, RealtimeEventCode code, int value);
+    // An event with a payload (an at-once kind), delivered to the other members.
+    void RaiseEvent(const std::string& room, RealtimeSession& sender, RealtimeEventCode code,
+                    const platform::Value& payload);
+    // While held, the service does not answer leave requests: the sessions stay LeavingRoom
+    // (a service that does not respond).
+    void HoldLeaves(bool held) { m_leavesHeld = held; }
+    bool LeavesHeld() const { return m_leavesHeld; }
     // A property of the sender's player, delivered to every member (the sender included).
     void SendPlayerProperty(const std::string& room, RealtimeSession& sender, const std::string& key,
                             const platform::Value& value);
@@ -97,6 +126,7 @@ private:
         RealtimeSession* Session;
         int ActorId;
     };
+    bool m_leavesHeld = false;
     struct Room {
         std::vector<Member> Members;
         int NextActorId = 1;

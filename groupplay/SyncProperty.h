@@ -26,6 +26,8 @@ public:
         m_pending = value;
     }
 
+    // A written value waits to be sent.
+    bool HasPending() const { return m_pending.has_value(); }
     // Room layer use: the value waiting to be sent, taken once.
     std::optional<T> TakePending() { return std::exchange(m_pending, std::nullopt); }
     void Receive(const T& value) { m_received = value; }
