@@ -138,6 +138,79 @@ TEST_F(GameHeader, LoadTakesTheTemplatesHudOrAddsTheFooter) {
     EXPECT_TRUE(Log().Contains("GAME_HEADER_UI"));
 }
 
+TEST_F(GameHeader, PlayAndStopFollowThePreferenceAndDriveGroupPlayback) {
+    GroupScenarioPlaybackController& playback = AddGroupPlayback();
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "auto play on" : "auto play off");
+        SetAutoPlay(autoPlay);
+        playback.ResumePlay();
+        GameHeaderUI* header = LoadHeader();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(Shown(*header, "Play"), !autoPlay);
+        EXPECT_EQ(Shown(*header, "Stop"), autoPlay);
+        EXPECT_EQ(playback.IsPausedPlay(), !autoPlay) << "the header pauses playback when auto play is off";
+
+        if (autoPlay) {
+            ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(header->GetTransform(), "Stop"))));
+            Step();
+            EXPECT_FALSE(RunningStory::IsAutoPlay());
+            EXPECT_TRUE(Shown(*header, "Play"));
+            EXPECT_FALSE(Shown(*header, "Stop"));
+            EXPECT_TRUE(playback.IsPausedPlay());
+        }
+        ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(header->GetTransform(), "Play"))));
+        Step();
+        EXPECT_TRUE(RunningStory::IsAutoPlay());
+        EXPECT_TRUE(Shown(*header, "Stop"));
+        EXPECT_FALSE(Shown(*header, "Play"));
+        EXPECT_FALSE(playback.IsPausedPlay());
+        platform::scene::Destroy(header->GetGameObject());
+        Step();
+    }
+}
+
+TEST_F(GameHeader, TheMenuPausesAndItsCloseResumesOnlyWhatWasPlaying) {
+    GroupScenarioPlaybackController& playback = AddGroupPlayback();
+    SetAutoPlay(true);
+    GameHeaderUI* header = LoadHeader();
+    ASSERT_NE(header, nullptr);
+    GameObject* menuButton = FindDescendant(header->GetTransform(), "MenuButton");
+    ASSERT_NE(menuButton, nullptr);
+    struct Case {
+        const char* name;
+        bool pausedBefore;
+        bool disableAutoPlay;  // set by the menu's restart or match end
+        bool playingAfter;
+    } cases[] = {
+        {"playing before", false, false, true},
+        {"paused before", true, false, false},
+        {"the menu restarted the chapter", false, true, false},
+        {"the next close after a restart", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pausedBefore)
+            header->PlayerGroup().ShowPaused();
+        else
+            header->PlayerGroup().RefreshPlayState();
+        ASSERT_EQ(playback.IsPausedPlay(), c.pausedBefore);
+        ASSERT_TRUE(TapObject(Ui().PathOf(*menuButton)));
+        Step();
+        auto* menu = manager->Modals().Find<ModalCommonMenu>(true);
+        ASSERT_NE(menu, nullptr) << "the menu button opens the in-game menu";
+        EXPECT_TRUE(playback.IsPausedPlay()) << "the open menu pauses playback";
+        EXPECT_TRUE(Shown(*header, "Play"));
+        GameHeaderUI::DisableAutoPlay = c.disableAutoPlay;
+        Frames(3);
+        EXPECT_TRUE(playback.IsPausedPlay()) << "nothing resumes while the menu is open";
+        menu->Hide();
+        Frames(2);
+        EXPECT_EQ(!playback.IsPausedPlay(), c.playingAfter);
+        EXPECT_EQ(Shown(*header, "Stop"), c.playingAfter);
+        EXPECT_FALSE(GameHeaderUI::DisableAutoPlay) << "a close clears the request";
+    }
+}
+
 TEST_F(GameHeader, AChoiceLocksPlayAndStopAndTheMenuOnlyWithQTEEnabled) {
     GameHeaderUI* header = LoadHeader();
     ASSERT_NE(header, nullptr);
