@@ -163,8 +163,8 @@ public:
     static void ChangeOutoPlay(bool on);
     // The in-game UI hears OnDramaAccelerate (OnDramaAccelerateStops for AutoStop), and the
     // runner starts normal auto mode with the waits above, or the fast one (every 0.02 s).
-    void AutoNormal();
-    void Auto();
+    void AutoNormal() override;
+    void Auto() override;
     // The value is kept as given as the user's auto dialog speed; clamped to 0..1 it sets the
     // waits: 0 waits at least 3 s and 0.05 s a character, 1 at least 1 s and 0.01 s.
     void SetAutoSpeed(float percent);

@@ -64,6 +64,10 @@ public:
     // The end of a chapter's script in solo play: the chapter is reported, its bonuses kept and
     // the chapter-clear screen (or the episode end) follows.
     virtual void EndChapterScenarioSolo() = 0;
+    // Starts the active runner's normal auto mode, or the fast one; the in-game UI hears that
+    // the drama accelerates.
+    virtual void AutoNormal() = 0;
+    virtual void Auto() = 0;
     // The end of a chapter in group play; the runner calls it for a game over in editor mode.
     virtual void EndChapterScenarioGroup() = 0;
     // Ends the running drama and returns to the main scene.

@@ -1,9 +1,11 @@
 #include "gamescreen/GameScreenTypes.h"
 
 #include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameTextScrollerItemUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameTextUI.h"
+#include "gamescreen/GameUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/GameUIStoryScreen.h"
 #include "gamescreen/LoadingUI.h"
@@ -27,6 +29,8 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<LoadingUI>();
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
+    TypeRegistry::Register<GameHeaderUI>();
+    TypeRegistry::Register<GameUI>();
     TypeRegistry::Register<SoundManager>();
     TypeRegistry::Register<SoundGroup>();
     TypeRegistry::Register<SoundAudioPlayer>();

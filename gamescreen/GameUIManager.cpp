@@ -202,8 +202,8 @@ void GameUIManager::LoadClearScreen() {
 
 void GameUIManager::LoadEventTimer() {
     if (m_eventTimer || !UIWrap) return;
-    m_eventTimer = GameEventTimer::Create(UIWrap->GetGameObject());
-    m_eventTimer->Hide();
+    m_eventTimer = platform::Ref<GameEventTimer>(GameEventTimer::Load(*UIWrap));
+    if (m_eventTimer) m_eventTimer->Hide();
 }
 
 void GameUIManager::LoadFadeScreen() {

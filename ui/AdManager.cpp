@@ -22,12 +22,12 @@ namespace {
 
 bool FirstNetworkEnabled() {
     const UserDataManager* user = UserDataManager::Instance();
-    return user && user->IsVideoAdsEnabled;
+    return user && user->IsVideoAdsEnabled();
 }
 
 bool SecondNetworkEnabled() {
     const UserDataManager* user = UserDataManager::Instance();
-    return user && user->IsRewardedAdsEnabled;
+    return user && user->IsRewardedAdsEnabled();
 }
 
 bool Online() {

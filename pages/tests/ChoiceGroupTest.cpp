@@ -244,8 +244,9 @@ TEST_F(ChoiceGroup, TheCountdownIsOwnedAndSharedAsTheAnswerTypeSays) {
             EXPECT_TRUE(countdown->GetGameObject().ActiveInHierarchy());
             EXPECT_GE(timer->y, first->y + first->height);
             EXPECT_LE(timer->y + timer->height, screen->y + screen->height);
-            EXPECT_GT(countdown->GetTransform().Parent()->GetSiblingIndex(),
-                      page->GetTransform().GetSiblingIndex());
+            // The countdown sits under its anchor inside the event timer, which lies beside the page.
+            ASSERT_EQ(ui->EventTimer()->GetTransform().Parent(), page->GetTransform().Parent());
+            EXPECT_GT(ui->EventTimer()->GetTransform().GetSiblingIndex(), page->GetTransform().GetSiblingIndex());
         }
         Seconds(1);
         page->Hide();

@@ -233,6 +233,7 @@ StandinHandlers::StandinHandlers() {
     AddStoryHandlers(*this);
     AddProductHandlers(*this);
     AddGroupEpisodeHandlers(*this);
+    AddChapterEndHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinChapterEnd.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinProducts.h"
 #include "tools/standin/StandinStory.h"
@@ -55,6 +56,7 @@ struct StandinState {
     int TicketRefills = 0;                      // free tickets granted by "050011"
     StandinProducts Products = DemoProducts();  // in-story products and owned counts
     StandinGroupEpisodes GroupEpisodes;         // the players' scenario saves, starts and logs
+    StandinChapterEnd ChapterEnd;               // the chapter end's saves, clears, uploads and bonuses
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;

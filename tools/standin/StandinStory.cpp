@@ -313,7 +313,7 @@ StandinCatalogue DemoCatalogue() {
                          {"desc", Value("")},
                          {"story_id", Value(std::int32_t{1})},
                          {"episode_type", Value(std::int32_t{1})},
-                         {"chapter_num", Value(std::int32_t{1})},
+                         {"chapter_num", Value(std::int32_t{2})},
                          {"drama_id", Value(DemoDramaId)}});
     c.Drama = Map({{"drama_id", Value(DemoDramaId)},
                    {"version", Value("1")},

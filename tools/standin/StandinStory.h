@@ -45,7 +45,7 @@ inline constexpr const char* DemoPackage = "net.sorvane.demo";
 // The length of a manifest key: the game keeps manifests enciphered under AES-256 keys.
 inline constexpr std::size_t ManifestKeyBytes = 32;
 
-// The demo drama (content/demo): one episode with one chapter, solo, no manifests yet.
+// The demo drama (content/demo): one episode with two chapters, solo, no manifests yet.
 StandinCatalogue DemoCatalogue();
 // Lists a packed drama's manifest and packs from "<folder>/<package>/digests.json" under the
 // store path "/store/<package>/"; a missing folder adds nothing. Given a store and a manifest key

@@ -1,0 +1,447 @@
+// The in-game HUD through taps: the header's play control, in-game menu bracket, event lock and
+// balloon help; the footer's auto-play toggles, home button, badge, tap and next triggers and
+// video-bonus countdown; the event timer's anchors; and the three templates laid out on a tall
+// and a taller phone screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/testing/GameTestEngine.h"
+#include "base/UnixTimeUtil.h"
+#include "data/UserDataManager.h"
+#include "engine/CommandThreadV1.h"
+#include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameUI.h"
+#include "gamescreen/GameUIManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "outgame/ModalCommonMenu.h"
+#include "pages/GameEventTimer.h"
+#include "pages/ItemSearch.h"
+#include "platform/anim/Animator.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "ui/I18nComponent.h"
+#include "ui/PrefabManager.h"
+#include "ui/PrefabTables.h"
+#include "ui/TRUIManager.h"
+#include "ui/testing/UITestTexts.h"
+
+using namespace game;
+
+namespace {
+
+using platform::scene::GameObject;
+using platform::scene::Rect;
+
+class HomeCountingGame : public GameManager {
+    PF_COMPONENT(HomeCountingGame, GameManager)
+public:
+    void BackToHome() override { ++Homes; }
+    int Homes = 0;
+};
+
+class HudFixture : public game::testing::GameTestEngine {
+protected:
+    explicit HudFixture(platform::testing::TestOptions options = {}) : GameTestEngine(options) {}
+    void SetUp() override {
+        GameTestEngine::SetUp();
+        game = &AddGameManager<HomeCountingGame>();
+        game->PackageName = "net.sorvane.demo";
+        auto& managers = CreateObject("Managers");
+        managers.AddComponent<TRUIManager>();
+        managers.AddComponent<PrefabManager>();
+        ASSERT_TRUE(ui_test::InstallDemoTexts(managers));
+        user = UserDataManager::Instance();
+        manager = &CreateObject("GameUI").AddComponent<GameUIManager>();
+        manager->BuildScreen();
+        // Nothing of the screen covers the HUD while these tests tap it.
+        if (TRUIBase* loading = manager->Loading()) loading->GetGameObject().SetActive(false);
+        Step();
+    }
+    // The HUD as the game screen loads it; with `templateKey` the header key names that
+    // template instead.
+    IGameUI* LoadHud(const char* templateKey = "GAME_HEADER_UI") {
+        if (std::string(templateKey) != "GAME_HEADER_UI") {
+            const std::string* path = EngineV1PrefabTable::Table().Find(templateKey);
+            if (!path) {
+                ADD_FAILURE() << templateKey << " is not registered";
+                return nullptr;
+            }
+            EngineV1PrefabTable::Table().Set("GAME_HEADER_UI", *path);
+        }
+        IGameUI* hud = GameHeaderUI::Load(*manager->UIWrap);
+        if (!hud) ADD_FAILURE() << Log().Tail();
+        if (hud) hud->SetVisible(true);
+        Step();
+        return hud;
+    }
+    GameHeaderUI* LoadHeader() { return dynamic_cast<GameHeaderUI*>(LoadHud()); }
+    GameUI* LoadFooter() { return dynamic_cast<GameUI*>(LoadHud("GAME_UI")); }
+    GroupScenarioPlaybackController& AddGroupPlayback() {
+        auto& controller = CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
+        game->GroupScenarioPlaybackController = &controller;
+        return controller;
+    }
+    // The user data's clock: whole Unix seconds.
+    static std::int64_t NowSeconds() {
+        return static_cast<std::int64_t>(std::floor(UnixTimeUtil::GetUnixTimeNow()));
+    }
+    static void SetAutoPlay(bool on) { platform::storage::Preferences::SetInt("auto_play", on ? 1 : 0); }
+    static bool Shown(TRUIBase& ui, const char* name) {
+        GameObject* o = FindDescendant(ui.GetTransform(), name);
+        return o && o->ActiveInHierarchy();
+    }
+    static platform::ui::Button* ButtonOf(TRUIBase& ui, const char* name) {
+        return FindDescendantComponent<platform::ui::Button>(ui.GetTransform(), name);
+    }
+
+    HomeCountingGame* game = nullptr;
+    UserDataManager* user = nullptr;
+    GameUIManager* manager = nullptr;
+};
+
+using GameHeader = HudFixture;
+using GameFooter = HudFixture;
+
+}  // namespace
+
+TEST_F(GameHeader, LoadTakesTheTemplatesHudOrAddsTheFooter) {
+    auto* header = dynamic_cast<GameHeaderUI*>(LoadHud());
+    ASSERT_NE(header, nullptr) << "the header template carries its own HUD";
+    EXPECT_NE(header->GetGameObject().GetComponent<I18nComponent>(), nullptr);
+    EXPECT_EQ(&header->GetTransform().Parent()->GetGameObject(), &manager->UIWrap->GetGameObject());
+
+    // A template without a HUD of its own gets the footer, set up and hidden by its Init.
+    EngineV1PrefabTable::Table().Set("GAME_HEADER_UI", *EngineV1PrefabTable::Table().Find("GAME_TEXT_UI"));
+    auto* footer = dynamic_cast<GameUI*>(GameHeaderUI::Load(*manager->UIWrap));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->Visible());
+    EXPECT_FALSE(footer->GetGameObject().ActiveSelf());
+    EXPECT_NE(footer->GetGameObject().GetComponent<I18nComponent>(), nullptr);
+
+    EngineV1PrefabTable::Table().Set("GAME_HEADER_UI", "Prefabs/Game/EngineV1/NoSuchHeader");
+    EXPECT_EQ(GameHeaderUI::Load(*manager->UIWrap), nullptr);
+    EXPECT_TRUE(Log().Contains("GAME_HEADER_UI"));
+}
+
+TEST_F(GameHeader, AChoiceLocksPlayAndStopAndTheMenuOnlyWithQTEEnabled) {
+    GameHeaderUI* header = LoadHeader();
+    ASSERT_NE(header, nullptr);
+    for (const bool qte : {false, true}) {
+        SCOPED_TRACE(qte ? "QTE enabled" : "QTE off");
+        manager->IsEnableQTE = qte;
+        header->OnOpenEventUI();
+        EXPECT_FALSE(ButtonOf(*header, "Play")->Interactable());
+        EXPECT_FALSE(ButtonOf(*header, "Stop")->Interactable());
+        EXPECT_EQ(ButtonOf(*header, "MenuButton")->Interactable(), !qte);
+        header->OnCloseEventUI();
+        for (const char* name : {"Play", "Stop", "MenuButton"})
+            EXPECT_TRUE(ButtonOf(*header, name)->Interactable()) << name;
+    }
+}
+
+TEST_F(GameHeader, VisibilityAndTheChoiceElement) {
+    GameHeaderUI* header = LoadHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(Shown(*header, "OnChoiseShowUI")) << "hidden at Init";
+    header->SetVisible(false);
+    EXPECT_FALSE(header->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(header->Visible());
+    header->SetVisible(true);
+    EXPECT_TRUE(header->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(header->Visible());
+}
+
+TEST_F(GameHeader, ThePauseStopBalloonShowsOncePerRequest) {
+    auto opened = [&] {
+        int n = 0;
+        for (const auto& m : Log().Messages())
+            if (m.Text.find("Balloon help 1 opened, 1 s delay") != std::string::npos) ++n;
+        return n;
+    };
+    GameHeaderUI::Show_BallonHelp_PauseStop();
+    EXPECT_EQ(opened(), 0) << "no request, no balloon";
+    GameHeaderUI::Request_BallonHelp_PauseStop = true;
+    GameHeaderUI::Show_BallonHelp_PauseStop();
+    EXPECT_EQ(opened(), 1);
+    EXPECT_FALSE(GameHeaderUI::Request_BallonHelp_PauseStop);
+    GameHeaderUI::Show_BallonHelp_PauseStop();
+    EXPECT_EQ(opened(), 1);
+}
+
+TEST_F(GameFooter, AutoPlayHidesTheButtonsAndItsStopShowsThemAndUnchecksTheToggle) {
+    CommandThreadV1& runner = StartChapter<CommandThreadV1>("()End\n");
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    const char* buttons[] = {"BtnOnHome", "BtnOnMenu", "BtnOnVideoBonus"};
+    user->VideoBonus = 5;
+    auto* autoToggle = footer->GetElement<platform::ui::Toggle>(GameUI::AutoToggleName);
+    ASSERT_NE(autoToggle, nullptr);
+    struct Case {
+        const char* toggle;
+        AutoMode mode;
+    } cases[] = {{"TogOnAutoMode", AutoMode::AUTO_NORMAL}, {"TogOnFastFoward", AutoMode::AUTO_DEBUG}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toggle);
+        ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(footer->GetTransform(), c.toggle))));
+        Frames(2);
+        EXPECT_EQ(runner.AutoPlayMode(), c.mode);
+        for (const char* name : buttons) EXPECT_FALSE(Shown(*footer, name)) << name;
+        EXPECT_TRUE(Shown(*footer, GameUI::AutoToggleName)) << "the auto toggle stays to stop it";
+
+        ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(footer->GetTransform(), c.toggle))));
+        Frames(2);
+        EXPECT_EQ(runner.AutoPlayMode(), AutoMode::AUTO_DISABLED);
+        for (const char* name : buttons) EXPECT_TRUE(Shown(*footer, name)) << name;
+        EXPECT_FALSE(autoToggle->IsOn());
+    }
+}
+
+TEST_F(GameFooter, HomeGoesBackHomeAndMenuAndNextDriveTheAnimator) {
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(footer->GetTransform(), "BtnOnHome"))));
+    Frames(2);
+    EXPECT_EQ(game->Homes, 1);
+
+    auto* animator = footer->GetGameObject().GetComponent<platform::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(footer->GetTransform(), "BtnOnMenu"))));
+    Step();
+    EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("tap")) << "the menu button plays the tap";
+    footer->OnNext();
+    EXPECT_FALSE(animator->GetBool("tap"));
+    EXPECT_TRUE(animator->GetBool("next"));
+    footer->OnTap();
+    EXPECT_TRUE(animator->GetBool("tap"));
+    EXPECT_FALSE(animator->GetBool("next")) << "a tap resets next";
+}
+
+TEST_F(GameFooter, TheBadgeShowsItsCountAndFollowsTheMiniGameStatusAtInit) {
+    struct Case {
+        const char* name;
+        bool status;
+        bool badge;
+        const char* game;
+        bool shown;
+    } cases[] = {
+        {"no status", false, false, "", false},
+        {"a badge for a game", true, true, "quiz", true},
+        {"a badge without a game", true, true, "", false},
+        {"a game without a badge", true, false, "quiz", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.status) {
+            user->MiniGameStatus().Badge = c.badge;
+            user->MiniGameStatus().Game = c.game;
+        }
+        GameUI* footer = LoadFooter();
+        ASSERT_NE(footer, nullptr);
+        EXPECT_EQ(Shown(*footer, "Badge"), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(Ui().TextOf(*FindDescendant(footer->GetTransform(), "count")), "1");
+        }
+        platform::scene::Destroy(footer->GetGameObject());
+        Step();
+    }
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    footer->ShowBadge(3);
+    EXPECT_TRUE(Shown(*footer, "Badge"));
+    EXPECT_EQ(Ui().TextOf(*FindDescendant(footer->GetTransform(), "count")), "3");
+    footer->ShowBadge(0);
+    EXPECT_FALSE(Shown(*footer, "Badge"));
+}
+
+TEST_F(GameFooter, TheVideoBonusCountdownShowsWholeHours) {
+    // Hidden once there is no bonus, the button is shown again only with the others (after
+    // auto play), so the bonus is there from the start.
+    user->VideoBonus = 5;
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    struct Case {
+        const char* name;
+        std::int32_t bonus;
+        std::int64_t secondsLeft;
+        bool buttonShown;
+        bool ready;
+        const char* timer;  // when not ready
+    } cases[] = {
+        {"due now", 5, 0, true, true, nullptr},
+        {"due a while ago", 5, -40, true, true, nullptr},
+        {"one second", 5, 1, true, false, "00:00:01"},
+        {"an hour, a minute, a second", 5, 3661, true, false, "01:01:01"},
+        {"a day and an hour, a minute, a second", 5, 90061, true, false, "25:01:01"},
+        {"four days", 5, 4 * 86400 + 59, true, false, "96:00:59"},
+        {"no bonus at all", 0, 0, false, true, nullptr},
+    };
+    GameObject* button = FindDescendant(footer->GetTransform(), GameUI::VideoBonusButtonName);
+    ASSERT_NE(button, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->VideoBonus = c.bonus;
+        user->UserStatus().VideoBonusTimeStamp = static_cast<std::int32_t>(NowSeconds() + c.secondsLeft);
+        footer->RefreshVideoBonus();
+        EXPECT_EQ(button->ActiveSelf(), c.buttonShown);
+        EXPECT_EQ(button->GetComponent<platform::ui::Button>()->Interactable(), c.ready);
+        EXPECT_EQ(FindDescendant(footer->GetTransform(), "on")->ActiveSelf(), c.ready);
+        EXPECT_EQ(FindDescendant(footer->GetTransform(), "off")->ActiveSelf(), !c.ready);
+        if (c.timer) {
+            EXPECT_EQ(Ui().TextOf(*FindDescendant(footer->GetTransform(), "timer")), c.timer);
+        }
+    }
+    user->VideoBonus = 0;
+    button->SetActive(true);
+    Step();
+    EXPECT_FALSE(button->ActiveSelf()) << "hidden again on every frame";
+}
+
+TEST_F(GameFooter, TheVideoBonusButtonDoesNothingWithoutABonus) {
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    user->VideoBonus = 0;
+    footer->OnVideoBonus();
+    Step();
+    EXPECT_TRUE(manager->Modals().Entries().empty()) << "no bonus: no question, no video";
+}
+
+TEST_F(HudFixture, TheEventTimerMovesItsCountdownUnderEachAnchorAndResetsWhenHidden) {
+    GameEventTimer* timer = manager->EventTimer();
+    ASSERT_NE(timer, nullptr) << Log().Tail();
+    EXPECT_EQ(GameEventTimer::Current(), timer);
+    CryptoTimerItem* countdown = timer->Countdown();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(timer->GetGameObject().ActiveSelf()) << "loaded hidden";
+    auto& local = countdown->GetTransform();
+    local.SetLocalPosition({12, -7, 0});
+    struct Case {
+        void (GameEventTimer::*setup)();
+        const char* anchor;
+    } cases[] = {{&GameEventTimer::SetupForCryptograph, GameEventTimer::CryptographRootName},
+                 {&GameEventTimer::SetupForChoiceSelect, GameEventTimer::ChoiceSelectRootName}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        timer->Open();
+        (timer->*c.setup)();
+        ASSERT_NE(local.Parent(), nullptr);
+        EXPECT_EQ(local.Parent()->GetGameObject().Name(), c.anchor);
+        EXPECT_EQ(local.LocalPosition(), glm::vec3(12, -7, 0)) << "the local placement is kept";
+    }
+    timer->Open();
+    countdown->StartTimer(30, false, false);
+    Seconds(1.0);
+    ASSERT_TRUE(countdown->IsStarted());
+    timer->Hide();
+    EXPECT_FALSE(countdown->IsStarted()) << "hiding resets the countdown";
+    EXPECT_FALSE(timer->GetGameObject().ActiveSelf());
+}
+
+namespace {
+
+struct ScreenCase {
+    int width, height;
+};
+
+class HudTemplateLayout : public HudFixture, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    HudTemplateLayout() : HudFixture(Options()) {}
+    static platform::testing::TestOptions Options() {
+        platform::testing::TestOptions o;
+        o.ScreenWidth = GetParam().width;
+        o.ScreenHeight = GetParam().height;
+        return o;
+    }
+    Rect Screen() const {
+        return Rect{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    }
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    }
+    // Every active text below `root` holds its content and lies on the screen; no two active
+    // buttons or toggles overlap, and each lies on the screen.
+    void ExpectReadable(GameObject& root) {
+        const Rect screen = Screen();
+        auto onScreen = [&](GameObject& o, const std::string& path) {
+            auto r = Ui().ScreenRect(o);
+            ASSERT_TRUE(r) << path;
+            EXPECT_GE(r->xMin(), screen.xMin() - 0.5f) << path;
+            EXPECT_LE(r->xMax(), screen.xMax() + 0.5f) << path;
+            EXPECT_GE(r->yMin(), screen.yMin() - 0.5f) << path;
+            EXPECT_LE(r->yMax(), screen.yMax() + 0.5f) << path;
+        };
+        for (auto* text : root.GetComponentsInChildren<platform::ui::Text>(false)) {
+            GameObject& o = text->GetGameObject();
+            const std::string path = Ui().PathOf(o);
+            auto* rect = o.GetTransform().AsRect();
+            ASSERT_NE(rect, nullptr) << path;
+            EXPECT_LE(text->PreferredHeight(), rect->Size().y) << path << " spills out of its rect";
+            EXPECT_LE(text->PreferredWidth(), rect->Size().x) << path << " is wider than its rect";
+            onScreen(o, path);
+        }
+        std::vector<std::pair<std::string, Rect>> pressable;
+        for (auto* button : root.GetComponentsInChildren<platform::ui::Button>(false))
+            pressable.emplace_back(Ui().PathOf(button->GetGameObject()),
+                                   *Ui().ScreenRect(button->GetGameObject()));
+        for (auto* toggle : root.GetComponentsInChildren<platform::ui::Toggle>(false))
+            pressable.emplace_back(Ui().PathOf(toggle->GetGameObject()),
+                                   *Ui().ScreenRect(toggle->GetGameObject()));
+        for (auto& [path, r] : pressable) onScreen(*Ui().Find(path), path);
+        for (std::size_t i = 0; i < pressable.size(); ++i)
+            for (std::size_t j = i + 1; j < pressable.size(); ++j)
+                EXPECT_FALSE(Overlap(pressable[i].second, pressable[j].second))
+                    << pressable[i].first << " overlaps " << pressable[j].first;
+    }
+};
+
+}  // namespace
+
+TEST_P(HudTemplateLayout, HeaderFooterAndEventTimerReadWell) {
+    GameHeaderUI* header = LoadHeader();
+    ASSERT_NE(header, nullptr);
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "playing" : "paused");
+        SetAutoPlay(autoPlay);
+        header->PlayerGroup().RefreshPlayState();
+        Step();
+        ExpectReadable(header->GetGameObject());
+    }
+    auto headerRect = Ui().ScreenRect(header->GetGameObject());
+    ASSERT_TRUE(headerRect);
+    EXPECT_NEAR(headerRect->yMax(), Screen().yMax(), 0.5f) << "the header sits at the top";
+    header->SetVisible(false);
+
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    user->VideoBonus = 5;
+    user->UserStatus().VideoBonusTimeStamp = static_cast<std::int32_t>(NowSeconds() + 99 * 3600 + 3599);
+    footer->ShowBadge(9);
+    footer->RefreshVideoBonus();
+    Step();
+    ExpectReadable(footer->GetGameObject());
+    auto footerRect = Ui().ScreenRect(footer->GetGameObject());
+    ASSERT_TRUE(footerRect);
+    EXPECT_NEAR(footerRect->yMin(), Screen().yMin(), 0.5f) << "the footer sits at the bottom";
+    footer->SetVisible(false);
+
+    GameEventTimer* timer = manager->EventTimer();
+    ASSERT_NE(timer, nullptr);
+    timer->Open();
+    timer->Countdown()->StartTimer(120, false, false);
+    for (auto setup : {&GameEventTimer::SetupForChoiceSelect, &GameEventTimer::SetupForCryptograph}) {
+        (timer->*setup)();
+        Step();
+        ExpectReadable(timer->GetGameObject());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, HudTemplateLayout,
+                         ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
