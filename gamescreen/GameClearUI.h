@@ -85,7 +85,7 @@ public:
 
     // Names of the template's children.
     static constexpr const char* NameAssetInfo = "AssetInfo";
-    static constexpr const char* NameMenu = "BtnMenu";
+    static constexpr const char* NameMenu = "MenuButton";
     static constexpr const char* NameRubyBonus = "RubyBonus";
     static constexpr const char* NameTicketBonus = "TicketBonus";
     static constexpr const char* NameNextChapter = "NextChapter";
