@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
+#include "base/AudioManager.h"
 #include "base/MessagePresenter.h"
 #include "data/GameClearInfo.h"
 #include "data/MasterDataRecords.h"
@@ -65,6 +66,7 @@ protected:
         auto& managers = CreateObject("Managers");
         managers.AddComponent<TRUIManager>();
         managers.AddComponent<PrefabManager>();
+        managers.AddComponent<AudioManager>();
         Users->UserStatus().Lang = 1;
         platform::ValueMap texts;
         texts.Set("language_id", platform::Value(std::int32_t{1}));
@@ -172,6 +174,7 @@ TEST_F(GameClearUITest, RubiesFlyInAndThePanelTakesItsTapOnlyAfterTheStatusRefre
     EXPECT_EQ(screen->RubyPanel().TextLow->Content(), "Chapter Two complete!");
     EXPECT_EQ(screen->RubyPanel().RubyNumText->Content(), "5");
     EXPECT_TRUE(Shown(screen->RubyPanel().RubyImages));
+    EXPECT_EQ(Sounding("Audio/se_chapter_clear"), 1) << "the clear sound plays once";
     AssetInfo& counter = *screen->CommonPanel().assetInfo;
     EXPECT_EQ(counter.ShownNum(), StandinRubies) << "the counter starts at the status";
 
