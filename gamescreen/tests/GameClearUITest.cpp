@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
+#include "base/AudioManager.h"
 #include "base/MessagePresenter.h"
 #include "data/GameClearInfo.h"
 #include "data/MasterDataRecords.h"
@@ -65,6 +66,7 @@ protected:
         auto& managers = CreateObject("Managers");
         managers.AddComponent<TRUIManager>();
         managers.AddComponent<PrefabManager>();
+        managers.AddComponent<AudioManager>();
         Users->UserStatus().Lang = 1;
         platform::ValueMap texts;
         texts.Set("language_id", platform::Value(std::int32_t{1}));
@@ -172,6 +174,7 @@ TEST_F(GameClearUITest, RubiesFlyInAndThePanelTakesItsTapOnlyAfterTheStatusRefre
     EXPECT_EQ(screen->RubyPanel().TextLow->Content(), "Chapter Two complete!");
     EXPECT_EQ(screen->RubyPanel().RubyNumText->Content(), "5");
     EXPECT_TRUE(Shown(screen->RubyPanel().RubyImages));
+    EXPECT_EQ(Sounding("Audio/se_chapter_clear"), 1) << "the clear sound plays once";
     AssetInfo& counter = *screen->CommonPanel().assetInfo;
     EXPECT_EQ(counter.ShownNum(), StandinRubies) << "the counter starts at the status";
 
@@ -206,6 +209,94 @@ TEST_F(GameClearUITest, RubiesFlyInAndThePanelTakesItsTapOnlyAfterTheStatusRefre
     MessagePresenter::Install(previous);
     ASSERT_TRUE(TapObject("RubyButton"));
     EXPECT_FALSE(Shown(screen->RubyPanel().Parent));
+}
+
+TEST_F(GameClearUITest, WhatFollowsTheChapterCompletePanel) {
+    struct Case {
+        const char* name;
+        std::int32_t chapterLock, chapter;
+        bool bonus, ads;
+        bool ticketModal, nextPanel;
+    };
+    const Case cases[] = {
+        {"no clear bonus: no ticket offer", 0, 2, false, true, false, true},
+        {"a bonus, both ad networks off", 0, 2, true, false, false, true},
+        {"a bonus, ads on, chapter-locked drama", 1, 2, true, true, false, true},
+        {"a bonus and ads on: the ticket offer", 0, 2, true, true, true, false},
+        {"solo, chapter 1 of a chapter-locked drama: nothing", 1, 1, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetDrama(c.chapterLock);
+        SetAds(c.ads);
+        if (c.bonus) GrantClearBonus(5);
+        Open(c.chapter);
+        Step();
+        EXPECT_EQ(Shown(screen->RubyPanel().TextHigh), !c.bonus);
+        EXPECT_EQ(Shown(screen->RubyPanel().RubyImages), c.bonus);
+        ASSERT_TRUE(RunUntil([&] { return RubyTappable(); }, 600));
+        ASSERT_TRUE(TapObject("RubyButton"));
+        Seconds(4);
+        EXPECT_EQ(TicketModalOpen(), c.ticketModal);
+        EXPECT_EQ(Shown(screen->NextPanel().Parent), c.nextPanel);
+        EXPECT_FALSE(Shown(screen->TicketPanel().Parent));
+        EXPECT_TRUE(screen->CommonPanel().Menu->Interactable()) << "the menu stays usable";
+        EXPECT_TRUE(finished.empty());
+    }
+}
+
+TEST_F(GameClearUITest, AClosedTicketOfferLeadsStraightToTheNextChapter) {
+    SetAds(true);
+    GrantClearBonus(5, 2);
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return RubyTappable(); }, 600));
+    ASSERT_TRUE(TapObject("RubyButton"));
+    ASSERT_TRUE(RunUntil([&] { return TicketModalOpen(); }, 60));
+    auto* offer = ui->Modals().Find<ModalTicketBounusAd>(false);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->TicketNum(), 2) << "the offer shows the video bonus";
+    offer->OnClickClose();  // reports (0, 0)
+    ASSERT_TRUE(RunUntil([&] { return NextTappable(); }, 120));
+    EXPECT_FALSE(Shown(screen->TicketPanel().Parent)) << "no ticket panel for 0 tickets";
+    EXPECT_EQ(screen->NextPanel().Text->Content(), "Ch. 3 The Gate");
+}
+
+TEST_F(GameClearUITest, TheStoreReviewFollowsChapterFourOnlyUntilItWasOffered) {
+    const struct {
+        const char* name;
+        std::int32_t chapter;
+        bool reviewed, offered;
+    } cases[] = {
+        {"chapter 4, not offered yet", 4, false, true},
+        {"chapter 4, already offered", 4, true, false},
+        {"chapter 3", 3, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Users->UserLocal().IsStoreReviewed(c.reviewed);
+        Open(c.chapter, {Chapter(c.chapter + 1)});
+        ASSERT_TRUE(RunUntil([&] { return RubyTappable(); }, 600));
+        ASSERT_TRUE(TapObject("RubyButton"));
+        // On the desktop the prompt finds no review service and closes at once; it marks the
+        // review offered as it opens.
+        bool nextBeforeReview = false;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (Shown(screen->NextPanel().Parent) && !Users->UserLocal().IsStoreReviewed())
+                    nextBeforeReview = true;
+                return NextTappable();
+            },
+            600));
+        EXPECT_EQ(Log().Contains(ModalReviewStore::WarningPrefix), c.offered);
+        EXPECT_EQ(Users->UserLocal().IsStoreReviewed(), c.reviewed || c.offered);
+        if (c.offered) {
+            EXPECT_FALSE(nextBeforeReview) << "the next panel waits for the review";
+        }
+    }
 }
 
 TEST_F(GameClearUITest, TheNextChapterButtonTakesOneTicketOrOpensTheTicketShop) {
