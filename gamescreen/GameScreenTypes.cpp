@@ -2,6 +2,7 @@
 
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameTextScrollerItemUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameTextUI.h"
@@ -31,6 +32,7 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<GameHeaderUI>();
     TypeRegistry::Register<GameUI>();
+    TypeRegistry::Register<GameHistoryUI>();
     TypeRegistry::Register<SoundManager>();
     TypeRegistry::Register<SoundGroup>();
     TypeRegistry::Register<SoundAudioPlayer>();

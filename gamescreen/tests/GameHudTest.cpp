@@ -16,6 +16,7 @@
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -627,4 +628,15 @@ TEST_F(FooterVideoBonus, NoVideoReadyOrNoBonusAsksNothing) {
         EXPECT_EQ(manager->Modals().Find<ModalMessage>(true), nullptr);
         EXPECT_TRUE(Ads.Shows.empty());
     }
+}
+
+TEST_F(HudFixture, TheHistoryPanelStaysHiddenWhenOpenedWithAMessage) {
+    auto& panel = CreateObject("GameHistoryUI", true, manager->UIWrap.Get()).AddComponent<GameHistoryUI>();
+    TRUIManager::InitialiseUI(panel, nullptr, nullptr);
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf()) << "hidden at Init";
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Mia: Where shall we go?");
+    panel.Open(data);
+    Step();
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf()) << "the panel has no history view to show";
 }
