@@ -1,6 +1,7 @@
 #include "gamescreen/GameScreenTypes.h"
 
 #include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameTextScrollerItemUI.h"
@@ -28,6 +29,7 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameTextScrollerItemUI>();
     TypeRegistry::Register<GameTextUI>();
     TypeRegistry::Register<LoadingUI>();
+    TypeRegistry::Register<GameClearUI>();
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<GameHeaderUI>();
