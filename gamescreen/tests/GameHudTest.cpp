@@ -76,6 +76,8 @@ protected:
     // The HUD as the game screen loads it; with `templateKey` the header key names that
     // template instead.
     IGameUI* LoadHud(const char* templateKey = "GAME_HEADER_UI") {
+        // One HUD at a time, so that the tapped paths name one object: the screen's goes first.
+        DropScreenHud();
         if (std::string(templateKey) != "GAME_HEADER_UI") {
             const std::string* path = EngineV1PrefabTable::Table().Find(templateKey);
             if (!path) {
@@ -89,6 +91,12 @@ protected:
         if (hud) hud->SetVisible(true);
         Step();
         return hud;
+    }
+    void DropScreenHud() {
+        if (auto* hud = dynamic_cast<platform::scene::Component*>(manager->HUD())) {
+            platform::scene::Destroy(hud->GetGameObject());
+            Step();
+        }
     }
     GameHeaderUI* LoadHeader() { return dynamic_cast<GameHeaderUI*>(LoadHud()); }
     GameUI* LoadFooter() { return dynamic_cast<GameUI*>(LoadHud("GAME_UI")); }
@@ -121,6 +129,7 @@ using GameFooter = HudFixture;
 }  // namespace
 
 TEST_F(GameHeader, LoadTakesTheTemplatesHudOrAddsTheFooter) {
+    EXPECT_NE(dynamic_cast<GameHeaderUI*>(manager->HUD()), nullptr) << "the game screen loads the header";
     auto* header = dynamic_cast<GameHeaderUI*>(LoadHud());
     ASSERT_NE(header, nullptr) << "the header template carries its own HUD";
     EXPECT_NE(header->GetGameObject().GetComponent<I18nComponent>(), nullptr);
