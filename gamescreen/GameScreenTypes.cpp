@@ -3,6 +3,7 @@
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameTextScrollerItemUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameTextUI.h"
@@ -33,6 +34,7 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<GameHeaderUI>();
     TypeRegistry::Register<GameUI>();
+    TypeRegistry::Register<GameHistoryUI>();
     TypeRegistry::Register<SoundManager>();
     TypeRegistry::Register<SoundGroup>();
     TypeRegistry::Register<SoundAudioPlayer>();

@@ -16,6 +16,7 @@
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -77,6 +78,8 @@ protected:
     // The HUD as the game screen loads it; with `templateKey` the header key names that
     // template instead.
     IGameUI* LoadHud(const char* templateKey = "GAME_HEADER_UI") {
+        // One HUD at a time, so that the tapped paths name one object: the screen's goes first.
+        DropScreenHud();
         if (std::string(templateKey) != "GAME_HEADER_UI") {
             const std::string* path = EngineV1PrefabTable::Table().Find(templateKey);
             if (!path) {
@@ -90,6 +93,12 @@ protected:
         if (hud) hud->SetVisible(true);
         Step();
         return hud;
+    }
+    void DropScreenHud() {
+        if (auto* hud = dynamic_cast<platform::scene::Component*>(manager->HUD())) {
+            platform::scene::Destroy(hud->GetGameObject());
+            Step();
+        }
     }
     GameHeaderUI* LoadHeader() { return dynamic_cast<GameHeaderUI*>(LoadHud()); }
     GameUI* LoadFooter() { return dynamic_cast<GameUI*>(LoadHud("GAME_UI")); }
@@ -122,6 +131,7 @@ using GameFooter = HudFixture;
 }  // namespace
 
 TEST_F(GameHeader, LoadTakesTheTemplatesHudOrAddsTheFooter) {
+    EXPECT_NE(dynamic_cast<GameHeaderUI*>(manager->HUD()), nullptr) << "the game screen loads the header";
     auto* header = dynamic_cast<GameHeaderUI*>(LoadHud());
     ASSERT_NE(header, nullptr) << "the header template carries its own HUD";
     EXPECT_NE(header->GetGameObject().GetComponent<I18nComponent>(), nullptr);
@@ -629,4 +639,15 @@ TEST_F(FooterVideoBonus, NoVideoReadyOrNoBonusAsksNothing) {
         EXPECT_EQ(manager->Modals().Find<ModalMessage>(true), nullptr);
         EXPECT_TRUE(Ads.Shows.empty());
     }
+}
+
+TEST_F(HudFixture, TheHistoryPanelStaysHiddenWhenOpenedWithAMessage) {
+    auto& panel = CreateObject("GameHistoryUI", true, manager->UIWrap.Get()).AddComponent<GameHistoryUI>();
+    TRUIManager::InitialiseUI(panel, nullptr, nullptr);
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf()) << "hidden at Init";
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Mia: Where shall we go?");
+    panel.Open(data);
+    Step();
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf()) << "the panel has no history view to show";
 }
