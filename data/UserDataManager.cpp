@@ -413,7 +413,7 @@ void UserDataManager::SetCharacterName(const std::string& name) {
     if (game && game->LoadedDramaSaveData) {
         game->LoadedDramaSaveData->NickName = name;
         game->LoadedDramaSaveData->IsDirty = true;
-        if (!game->WriteData(*game->LoadedDramaSaveData))
+        if (!game->LoadedDramaSaveData->Path.empty() && !game->WriteData(*game->LoadedDramaSaveData))
             Log::Error("The drama save with the new name could not be written: {}",
                        game->LoadedDramaSaveData->Path);
     }

@@ -20,6 +20,7 @@ public:
     // Unix time in seconds of the last login.
     double LastLoginAt() const { return lastLoginAt; }
     void LastLoginAt(double v) { lastLoginAt = v; }
+    double LastPopupReviewAt() const { return lastPopupReviewAt; }
     void LastPopupReviewAt(double v) { lastPopupReviewAt = v; }
     bool IsReviewed() const { return isReviewed; }
     void IsReviewed(bool v) { isReviewed = v; }

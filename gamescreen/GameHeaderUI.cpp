@@ -32,21 +32,6 @@ PF_STATIC_RESET(GameHeaderUI_Statics, [] { GameHeaderUI::ResetStatics(); });
 // The running story's group playback; null in solo play.
 GroupScenarioPlaybackController* Playback() { return GroupScenarioPlaybackController::OfRunningStory(); }
 
-// INTERIM until the controller's pause operations land.
-template <class C = GroupScenarioPlaybackController>
-void PausePlay(C* c) {
-    if constexpr (requires { c->PausePlay(); }) c->PausePlay();
-}
-template <class C = GroupScenarioPlaybackController>
-void ResumePlay(C* c) {
-    if constexpr (requires { c->ResumePlay(); }) c->ResumePlay();
-}
-template <class C = GroupScenarioPlaybackController>
-bool IsPausedPlay(const C* c) {
-    if constexpr (requires { c->IsPausedPlay(); }) return c->IsPausedPlay();
-    return false;
-}
-
 // The preference that RunningStory::IsAutoPlay reads.
 void ChangeOutoPlay(bool on) {
     platform::storage::Preferences::SetInt("auto_play", on ? 1 : 0);
@@ -182,7 +167,7 @@ void GameHeaderUI::GamePlayerGroupUI::Initialize(GameHeaderUI& header) {
 void GameHeaderUI::GamePlayerGroupUI::ShowPaused() {
     SetShown(Stop, false);
     SetShown(Play, true);
-    if (GroupScenarioPlaybackController* playback = Playback()) PausePlay(playback);
+    if (GroupScenarioPlaybackController* playback = Playback()) playback->PausePlay();
 }
 
 void GameHeaderUI::GamePlayerGroupUI::RefreshPlayState() {
@@ -192,7 +177,7 @@ void GameHeaderUI::GamePlayerGroupUI::RefreshPlayState() {
     }
     SetShown(Stop, true);
     SetShown(Play, false);
-    if (GroupScenarioPlaybackController* playback = Playback()) ResumePlay(playback);
+    if (GroupScenarioPlaybackController* playback = Playback()) playback->ResumePlay();
 }
 
 void GameHeaderUI::GamePlayerGroupUI::OnStop() {
@@ -207,7 +192,7 @@ void GameHeaderUI::GamePlayerGroupUI::OnPlay() {
 
 void GameHeaderUI::GamePlayerGroupUI::PauseForMenu() {
     const GroupScenarioPlaybackController* playback = Playback();
-    isPausedPlayBeforeOpeningMenu = playback && IsPausedPlay(playback);
+    isPausedPlayBeforeOpeningMenu = playback && playback->IsPausedPlay();
     ShowPaused();
 }
 

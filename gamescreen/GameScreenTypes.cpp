@@ -1,7 +1,9 @@
 #include "gamescreen/GameScreenTypes.h"
 
 #include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameTextScrollerItemUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameTextUI.h"
@@ -27,10 +29,12 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameTextScrollerItemUI>();
     TypeRegistry::Register<GameTextUI>();
     TypeRegistry::Register<LoadingUI>();
+    TypeRegistry::Register<GameClearUI>();
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<GameHeaderUI>();
     TypeRegistry::Register<GameUI>();
+    TypeRegistry::Register<GameHistoryUI>();
     TypeRegistry::Register<SoundManager>();
     TypeRegistry::Register<SoundGroup>();
     TypeRegistry::Register<SoundAudioPlayer>();

@@ -39,12 +39,6 @@ std::string WithArgument(std::string text, const std::string& value) {
     return text;
 }
 
-template <class A = ApiManager>
-void RequestVideoBonus(A* api) {  // INTERIM
-    if constexpr (requires { api->RequestVideoBonus([](std::int32_t, std::int32_t) {}, [] {}); })
-        api->RequestVideoBonus([](std::int32_t, std::int32_t) {}, [] {});
-}
-
 void SetShown(GameObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
@@ -215,7 +209,7 @@ platform::routine::Routine GameUI::PlayVideo() {
     while (flow->isWaiting) co_yield platform::routine::Wait::NextFrame();
     if (!flow->isSuccess) co_return;
     if (ApiManager* api = ApiManager::Instance())
-        RequestVideoBonus(api);
+        api->RequestVideoBonus([](std::int32_t, std::int32_t) {}, [] {});
     else
         Log::Error("The video bonus was earned but there is no server connection to claim it");
 }

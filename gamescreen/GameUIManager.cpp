@@ -9,7 +9,9 @@
 #include "data/UserDataManager.h"
 #include "engine/CommandThread.h"
 #include "engine/RunningStory.h"
+#include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/IGameClearUI.h"
+#include "gamescreen/IGameUI.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -183,6 +185,15 @@ void GameUIManager::LoadTextBox() {
     m_textBoxShown = true;
 }
 
+IGameUI* GameUIManager::HUD() const { return m_hud ? dynamic_cast<IGameUI*>(m_hud.Get()) : nullptr; }
+
+void GameUIManager::LoadHUD() {
+    if (HUD() || !UIWrap) return;
+    IGameUI* hud = GameHeaderUI::Load(*UIWrap);
+    m_hud = platform::Ref<platform::scene::Component>(dynamic_cast<platform::scene::Component*>(hud));
+    if (!m_hud) Log::Error("GameUIManager: the component GAME_HEADER_UI does not load; there is no HUD");
+}
+
 IGameClearUI* GameUIManager::ClearScreen() const {
     return m_clearScreen ? dynamic_cast<IGameClearUI*>(m_clearScreen.Get()) : nullptr;
 }
@@ -218,6 +229,7 @@ void GameUIManager::LoadFadeScreen() {
 
 void GameUIManager::LoadComponents() {
     LoadTextBox();
+    LoadHUD();
     LoadClearScreen();
     LoadEventTimer();
     if (!m_loading) {
@@ -243,7 +255,8 @@ void GameUIManager::Clear() {
     m_layers.ForgetModals();
     m_windows.clear();
     m_layers.Announces().ClearAll();
-    for (auto* ref : {&m_gameText, &m_clearScreen, &m_loading, &m_popup, &m_gameQuestionnaireUI}) *ref = nullptr;
+    for (auto* ref : {&m_gameText, &m_clearScreen, &m_loading, &m_popup, &m_gameQuestionnaireUI})
+        *ref = nullptr;
     m_hud = nullptr;
     m_eventTimer = nullptr;
     m_fadeScreen = nullptr;
@@ -543,11 +556,17 @@ void GameUIManager::SetUIHidden(bool hidden) {
 }
 
 void GameUIManager::UpdateUIVisible() {
+    if (IGameUI* hud = HUD()) hud->SetVisible(!m_uiHidden);
     if (m_eventTimer) m_eventTimer->GetGameObject().SetActive(!m_uiHidden);
+}
+
+void GameUIManager::ShowUI() {
+    if (IGameUI* hud = HUD()) hud->OnTap();
 }
 
 void GameUIManager::RefreshTextBoxVisibility() {
     const bool visible = !m_textBoxHidden && !m_paused;
+    if (IGameUI* hud = HUD()) hud->SetVisible(visible);
     IGameText* text = GameText();
     if (!text || visible == m_textBoxShown) return;
     if (visible)
@@ -564,6 +583,7 @@ void GameUIManager::Next() {
             thread->StopAuto();
             thread->Next();
         }
+    if (IGameUI* hud = HUD()) hud->OnNext();
 }
 
 bool GameUIManager::IsMenuEnd() const {

@@ -90,8 +90,8 @@ public:
     void SetPopup(TRUIBase* popup) { m_popup = platform::Ref<TRUIBase>(popup); }
 
     // Loads each component that is absent, in order: text box, HUD, chapter-clear screen (then
-    // hidden), event timer, loading display, fade screen; then RefreshTextBoxVisibility. A template that does not load is logged with
-    // its key and leaves its component absent.
+    // hidden), event timer, loading display, fade screen; then RefreshTextBoxVisibility. A
+    // template that does not load is logged with its key and leaves its component absent.
     void LoadComponents();
     // The text box, the event timer and the fade screen only.
     void LoadComponentsEditor();

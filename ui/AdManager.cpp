@@ -4,6 +4,7 @@
 #include "data/MVPConfigAsset.h"
 #include "data/UserDataManager.h"
 #include "engine/RunningStory.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/IReachability.h"
@@ -43,6 +44,8 @@ std::string AdUnitId() {
     return MVPConfigAsset::current ? MVPConfigAsset::current->AndroidAdUnitId : std::string();
 }
 
+PF_STATIC_RESET(AdManagerPlacementId, [] { AdManager::PlacementId = AdManager::DefaultPlacementId; });
+
 }  // namespace
 
 void AdManager::Describe(platform::scene::Schema<AdManager>& s) {
@@ -61,6 +64,7 @@ AdManager* AdManager::Instantiate() {
 
 void AdManager::Awake() {
     if (DestroyIfNotInstance()) return;
+    if (m_placementId.empty()) m_placementId = PlacementId;
     Init();
 }
 

@@ -21,8 +21,10 @@ class AdManager : public ManagerSingleton<AdManager>, public platform::services:
 public:
     static void Describe(platform::scene::Schema<AdManager>& s);
 
-    // The first network's rewarded placement: a setting, this value unless the scene sets it.
+    // The first network's rewarded placement: a setting (PlacementId), this value by default;
+    // the static registry puts the default back. A manager takes it when it wakes.
     static constexpr const char* DefaultPlacementId = "rewardedVideo";
+    static inline std::string PlacementId{DefaultPlacementId};
     // The wait of the reload routines.
     static constexpr float ReloadDelaySeconds = 1.0f;
 
@@ -30,7 +32,7 @@ public:
     // object "Managers" when that exists.
     static AdManager* Instantiate();
 
-    std::string m_placementId = DefaultPlacementId;
+    std::string m_placementId;
 
     void Awake() override;
     void Update() override;

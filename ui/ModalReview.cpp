@@ -2,6 +2,7 @@
 
 #include "api/AnalyticsData.h"
 #include "api/AnalyticsStore.h"
+#include "api/ServerLogger.h"
 #include "base/SceneHelpers.h"
 #include "base/UnixTimeUtil.h"
 #include "data/UserDataManager.h"
@@ -78,10 +79,12 @@ void ModalReview::Awake() {
             if (self) self->OnReview(count);
         });
     }
+    // The OK button only closes too: the rating is recorded at the final close either way.
     if (m_okButton)
         m_okButton->OnClick.Add([self] {
             if (self) self->OnCancel();
         });
+    GenericBtnsMap();  // "BtnOnCancel"
 }
 
 void ModalReview::Init() {
@@ -116,7 +119,7 @@ void ModalReview::OnFinal() {
             local->IsReviewed(true);
             SaveLocalData();
         }
-        Log::Info("ModalReview: story rated {}", m_rating);
+        ServerLogger::LogStoryEvaluate(m_rating);
     }
     TRUIModal::OnFinal();
 }

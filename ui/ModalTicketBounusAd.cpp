@@ -3,8 +3,12 @@
 #include <charconv>
 #include <string>
 
+#include "api/ApiManager.h"
+#include "api/StorySession.h"
 #include "base/AudioManager.h"
 #include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "ui/AdManager.h"
@@ -37,12 +41,28 @@ void ModalTicketBounusAd::SetTicketNum(std::int32_t count) {
     if (m_ticketNum) m_ticketNum->SetContent(std::to_string(count));
 }
 
+namespace {
+
+// The localised text, or empty when there is none (a missing key reads as the key itself).
+std::string LocalisedOrEmpty(const char* key) {
+    std::string text = MasterDataManager::Localised(key);
+    return text == key ? std::string() : text;
+}
+
+}  // namespace
+
+void ModalTicketBounusAd::Awake() {
+    TRUIModal::Awake();
+    GenericBtnsMap();
+}
+
 void ModalTicketBounusAd::OnOpen() {
     TRUIModal::OnOpen();
-    const std::string message = MasterDataManager::Localised(MessageKey);
-    if (!message.empty() && m_messageText) m_messageText->SetContent(message);
-    const std::string button = MasterDataManager::Localised(ButtonKey);
-    if (!button.empty() && m_buttomText) m_buttomText->SetContent(button);
+    // The template's texts stay where the language has none.
+    if (const std::string message = LocalisedOrEmpty(MessageKey); !message.empty() && m_messageText)
+        m_messageText->SetContent(message);
+    if (const std::string button = LocalisedOrEmpty(ButtonKey); !button.empty() && m_buttomText)
+        m_buttomText->SetContent(button);
 }
 
 void ModalTicketBounusAd::Update() {
@@ -67,11 +87,31 @@ void ModalTicketBounusAd::OnClickClose() {
 
 void ModalTicketBounusAd::Finish(std::int32_t assetGroupId, std::int32_t assetNum) {
     m_showingAd = false;
+    if (m_finished) return;
     m_finished = true;
     const auto finished = std::move(OnFinished);
     OnFinished = nullptr;
     if (finished) finished(assetGroupId, assetNum);
-    Hide();
+    TRUIModal::Hide();
+}
+
+void ModalTicketBounusAd::Hide() {
+    if (m_showingAd) return;
+    if (!m_finished) {
+        Finish(0, 0);
+        return;
+    }
+    TRUIModal::Hide();
+}
+
+void ModalTicketBounusAd::OnFinal() {
+    if (!m_finished) {
+        m_finished = true;
+        const auto finished = std::move(OnFinished);
+        OnFinished = nullptr;
+        if (finished) finished(0, 0);
+    }
+    TRUIModal::OnFinal();
 }
 
 void ModalTicketBounusAd::ShowNoAdMessage() {
@@ -120,8 +160,27 @@ Routine ModalTicketBounusAd::PlayRoutine() {
 }
 
 void ModalTicketBounusAd::ClaimBonus() {
-    Log::Info("ModalTicketBounusAd: the bonus claim is not wired to the server yet");
-    Finish(0, 0);
+    // The loaded drama, and the chapter of the player's own scenario record.
+    const StorySession* story = StorySession::Current();
+    const UserSaveData* save = story ? story->LoadedSave() : nullptr;
+    const UserDataManager* user = UserDataManager::Instance();
+    ApiManager* api = ApiManager::Instance();
+    if (!save || !user || !user->UserScenarioSaveDataIndividual || !api) {
+        Log::Error(
+            "ModalTicketBounusAd: no loaded drama, scenario record or server client to claim the bonus");
+        Finish(0, 0);
+        return;
+    }
+    const IndividualScenarioSaveData& scenario = *user->UserScenarioSaveDataIndividual;
+    platform::Ref<ModalTicketBounusAd> self(this);
+    api->RequestScenarioTicketBonusAdRequest(
+        save->DramaId, scenario.EpisodeId, scenario.ChapterId,
+        [self](std::int32_t assetGroupId, std::int32_t assetNum) {
+            if (self) self->Finish(assetGroupId, assetNum);
+        },
+        [self] {
+            if (self) self->Finish(0, 0);
+        });
 }
 
 }  // namespace game

@@ -37,8 +37,15 @@ public:
     // A video is being shown or its reward is being claimed.
     bool ShowingAd() const { return m_showingAd; }
 
+    void Awake() override;
     void OnOpen() override;
     void Update() override;
+    // A close from outside (the UI manager's back key, a close of all modals) is refused while
+    // a video shows or its reward is claimed; otherwise it finishes the dialog with (0, 0).
+    using TRUIModal::Hide;
+    void Hide() override;
+    // A dialog that ends without finishing (destroyed with its scene) still reports (0, 0).
+    void OnFinal() override;
 
     // Starts the video bonus unless a video is already showing.
     void OnAdvertisementButton();

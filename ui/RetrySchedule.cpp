@@ -47,7 +47,8 @@ void RetrySchedule::Send(const std::shared_ptr<State>& state) {
     state->attempt(
         [state, take] {
             if (!take() || !state->host) return;
-            if (state->failures > 0) Log::Info("{} went through after {} failures", state->what, state->failures);
+            if (state->failures > 0)
+                Log::Info("{} went through after {} failures", state->what, state->failures);
             auto done = std::move(state->onSuccess);
             state->onSuccess = nullptr;
             if (done) done();

@@ -1,17 +1,25 @@
 // The user data manager: start-up from an empty and from an existing "usr" folder, the readers
-// of the server answers, and the ticket-refill countdown.
+// of the server answers, the bonus announcements, the cleared chapter's bonuses, a new name's
+// way into the drama save and the upload, and the ticket-refill countdown.
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "api/AnalyticsStore.h"
+#include "app/GameManager.h"
 #include "app/NotificationManager.h"
+#include "base/FileUtil.h"
+#include "base/MessagePresenter.h"
 #include "app/testing/GameTestEngine.h"
 #include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
+#include "data/UserDramaSaveData.h"
 #include "platform/services/FakeJavaBridge.h"
 #include "platform/services/Services.h"
 
@@ -351,6 +359,124 @@ TEST_F(UserDataManagerTest, CharacterNameIsKeptInTheLocalSettingsFile) {
     users.SetCharacterName("Rin");
     FileIOManagerBase io;
     EXPECT_EQ(UserLocalData::Load(io, UserDataManager::UserLocalDataPath()).DefaultName(), "Rin");
+}
+
+// The message shown last and its OK, held until the test confirms it.
+std::vector<std::string> g_shown;
+std::function<void()> g_confirm;
+void HoldMessage(const std::string& message, const std::string& title, std::function<void()> onOk) {
+    g_shown.push_back(message + "|" + title);
+    g_confirm = std::move(onOk);
+}
+
+TEST_F(UserDataManagerTest, ANewNameBecomesTheLoadedDramaSavesNicknameWrittenAndUploaded) {
+    UserDataManager& users = Start();
+    GameManager& game = CreateObject("GameManager").AddComponent<GameManager>();
+    int uploads = 0;
+    bool dirtyAtUpload = false;
+    UserDataManager::SetRemoteUploadHook([&] {
+        ++uploads;
+        dirtyAtUpload = game.LoadedDramaSaveData && game.LoadedDramaSaveData->IsDirty;
+    });
+
+    game.LoadedDramaSaveData = std::make_shared<UserDramaSaveData>(
+        FileUtil::CombinePath({FileIOManagerBase::PersistentDataPath(), "drama_save_test"}));
+    game.LoadedDramaSaveData->DramaId = 3;
+    game.LoadedDramaSaveData->NickName = "Mia";
+    users.SetCharacterName("Rin");
+    EXPECT_EQ(game.LoadedDramaSaveData->NickName, "Rin");
+    EXPECT_EQ(uploads, 1);
+    EXPECT_TRUE(dirtyAtUpload) << "the upload sees the drama save marked for sending";
+    UserDramaSaveData written(game.LoadedDramaSaveData->Path);
+    ASSERT_TRUE(game.ReadData(written));
+    EXPECT_EQ(written.NickName, "Rin");
+    EXPECT_EQ(written.DramaId, 3);
+
+    game.LoadedDramaSaveData.reset();
+    users.SetCharacterName("Kai");
+    EXPECT_EQ(uploads, 2) << "without a drama save the name still goes up with the next saves";
+    UserDataManager::SetRemoteUploadHook(nullptr);
+    users.SetCharacterName("Ona");
+    FileIOManagerBase io;
+    EXPECT_EQ(UserLocalData::Load(io, UserDataManager::UserLocalDataPath()).DefaultName(), "Ona");
+}
+
+TEST_F(UserDataManagerTest, ABonusAnnouncementCallsBackWhenDismissedOrAtOnceWithNothingToShow) {
+    UserDataManager& users = Start();
+    ValueArray texts;
+    for (const auto& [key, text] :
+         {std::pair{"LOGIN_BONUS_TITLE", "Welcome back"}, std::pair{"LOGIN_BONUS_RUBY_MESSAGE", "A ruby"},
+          std::pair{"LOGIN_BONUS_RUBIES_MESSAGE", "{0} rubies"},
+          std::pair{"CHAPTER_COMPLETE_BONUS_TITLE", "Chapter complete"},
+          std::pair{"CHAPTER_COMPLETE_BONUS_RUBY_MESSAGE", "One ruby for you"},
+          std::pair{"CHAPTER_COMPLETE_BONUS_RUBIES_MESSAGE", "{0} rubies for you"}})
+        texts.push_back(Value(ValueArray{Value(key), Value(text)}));
+    MasterDataManager& master = CreateObject("Master").AddComponent<MasterDataManager>();
+    ASSERT_TRUE(master
+                    .ResponseI18NList(Map({{"language_id", Int(1)}, {"version", Text("1")},
+                                           {"i18n", Value(std::move(texts))}}))
+                    .Ok());
+    users.UserStatus().Lang = 1;
+    const auto presenter = MessagePresenter::Install(&HoldMessage);
+    const struct {
+        const char* Name;
+        bool Login;
+        BonusAmount Pending;
+        const char* Shown;  // none: the callback runs at once
+        BonusAmount After;
+    } cases[] = {
+        {"LoginOneRuby", true, {1, 0}, "A ruby|Welcome back", {0, 0}},
+        {"LoginRubies", true, {5, 2}, "5 rubies|Welcome back", {0, 0}},
+        {"LoginNothing", true, {0, 0}, nullptr, {0, 0}},
+        {"LoginTicketsOnly", true, {0, 3}, nullptr, {0, 3}},
+        {"ChapterOneRuby", false, {1, 0}, "One ruby for you|Chapter complete", {0, 0}},
+        {"ChapterRubies", false, {12, 0}, "12 rubies for you|Chapter complete", {0, 0}},
+        {"ChapterNothing", false, {0, 0}, nullptr, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        g_shown.clear();
+        g_confirm = nullptr;
+        BonusAmount& bonus = c.Login ? users.loginBonus : users.episodeBonus;
+        bonus = c.Pending;
+        int called = 0;
+        if (c.Login)
+            users.AnnounceLoginBonus([&] { ++called; });
+        else
+            users.AnnounceEpisodeBonus([&] { ++called; });
+        if (!c.Shown) {
+            EXPECT_TRUE(g_shown.empty());
+            EXPECT_EQ(called, 1);
+        } else {
+            EXPECT_EQ(g_shown, std::vector<std::string>{c.Shown});
+            EXPECT_EQ(called, 0) << "the callback waits for the message";
+            ASSERT_TRUE(g_confirm);
+            g_confirm();
+            EXPECT_EQ(called, 1);
+        }
+        EXPECT_EQ(bonus.Ruby, c.After.Ruby);
+        EXPECT_EQ(bonus.Ticket, c.After.Ticket);
+    }
+    MessagePresenter::Install(nullptr);
+    users.loginBonus = {4, 0};
+    int called = 0;
+    users.AnnounceLoginBonus([&] { ++called; });
+    EXPECT_EQ(called, 1) << "with nothing to show the message on, the callback runs at once";
+    MessagePresenter::Install(presenter);
+}
+
+TEST_F(UserDataManagerTest, TheClearedChaptersBonusesStayUntilTheChapterEndClearsThem) {
+    UserDataManager& users = Start();
+    EXPECT_FALSE(users.EpisodeClearBonusData().Granted());
+    users.SetGameClearInfo({"me", 2, 10}, {"me", 3, 1}, {4});
+    EXPECT_EQ(users.EpisodeClearBonusData().AssetNum, 10);
+    EXPECT_EQ(users.EpisodeClearVideoBonusData().AssetGroupId, 3);
+    EXPECT_EQ(users.EpisodeClearEndingInfo().EndingId, 4);
+    users.ClearGameClearInfo();
+    EXPECT_FALSE(users.EpisodeClearBonusData().Granted());
+    EXPECT_FALSE(users.EpisodeClearVideoBonusData().Granted());
+    EXPECT_EQ(users.EpisodeClearVideoBonusData().AssetNum, 0);
+    EXPECT_EQ(users.EpisodeClearEndingInfo().EndingId, 0);
 }
 
 TEST_F(UserDataManagerTest, StoredAnalyticsStayUpToOneHundredThousandBytes) {

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiManager.h"
+#include "api/BonusRecords.h"
+#include "api/NetworkManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "base/UnixTimeUtil.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameHeaderUI.h"
+#include "gamescreen/GameHistoryUI.h"
 #include "gamescreen/GameUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -20,12 +24,18 @@
 #include "pages/GameEventTimer.h"
 #include "pages/ItemSearch.h"
 #include "platform/anim/Animator.h"
+#include "platform/net/ITransport.h"
+#include "platform/services/FakeRewardedNetworkA.h"
+#include "platform/services/Services.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tools/standin/StandinServer.h"
+#include "ui/AdManager.h"
 #include "ui/I18nComponent.h"
+#include "ui/ModalMessage.h"
 #include "ui/PrefabManager.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"
@@ -59,6 +69,8 @@ protected:
         user = UserDataManager::Instance();
         manager = &CreateObject("GameUI").AddComponent<GameUIManager>();
         manager->BuildScreen();
+        // The tests load the HUD themselves: the screen's own would share its path.
+        if (auto* own = dynamic_cast<TRUIBase*>(manager->HUD())) platform::scene::Destroy(own->GetGameObject());
         // Nothing of the screen covers the HUD while these tests tap it.
         if (TRUIBase* loading = manager->Loading()) loading->GetGameObject().SetActive(false);
         Step();
@@ -66,6 +78,8 @@ protected:
     // The HUD as the game screen loads it; with `templateKey` the header key names that
     // template instead.
     IGameUI* LoadHud(const char* templateKey = "GAME_HEADER_UI") {
+        // One HUD at a time, so that the tapped paths name one object: the screen's goes first.
+        DropScreenHud();
         if (std::string(templateKey) != "GAME_HEADER_UI") {
             const std::string* path = EngineV1PrefabTable::Table().Find(templateKey);
             if (!path) {
@@ -79,6 +93,12 @@ protected:
         if (hud) hud->SetVisible(true);
         Step();
         return hud;
+    }
+    void DropScreenHud() {
+        if (auto* hud = dynamic_cast<platform::scene::Component*>(manager->HUD())) {
+            platform::scene::Destroy(hud->GetGameObject());
+            Step();
+        }
     }
     GameHeaderUI* LoadHeader() { return dynamic_cast<GameHeaderUI*>(LoadHud()); }
     GameUI* LoadFooter() { return dynamic_cast<GameUI*>(LoadHud("GAME_UI")); }
@@ -111,6 +131,7 @@ using GameFooter = HudFixture;
 }  // namespace
 
 TEST_F(GameHeader, LoadTakesTheTemplatesHudOrAddsTheFooter) {
+    EXPECT_NE(dynamic_cast<GameHeaderUI*>(manager->HUD()), nullptr) << "the game screen loads the header";
     auto* header = dynamic_cast<GameHeaderUI*>(LoadHud());
     ASSERT_NE(header, nullptr) << "the header template carries its own HUD";
     EXPECT_NE(header->GetGameObject().GetComponent<I18nComponent>(), nullptr);
@@ -127,6 +148,79 @@ TEST_F(GameHeader, LoadTakesTheTemplatesHudOrAddsTheFooter) {
     EngineV1PrefabTable::Table().Set("GAME_HEADER_UI", "Prefabs/Game/EngineV1/NoSuchHeader");
     EXPECT_EQ(GameHeaderUI::Load(*manager->UIWrap), nullptr);
     EXPECT_TRUE(Log().Contains("GAME_HEADER_UI"));
+}
+
+TEST_F(GameHeader, PlayAndStopFollowThePreferenceAndDriveGroupPlayback) {
+    GroupScenarioPlaybackController& playback = AddGroupPlayback();
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "auto play on" : "auto play off");
+        SetAutoPlay(autoPlay);
+        playback.ResumePlay();
+        GameHeaderUI* header = LoadHeader();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(Shown(*header, "Play"), !autoPlay);
+        EXPECT_EQ(Shown(*header, "Stop"), autoPlay);
+        EXPECT_EQ(playback.IsPausedPlay(), !autoPlay) << "the header pauses playback when auto play is off";
+
+        if (autoPlay) {
+            ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(header->GetTransform(), "Stop"))));
+            Step();
+            EXPECT_FALSE(RunningStory::IsAutoPlay());
+            EXPECT_TRUE(Shown(*header, "Play"));
+            EXPECT_FALSE(Shown(*header, "Stop"));
+            EXPECT_TRUE(playback.IsPausedPlay());
+        }
+        ASSERT_TRUE(TapObject(Ui().PathOf(*FindDescendant(header->GetTransform(), "Play"))));
+        Step();
+        EXPECT_TRUE(RunningStory::IsAutoPlay());
+        EXPECT_TRUE(Shown(*header, "Stop"));
+        EXPECT_FALSE(Shown(*header, "Play"));
+        EXPECT_FALSE(playback.IsPausedPlay());
+        platform::scene::Destroy(header->GetGameObject());
+        Step();
+    }
+}
+
+TEST_F(GameHeader, TheMenuPausesAndItsCloseResumesOnlyWhatWasPlaying) {
+    GroupScenarioPlaybackController& playback = AddGroupPlayback();
+    SetAutoPlay(true);
+    GameHeaderUI* header = LoadHeader();
+    ASSERT_NE(header, nullptr);
+    GameObject* menuButton = FindDescendant(header->GetTransform(), "MenuButton");
+    ASSERT_NE(menuButton, nullptr);
+    struct Case {
+        const char* name;
+        bool pausedBefore;
+        bool disableAutoPlay;  // set by the menu's restart or match end
+        bool playingAfter;
+    } cases[] = {
+        {"playing before", false, false, true},
+        {"paused before", true, false, false},
+        {"the menu restarted the chapter", false, true, false},
+        {"the next close after a restart", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pausedBefore)
+            header->PlayerGroup().ShowPaused();
+        else
+            header->PlayerGroup().RefreshPlayState();
+        ASSERT_EQ(playback.IsPausedPlay(), c.pausedBefore);
+        ASSERT_TRUE(TapObject(Ui().PathOf(*menuButton)));
+        Step();
+        auto* menu = manager->Modals().Find<ModalCommonMenu>(true);
+        ASSERT_NE(menu, nullptr) << "the menu button opens the in-game menu";
+        EXPECT_TRUE(playback.IsPausedPlay()) << "the open menu pauses playback";
+        EXPECT_TRUE(Shown(*header, "Play"));
+        GameHeaderUI::DisableAutoPlay = c.disableAutoPlay;
+        Frames(3);
+        EXPECT_TRUE(playback.IsPausedPlay()) << "nothing resumes while the menu is open";
+        menu->Hide();
+        Frames(2);
+        EXPECT_EQ(!playback.IsPausedPlay(), c.playingAfter);
+        EXPECT_EQ(Shown(*header, "Stop"), c.playingAfter);
+        EXPECT_FALSE(GameHeaderUI::DisableAutoPlay) << "a close clears the request";
+    }
 }
 
 TEST_F(GameHeader, AChoiceLocksPlayAndStopAndTheMenuOnlyWithQTEEnabled) {
@@ -302,15 +396,6 @@ TEST_F(GameFooter, TheVideoBonusCountdownShowsWholeHours) {
     EXPECT_FALSE(button->ActiveSelf()) << "hidden again on every frame";
 }
 
-TEST_F(GameFooter, TheVideoBonusButtonDoesNothingWithoutABonus) {
-    GameUI* footer = LoadFooter();
-    ASSERT_NE(footer, nullptr);
-    user->VideoBonus = 0;
-    footer->OnVideoBonus();
-    Step();
-    EXPECT_TRUE(manager->Modals().Entries().empty()) << "no bonus: no question, no video";
-}
-
 TEST_F(HudFixture, TheEventTimerMovesItsCountdownUnderEachAnchorAndResetsWhenHidden) {
     GameEventTimer* timer = manager->EventTimer();
     ASSERT_NE(timer, nullptr) << Log().Tail();
@@ -445,3 +530,124 @@ INSTANTIATE_TEST_SUITE_P(PhoneScreens, HudTemplateLayout,
                          [](const ::testing::TestParamInfo<ScreenCase>& p) {
                              return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
+
+namespace {
+
+// The footer's video bonus against the stand-in server, with the first ad network scripted.
+class FooterVideoBonus : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        ASSERT_TRUE(Server.Start().Ok());
+        ApiManager::BaseAddress = Server.BaseUrl();
+        platform::net::ITransport::AllowInsecureLoopback = true;
+        auto& managers = *Ui().Find("Managers");
+        auto& network = managers.AddComponent<NetworkManager>();
+        managers.AddComponent<ApiManager>();
+        Step();
+        bool authed = false;
+        network.OauthRequest([&] { authed = true; }, [] {});
+        ASSERT_TRUE(Pump([&] { return authed; }));
+        Ads.InitializeAtOnce = true;
+        Ads.LoadAnswer = platform::services::FakeRewardedNetworkA::Answer::Loaded;
+        platform::services::Services::SetRewardedNetworkA(&Ads);
+        user->SetVideoAdsEnabled(true);
+        user->VideoBonus = 5;
+        AdManager::Instantiate();
+        Step();
+    }
+    void TearDown() override {
+        platform::services::Services::SetRewardedNetworkA(nullptr);
+        Server.Stop();
+        HudFixture::TearDown();
+    }
+    int BonusCalls() const {
+        int n = 0;
+        for (const auto& request : Server.Requests("/api"))
+            for (const std::string& id : request.OperationIds) n += id == VideoBonusRequest::ApiId;
+        return n;
+    }
+    // The open message's text, tapped on the named button ("ok" or "cancel").
+    std::string AnswerMessage(const char* button) {
+        auto* message = manager->Modals().Find<ModalMessage>(true);
+        if (!message) {
+            ADD_FAILURE() << "no message is open";
+            return {};
+        }
+        const std::string text =
+            Ui().TextOf(*FindDescendant(message->GetTransform(), "message")).value_or("");
+        platform::Ref<ModalMessage> open(message);
+        EXPECT_TRUE(TapObject(Ui().PathOf(*FindDescendant(message->GetTransform(), button))));
+        // The dialog closes after its fade.
+        EXPECT_TRUE(RunUntil([&] { return !open || !open->GetGameObject().ActiveInHierarchy(); }, 120));
+        Frames(2);
+        return text;
+    }
+
+    standin::StandinServer Server;
+    platform::services::FakeRewardedNetworkA Ads;
+};
+
+}  // namespace
+
+TEST_F(FooterVideoBonus, AWatchedVideoClaimsTheBonusAndAFailedOrDeclinedOneDoesNot) {
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    using Answer = platform::services::FakeRewardedNetworkA::Answer;
+    struct Case {
+        const char* name;
+        bool accept;
+        Answer show;
+        bool noAdMessage;
+        int claims;
+    } cases[] = {
+        {"declined", false, Answer::Completed, false, 0},
+        {"the video fails", true, Answer::ShowFailed, true, 0},
+        {"the video is skipped", true, Answer::Skipped, true, 0},
+        {"watched", true, Answer::Completed, false, 1},
+    };
+    int claims = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ads.ShowAnswer = c.show;
+        const std::size_t shows = Ads.Shows.size();
+        ASSERT_TRUE(
+            TapObject(Ui().PathOf(*FindDescendant(footer->GetTransform(), GameUI::VideoBonusButtonName))));
+        Frames(2);
+        EXPECT_EQ(AnswerMessage(c.accept ? "ok" : "cancel"), "GET_ADBONUS_POINT") << "asked first";
+        EXPECT_EQ(Ads.Shows.size(), shows + (c.accept ? 1 : 0));
+        if (c.noAdMessage) {
+            EXPECT_EQ(AnswerMessage("ok"), "NO_AD_ERROR");
+        }
+        claims += c.claims;
+        ASSERT_TRUE(Pump([&] { return BonusCalls() == claims; }));
+        Frames(5);
+        EXPECT_EQ(BonusCalls(), claims);
+        EXPECT_EQ(manager->Modals().Find<ModalMessage>(true), nullptr);
+    }
+}
+
+TEST_F(FooterVideoBonus, NoVideoReadyOrNoBonusAsksNothing) {
+    GameUI* footer = LoadFooter();
+    ASSERT_NE(footer, nullptr);
+    for (const bool videoReady : {false, true}) {
+        SCOPED_TRACE(videoReady ? "no bonus" : "no video");
+        user->SetVideoAdsEnabled(videoReady);
+        user->VideoBonus = videoReady ? 0 : 5;
+        footer->OnVideoBonus();
+        Frames(2);
+        EXPECT_EQ(manager->Modals().Find<ModalMessage>(true), nullptr);
+        EXPECT_TRUE(Ads.Shows.empty());
+    }
+}
+
+TEST_F(HudFixture, TheHistoryPanelStaysHiddenWhenOpenedWithAMessage) {
+    auto& panel = CreateObject("GameHistoryUI", true, manager->UIWrap.Get()).AddComponent<GameHistoryUI>();
+    TRUIManager::InitialiseUI(panel, nullptr, nullptr);
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf()) << "hidden at Init";
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["message"] = std::string("Mia: Where shall we go?");
+    panel.Open(data);
+    Step();
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf()) << "the panel has no history view to show";
+}

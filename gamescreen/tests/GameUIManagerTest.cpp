@@ -7,6 +7,8 @@
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/IGameClearUI.h"
+#include "gamescreen/IGameUI.h"
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/ModalCommonMenu.h"
 #include "pages/ChoiceSelectPageWindow.h"
@@ -347,4 +349,48 @@ TEST_F(GameUIManagerTest, AMessageModalOverTheGameScreenTakesItsTaps) {
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(cancel, 0);
     EXPECT_TRUE(ui->CanvasReceivesRaycasts());
+}
+
+// The HUD and the chapter-clear screen load with the other components (the screen hidden); the
+// HUD shows exactly while the UI is not hidden, the text box's shown state overriding it when
+// it is set last; after Clear both are absent and the chapter-end forwards do nothing.
+TEST_F(GameUIManagerTest, TheHudAndTheClearScreenLoadAndFollowTheFlags) {
+    IGameUI* hud = ui->HUD();
+    ASSERT_NE(hud, nullptr) << Log().Tail();
+    IGameClearUI* clear = ui->ClearScreen();
+    ASSERT_NE(clear, nullptr) << Log().Tail();
+    auto* screen = dynamic_cast<TRUIBase*>(clear);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(Active(*screen)) << "the chapter-clear screen is hidden until the chapter ends";
+    EXPECT_FALSE(hud->Visible()) << "hidden until the script shows the UI";
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool visible;
+    } steps[] = {
+        {"UI shown", [&] { ui->SetUIHidden(false); }, true},
+        {"UI hidden", [&] { ui->SetUIHidden(true); }, false},
+        {"text box shown", [&] { ui->SetTextBoxHidden(false); }, true},
+        {"paused", [&] { ui->SetPaused(true); }, false},
+        {"UI shown while paused", [&] { ui->SetUIHidden(false); }, true},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(hud->Visible(), s.visible) << s.step;
+    }
+
+    ui->Clear();
+    EXPECT_EQ(ui->HUD(), nullptr);
+    EXPECT_EQ(ui->ClearScreen(), nullptr);
+    int finished = 0;
+    ui->ShowGameClearUI(ScenarioRef{1, "", 2, "", 3, 1}, {}, [&](const ScenarioRef&) { ++finished; });
+    ui->ShowGetTicket(2, [&] { ++finished; });
+    ui->ShowUI();
+    ui->UpdateUIVisible();
+    Frames(5);
+    EXPECT_EQ(finished, 0);
+    ui->LoadComponents();
+    EXPECT_NE(ui->HUD(), nullptr) << "loaded again for the next chapter";
+    EXPECT_NE(ui->ClearScreen(), nullptr);
 }

@@ -26,6 +26,8 @@ using Start = bool (GroupScenarioPlaybackController::*)(std::function<void(bool)
 
 class ScenarioEnd : public game::testing::GameTestEngine {
 protected:
+    explicit ScenarioEnd(platform::testing::TestOptions options = {}) : GameTestEngine(options) {}
+
     struct Device {
         GroupScenarioManager* Group = nullptr;
         GroupScenarioPlaybackController* Playback = nullptr;
@@ -183,6 +185,30 @@ TEST_F(ScenarioEnd, AnAwayPartnerHoldsTheCheckpointUntilItIsBack) {
     a.Group->Client()->Deliver({Kind::PlayerJoined, partner, "matching-B", {}, {}});
     ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 10));
     EXPECT_EQ(a.Result, std::optional<bool>(true)) << "the bit that came meanwhile counts";
+}
+
+// Frames of the longest step the clock allows, so that half an hour passes in few frames.
+class ScenarioEndLongAbsence : public ScenarioEnd {
+protected:
+    ScenarioEndLongAbsence() : ScenarioEnd(Coarse()) {}
+    static platform::testing::TestOptions Coarse() {
+        platform::testing::TestOptions options;
+        options.Step = 1.0 / 3.0;
+        return options;
+    }
+};
+
+TEST_F(ScenarioEndLongAbsence, APartnerAwayForTheWholeAbsenceWaitFailsTheCheckpoint) {
+    ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
+    Frames(3);
+    a.Group->Client()->Deliver(
+        {RealtimeSession::Delivery::Kind::PlayerAway, a.Partner()->ActorId, {}, {}, {}});
+    Seconds(GroupScenarioPlaybackController::PartnerAbsenceWaitTime - 5);
+    EXPECT_FALSE(a.Result) << "still waiting for the partner";
+    Seconds(10);
+    EXPECT_EQ(a.Result, std::optional<bool>(false));
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+    EXPECT_TRUE(Log().Contains("the partner stayed away"));
 }
 
 TEST_F(ScenarioEnd, APartnerWhoLeftOrALostConnectionFailsTheCheckpoint) {

@@ -88,6 +88,7 @@ void StandinServer::Record(const HttpRequest& request) {
     if (request.Path == "/api") record.OperationIds = BatchIds(request.Body);
     m_recordedBodyBytes += record.Body.size();
     m_requests.push_back(std::move(record));
+    ++m_recordedTotal;
     while (m_requests.size() > std::max<std::size_t>(m_limits.Requests, 1)) {
         m_recordedBodyBytes -= m_requests.front().Body.size();
         m_requests.pop_front();
@@ -212,6 +213,18 @@ std::vector<RecordedRequest> StandinServer::Requests(const std::string& path) co
     std::vector<RecordedRequest> out;
     for (const auto& r : m_requests)
         if (r.Path == path) out.push_back(r);
+    return out;
+}
+
+std::vector<std::vector<std::string>> StandinServer::BatchIdsSince(std::uint64_t& seen) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::vector<std::string>> out;
+    const std::uint64_t firstKept = m_recordedTotal - m_requests.size();
+    for (std::uint64_t i = std::max(seen, firstKept); i < m_recordedTotal; ++i) {
+        const RecordedRequest& r = m_requests[static_cast<std::size_t>(i - firstKept)];
+        if (r.Path == "/api") out.push_back(r.OperationIds);
+    }
+    seen = m_recordedTotal;
     return out;
 }
 

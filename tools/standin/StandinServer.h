@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -99,6 +100,9 @@ public:
     // The recorded requests, oldest first (see RecordedRequests for the bounds).
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> Requests(const std::string& path) const;
+    // The call ids of each "/api" batch recorded after the first `seen` requests (of those still
+    // kept), oldest first; `seen` becomes the count of requests recorded so far.
+    std::vector<std::vector<std::string>> BatchIdsSince(std::uint64_t& seen) const;
     // Runs f on the handlers under the server's lock.
     void WithHandlers(const std::function<void(StandinHandlers&)>& f);
     // Objects served by GET under "/store/"; runs f under the server's lock.
@@ -118,6 +122,7 @@ private:
     std::map<std::string, std::deque<ScriptedReply>> m_scripts;
     std::deque<RecordedRequest> m_requests;
     std::size_t m_recordedBodyBytes = 0;
+    std::uint64_t m_recordedTotal = 0;  // every request recorded, also those let go
     std::chrono::steady_clock::time_point m_lastActivity;
     int m_port = 0;
     std::string m_host;

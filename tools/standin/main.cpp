@@ -1,7 +1,8 @@
 // sorvane-standin-server: the stand-in API server on a loopback address. It answers the token
 // grant and the batch endpoint from state kept in memory (seeded from the JSON files of
-// --seed), writes its port to --port-file, and stops on SIGINT/SIGTERM, after --exit-when-idle
-// seconds without a request, or with --exit-with-parent once the process that started it is gone.
+// --seed), writes its port to --port-file, prints the call ids of each batch it answered
+// ("calls: 050020 050030"), and stops on SIGINT/SIGTERM, after --exit-when-idle seconds without
+// a request, or with --exit-with-parent once the process that started it is gone.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -153,8 +154,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const auto idleLimit = std::chrono::duration<double>(idleSeconds);
+    std::uint64_t seen = 0;
+    auto printCalls = [&] {
+        for (const auto& ids : server.BatchIdsSince(seen)) {
+            std::string line = "calls:";
+            for (const std::string& id : ids) line += " " + id;
+            std::printf("%s\n", line.c_str());
+        }
+        std::fflush(stdout);
+    };
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        printCalls();
         if (idleSeconds > 0 && server.IdleFor() > idleLimit) {
             std::printf("idle for %.0f s, stopping\n", idleSeconds);
             break;
@@ -165,5 +176,6 @@ int main(int argc, char** argv) {
         }
     }
     server.Stop();
+    printCalls();
     return 0;
 }

@@ -293,6 +293,22 @@ TEST(StandinServer, TheRecordKeepsBoundedSummaries) {
     EXPECT_EQ(reports.front()["n"].AsInt(), 20);
 }
 
+TEST(StandinServer, EachBatchsCallIdsAreHandedOutOnceAlsoPastTheRecordsBound) {
+    standin::StandinLimits limits;
+    limits.Requests = 4;
+    standin::StandinServer server(limits);
+    ASSERT_TRUE(server.Start().Ok());
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(server.BatchIdsSince(seen).empty());
+    for (const char* id : {"050020", "050030"}) ASSERT_EQ(StatusOf(Exchange(server.Port(), Post("/api", Batch(id, 0)))), 200);
+    EXPECT_EQ(server.BatchIdsSince(seen),
+              (std::vector<std::vector<std::string>>{{"050020"}, {"050030"}}));
+    EXPECT_TRUE(server.BatchIdsSince(seen).empty()) << "each batch once";
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(StatusOf(Exchange(server.Port(), Post("/api", Batch("050001", 0)))), 200);
+    EXPECT_EQ(server.BatchIdsSince(seen).size(), 4u) << "the batches still kept";
+    EXPECT_EQ(seen, 8u);
+}
+
 TEST(StandinServer, SlowClientsNeitherHoldUpOthersNorStayPastTheReadTimes) {
     standin::StandinLimits limits;
     limits.Http.HeaderTime = std::chrono::milliseconds(400);

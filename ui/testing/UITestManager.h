@@ -23,6 +23,7 @@ namespace ui_test {
 
 class OutGameUITest : public game::testing::GameTestEngine {
 protected:
+    explicit OutGameUITest(platform::testing::TestOptions options = {}) : GameTestEngine(options) {}
     void SetUp() override {
         GameTestEngine::SetUp();
         Game().PackageName = "net.sorvane.demo";
