@@ -280,9 +280,13 @@ void GameManager::OnNextChapterOpened(std::int32_t dramaId, const ScenarioRef& n
 
 void GameManager::EndEpisode() {
     if (!LoadedScenarioSaveData) {
+        // Group play keeps one per partner; solo play has none on file.
         const std::int32_t drama = LoadedDramaData ? LoadedDramaData->DramaId : 0;
-        LoadedScenarioSaveData = std::make_shared<UserScenarioSaveData>(LoadScenarioSaveDataCreateIfMissing(
-            drama, GroupScenarioIdentity ? GroupScenarioIdentity->GetPartnerMatchingIdentifier() : std::string()));
+        const std::string partner =
+            GroupScenarioIdentity ? GroupScenarioIdentity->GetPartnerMatchingIdentifier() : std::string();
+        LoadedScenarioSaveData = std::make_shared<UserScenarioSaveData>(
+            partner.empty() ? UserScenarioSaveData{} : LoadScenarioSaveDataCreateIfMissing(drama, partner));
+        if (partner.empty()) LoadedScenarioSaveData->DramaID = drama;
     }
     UserScenarioSaveData& scenario = *LoadedScenarioSaveData;
     if (IsSolo || scenario.DramaID == 0) {

@@ -6,6 +6,7 @@
 // only logs.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIManager.h"
+#include "outgame/EndingListPageWindow.h"
+#include "platform/scene/World.h"
+#include "ui/PrefabTables.h"
+#include "ui/ModalReview.h"
+#include "ui/TitleBgmPlayer.h"
 
 namespace {
 
@@ -265,6 +271,62 @@ TEST_F(ChapterEndTest, ARefusedClearIsSentAgainLaterAndLaterUntilTaken) {
     ASSERT_TRUE(Pump([&] { return Users->EpisodeClearBonusData().Granted(); })) << Log().Tail();
     EXPECT_EQ(Calls("050030").size() - before, 3u);
     EXPECT_EQ(Modals->Dialogs.size(), 2u);
+}
+
+// The last chapter of the episode: the player data ("010009") is asked for, the ending rank opens
+// with the server's ending id and the title theme plays, the clear info is emptied; the rank's
+// close opens the story review, whose close fades the screen and loads the title scene. No
+// chapter-clear screen and no next chapter.
+TEST_F(ChapterEndTest, TheEpisodesLastChapterLeadsToTheEndingRankTheReviewAndTheTitle) {
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().ChapterEnd.Endings[{kDrama, kEpisode}] = 3;
+        auto& save = h.State().Catalogue.Saves[{kDrama, kEpisode, 1}];
+        save.Set("chapter_id", platform::Value(std::int32_t{2}));
+        save.Set("command_id", platform::Value(std::int32_t{1}));
+    });
+    // The slot's own file stands at chapter 2 too.
+    game::UserSaveData local(Game->ToSaveDataPath(kDrama, kEpisode, 1));
+    local.DramaId = kDrama;
+    local.EpisodeId = kEpisode;
+    local.StoryId = 1;
+    local.ChapterId = 2;
+    local.CommandId = 1;
+    local.SaveSlot = 1;
+    local.Serial = 1;
+    ASSERT_TRUE(Game->WriteData(local));
+    const int before = Game->StartAttempts();
+    Game->RequestGameStart(kDrama, kEpisode, 1);
+    ASSERT_TRUE(Pump([&] { return Game->StartAttempts() > before && Runner(); })) << Log().Tail();
+    ASSERT_EQ(Game->LoadedSaveData->ChapterId, 2);
+    EXPECT_TRUE(Game->IsEndEpisode());
+    EXPECT_TRUE(Game->NextScenarioRefs().empty());
+    game::EndingRankPageWindow* rank = nullptr;
+    ASSERT_TRUE(PlayToEnd([&] {
+        auto* page = platform::scene::World::Current().FindObjectOfType<game::EndingRankPageWindow>();
+        rank = page && page->GetGameObject().ActiveInHierarchy() ? page : nullptr;
+        return rank != nullptr;
+    })) << Log().Tail();
+    EXPECT_EQ(EndCalls(), (std::vector<std::string>{"050020", "050030", "010009"}));
+    std::any ending;
+    ASSERT_TRUE(rank->Data().TryGetValue("ending_id", ending));
+    EXPECT_EQ(std::any_cast<std::int32_t>(ending), 3) << "the server's ending";
+    EXPECT_TRUE(game::TitleBgmPlayer::IsPlaying());
+    EXPECT_EQ(Users->EpisodeClearEndingInfo().EndingId, 0) << "the clear info is emptied";
+    const auto openReview = [] {
+        auto* review = platform::scene::World::Current().FindObjectOfType<game::ModalReview>();
+        return review && review->GetGameObject().ActiveInHierarchy() ? review : nullptr;
+    };
+    EXPECT_FALSE(openReview()) << "the review waits for the rank";
+
+    rank->Hide();
+    game::ModalReview* review = nullptr;
+    ASSERT_TRUE(Pump([&] { return (review = openReview()) != nullptr; })) << Log().Tail();
+    auto* scenes = game::GlobalSceneManager::Instance();
+    EXPECT_NE(scenes->CurrentScene(), "TitleScene");
+    review->OnCancel();
+    ASSERT_TRUE(Pump([&] { return scenes->CurrentScene() == "TitleScene"; })) << Log().Tail();
+    ASSERT_TRUE(Game->LoadedSaveData);
+    EXPECT_TRUE(!Game->LoadedSaveData->HistoryTextIDs || Game->LoadedSaveData->HistoryTextIDs->empty());
 }
 
 }  // namespace
