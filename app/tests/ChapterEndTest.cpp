@@ -26,8 +26,10 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/IGameClearUI.h"
 #include "outgame/EndingListPageWindow.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "ui/PrefabTables.h"
 #include "ui/ModalReview.h"
 #include "ui/TitleBgmPlayer.h"
@@ -327,6 +329,40 @@ TEST_F(ChapterEndTest, TheEpisodesLastChapterLeadsToTheEndingRankTheReviewAndThe
     ASSERT_TRUE(Pump([&] { return scenes->CurrentScene() == "TitleScene"; })) << Log().Tail();
     ASSERT_TRUE(Game->LoadedSaveData);
     EXPECT_TRUE(!Game->LoadedSaveData->HistoryTextIDs || Game->LoadedSaveData->HistoryTextIDs->empty());
+}
+
+// Through the chapter-clear screen: each panel's button is pressed once it takes taps; the
+// next-chapter panel's ticket starts chapter 2, which the server charges one ticket for.
+TEST_F(ChapterEndTest, TheClearScreensPanelsLeadIntoChapterTwoForOneTicket) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLastLine());
+    const std::int32_t tickets = Users->UserStatus().Ticket;
+    ASSERT_TRUE(PlayToEnd([&] { return Game->ChapterEnds() == 1; })) << Log().Tail();
+    ASSERT_TRUE(game::GameUIManager::Instance()->ClearScreen());
+    std::vector<std::string> pressed;
+    const bool started = Pump(
+        [&] { return Runner() && Runner()->Commands().size() == 1; }, 30,
+        [&] {
+            // Looked up each frame: the next chapter's start builds the game screen anew.
+            game::GameUIManager* ui = game::GameUIManager::Instance();
+            auto* screen = ui ? dynamic_cast<platform::scene::Component*>(ui->ClearScreen()) : nullptr;
+            if (!screen || !screen->GetGameObject().ActiveInHierarchy()) return;
+            for (platform::ui::Button* button : screen->GetGameObject().GetComponentsInChildren<platform::ui::Button>()) {
+                const std::string& name = button->GetGameObject().Name();
+                if (!button->GetGameObject().ActiveInHierarchy() || !button->Interactable() ||
+                    name.find("Menu") != std::string::npos || name.find("Asset") != std::string::npos)
+                    continue;
+                const platform::scene::Transform* panel = button->GetTransform().Parent();
+                const std::string shown = panel ? panel->GetGameObject().Name() : name;
+                if (pressed.empty() || pressed.back() != shown) pressed.push_back(shown);
+                button->Press();
+                return;  // one press a frame
+            }
+        });
+    ASSERT_TRUE(started) << Log().Tail();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"RubyBonus", "NextChapter"}));
+    EXPECT_EQ(Calls("050031").size(), 1u);
+    EXPECT_EQ(Game->LoadedSaveData->ChapterId, 2);
+    EXPECT_EQ(Users->UserStatus().Ticket, tickets - 1);
 }
 
 }  // namespace
