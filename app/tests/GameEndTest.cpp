@@ -14,7 +14,10 @@
 #include "app/GlobalSceneManager.h"
 #include "app/testing/StartTestModals.h"
 #include "data/UserSaveData.h"
+#include "data/MasterDataManager.h"
+#include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeSession.h"
 #include "pages/QuestionUI.h"
 #include "platform/scene/SceneManager.h"
 
@@ -144,6 +147,49 @@ TEST_F(GameEndTest, BackToHomeEndsTheGameThenLoadsTheMainScene) {
         ASSERT_TRUE(Pump([&] { return Scenes->CurrentScene() == "MainScene"; })) << Log().Tail();
         EXPECT_FALSE(Game->m_isInGame);
         EXPECT_FALSE(Game->LoadedSaveData);
+    }
+}
+
+// Leaving the room: a failure with an idle client counts as left; with a live client whose leave
+// the service does not answer the player is told, and the OK tries again, which then succeeds.
+TEST_F(GameEndTest, LeavingTheRoomFailsOverToTheCallbackOrToThePlayer) {
+    struct Case {
+        const char* name;
+        bool idle;
+    };
+    const Case cases[] = {{"an idle client counts as left", true}, {"a live client asks the player", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto hub = std::make_shared<game::LoopbackRoomHub>();
+        auto& room = CreateObject("Group").AddComponent<game::GroupScenarioManager>();
+        room.SetClient(std::make_unique<game::RealtimeSession>(hub, "me-1"));
+        room.Client()->JoinRoom("group_1");
+        game::RealtimeSession partner(hub, "pa-1");
+        partner.JoinRoom("group_1");
+        Pump([] { return false; }, 0.1);
+        if (c.idle)
+            room.Client()->Disconnect();
+        else
+            hub->HoldLeaves(true);
+        int finished = 0;
+        Game->LeaveRoom([&] { ++finished; });
+        // Past every attempt of the room's leave.
+        Pump([&] { return finished > 0 || !Modals->Dialogs.empty(); }, 60);
+        if (c.idle) {
+            EXPECT_EQ(finished, 1);
+            EXPECT_TRUE(Modals->Dialogs.empty());
+            continue;
+        }
+        EXPECT_EQ(finished, 0);
+        ASSERT_EQ(Modals->Dialogs, std::vector<std::string>{game::MasterDataManager::Localised("NETWORK_DEFAULT_ERROR") +
+                                                            "|" + game::MasterDataManager::Localised("TITLE_ERROR")});
+        hub->HoldLeaves(false);
+        Modals->PressOk();
+        ASSERT_TRUE(Pump([&] { return finished > 0; }, 60)) << Log().Tail();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(Modals->Dialogs.size(), 1u);
     }
 }
 
