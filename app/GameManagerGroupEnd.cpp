@@ -109,14 +109,17 @@ void GameManager::StoreGroupClearBonuses(const GroupEpisodeClearResponse& reply)
     UserDataManager* users = UserDataManager::Instance();
     RealtimeSession* client = room ? room->Client() : nullptr;
     RealtimePlayer* local = client ? client->GetLocalPlayer() : nullptr;
-    // The player's own entries go by the player's matching identifier.
-    const std::string own = users && users->UserScenarioSaveDataIndividual
+    // The player's own entries go by the player's nickname in the room, the matching identifier;
+    // with the room gone, by the one the player's scenario save or status names.
+    const bool inRoom = room && local && room->IsJoinedRoom();
+    const std::string own = inRoom ? local->NickName
+                            : users && users->UserScenarioSaveDataIndividual
                                 ? users->UserScenarioSaveDataIndividual->MatchingIdentifier
                                 : users ? users->UserStatus().MatchingIdentifier : std::string();
     if (users)
         users->SetGameClearInfo(EntryFor(reply.ClearBonuses, own), EntryFor(reply.VideoBonuses, own),
                                 reply.ClearEnding);
-    if (!room || !local || !room->IsJoinedRoom()) {
+    if (!inRoom) {
         Log::Warning("The group room is gone at the chapter clear; only the own bonuses are kept");
         return;
     }
