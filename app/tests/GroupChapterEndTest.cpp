@@ -176,4 +176,19 @@ TEST_F(GroupChapterEndTest, TheGuestSavesAsGuestAsksNoClearAndKeepsTheHostsBonus
     EXPECT_EQ(Game->ChapterEnds(), 1);
 }
 
+// The room is lost while the clear is under way: the player's own matching identifier (from the
+// user status) picks the entry kept, and the chapter end goes on without the partner.
+TEST_F(GroupChapterEndTest, WithTheRoomGoneTheOwnMatchingIdentifierPicksTheBonus) {
+    ASSERT_NO_FATAL_FAILURE(MakeDevices(true));
+    Users->UserStatus().MatchingIdentifier = "matching-A";
+    Game->EndChapterScenarioGroup();
+    ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEnd));
+    ASSERT_TRUE(Pump([&] { return Calls("050020").size() == 1; })) << Log().Tail();
+    own.Group->Client()->Disconnect();
+    ASSERT_TRUE(Pump([&] { return Calls("050030").size() == 1; }, 30)) << Log().Tail();
+    ASSERT_TRUE(Pump([&] { return Users->EpisodeClearBonusData().Granted(); })) << Log().Tail();
+    EXPECT_EQ(Users->EpisodeClearBonusData().MatchingIdentifier, "matching-A");
+    EXPECT_TRUE(Log().Contains("The group room is gone at the chapter clear")) << Log().Tail();
+}
+
 }  // namespace
