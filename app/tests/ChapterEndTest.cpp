@@ -365,4 +365,16 @@ TEST_F(ChapterEndTest, TheClearScreensPanelsLeadIntoChapterTwoForOneTicket) {
     EXPECT_EQ(Users->UserStatus().Ticket, tickets - 1);
 }
 
+// A next chapter in an episode without a slot save of its own asks for the running drama.
+TEST_F(ChapterEndTest, ANextEpisodeWithoutASaveIsAskedForUnderTheRunningDrama) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLastLine());
+    Game->StartNextChapter(game::ScenarioRef{2, "Later Days", 1, "Return", 3, game::CHAPTER_TICKET_COST});
+    ASSERT_TRUE(Pump([&] { return !Calls("050031").empty(); })) << Log().Tail();
+    const auto start = Calls("050031").front();
+    EXPECT_EQ(start["drama_id"].AsString(), "7");
+    EXPECT_EQ(start["episode_id"].AsString(), "2");
+    EXPECT_EQ(start["chapter_id"].AsString(), "1");
+    EXPECT_TRUE(Log().Contains("the next chapter is asked for drama 7")) << Log().Tail();
+}
+
 }  // namespace
