@@ -69,8 +69,6 @@ protected:
         user = UserDataManager::Instance();
         manager = &CreateObject("GameUI").AddComponent<GameUIManager>();
         manager->BuildScreen();
-        // The tests load the HUD themselves: the screen's own would share its path.
-        if (auto* own = dynamic_cast<TRUIBase*>(manager->HUD())) platform::scene::Destroy(own->GetGameObject());
         // Nothing of the screen covers the HUD while these tests tap it.
         if (TRUIBase* loading = manager->Loading()) loading->GetGameObject().SetActive(false);
         Step();
