@@ -31,6 +31,7 @@
 #include "engine/SceneStateManager.h"
 #include "base/AudioManager.h"
 #include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/LoadingUI.h"
 #include "groupplay/GroupScenarioManager.h"
@@ -653,6 +654,8 @@ Routine GameManager::FadeAnimation() {
         if (!lines.empty() && current && lines.back()->Id == current->Id) lines.pop_back();
         if (GameUIManager* game = GameUIManager::Instance()) game->RestoreLogHistory(lines);
     }
+    // The pause-stop help a group match asked for shows once the chapter is in view.
+    GameHeaderUI::Show_BallonHelp_PauseStop();
     thread->Run();
 }
 

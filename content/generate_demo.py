@@ -322,6 +322,23 @@ def localised_texts():
         ("NOT_ENOUGH_AVAILABLE_SPACE", "There is not enough free space on this device."),
         ("MAINTENANCE_MESSAGE", "The service is under maintenance. Please try again later."),
         ("FORCE_UPDATE_MESSAGE", "A newer version of the game is needed. Please update it."),
+        ("MASTER_CHPATER_1", "Chapter 1"),
+        ("MASTER_CHPATER_2", "Chapter 2"),
+        ("MASTER_CHPATER_SHORT_1", "Chapter 1"),
+        ("MASTER_CHPATER_SHORT_2", "Chapter 2"),
+        ("MASTER_CHPATER_NAME_1", "The Mirror"),
+        ("MASTER_CHPATER_NAME_2", "Mia's Riddle"),
+        ("GSD17_L27_CHAPTER_COMPLETE", "{0} complete!"),
+        ("GSD18_DLG_2_TITLE", "Next chapter"),
+        ("GSD18_DLG_2_MESSAGE", "Your partner could not be reached. Please try again."),
+        ("CHAPTER_PURCHASE_HOST_POPUP_TITLE", "Unlock the chapters"),
+        ("CHAPTER_PURCHASE_HOST_POPUP_DETAIL", "Neither of you has unlocked every chapter. Unlock them to play on together."),
+        ("CHAPTER_PURCHASE_GUEST_POPUP_TITLE", "Unlock the chapters"),
+        ("CHAPTER_PURCHASE_GUEST_POPUP_DETAIL", "Neither of you has unlocked every chapter. Your partner can unlock them for you both."),
+        ("NO_AD_ERROR", "No video can be shown right now. Please try again later."),
+        ("GET_ADBONUS_POINT", "Watch a video for a bonus"),
+        ("GSD18_L28_MESSAGE", "Watch a video to get more tickets!"),
+        ("GSD18_L28_BUTTON", "Watch"),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -65,12 +65,14 @@ void SetFlag(const std::string& name, bool value) {
     if (RunningStory* story = RunningStory::Current()) story->SetSystemScenarioFlag(name, value, true);
 }
 
-void EventUiOn() {
+void EventUiOn(StoryPageHost& host) {
     if (ChoiceProgress* progress = StoryScreen::CurrentProgress())
         progress->IsEnableEventUI = progress->IsEnableQTE = true;
+    host.OnEventUi(true);
 }
 
-void EventUiOff() {
+void EventUiOff(StoryPageHost& host) {
+    host.OnEventUi(false);
     if (ChoiceProgress* progress = StoryScreen::CurrentProgress())
         progress->IsEnableEventUI = progress->IsEnableQTE = false;
 }
@@ -392,6 +394,7 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
     progress.IsProccessingChoiceDict.try_emplace(endId, true);
     progress.CurrentLife = currentLife;
     progress.SelectedChoiceCommandIdList = std::move(selected);
+    host->OnEventUi(true);
     progress.IsEnableEventUI = true;
     progress.IsSelectedChoice = false;
     if (GroupConnected()) StartSharedChoice(choice, answerType);
@@ -408,6 +411,7 @@ Routine CommandThreadV1::StepChoiceStart(const ScenarioCommand& c) {
         if (progress.CurrentLife > 0) --progress.CurrentLife;
     }
     progress.IsEnableEventUI = false;
+    host->OnEventUi(false);
     std::vector<int> ids;
     for (const ChoiceItemCommand* item : choice.Items) ids.push_back(item->Id);
     SaveBranchConditionFlag(choice.Id, FoundGameOverRoute(ids, endId), true);
@@ -543,7 +547,7 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     StoryPageHost* host = PageHost();
     if (Is<MagicQteShowObjectCommand>(c)) {
         const auto& show = static_cast<const MagicQteShowObjectCommand&>(c);
-        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn();
+        if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn(*host);
         co_return;
     }
     const auto* magic = Is<MagicQteCommand>(c) ? static_cast<const MagicQteCommand*>(&c) : nullptr;
@@ -567,9 +571,9 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         Log::Info("BarrageQTE. (TargetCount:{} / TimeLimit:{})", barrage.TargetCount, barrage.TimeLimit);
     }
     if (host->OpenQTE(static_cast<const CommandV1&>(c))) {
-        EventUiOn();
+        EventUiOn(*host);
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
-        EventUiOff();
+        EventUiOff(*host);
         host->HideQte();
     } else {
         Log::Error("Command {}: the QTE page did not open; the QTE is passed over", c.Id);

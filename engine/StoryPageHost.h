@@ -33,6 +33,9 @@ public:
     // The partner picked this option of the open choice (group play, this device watching):
     // the page shows it and selects it. Hosts whose pages do not follow the partner ignore it.
     virtual void OnChoiceByPartner(int /*commandId*/) {}
+    // A choice page or a QTE opens (true) or ends (false): the in-game HUD locks and frees its
+    // play controls. Hosts without a HUD ignore it.
+    virtual void OnEventUi(bool /*open*/) {}
     // Opens the cipher page; onResult gets each input, onClose runs once when it closes.
     virtual void OpenCryptograph(const CryptographData& data,
                                  std::function<void(const CryptographResult&)> onResult,

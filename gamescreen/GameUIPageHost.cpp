@@ -4,6 +4,7 @@
 
 #include "engine/QteCommands.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/IGameUI.h"
 #include "platform/log/Log.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
@@ -35,6 +36,16 @@ void GameUIPageHost::HideChoiceSelect() {
 
 void GameUIPageHost::OnChoiceByPartner(int commandId) {
     if (ChoiceSelectPageWindow* page = m_choice.Get()) page->OnChoiceByPartner(commandId);
+}
+
+void GameUIPageHost::OnEventUi(bool open) {
+    GameUIManager* manager = GameUIManager::Instance();
+    IGameUI* hud = manager ? manager->HUD() : nullptr;
+    if (!hud) return;
+    if (open)
+        hud->OnOpenEventUI();
+    else
+        hud->OnCloseEventUI();
 }
 
 void GameUIPageHost::OpenCryptograph(const CryptographData& data,

@@ -17,6 +17,8 @@ public:
                           int currentLife, const std::vector<int>& selected) override;
     void HideChoiceSelect() override;
     void OnChoiceByPartner(int commandId) override;
+    // The HUD's play controls follow the open event page.
+    void OnEventUi(bool open) override;
     void OpenCryptograph(const CryptographData& data, std::function<void(const CryptographResult&)> onResult,
                          std::function<void()> onClose) override;
     bool OpenQTE(const CommandV1& qte) override;

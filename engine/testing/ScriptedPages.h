@@ -46,6 +46,7 @@ public:
     const game::CommandV1* openQte = nullptr;
     std::vector<std::pair<int, int>> gameOvers;  // revert id, skip id
     std::vector<float> fades;                    // seconds of each fade out
+    std::vector<bool> eventUi;                   // each open (true) and end (false) of an event page
     std::vector<Message> messages;
     int loadingShown = 0;
     int loadingHidden = 0;
@@ -82,6 +83,7 @@ public:
     // A page refuses to open.
     bool refuseChoice = false;
 
+    void OnEventUi(bool open) override { eventUi.push_back(open); }
     bool OpenChoiceSelect(const game::ChoiceStartCommand& choice, game::ChoiceAnswerType answerType,
                           bool firstTime, int currentLife, const std::vector<int>& selected) override {
         if (refuseChoice) return false;

@@ -189,6 +189,7 @@ TEST_F(RunnerSteps, ARightPickAfterAWrongOneLeavesTheChoice) {
     PlayThrough({1, 2});
     EXPECT_TRUE(runner->IsEnd());
     EXPECT_EQ(marks.marks, (std::vector<std::string>{"b", "right"}));
+    EXPECT_EQ(pages->eventUi, (std::vector<bool>{true, false, true, false})) << "each pick ends its page's event UI";
     EXPECT_EQ(Flag("SYS_CHOICE_SELECTED_ID_2_1"), 9.0f);
     EXPECT_EQ(ui->CurrentLife, 0);
     EXPECT_TRUE(pages->gameOvers.empty());
@@ -396,6 +397,7 @@ TEST_F(RunnerSteps, EachQteHoldsTheRunnerUntilItsPageFinishes) {
         ASSERT_TRUE(Settle()) << c.script;
         ASSERT_NE(pages->openQte, nullptr) << c.script;
         EXPECT_TRUE(ui->IsEnableEventUI && ui->IsEnableQTE) << c.script;
+        EXPECT_EQ(pages->eventUi, std::vector<bool>{true}) << c.script;
         Frames(5);
         EXPECT_TRUE(marks.marks.empty()) << "held while the page runs: " << c.script;
         pages->FinishQte();
@@ -403,6 +405,7 @@ TEST_F(RunnerSteps, EachQteHoldsTheRunnerUntilItsPageFinishes) {
         ASSERT_TRUE(Settle()) << c.script;
         EXPECT_EQ(pages->openQte, nullptr) << "hidden: " << c.script;
         EXPECT_FALSE(ui->IsEnableEventUI || ui->IsEnableQTE) << c.script;
+        EXPECT_EQ(pages->eventUi, (std::vector<bool>{true, false})) << c.script;
         EXPECT_EQ(marks.marks, std::vector<std::string>{"after"}) << c.script;
         EXPECT_EQ(pages->qtes, std::vector<int>{1}) << c.script;
 

@@ -13,6 +13,7 @@
 #include "api/NetworkManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "base/UnixTimeUtil.h"
+#include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameHeaderUI.h"
@@ -612,10 +613,11 @@ TEST_F(FooterVideoBonus, AWatchedVideoClaimsTheBonusAndAFailedOrDeclinedOneDoesN
         ASSERT_TRUE(
             TapObject(Ui().PathOf(*FindDescendant(footer->GetTransform(), GameUI::VideoBonusButtonName))));
         Frames(2);
-        EXPECT_EQ(AnswerMessage(c.accept ? "ok" : "cancel"), "GET_ADBONUS_POINT") << "asked first";
+        EXPECT_EQ(AnswerMessage(c.accept ? "ok" : "cancel"), MasterDataManager::Localised("GET_ADBONUS_POINT"))
+            << "asked first";
         EXPECT_EQ(Ads.Shows.size(), shows + (c.accept ? 1 : 0));
         if (c.noAdMessage) {
-            EXPECT_EQ(AnswerMessage("ok"), "NO_AD_ERROR");
+            EXPECT_EQ(AnswerMessage("ok"), MasterDataManager::Localised("NO_AD_ERROR"));
         }
         claims += c.claims;
         ASSERT_TRUE(Pump([&] { return BonusCalls() == claims; }));
