@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "api/ApiManager.h"
 #include "app/GlobalSceneManager.h"
 #include "base/UnixTimeUtil.h"
 #include "data/DeviceInfoUtil.h"
@@ -14,15 +15,22 @@
 #include "data/UserDramaSaveData.h"
 #include "data/UserLocalData.h"
 #include "data/UserSaveData.h"
+#include "devtools/EditorInteractManager.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
+#include "gamescreen/GameUIManager.h"
+#include "gamescreen/SoundManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/log/Log.h"
 #include "ui/PrefabManager.h"
+#include "ui/RetrySchedule.h"
 
 namespace game {
 
 namespace {
+
+// The music fades out over this long when a game ends.
+constexpr float kEndGameBgmFadeSeconds = 0.3f;
 
 // "yyyy-MM-dd HH:mm:ss" in local time.
 std::string FormatLocalTime(double unixSeconds) {
@@ -39,6 +47,10 @@ std::string FormatLocalTime(double unixSeconds) {
 const bool kFindersInstalled = [] {
     StorySession::SetFinder([]() -> StorySession* { return GameManager::Instance(); });
     RunningStory::SetFinder([]() -> RunningStory* { return GameManager::Instance(); });
+    // A new character name is uploaded with the loaded saves.
+    UserDataManager::SetRemoteUploadHook([] {
+        if (GameManager* manager = GameManager::Instance()) manager->UpdateRemoteUserData();
+    });
     DeviceInfoUtil::SetGameQueries({
         .packageName = [] {
             const GameManager* manager = GameManager::Instance();
@@ -110,17 +122,54 @@ void GameManager::SetPackageName(const std::string& packageName, bool isSolo) {
 }
 
 void GameManager::EndGame(std::function<void()> onFinish) {
-    if (LoadedSaveData && !LoadedSaveData->Path.empty()) {
-        FileIOManagerBase io;
-        if (!io.WriteBinary(*LoadedSaveData))
-            platform::log::Log::Error("The save of drama {} could not be written at its end",
-                                      LoadedSaveData->DramaId);
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopBgm(kEndGameBgmFadeSeconds);
+    if (EditorInteractManager::IsInEditorMode()) {
+        Stop();
+        return;
     }
+    const bool saved = LoadedDramaData && LoadedSaveData && !m_isInTutorial &&
+                       ExistsSaveData(LoadedSaveData->DramaId, LoadedSaveData->EpisodeId, LoadedSaveData->SaveSlot);
+    platform::Ref<TRUIBase> loading(GlobalSceneManager::ShowLoading(true, LoadingStyle::Normal));
+    if (GroupScenarioPlaybackController) GroupScenarioPlaybackController->EndGame();
+    platform::Ref<GameManager> self(this);
+    auto leaveThenEnd = [self, loading, onFinish] {
+        if (GameManager* leaving = self.Get())
+            leaving->LeaveRoom([self, loading, onFinish] {
+                if (TRUIBase* shown = loading.Get(); shown && shown->GetGameObject().ActiveSelf()) shown->Hide();
+                if (GameManager* left = self.Get()) left->OnSavedGameAfterEnd(onFinish);
+            });
+    };
+    if (!saved) {
+        leaveThenEnd();
+        return;
+    }
+    LoadedSaveData->IsDirty = true;
+    // The file keeps the place reached, whatever becomes of the upload.
+    if (!WriteLoadedSave())
+        platform::log::Log::Error("The save of drama {} could not be written at its end", LoadedSaveData->DramaId);
+    if (IsSolo) {
+        OnSavedGameAfterEnd(std::move(onFinish));
+        return;
+    }
+    // A failed upload is not reported: the room is left and the game ends as after a success.
+    RequestSaveData(leaveThenEnd, leaveThenEnd);
+}
+
+void GameManager::OnSavedGameAfterEnd(std::function<void()> onFinish) {
+    if (EditorInteractManager::IsInEditorMode()) {
+        Stop();
+        return;
+    }
+    InitAllSceneObjects(true);
+    SetOutGameFlg();
+    if (GameUIManager::IsInstantiated()) GameUIManager::Instance()->Activate(false);
+    if (MasterDataManager::IsInstantiated() && LoadedSaveData)
+        MasterDataManager::Instance()->PutTopToSorvane(LoadedSaveData->DramaId);
     LoadedSaveData.reset();
     LoadedDramaData.reset();
     LoadedDramaSaveData.reset();
-    SetOutGameFlg();
-    LeaveRoom(std::move(onFinish));
+    LoadedScenarioSaveData.reset();
+    if (onFinish) onFinish();
 }
 
 void GameManager::BackToHome() {
@@ -162,8 +211,44 @@ void GameManager::SetOutGameFlg() {
     StoreInGameFlags(false, false, nullptr);
 }
 
-void GameManager::LeaveRoom(std::function<void()> onFinish) {
-    if (onFinish) onFinish();
+void GameManager::RequestGroupEpisodeEventEnd(bool isAnotherAct, std::function<void()> onFinish) {
+    if (!LoadedSaveData || !GroupScenarioIdentity) {
+        platform::log::Log::Info("The group event end is not sent: no {} is loaded",
+                                 LoadedSaveData ? "player identity" : "save");
+        if (onFinish) onFinish();
+        return;
+    }
+    platform::Ref<GameManager> self(this);
+    RetrySchedule::Run(
+        *this, "the group event end",
+        [self, isAnotherAct](std::function<void()> succeeded, std::function<void()> failed) {
+            GameManager* gm = self.Get();
+            ApiManager* api = ApiManager::Instance();
+            if (!gm || !api || !gm->LoadedSaveData || !gm->GroupScenarioIdentity) {
+                failed();
+                return;
+            }
+            api->RequestGroupEpisodeEventEnd(*gm->GroupScenarioIdentity, *gm->LoadedSaveData, isAnotherAct,
+                                             std::move(succeeded), std::move(failed));
+        },
+        [onFinish = std::move(onFinish)] {
+            if (onFinish) onFinish();
+        });
+}
+
+void GameManager::UpdateRemoteUserData() {
+    if (EditorInteractManager::IsInEditorMode() && m_isInTutorial) return;
+    RequestSaveData({}, {});
+}
+
+void GameManager::RequestSaveData(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    ApiManager* api = ApiManager::Instance();
+    if (!api) {
+        if (onFailure) onFailure();
+        return;
+    }
+    api->RequestSaveUserData(LoadedSaveData.get(), LoadedDramaSaveData.get(), std::move(onSuccess),
+                             std::move(onFailure));
 }
 
 void GameManager::JumpCommand(int commandId) {

@@ -18,6 +18,7 @@
 #include "data/StandaloneConfigAsset.h"
 #include "engine/DramaManifest.h"
 #include "engine/RunningStory.h"
+#include "gamescreen/ScenarioRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
@@ -35,6 +36,8 @@ class PlayerEndingSaveData;
 class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
+class GroupEpisodeClearResponse;
+enum class GroupEventType : std::int32_t;
 
 class GameManager : public ManagerSingleton<GameManager>, public RunningStory {
     PF_COMPONENT(GameManager, ManagerSingleton<GameManager>)
@@ -57,6 +60,9 @@ public:
     std::optional<game::GroupScenarioIdentity> GroupScenarioIdentity;
     // The synchronised-playback controller of group play; false outside it.
     platform::Ref<game::GroupScenarioPlaybackController> GroupScenarioPlaybackController;
+    // The scenario save of the drama played (with the partner's matching identifier in group
+    // play); read when the episode ends, when none is kept.
+    std::shared_ptr<UserScenarioSaveData> LoadedScenarioSaveData;
 
     // The running story's view of the fields above.
     UserSaveData* LoadedSave() const override { return LoadedSaveData.get(); }
@@ -74,12 +80,30 @@ public:
     bool InGame() const override { return m_isInGame; }
     // Sets the drama package and the solo flag together, logging both as an info line.
     void SetPackageName(const std::string& packageName, bool isSolo);
-    // Ends the running drama: the loaded save is written, the drama unloaded and the room
-    // left; then the callback runs.
+    // Ends the running drama: the music fades out; with a save file of the loaded chapter (and not
+    // in the tutorial) the save is marked for upload and, in group play, uploaded before the room
+    // is left; otherwise only the room is left. Then the game objects are reset, the in-game
+    // flags cleared, the drama unloaded and the callback runs. In editor mode the game only stops.
     virtual void EndGame(std::function<void()> onFinish);
-    // Leaves the group room, then runs the callback. Rooms cannot be joined in this build, so
-    // there is nothing to leave and the callback runs at once.
+    // Leaves the group room, then runs the callback. A failure with a client that is already
+    // idle counts as left; otherwise the player is told and the OK tries again.
     virtual void LeaveRoom(std::function<void()> onFinish);
+    // The common tail of EndGame.
+    void OnSavedGameAfterEnd(std::function<void()> onFinish);
+    // The group event end of the loaded save ("another act" when the flag is set); failures are
+    // sent again on the retry schedule, then the callback runs.
+    void RequestGroupEpisodeEventEnd(bool isAnotherAct, std::function<void()> onFinish);
+    // Uploads the loaded save and drama save, with no callbacks (not in editor mode during the
+    // tutorial).
+    void UpdateRemoteUserData();
+    // Uploads the loaded save and drama save, passing the callbacks through.
+    void RequestSaveData(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // The episode ends with the loaded chapter: the running manifest has no chapter after it in
+    // the loaded save's episode (true without a manifest or save).
+    bool IsEndEpisode() const;
+    // Chapter ends that reported to the server (an end without a drama, save or identity only
+    // logs and does not count).
+    int ChapterEnds() const { return m_chapterEnds; }
     // EndGame, then the main scene loads.
     void BackToHome() override;
     // Asks the server to open the slot's chapter (chapter 1 without a save) under the loading
@@ -146,7 +170,14 @@ public:
     bool GetScenarioFlag(const std::string& expression, bool checkSelf) const override;
     void GoToGameOver(int commandId) override;
     void AutoStop() override;
+    // The chapter just played is reported (save, then clear) and its bonuses kept, then the
+    // chapter-clear screen opens, whose choice starts the next chapter, or the episode ends. Each
+    // server step that fails is sent again on the retry schedule. Without a loaded drama, save or
+    // identity it only logs, and the runner stays.
     void EndChapterScenarioSolo() override;
+    // The same with the partner: the scenario-end syncs between the steps, the host's save as
+    // ScenarioEndHost, and only the host (or a player whose room is gone) asks for the clear and
+    // hands the partner its bonuses.
     void EndChapterScenarioGroup() override;
     // The character name of the group player whose character id this is.
     std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const override;
@@ -383,8 +414,39 @@ protected:
     platform::routine::Routine StartInEditorWithScript(std::string script, std::string name);
     platform::routine::Routine StartInEditorMode(std::string manifestText);
 
+    // The chapter end's steps (GameManagerChapterEnd.cpp).
+public:
+    struct PlayedChapterIds {
+        std::int32_t EpisodeId = 0;
+        std::int32_t ChapterId = 0;
+    };
+    // The ids of the chapter just played: the player's individual scenario save from the
+    // server when it names a chapter, else the loaded save's own.
+    PlayedChapterIds ChapterPlayed() const;
+    // The chapter-clear screen's references: the chapter just played, and the next one unless
+    // the episode ends.
+    ScenarioRef CurrentScenarioRef() const;
+    std::vector<ScenarioRef> NextScenarioRefs() const;
+    // The next-chapter start the chapter-clear screen hands over.
+    void StartNextChapter(const ScenarioRef& next);
+
+protected:
+    bool CanEndChapter(const char* mode) const;
+    void ForgetActiveThread();
+    void SendChapterSave(GroupEventType type, std::function<void()> onSaved);
+    void SendChapterClear(const PlayedChapterIds& played,
+                          std::function<void(const GroupEpisodeClearResponse&)> onCleared);
+    static void StoreGroupClearBonuses(const GroupEpisodeClearResponse& reply);
+    // The partner's nickname in the group room; empty outside one.
+    static std::string PartnerNickname();
+    void ShowChapterEnd();
+    void OnNextChapterOpened(std::int32_t dramaId, const ScenarioRef& next);
+    void EndEpisode();
+    void OpenEpisodeEnding();
+
 private:
     std::optional<StandaloneConfigAsset> m_individualConfig;
+    int m_chapterEnds = 0;
     int m_startAttempts = 0;
 };
 

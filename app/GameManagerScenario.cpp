@@ -135,8 +135,4 @@ void GameManager::RestoreHistoryLog(int restoreCommandId) {
     if (!kept.empty()) ids = std::move(kept);
 }
 
-void GameManager::EndChapterScenarioSolo() { platform::log::Log::Info("The solo chapter ends"); }
-
-void GameManager::EndChapterScenarioGroup() { platform::log::Log::Info("The group chapter ends"); }
-
 }  // namespace game

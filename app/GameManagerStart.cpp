@@ -382,13 +382,23 @@ Routine GameManager::LoadManifest(std::shared_ptr<StartOutcome> outcome) {
         const DramaMasterData* listed = master->GetDramaMasterData(dramaId);
         return listed ? listed : &*LoadedDramaData;
     };
-    UserSaveData& save = *LoadedSaveData;
+    // Kept alive over the waits below; a start that replaced the save meanwhile ends here.
+    const std::shared_ptr<UserSaveData> held = LoadedSaveData;
+    UserSaveData& save = *held;
     if (const ManifestData* latest = drama()->GetManifestData(INT32_MAX);
         latest && save.Serial < latest->serial) {
-        // Made with older content: the save goes back to the start of its chapter.
+        // Made with older content: the server hears the event's end, then the save goes back to
+        // the start of its chapter.
+        const std::int32_t newest = latest->serial;
+        platform::Ref<TRUIBase> loading(GlobalSceneManager::ShowLoading(true, LoadingStyle::Normal));
+        auto ended = std::make_shared<bool>(false);
+        RequestGroupEpisodeEventEnd(false, [ended] { *ended = true; });
+        while (!*ended) co_yield Wait::NextFrame();
+        if (LoadedSaveData != held) co_return;
         save.CommandId = 1;
         save.SyncCommandId = 1;
-        save.Serial = latest->serial;
+        save.Serial = newest;
+        if (TRUIBase* shown = loading.Get(); shown && shown->GetGameObject().ActiveSelf()) shown->Hide();
     }
     if (!drama()->GetManifestData(save.Serial)) {
         ApiManager* api = ApiManager::Instance();

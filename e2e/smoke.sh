@@ -539,6 +539,76 @@ else
 fi
 rm -rf "$folders"
 
+# 8. The chapter's end through the stand-in server in a window: auto mode plays chapter 1 to its
+# end, the chapter end reports it to the server (the chapter's save, then its clear), the
+# chapter-clear screen's panels are each screenshotted once settled and tapped after the auto
+# wait, the next-chapter panel's ticket starts chapter 2, whose first line shows.
+folders=$(mktemp -d)
+log="$OUT/smoke-chapter-end.log"
+out="$OUT/smoke-chapter-end.txt"
+rm -f "$OUT"/smoke-clear-*.png
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+else
+    keys=()
+    [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
+    "$SERVER" --listen 127.0.0.1:0 --port-file "$folders/port" --exit-when-idle 600 \
+        --store "$BUILD/content-packs" "${keys[@]}" >"$OUT/smoke-chapter-end-server.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 1 100); do [[ -s "$folders/port" ]] && break; sleep 0.05; done
+    if [[ ! -s "$folders/port" ]]; then
+        fail "the stand-in server did not start" "$OUT/smoke-chapter-end-server.log"
+    else
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+            --data-dir "$folders/data" --cache-dir "$folders/cache" \
+            --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback --auto \
+            --screenshot-clear-panels "$OUT/smoke-clear-" --exit-after-frames 5400 >"$out" 2>"$log"
+        if no_x_server "$log" "chapter end"; then
+            :
+        else
+            rest="$(cat "$out")"
+            missing=""
+            for line in "Playing chapter 1 of net.sorvane.demo from command 1 " "Chapter ended: END" \
+                        "Clear screen: RubyBonus" "Clear screen: NextChapter" \
+                        "Playing chapter 2 of net.sorvane.demo from command 1 " \
+                        "Mia: Back again? Good. I have a riddle for you."; do
+                case $rest in
+                    *"$line"*) rest=${rest#*"$line"} ;;
+                    *) missing="$line"; break ;;
+                esac
+            done
+            if [[ -z "$missing" ]]; then
+                pass "chapter 1 ended on the chapter-clear screen and the taps led into chapter 2"
+            else
+                fail "the chapter end did not lead into chapter 2: \"$missing\" is missing or out of order" "$out"
+            fi
+            shots=("$OUT"/smoke-clear-*.png)
+            if [[ ${#shots[@]} -ge 2 && -f "${shots[0]}" ]]; then
+                all_sized=1
+                for shot in "${shots[@]}"; do [[ "$(size_of "$shot")" == "size 540 960" ]] || all_sized=0; done
+                if ((all_sized)); then
+                    pass "the chapter-clear panels were screenshotted: ${shots[*]##*/}"
+                else
+                    fail "a chapter-clear panel screenshot is not a 540 x 960 PNG" "$out"
+                fi
+            else
+                fail "fewer than two chapter-clear panels were screenshotted (the complete and next-chapter panels)" "$out"
+            fi
+            # What the server was told, in order: the chapter's save, its clear, the next chapter's start.
+            reported="$(grep -oE "The chapter's (save|clear) was taken by the server|Chapter 2 of episode 1 starts" "$log" | tr '\n' '|')"
+            if [[ "$reported" == "The chapter's save was taken by the server|The chapter's clear was taken by the server|Chapter 2 of episode 1 starts|" ]]; then
+                pass "the server took the chapter's save, then its clear, then started chapter 2"
+            else
+                fail "the chapter end's server steps were not save, clear, next start: \"$reported\"" "$log"
+            fi
+            fail_on_errors "errors during the chapter end" "$log"
+        fi
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -271,7 +271,7 @@ void GameClearUI::OnClickNextChapterNext() {
         auto shop = std::make_shared<UIDataMap>();
         (*shop)["tab"] = std::string("ticket");
         (*shop)["not_enough"] = std::string();
-        ModalFacade::ShowShop(shop, true);
+        ModalFacade::ShowShop(shop, false);  // without the out-game header, as in the story pages
         return;
     }
     ServerLogContext::ResetGameOverCause();

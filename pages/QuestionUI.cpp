@@ -36,6 +36,17 @@ using platform::ui::Button;
 using platform::ui::CanvasGroup;
 using platform::ui::Text;
 
+void QuestionUI::Describe(platform::scene::Schema<QuestionUI>& s) {
+    s.Method("OnBackToHome", &QuestionUI::OnBackToHome);
+}
+
+void QuestionUI::OnBackToHome() {
+    if (RunningStory* story = RunningStory::Current())
+        story->BackToHome();
+    else
+        Log::Warning("The choice modal's home button has no running story to end");
+}
+
 void QuestionUI::Init() {
     TRUIModal::Init();
     Remap();

@@ -35,9 +35,13 @@ public:
     static constexpr float AppearStep = 0.1f;  // seconds between two answers' appear
     static constexpr float RowSpacing = 160;   // canvas units between two answers
 
+    // "OnBackToHome" is the template's name of the home button's action.
+    static void Describe(platform::scene::Schema<QuestionUI>& s);
     void Init() override;
     void Remap() override;
     void Update() override;
+    // The home button: the running story ends and the main scene loads.
+    void OnBackToHome();
     // Builds one answer per option, in script order.
     void InitUI(const std::vector<ChoiceItemCommand*>& options);
 

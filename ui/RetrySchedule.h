@@ -27,8 +27,9 @@ public:
     using Attempt = std::function<void(std::function<void()> succeeded, std::function<void()> failed)>;
 
     // Sends at once and goes on until a send succeeds; then onSuccess runs, once. The waits
-    // run as routines of `host`: once the host is destroyed nothing more is sent and onSuccess
-    // does not run. `what` names the request in the log.
+    // run as routines of `host`: once the host is destroyed (or its object inactive when a
+    // wait starts, which the scheduler logs) nothing more is sent and onSuccess does not run.
+    // `what` names the request in the log.
     static void Run(platform::scene::Behaviour& host, std::string what, Attempt attempt,
                     std::function<void()> onSuccess);
 

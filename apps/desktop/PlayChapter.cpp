@@ -19,12 +19,14 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/IGameClearUI.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/World.h"
 #include "ui/ModalMessage.h"
 
 namespace desktop {
@@ -35,6 +37,14 @@ using platform::MakeError;
 using platform::Result;
 
 namespace {
+
+// A button of one of the clear screen's panels: active, interactable, and not the counter's or
+// the menu's, which stay on screen throughout.
+bool IsPanelButton(const platform::ui::Button& button) {
+    if (!button.GetGameObject().ActiveInHierarchy() || !button.Interactable() || !button.Enabled()) return false;
+    const std::string& name = button.GetGameObject().Name();
+    return name.find("Menu") == std::string::npos && name.find("Asset") == std::string::npos;
+}
 
 struct ChapterFiles {
     std::string script;
@@ -155,6 +165,7 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
         self->m_engine = &engine;
         self->m_runner = runner;
         self->m_auto = autoPlay;
+        self->m_chapterEndsBefore = game->ChapterEnds();
         game::StoryPageHost::SetCurrent(&self->m_pages);
     };
     if (!game::StartChapterRunner(*game, runner, *script, start))
@@ -183,6 +194,7 @@ Result<PlayChapter*> PlayChapter::Attach(platform::boot::Engine& engine, game::C
     self.m_runner = runner;
     self.m_auto = autoPlay;
     self.m_attached = true;
+    if (const game::GameManager* game = game::GameManager::Instance()) self.m_chapterEndsBefore = game->ChapterEnds();
     game::StoryPageHost::SetCurrent(&self.m_pages);
     std::printf("Playing chapter %d of %s from command %d (%zu commands)\n", chapter.chapterId,
                 chapter.source.c_str(), commandId, runner.Commands().size());
@@ -280,12 +292,25 @@ void PlayChapter::OnDestroy() {
 void PlayChapter::Finish() {
     m_finished = true;
     game::CommandThreadV1* runner = m_runner.Get();
+    game::GameManager* game = game::GameManager::Instance();
+    if (game && game->ChapterEnds() > m_chapterEndsBefore) {
+        // The game reported the chapter's end and shows what follows; the runner is gone.
+        std::printf("Chapter ended: END\n");
+        s_exitCode = 0;
+        // Quitting on the chapter-clear screen, the next start plays the chapter again.
+        if (m_attached && game->LoadedSaveData) game->ReachChapterEnd();
+        const bool episodeEnds = game->IsEndEpisode();
+        if (episodeEnds) std::printf("Episode ended\n");
+        std::fflush(stdout);
+        m_followingEnd = !episodeEnds;
+        if (episodeEnds && m_auto && m_engine) m_engine->RequestQuit();
+        return;
+    }
     if (runner && runner->IsEnd()) {
         std::printf("Chapter ended: END\n");
         s_exitCode = 0;
         // A chapter the game started from a save: the save records its end, so that the next
         // start plays it again rather than resuming at its last line.
-        game::GameManager* game = game::GameManager::Instance();
         if (m_attached && game && game->LoadedSaveData && game->activeThread.Get() == runner)
             game->ReachChapterEnd();
     } else if (runner && runner->StoppedAtCommand() > 0) {
@@ -301,6 +326,44 @@ void PlayChapter::Finish() {
     if (m_auto && m_engine) m_engine->RequestQuit();
 }
 
+void PlayChapter::FollowChapterEnd() {
+    game::GameManager* game = game::GameManager::Instance();
+    if (game && game->activeThread) {
+        // The next chapter plays: its runner gets a player of its own.
+        platform::scene::Destroy(GetGameObject());
+        m_followingEnd = false;
+        return;
+    }
+    ConfirmMessage();
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    auto* screen = ui ? dynamic_cast<platform::scene::Component*>(ui->ClearScreen()) : nullptr;
+    platform::ui::Button* panel = nullptr;
+    if (screen && screen->GetGameObject().ActiveInHierarchy())
+        for (platform::ui::Button* button :
+             screen->GetGameObject().GetComponentsInChildren<platform::ui::Button>())
+            if (IsPanelButton(*button)) panel = button;
+    if (panel != m_shownPanel.Get()) {
+        m_shownPanel = platform::Ref<platform::ui::Button>(panel);
+        m_panelSeconds = 0;
+        m_panelSettled = false;
+        if (panel) {
+            const platform::scene::Transform* parent = panel->GetTransform().Parent();
+            m_panelName = parent ? parent->GetGameObject().Name() : panel->GetGameObject().Name();
+            std::printf("Clear screen: %s\n", platform::Text::Printable(m_panelName).c_str());
+            std::fflush(stdout);
+        }
+    }
+    if (!panel) return;
+    m_panelSeconds += platform::loop::Time::DeltaTime();
+    if (!m_panelSettled && m_panelSeconds >= PanelSettleSeconds) {
+        m_panelSettled = true;
+        s_settledPanel = m_panelName;
+    }
+    if (!m_auto || m_panelSeconds < AutoChoiceSeconds) return;
+    m_panelSeconds = 0;
+    panel->Press();
+}
+
 void PlayChapter::Update() {
     using platform::loop::Input;
     if (Input::GetKeyDown(platform::loop::Key::Back)) {
@@ -308,6 +371,10 @@ void PlayChapter::Update() {
         return;
     }
     game::CommandThreadV1* runner = m_runner.Get();
+    if (m_followingEnd) {
+        FollowChapterEnd();
+        return;
+    }
     if (m_finished) return;
     if (!runner) {
         Finish();

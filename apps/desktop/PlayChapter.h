@@ -3,7 +3,9 @@
 // advances, Escape quits; with auto mode it advances by itself and quits at the end. Each message
 // line is printed with its speaker, and the final status when the run stops. A choice opens the
 // choice page, whose options are printed; a tap on one plays its branch, and in auto mode the
-// first option is picked after AutoChoiceSeconds.
+// first option is picked after AutoChoiceSeconds. When the game reports the chapter's end, its
+// chapter-clear screen's panels are printed and, in auto mode, tapped in turn; the next chapter
+// is played the same way.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/Button.h"
 
 namespace desktop {
 
@@ -66,6 +69,11 @@ public:
     static int ExitCode() { return s_exitCode; }
     // For a start that failed before a chapter played.
     static void SetExitCode(int code) { s_exitCode = code; }
+    // The name of the chapter-clear panel on screen, once per panel when it has been shown for
+    // PanelSettleSeconds (its animations over); empty otherwise. The program takes its
+    // screenshot then.
+    static std::string TakeSettledPanel() { return std::exchange(s_settledPanel, std::string()); }
+    static constexpr float PanelSettleSeconds = 1.5f;
 
     void Update() override;
     void OnDestroy() override;
@@ -77,6 +85,10 @@ private:
     // In auto mode, presses OK on an in-game message modal (a popup) open for AutoChoiceSeconds.
     void ConfirmMessage();
     void Finish();
+    // After a chapter end the game took over: the chapter-clear screen's panels are printed as
+    // they appear and, in auto mode, tapped after AutoChoiceSeconds; the next chapter's runner
+    // is followed by a new player, and this one goes.
+    void FollowChapterEnd();
 
     platform::boot::Engine* m_engine = nullptr;
     platform::Ref<game::CommandThreadV1> m_runner;
@@ -84,7 +96,14 @@ private:
     bool m_finished = false;
     bool m_attached = false;  // the game runs the runner; it is followed once it plays
     bool m_autoStarted = false;
+    int m_chapterEndsBefore = 0;  // the game's chapter ends when this play began
+    bool m_followingEnd = false;
+    platform::Ref<platform::ui::Button> m_shownPanel;  // the clear screen's panel button on show
+    float m_panelSeconds = 0;
     static inline int s_exitCode = 0;
+    static inline std::string s_settledPanel;
+    bool m_panelSettled = false;
+    std::string m_panelName;
     int m_shownMessage = 0;
     // The story pages of this play: the choice page through the in-game UI.
     game::GameUIPageHost m_pages;

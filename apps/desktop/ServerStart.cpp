@@ -4,9 +4,11 @@
 
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
+#include "api/RoomRecords.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "apps/desktop/PlayChapter.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandV1.h"
@@ -64,11 +66,35 @@ void ServerStart::RequestDrama() {
     game::ApiManager::Instance()->RequestProductPage(
         DemoDramaId,
         [ref] {
-            if (ServerStart* s = ref.Get()) s->StartChapter();
+            if (ServerStart* s = ref.Get()) s->ConfirmRoom();
         },
         [ref] {
             if (ServerStart* s = ref.Get())
                 s->Fail("the server sent no record of drama " + std::to_string(DemoDramaId));
+        });
+}
+
+void ServerStart::ConfirmRoom() {
+    platform::Ref<ServerStart> ref(this);
+    game::ApiManager::Instance()->RequestRoomConfirmSolo(
+        DemoDramaId, game::DeviceInfoUtil::GetAppVersion(), game::DeviceInfoUtil::GetOsType(),
+        [ref](const game::RoomConfirmResponse& answer) {
+            ServerStart* s = ref.Get();
+            game::GameManager* game = game::GameManager::Instance();
+            if (!s) return;
+            if (!answer.PlayerData || !game) {
+                s->Fail("the solo room confirmation carries no player");
+                return;
+            }
+            // The player's identity for the chapter's reports to the server, alone in the room.
+            game::GroupScenarioIdentity identity;
+            identity.PlayerId = answer.PlayerData->PlayerId;
+            identity.PartnerMatchingIdentifiers = std::vector<std::string>{};
+            game->GroupScenarioIdentity = std::move(identity);
+            s->StartChapter();
+        },
+        [ref] {
+            if (ServerStart* s = ref.Get()) s->Fail("the server did not confirm the solo room");
         });
 }
 
@@ -120,6 +146,7 @@ void ServerStart::Update() {
     auto* runner = game ? dynamic_cast<game::CommandThreadV1*>(game->activeThread.Get()) : nullptr;
     if (runner && runner != m_attached.Get()) {
         m_attached = platform::Ref<game::CommandThreadV1>(runner);
+        m_played = true;
         const int chapter = game->LoadedSaveData ? game->LoadedSaveData->ChapterId : 0;
         const int command = game->LoadedSaveData ? game->LoadedSaveData->CommandId : 0;
         const std::string source = game->LoadedDramaData ? game->LoadedDramaData->PackageName : std::string();
@@ -129,7 +156,8 @@ void ServerStart::Update() {
         if (!attached) Fail(attached.Message());
         return;
     }
-    if (m_attached || !m_auto) return;
+    // Once a chapter plays, the next is the chapter end's to start: no start timeout then.
+    if (m_attached || m_played || !m_auto) return;
     if (FailOnErrorDialog()) return;
     // An auto run has nobody to answer a failed start's dialog: it gives up in time.
     m_waited += platform::loop::Time::DeltaTime();

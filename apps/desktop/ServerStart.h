@@ -1,6 +1,6 @@
 // ServerStart: how the program starts a chapter until the login and title screens exist. It
 // makes the managers the game keeps for the whole run, gets the login token and the drama's
-// record from the API server, and starts the save slot's chapter through
+// record from the API server, confirms the solo room (the player's identity), and starts the save slot's chapter through
 // GameManager::RequestGameStart, the road a player's device takes: the server's episode start and
 // saves, the game scene, the manifest and the chapter's missing packs from the object store, the
 // runner at the saved command. PlayChapter then shows, advances and prints the chapter as with
@@ -45,6 +45,8 @@ public:
 private:
     void Fail(const std::string& why);
     void RequestDrama();
+    // The solo room confirmation ("010008") gives the player's identity for the chapter end.
+    void ConfirmRoom();
     void StartChapter();
     // An auto run: an error dialog open before the chapter plays ends the start at once with
     // its text and the last problem logged, as nobody is there to answer it.
@@ -55,6 +57,7 @@ private:
     bool m_auto = false;
     bool m_failed = false;
     bool m_requested = false;
+    bool m_played = false;  // a chapter has been followed
     float m_waited = 0;
     std::string m_lastProblem;  // the last warning or error logged during the start
     std::optional<platform::Signal<const std::string&, const std::string&, platform::log::LogType>::Id>

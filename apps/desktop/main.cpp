@@ -69,6 +69,7 @@ struct RunOptions {
     std::string screenshot;
     bool screenshotGiven = false;
     std::vector<std::string> screenshotsAt;
+    std::string panelShots;  // PREFIX: a PNG of each chapter-clear panel
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -129,6 +130,10 @@ int Run(const RunOptions& o) {
             return 2;
         }
         shots.emplace_back(frame, text.substr(0, at));
+    }
+    if (o.headless && !o.panelShots.empty()) {
+        std::fprintf(stderr, "--screenshot-clear-panels needs the window; it cannot be used with --headless\n");
+        return 2;
     }
     if (o.headless && !shots.empty()) {
         std::fprintf(stderr, "--screenshot-at needs the window; it cannot be used with --headless\n");
@@ -253,11 +258,20 @@ int Run(const RunOptions& o) {
     // frame-counted runs see the game's real frame time.
     log::Log::Info("Frame loop at {} frames a second", loop::Application::TargetFrameRate());
     int frames = 0;
+    int panelShotCount = 0;
     while (!engine.HasQuit()) {
         engine.RunFrame();
         ++frames;
         for (const auto& [frame, file] : shots)
             if (gl && frame == frames && !gl->Screenshot(file)) return 1;
+        if (const std::string panel = desktop::PlayChapter::TakeSettledPanel(); gl && !panel.empty() &&
+                                                                                  !o.panelShots.empty()) {
+            const std::string file = o.panelShots + std::to_string(++panelShotCount) + "-" + panel + ".png";
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of %s: %s\n", platform::Text::Printable(panel).c_str(),
+                        platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
@@ -340,6 +354,8 @@ static int RunProgram(int argc, char** argv) {
             ->needs(exitOption);
     app.add_option("--screenshot-at", run.screenshotsAt, "write a PNG of frame N: FILE@N (repeatable)")
         ->needs(exitOption);
+    app.add_option("--screenshot-clear-panels", run.panelShots,
+                   "write a PNG of each chapter-clear panel once it has settled: PREFIX<N>-<panel>.png");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
@@ -355,6 +371,21 @@ static int RunProgram(int argc, char** argv) {
         return 2;
     }
     platform::log::Log::SetLevel(level);
+    // Made absolute: downloads are checked to land under these folders, which a relative form
+    // never matches.
+    for (std::string* folder : {&dataDir, &cacheDir}) {
+        if (folder->empty()) continue;
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(*folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "the folder %s cannot be made absolute: %s\n",
+                         platform::Text::Printable(*folder).c_str(), ec.message().c_str());
+            return 2;
+        }
+        std::filesystem::path normal = absolute.lexically_normal();
+        if (normal.has_relative_path() && normal.filename().empty()) normal = normal.parent_path();
+        *folder = normal.string();
+    }
     if (!dataDir.empty()) Paths::SetPersistentDataPath(dataDir);
     if (!cacheDir.empty()) Paths::SetTemporaryCachePath(cacheDir);
     if (!resourcesDir.empty()) Paths::SetResourcesPath(resourcesDir);

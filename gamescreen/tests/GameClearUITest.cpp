@@ -17,6 +17,7 @@
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimePlayer.h"
 #include "groupplay/RealtimeSession.h"
 #include "pages/AssetInfo.h"
@@ -33,6 +34,7 @@
 #include "ui/ModalMessage.h"
 #include "ui/ModalReview.h"
 #include "ui/ModalTicketBounusAd.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIManager.h"
 
@@ -434,6 +436,67 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
         }
         EXPECT_TRUE(RunUntil([&] { return serve() || NextTappable(); }, 600));
         EXPECT_FALSE(TicketModalOpen()) << "a chapter-locked drama offers no ticket bonus";
+    }
+}
+
+// Group play, the next-chapter button: both devices must choose the next chapter; then the
+// counter takes the ticket and the finish callback runs. A partner that does not choose within
+// the limit brings the "GSD18_DLG_2" message over the game screen, whose OK makes the button
+// usable again.
+TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
+    for (const bool partnerChooses : {true, false}) {
+        SCOPED_TRACE(partnerChooses ? "the partner chooses" : "the partner never chooses");
+        TearDown();
+        SetUp();
+        Game().IsSolo = false;
+        auto hub = std::make_shared<LoopbackRoomHub>();
+        // Two devices in one room, each with its group manager (the send tick) and controller.
+        auto device = [&](const std::string& name) {
+            auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
+            group.SetClient(std::make_unique<RealtimeSession>(hub, name));
+            group.Client()->JoinRoom("group_1");
+            auto& playback = CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
+            playback.SetClient(group.Client());
+            playback.SetSaveData(std::make_shared<UserSaveData>());
+            playback.Initialize(true);
+            playback.EndLoading();
+            return &playback;
+        };
+        GroupScenarioPlaybackController* playback = device("demo");  // first in: the host
+        GroupScenarioPlaybackController* partnerPlayback = device("partner");
+        Game().GroupScenarioPlaybackController = playback;
+        ASSERT_TRUE(RunUntil([&] { return playback->IsPlayable() && partnerPlayback->IsPlayable(); }, 300));
+
+        Open(2);
+        ASSERT_TRUE(RunUntil([&] { return RubyTappable(); }, 600));
+        ASSERT_TRUE(TapObject("RubyButton"));
+        ASSERT_TRUE(RunUntil([&] { return NextTappable(); }, 600));
+        ASSERT_TRUE(TapObject("NextButton"));
+        bool partnerDone = false;
+        if (partnerChooses) {
+            ASSERT_TRUE(partnerPlayback->StartSyncNextScenarioChoice([&](bool) { partnerDone = true; }));
+        }
+        auto errorMessage = [&] {
+            return ui->ErrorModalWrap->GetGameObject().GetComponentInChildren<ModalMessage>(false);
+        };
+        ASSERT_TRUE(
+            RunUntil([&] { return !finished.empty() || errorMessage(); },
+                     static_cast<int>(GroupScenarioPlaybackController::NextScenarioChoiceLimit * 60) + 120));
+        if (partnerChooses) {
+            ASSERT_EQ(finished.size(), 1u);
+            EXPECT_EQ(finished.front(), Chapter(3));
+            EXPECT_EQ(screen->CommonPanel().assetInfo->ShownNum(), StandinTickets - 1);
+            EXPECT_TRUE(partnerDone);
+        } else {
+            EXPECT_TRUE(finished.empty());
+            EXPECT_FALSE(NextTappable()) << "the button waits for the message";
+            ASSERT_NE(errorMessage(), nullptr) << "the failure shows over the game screen";
+            Step();  // the dialog binds its data a frame after it opened
+            EXPECT_EQ(Ui().TextOf("message"), MasterDataManager::Localised("GSD18_DLG_2_MESSAGE"));
+            ASSERT_TRUE(TapObject("ok"));
+            EXPECT_TRUE(RunUntil([&] { return NextTappable(); }, 60));
+            EXPECT_FALSE(ui->IsShowModal<ModalWaitingScenario>()) << "the waiting modal is gone";
+        }
     }
 }
 

@@ -137,7 +137,11 @@ protected:
     }
     // Plays on past the last line until the chapter has ended and its player noticed.
     bool PlayToTheEnd() {
+        const game::GameManager* game = game::GameManager::Instance();
+        const int endsBefore = game ? game->ChapterEnds() : 0;
         const bool ended = Pump([&] {
+            // The chapter end takes the runner away as it reports the end.
+            if (game && game->ChapterEnds() > endsBefore) return true;
             game::CommandThreadV1* runner = Runner();
             if (!runner) return false;
             if (runner->IsEnd()) return true;

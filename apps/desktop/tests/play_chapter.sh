@@ -4,6 +4,7 @@
 # --play; with STANDIN_BUILD set to a build folder it is PACKAGE/CHAPTER for --play-store,
 # downloaded from the stand-in server that scripts/standin.sh starts over that build's packs;
 # TARGET "server" with STANDIN_BUILD starts the program's own chapter through that server.
+# PLAY_ARGS, when set, adds its words to the program's options (such as --exit-after-frames N).
 program=$1
 target=$2
 shift 2
@@ -11,16 +12,17 @@ shift 2
 # time (with the store, every pack is then downloaded).
 folders=$(mktemp -d)
 trap 'rm -rf "$folders"' EXIT
+read -r -a extra <<<"${PLAY_ARGS:-}"
 if [ -n "${STANDIN_BUILD:-}" ]; then
   here=$(cd "$(dirname "$0")" && pwd)
   play=(--play-store "$target")
   [ "$target" = server ] && play=()
   out=$(timeout 90 bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
         "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
-        "${play[@]}" --auto --log-level warning 2>&1)
+        "${play[@]}" --auto --log-level warning "${extra[@]}" 2>&1)
 else
   out=$(timeout 60 "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
-        --play "$target" --auto --log-level warning 2>"$folders/stderr")
+        --play "$target" --auto --log-level warning "${extra[@]}" 2>"$folders/stderr")
 fi
 status=$?
 # The lines are read from the standard output; the log goes with a failure's report.
