@@ -102,6 +102,20 @@ void AddIdentity(ApiCall& call, const std::optional<GroupScenarioIdentity>& iden
         .Texts("partner_matching_identifiers", identity->PartnerMatchingIdentifiers);
 }
 
+// The save's place in the story, its serial and chapter flags, and the identity it is sent
+// under: what the check-point save and the event end both send of a save.
+template <class Request>
+void TakeSavePlace(Request& request, const UserSaveData& save, const GroupScenarioIdentity& identity) {
+    request.DramaId = save.DramaId;
+    request.EpisodeId = save.EpisodeId;
+    request.ChapterId = save.ChapterId;
+    request.CommandId = save.CommandId;
+    request.SyncCommandId = save.SyncCommandId;
+    request.Serial = save.Serial;
+    request.ChapterFlags = save.ChapterFlags.Clone();
+    request.Identity = identity;
+}
+
 }  // namespace
 
 ApiBatch GroupEpisodeStartRequest::packed() const {
@@ -135,15 +149,8 @@ GroupEpisodeSaveRequest GroupEpisodeSaveRequest::From(const UserSaveData& save, 
                                                       const GroupScenarioIdentity& identity) {
     GroupEpisodeSaveRequest request;
     request.SaveType = type;
-    request.DramaId = save.DramaId;
-    request.EpisodeId = save.EpisodeId;
-    request.ChapterId = save.ChapterId;
-    request.CommandId = save.CommandId;
-    request.SyncCommandId = save.SyncCommandId;
-    request.Serial = save.Serial;
-    request.ChapterFlags = save.ChapterFlags.Clone();
+    TakeSavePlace(request, save, identity);
     request.EndFlags = save.EndFlags.Clone();
-    request.Identity = identity;
     return request;
 }
 
@@ -165,15 +172,8 @@ ApiBatch GroupEpisodeSaveRequest::packed() const {
 GroupEpisodeEventEndRequest GroupEpisodeEventEndRequest::From(const UserSaveData& save, bool isAnotherAct,
                                                               const GroupScenarioIdentity& identity) {
     GroupEpisodeEventEndRequest request;
-    request.DramaId = save.DramaId;
-    request.EpisodeId = save.EpisodeId;
-    request.ChapterId = save.ChapterId;
-    request.CommandId = save.CommandId;
-    request.SyncCommandId = save.SyncCommandId;
-    request.Serial = save.Serial;
-    request.ChapterFlags = save.ChapterFlags.Clone();
+    TakeSavePlace(request, save, identity);
     request.IsAnotherAct = isAnotherAct ? 1 : 0;
-    request.Identity = identity;
     return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "api/UploadRecords.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 
@@ -65,15 +66,7 @@ ApiBatch StoryEndRequest::packed() const {
         .DecimalText("drama_id", s.DramaId)
         .DecimalText("episode_id", s.EpisodeId)
         .DecimalText("chapter_id", s.ChapterId);
-    batch.Call(SaveApiId)
-        .DecimalText("drama_id", s.DramaId)
-        .DecimalText("episode_id", s.EpisodeId)
-        .DecimalText("story_id", s.StoryId)
-        .DecimalText("point", s.Point)
-        .DecimalText("chapter_id", s.ChapterId)
-        .DecimalText("command_id", s.CommandId)
-        .DecimalText("save_slot", s.SaveSlot)
-        .Text("data", s.Data.ToJson());
+    AddStorySaveCall(batch, s);
     batch.Call("050001");
     return batch;
 }

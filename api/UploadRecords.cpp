@@ -29,6 +29,18 @@ float SystemVolume() {
 
 }  // namespace
 
+void AddStorySaveCall(ApiBatch& batch, const UserSaveData& save) {
+    batch.Call(SaveUserDataRequest::SaveApiId)
+        .DecimalText("drama_id", save.DramaId)
+        .DecimalText("episode_id", save.EpisodeId)
+        .DecimalText("story_id", save.StoryId)
+        .DecimalText("point", save.Point)
+        .DecimalText("chapter_id", save.ChapterId)
+        .DecimalText("command_id", save.CommandId)
+        .DecimalText("save_slot", save.SaveSlot)
+        .Text("data", save.Data.ToJson());
+}
+
 bool SaveUserDataRequest::HasChanges() const {
     return (SaveData && SaveData->IsDirty) || (DramaSaveData && DramaSaveData->IsDirty);
 }
@@ -57,18 +69,7 @@ Value SaveUserDataRequest::SentForm(const UserDramaSaveData* dramaSave) {
 
 ApiBatch SaveUserDataRequest::packed() const {
     ApiBatch batch;
-    if (SaveData && SaveData->IsDirty) {
-        const UserSaveData& s = *SaveData;
-        batch.Call(SaveApiId)
-            .DecimalText("drama_id", s.DramaId)
-            .DecimalText("episode_id", s.EpisodeId)
-            .DecimalText("story_id", s.StoryId)
-            .DecimalText("point", s.Point)
-            .DecimalText("chapter_id", s.ChapterId)
-            .DecimalText("command_id", s.CommandId)
-            .DecimalText("save_slot", s.SaveSlot)
-            .Text("data", s.Data.ToJson());
-    }
+    if (SaveData && SaveData->IsDirty) AddStorySaveCall(batch, *SaveData);
     if (DramaSaveData && DramaSaveData->IsDirty)
         batch.Call(DramaSaveApiId)
             .DecimalText("drama_id", DramaSaveData->DramaId)

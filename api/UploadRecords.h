@@ -32,4 +32,7 @@ public:
     static platform::Value SentForm(const UserDramaSaveData* dramaSave);
 };
 
+// Adds the story save's call "050004": its place as decimal text and its flags as "data".
+void AddStorySaveCall(ApiBatch& batch, const UserSaveData& save);
+
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "api/ServerLogger.h"
 #include "api/testing/AnswerDocument.h"
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "app/GameManager.h"
 #include "base/ServerLogContext.h"
 #include "data/GroupRoomState.h"
@@ -31,30 +32,9 @@ namespace {
 
 using namespace game;
 using game::testing::ApiTestServer;
+using game::testing::Json;
+using game::testing::KeyShape;
 using platform::Value;
-
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
-
-// "id" and every other key of each map, in order: "050020:partner_matching_identifiers,...".
-std::vector<std::string> Shape(const platform::ValueArray& maps) {
-    std::vector<std::string> out;
-    for (const Value& map : maps) {
-        std::string line = map["id"].AsString() + ":";
-        bool first = true;
-        for (const auto& [key, value] : *map.GetMap()) {
-            if (key.ToString() == "id") continue;
-            line += (first ? "" : ",") + key.ToString();
-            first = false;
-        }
-        out.push_back(line);
-    }
-    return out;
-}
 
 GroupScenarioIdentity Identity(std::int32_t player, std::vector<std::string> partners) {
     GroupScenarioIdentity identity;
@@ -104,7 +84,7 @@ TEST(ChapterEndRecords, ACheckPointPacksTheHostsEndFlagsOnlyForTheHostKinds) {
         SCOPED_TRACE(c.name);
         const platform::ValueArray maps =
             GroupEpisodeSaveRequest::From(save, c.type, Identity(9, {"pa-1"})).packed().Maps();
-        EXPECT_EQ(Shape(maps), c.shape);
+        EXPECT_EQ(KeyShape(maps), c.shape);
         if (maps.empty()) continue;
         const Value& first = maps[0];
         EXPECT_TRUE(first["player_id"].IsInteger()) << "an integer in the save, decimal text elsewhere";
@@ -137,8 +117,9 @@ TEST(ChapterEndRecords, TheEventEndAndTheClearPackTheirMapsInOrder) {
     for (const bool another : {true, false}) {
         const platform::ValueArray maps =
             GroupEpisodeEventEndRequest::From(save, another, Identity(9, {})).packed().Maps();
-        EXPECT_EQ(Shape(maps), (std::vector<std::string>{
-                                   kSaveMap, "050035:partner_matching_identifiers,player_id,drama_id,is_another_act"}));
+        EXPECT_EQ(KeyShape(maps),
+                  (std::vector<std::string>{
+                      kSaveMap, "050035:partner_matching_identifiers,player_id,drama_id,is_another_act"}));
         ASSERT_EQ(maps.size(), 2u);
         EXPECT_EQ(maps[1]["is_another_act"].AsString(), another ? "1" : "0");
         EXPECT_TRUE(maps[1]["player_id"].IsInteger());
@@ -150,8 +131,8 @@ TEST(ChapterEndRecords, TheEventEndAndTheClearPackTheirMapsInOrder) {
     clear.chapter_id = 2;
     clear.groupScenarioIdentity = Identity(9, {"pa-1"});
     const platform::ValueArray maps = clear.packed().Maps();
-    EXPECT_EQ(Shape(maps), (std::vector<std::string>{"050030:drama_id,episode_id,chapter_id,player_id,"
-                                                     "partner_matching_identifier,analytics_datas"}));
+    EXPECT_EQ(KeyShape(maps), (std::vector<std::string>{"050030:drama_id,episode_id,chapter_id,player_id,"
+                                                        "partner_matching_identifier,analytics_datas"}));
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(maps[0]["player_id"].AsString(), "9");
     ASSERT_TRUE(maps[0]["partner_matching_identifier"].IsArray()) << "an array under the singular key";

@@ -10,6 +10,7 @@
 
 #include "api/GroupEpisodeRecords.h"
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "app/GameManager.h"
 #include "data/UserProfileRecord.h"
 
@@ -17,38 +18,17 @@ namespace {
 
 using namespace game;
 using game::testing::ApiTestServer;
+using game::testing::Json;
+using game::testing::KeyShape;
 using platform::Value;
 
 constexpr const char* kPackage = "net.sorvane.demo";
-
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
 
 GroupScenarioIdentity WithPartner() {
     GroupScenarioIdentity identity;
     identity.PlayerId = 101;
     identity.PartnerMatchingIdentifiers = std::vector<std::string>{"pa-1"};
     return identity;
-}
-
-// "id" and every key of each map, in order: "050031:drama_id,episode_id,...".
-std::vector<std::string> Shape(const platform::ValueArray& maps) {
-    std::vector<std::string> out;
-    for (const Value& map : maps) {
-        std::string line = map["id"].AsString() + ":";
-        bool first = true;
-        for (const auto& [key, value] : *map.GetMap()) {
-            if (key.ToString() == "id") continue;
-            line += (first ? "" : ",") + key.ToString();
-            first = false;
-        }
-        out.push_back(line);
-    }
-    return out;
 }
 
 struct PackCase {
@@ -71,7 +51,7 @@ TEST_P(GroupEpisodeStartPacking, PacksTheMapsOfItsKind) {
     request.IsResume = c.resume;
     if (c.identity) request.groupScenarioIdentity = WithPartner();
     const platform::ValueArray maps = request.packed().Maps();
-    EXPECT_EQ(Shape(maps), c.shape);
+    EXPECT_EQ(KeyShape(maps), c.shape);
     for (const Value& map : maps) {
         for (const auto& [key, value] : *map.GetMap()) {
             const std::string k = key.ToString();

@@ -7,20 +7,15 @@
 #include <string>
 
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "app/GameManager.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {
 
 using namespace game;
+using game::testing::Json;
 using platform::Value;
-
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
 
 class LanguageSelectApi : public game::testing::ApiTestServer {
 protected:

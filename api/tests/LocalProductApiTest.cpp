@@ -6,10 +6,11 @@
 #include <string>
 
 #include "api/LocalProductRecords.h"
-#include "base/ServerLogContext.h"
 #include "api/testing/AnswerDocument.h"
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "app/GameManager.h"
+#include "base/ServerLogContext.h"
 #include "data/UserProfileRecord.h"
 #include "data/UserSaveData.h"
 
@@ -17,14 +18,8 @@ namespace {
 
 using namespace game;
 using game::testing::ApiTestServer;
+using game::testing::Json;
 using platform::Value;
-
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
 
 LocalProductData Premium() {
     LocalProductData p;

@@ -9,18 +9,13 @@
 #include "api/RoomRecords.h"
 #include "api/testing/AnswerDocument.h"
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace {
 
 using namespace game;
-
-platform::Value Json(const std::string& text) {
-    bool ok = false;
-    platform::Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
+using game::testing::Json;
 
 std::string Packed(const ApiRequestBase& r) { return platform::Value(r.packed().Maps()).ToString(); }
 

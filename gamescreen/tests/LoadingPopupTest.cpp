@@ -34,6 +34,7 @@
 #include "ui/PrefabManager.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"
+#include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestTexts.h"
 
 using namespace game;
@@ -269,59 +270,16 @@ TEST_F(LoadingPopupTest, DownloadsFeedTheLoadingDisplayTheirBytes) {
 
 namespace {
 
-struct ScreenCase {
-    int width, height;
-};
+using ui_test::ScreenCase;
 
 class GameScreenTemplateLayout : public GameScreenUIFixture,
                                  public ::testing::WithParamInterface<ScreenCase> {
 protected:
-    GameScreenTemplateLayout() : GameScreenUIFixture(Options()) {}
-    static platform::testing::TestOptions Options() {
-        platform::testing::TestOptions o;
-        o.ScreenWidth = GetParam().width;
-        o.ScreenHeight = GetParam().height;
-        return o;
-    }
+    GameScreenTemplateLayout() : GameScreenUIFixture(ui_test::ScreenOptions(GetParam())) {}
     // Every active text below `root` holds its content inside its own rect and sits on the
     // screen; no two pressable or text rects of one layout overlap.
     void ExpectReadable(GameObject& root) {
-        std::vector<std::pair<std::string, Rect>> placed;
-        const Rect screen{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
-        for (auto* text : root.GetComponentsInChildren<platform::ui::Text>(false)) {
-            GameObject& o = text->GetGameObject();
-            const std::string path = Ui().PathOf(o);
-            auto* rect = o.GetTransform().AsRect();
-            ASSERT_NE(rect, nullptr) << path;
-            EXPECT_LE(text->PreferredHeight(), rect->Size().y) << path << " spills out of its rect";
-            if (text->Content().find(' ') == std::string::npos) {
-                EXPECT_LE(text->PreferredWidth(), rect->Size().x) << path << " is wider than its rect";
-            }
-            auto onScreen = Ui().ScreenRect(o);
-            ASSERT_TRUE(onScreen) << path;
-            EXPECT_GE(onScreen->xMin(), screen.xMin() - 0.5f) << path;
-            EXPECT_LE(onScreen->xMax(), screen.xMax() + 0.5f) << path;
-            EXPECT_GE(onScreen->yMin(), screen.yMin() - 0.5f) << path;
-            EXPECT_LE(onScreen->yMax(), screen.yMax() + 0.5f) << path;
-            // A button's label lies inside its button; compare the button itself.
-            GameObject* placedObject = &o;
-            if (auto* parent = o.GetTransform().Parent())
-                if (parent->GetGameObject().GetComponent<platform::ui::Button>())
-                    placedObject = &parent->GetGameObject();
-            if (placedObject != &o) continue;
-            placed.emplace_back(path, *onScreen);
-        }
-        for (auto* button : root.GetComponentsInChildren<platform::ui::Button>(false))
-            placed.emplace_back(Ui().PathOf(button->GetGameObject()),
-                                *Ui().ScreenRect(button->GetGameObject()));
-        for (std::size_t i = 0; i < placed.size(); ++i)
-            for (std::size_t j = i + 1; j < placed.size(); ++j) {
-                const Rect& a = placed[i].second;
-                const Rect& b = placed[j].second;
-                const bool overlap =
-                    a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-                EXPECT_FALSE(overlap) << placed[i].first << " overlaps " << placed[j].first;
-            }
+        ui_test::ExpectTemplateReadable(root, ui_test::ScreenRectOf(GetParam()));
     }
 };
 
@@ -336,9 +294,7 @@ TEST_P(GameScreenTemplateLayout, FadeCoverLoadingAndPopupReadWell) {
     Step();
     auto cover = Ui().ScreenRect(fade->fimage->GetGameObject());
     ASSERT_TRUE(cover);
-    EXPECT_EQ(*cover,
-              (Rect{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}))
-        << "the cover leaves part of the screen uncovered";
+    EXPECT_EQ(*cover, ui_test::ScreenRectOf(GetParam())) << "the cover leaves part of the screen uncovered";
     fade->Fade(FadeScreenUI::FadeDirection::IN, 0.0f, {}, FadeScreenUI::FadeColor::BLACK);
 
     LoadingUI* loading = LoadLoading();
@@ -385,10 +341,7 @@ TEST_P(GameScreenTemplateLayout, TheChoicePageLeavesTheQuestionInTheLogReadable)
     GameTextScrollerItemUI* question = log->Items().front().Get();
     ASSERT_NE(question, nullptr);
     ASSERT_EQ(question->GetContext(), "Where shall we go?");
-    const Rect screen{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
-    auto overlap = [](const Rect& a, const Rect& b) {
-        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-    };
+    const Rect screen = ui_test::ScreenRectOf(GetParam());
     for (int options : {2, 4, 8}) {
         SCOPED_TRACE(std::to_string(options) + " options");
         ChoiceStartCommand choice;
@@ -416,7 +369,7 @@ TEST_P(GameScreenTemplateLayout, TheChoicePageLeavesTheQuestionInTheLogReadable)
             }
             auto at = Ui().ScreenRect(o);
             ASSERT_TRUE(at) << Ui().PathOf(o);
-            EXPECT_FALSE(overlap(*at, *kept)) << Ui().PathOf(o) << " covers the question";
+            EXPECT_FALSE(ui_test::Overlap(*at, *kept)) << Ui().PathOf(o) << " covers the question";
         }
         std::vector<std::pair<std::string, Rect>> buttons;
         for (const auto& item : page->Pages()[0]->ChoiceBtnList) {
@@ -426,7 +379,7 @@ TEST_P(GameScreenTemplateLayout, TheChoicePageLeavesTheQuestionInTheLogReadable)
             EXPECT_GE(at->yMin(), screen.yMin() - 0.5f) << o.Name();
             EXPECT_LE(at->yMax(), screen.yMax() + 0.5f) << o.Name();
             for (const auto& [name, other] : buttons)
-                EXPECT_FALSE(overlap(*at, other)) << o.Name() << " and " << name;
+                EXPECT_FALSE(ui_test::Overlap(*at, other)) << o.Name() << " and " << name;
             buttons.emplace_back(o.Name(), *at);
             auto* text = Ui().Find(o.Name() + "/ChoiceText")->GetComponent<platform::ui::Text>();
             ASSERT_NE(text, nullptr);
@@ -440,7 +393,4 @@ TEST_P(GameScreenTemplateLayout, TheChoicePageLeavesTheQuestionInTheLogReadable)
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, GameScreenTemplateLayout,
                          ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& screen) {
-                             return std::to_string(screen.param.width) + "x" +
-                                    std::to_string(screen.param.height);
-                         });
+                         ui_test::ScreenCaseName);

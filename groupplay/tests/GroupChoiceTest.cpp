@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/GameTestEngine.h"
 #include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using namespace game;
 
 constexpr int ChoiceId = 7;
 
-class GroupChoice : public game::testing::GameTestEngine {
+class GroupChoice : public game::testing::GroupDevicesTest {
 protected:
     struct Device {
         GroupScenarioManager* Group = nullptr;
@@ -30,11 +30,7 @@ protected:
         std::vector<std::string> Heard;  // "executed", "abort", "aborted", "partner <id>"
 
         RealtimeSession& Session() const { return *Group->Client(); }
-        const RealtimePlayer* Partner() const {
-            for (const auto& [actor, player] : Group->Client()->Room()->Players)
-                if (!player.IsLocal) return &player;
-            return nullptr;
-        }
+        const RealtimePlayer* Partner() const { return game::testing::PartnerIn(*Group->Client()); }
         bool Start(ChoiceAnswerType type, int choice = ChoiceId) {
             return Playback->StartSelectChoices(choice, type) &&
                    Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
@@ -49,24 +45,19 @@ protected:
     };
 
     void SetUp() override {
-        GameTestEngine::SetUp();
+        GroupDevicesTest::SetUp();
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
-        hub = std::make_shared<LoopbackRoomHub>();
         a = MakeDevice("A");  // first in: the master client
         b = MakeDevice("B");
         Frames(2);
     }
     Device MakeDevice(const std::string& name) {
         Device d;
-        d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        d.Group->SetClient(std::make_unique<RealtimeSession>(hub));
-        d.Group->Client()->JoinRoom("group_1");
-        d.Playback = &CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
-        d.Playback->SetClient(d.Group->Client());
+        d.Group = &AddGroupManager(name);
+        d.Playback = &AddPlayback(name, *d.Group);
         return d;
     }
 
-    std::shared_ptr<LoopbackRoomHub> hub;
     Device a, b;
 };
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/GameTestEngine.h"
 #include "data/GameClearInfo.h"
 #include "data/ScenarioFlagSet.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 #include "platform/core/Value.h"
 
 namespace {
@@ -24,22 +24,17 @@ namespace {
 using namespace game;
 using Kind = RealtimeSession::Delivery::Kind;
 
-class GroupEvents : public game::testing::GameTestEngine {
+class GroupEvents : public game::testing::GroupDevicesTest {
 protected:
     struct Device {
         GroupScenarioManager* Group = nullptr;
         RealtimeSession& Session() const { return *Group->Client(); }
         RealtimePlayer& Local() const { return *Session().GetLocalPlayer(); }
-        RealtimePlayer* Partner() const {
-            for (auto& [actor, player] : Session().Room()->Players)
-                if (!player.IsLocal) return &player;
-            return nullptr;
-        }
+        RealtimePlayer* Partner() const { return game::testing::PartnerIn(Session()); }
     };
 
     void SetUp() override {
-        GameTestEngine::SetUp();
-        hub = std::make_shared<LoopbackRoomHub>();
+        GroupDevicesTest::SetUp();
         a = MakeDevice("A", "match-a");
         b = MakeDevice("B", "match-b");
         Frames(2);
@@ -53,13 +48,11 @@ protected:
     void TearDown() override {
         GroupPlayHooks::OnChapterPurchase = nullptr;
         GroupPlayHooks::OnChapterPurchaseEnd = nullptr;
-        GameTestEngine::TearDown();
+        GroupDevicesTest::TearDown();
     }
     Device MakeDevice(const std::string& name, const std::string& nick, bool join = true) {
         Device d;
-        d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        d.Group->SetClient(std::make_unique<RealtimeSession>(hub, nick));
-        if (join) d.Group->Client()->JoinRoom("group_1");
+        d.Group = &AddGroupManager(name, nick, join);
         return d;
     }
     static platform::Value Payload(platform::Value one) {
@@ -68,7 +61,6 @@ protected:
         return payload;
     }
 
-    std::shared_ptr<LoopbackRoomHub> hub;
     Device a, b;
     std::vector<std::string> heard;
 };

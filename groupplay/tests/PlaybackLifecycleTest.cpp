@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "app/testing/GameTestEngine.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 
 namespace {
 
@@ -22,40 +22,30 @@ struct Progress {
     int commandId, syncCommandId;
 };
 
-class PlaybackLifecycle : public game::testing::GameTestEngine {
+class PlaybackLifecycle : public game::testing::GroupDevicesTest {
 protected:
     struct Device {
         GroupScenarioManager* Group = nullptr;
         GroupScenarioPlaybackController* Playback = nullptr;
         std::shared_ptr<UserSaveData> Save;
 
-        const RealtimePlayer* Partner() const {
-            for (const auto& [actor, player] : Group->Client()->Room()->Players)
-                if (!player.IsLocal) return &player;
-            return nullptr;
-        }
+        const RealtimePlayer* Partner() const { return game::testing::PartnerIn(*Group->Client()); }
     };
 
     void SetUp() override {
-        GameTestEngine::SetUp();
+        GroupDevicesTest::SetUp();
         Game().IsSolo = false;
-        hub = std::make_shared<LoopbackRoomHub>();
     }
     Device MakeDevice(const std::string& name, Progress progress, bool join = true) {
         Device d;
-        d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        d.Group->SetClient(std::make_unique<RealtimeSession>(hub));
-        if (join) d.Group->Client()->JoinRoom("group_1");
-        d.Playback = &CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
-        d.Playback->SetClient(d.Group->Client());
+        d.Group = &AddGroupManager(name, {}, join);
+        d.Playback = &AddPlayback(name, *d.Group);
         d.Save = std::make_shared<UserSaveData>();
         d.Save->CommandId = progress.commandId;
         d.Save->SyncCommandId = progress.syncCommandId;
         d.Playback->SetSaveData(d.Save);
         return d;
     }
-
-    std::shared_ptr<LoopbackRoomHub> hub;
 };
 
 struct ResumeCase {

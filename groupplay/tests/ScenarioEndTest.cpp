@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "app/testing/GameTestEngine.h"
 #include "base/ServerLogContext.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ using namespace game;
 
 using Start = bool (GroupScenarioPlaybackController::*)(std::function<void(bool)>);
 
-class ScenarioEnd : public game::testing::GameTestEngine {
+class ScenarioEnd : public game::testing::GroupDevicesTest {
 protected:
-    explicit ScenarioEnd(platform::testing::TestOptions options = {}) : GameTestEngine(options) {}
+    explicit ScenarioEnd(platform::testing::TestOptions options = {}) : GroupDevicesTest(options) {}
 
     struct Device {
         GroupScenarioManager* Group = nullptr;
@@ -43,28 +43,20 @@ protected:
             });
         }
         std::int32_t EndBits() const { return Group->Client()->GetLocalPlayer()->GameEndState(); }
-        const RealtimePlayer* Partner() const {
-            for (const auto& [actor, player] : Group->Client()->Room()->Players)
-                if (!player.IsLocal) return &player;
-            return nullptr;
-        }
+        const RealtimePlayer* Partner() const { return game::testing::PartnerIn(*Group->Client()); }
     };
 
     void SetUp() override {
-        GameTestEngine::SetUp();
+        GroupDevicesTest::SetUp();
         Game().IsSolo = false;
-        hub = std::make_shared<LoopbackRoomHub>();
         a = MakeDevice("A");
         b = MakeDevice("B");
         ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
     }
     Device MakeDevice(const std::string& name) {
         Device d;
-        d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        d.Group->SetClient(std::make_unique<RealtimeSession>(hub, "matching-" + name));
-        d.Group->Client()->JoinRoom("group_1");
-        d.Playback = &CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
-        d.Playback->SetClient(d.Group->Client());
+        d.Group = &AddGroupManager(name, "matching-" + name);
+        d.Playback = &AddPlayback(name, *d.Group);
         d.Save = std::make_shared<UserSaveData>();
         d.Playback->SetSaveData(d.Save);
         d.Playback->Initialize(true);
@@ -72,7 +64,6 @@ protected:
         return d;
     }
 
-    std::shared_ptr<LoopbackRoomHub> hub;
     Device a, b;
 };
 

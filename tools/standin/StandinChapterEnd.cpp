@@ -18,30 +18,6 @@ using platform::ValueMap;
 
 namespace {
 
-Value Map(std::initializer_list<std::pair<const char*, Value>> entries) {
-    ValueMap map;
-    for (const auto& [k, v] : entries) map.Set(k, v);
-    return Value(std::move(map));
-}
-
-Result<std::vector<std::string>> Texts(const Value& call, const char* key) {
-    const ValueArray* list = call[key].GetArray();
-    if (!list) return Bad(call, std::string(key) + " must be a string array");
-    std::vector<std::string> out;
-    for (const Value& v : *list) {
-        const std::string* s = v.GetString();
-        if (!s) return Bad(call, std::string(key) + " must be a string array");
-        out.push_back(*s);
-    }
-    return out;
-}
-
-Result<std::int32_t> Integer(const Value& call, const char* key) {
-    const auto n = call[key].GetInteger();
-    if (!n || *n < INT32_MIN || *n > INT32_MAX) return Bad(call, std::string(key) + " must be an integer");
-    return static_cast<std::int32_t>(*n);
-}
-
 // An optional JSON text: absent, or a text that is empty or JSON.
 platform::Status JsonText(const Value& call, const char* key) {
     const Value* v = call.Find(key);

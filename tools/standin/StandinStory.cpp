@@ -16,39 +16,8 @@ using platform::MakeError;
 using platform::Result;
 using platform::Value;
 using platform::ValueArray;
-using platform::ValueMap;
 
 namespace {
-
-Result<std::int32_t> Integer(const Value& call, const char* key) {
-    const auto n = call[key].GetInteger();
-    if (!n || *n < INT32_MIN || *n > INT32_MAX) return Bad(call, std::string(key) + " must be an integer");
-    return static_cast<std::int32_t>(*n);
-}
-
-Result<std::string> Text(const Value& call, const char* key) {
-    const std::string* s = call[key].GetString();
-    if (!s) return Bad(call, std::string(key) + " must be a string");
-    return *s;
-}
-
-Result<std::vector<std::string>> Texts(const Value& call, const char* key) {
-    const ValueArray* list = call[key].GetArray();
-    if (!list) return Bad(call, std::string(key) + " must be a string array");
-    std::vector<std::string> out;
-    for (const Value& v : *list) {
-        const std::string* s = v.GetString();
-        if (!s) return Bad(call, std::string(key) + " must be a string array");
-        out.push_back(*s);
-    }
-    return out;
-}
-
-Value Map(std::initializer_list<std::pair<const char*, Value>> entries) {
-    ValueMap map;
-    for (const auto& [k, v] : entries) map.Set(k, v);
-    return Value(std::move(map));
-}
 
 // The story an episode belongs to: the "story_id" of its record in the catalogue's drama (the
 // game finds the episode's manifest entry at position story id - 1).

@@ -8,6 +8,7 @@
 
 #include "platform/formats/MsgPack.h"
 #include "tools/standin/StandinHandlers.h"
+#include "tools/tests/HandlerBatch.h"
 
 namespace {
 
@@ -27,18 +28,7 @@ protected:
         h.State().UserStatus.Set("ticket", Value(std::int32_t{1}));
     }
     // One batch through the handlers with a granted token; the answer map, or nil on a refusal.
-    Value Call(const Value& call) {
-        if (token.empty()) {
-            const auto granted = h.Token("grant_type=password&client_id=2&username=u&password=p");
-            const auto at = granted.Body.find("standin-token-");
-            token = granted.Body.substr(at, granted.Body.find('"', at) - at);
-        }
-        const auto bytes = platform::formats::MsgPack::Pack(Value(platform::ValueArray{call}));
-        const auto reply = h.Batch("Bearer " + token, std::string(bytes.begin(), bytes.end()));
-        auto answer = platform::formats::MsgPack::Unpack(
-            {reinterpret_cast<const std::uint8_t*>(reply.Body.data()), reply.Body.size()});
-        return answer && answer->IsMap() ? *answer : Value();
-    }
+    Value Call(const Value& call) { return batch.Call(h, call); }
     static Value FreshStart(const char* chapter) {
         return CallMap("050031", {{"drama_id", Value("1")},
                                   {"episode_id", Value("1")},
@@ -66,7 +56,7 @@ protected:
     }
 
     standin::StandinHandlers h;
-    std::string token;
+    standin_test::HandlerBatch batch;
 };
 
 TEST_F(StandinChapterEnd, AFreshStartOfALaterChapterTakesItsTicketOnce) {

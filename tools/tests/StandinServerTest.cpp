@@ -24,6 +24,7 @@
 #include "platform/formats/MsgPack.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinServer.h"
+#include "tools/tests/HandlerBatch.h"
 
 namespace {
 
@@ -276,9 +277,7 @@ TEST(StandinServer, TheRecordKeepsBoundedSummaries) {
 
     // The handlers' lists of received calls keep the newest calls.
     standin::StandinHandlers handlers;
-    const auto granted = handlers.Token("grant_type=password&client_id=2&username=u&password=p");
-    const auto at = granted.Body.find("standin-token-");
-    const std::string bearer = "Bearer " + granted.Body.substr(at, granted.Body.find('"', at) - at);
+    const std::string bearer = standin_test::GrantedBearer(handlers);
     for (std::size_t i = 0; i < standin::KeptCalls + 20; ++i) {
         platform::ValueMap call;
         call.Set("id", Value("011004"));

@@ -17,6 +17,7 @@
 #include "tools/packer/DramaPacker.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinHandlers.h"
+#include "tools/tests/HandlerBatch.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     // One batch through the handlers with a granted token; the answer map, or nil on a refusal.
-    Value Call(standin::StandinHandlers& h, const Value& call) {
-        if (token.empty()) {
-            const auto granted = h.Token("grant_type=password&client_id=2&username=u&password=p");
-            const auto at = granted.Body.find("standin-token-");
-            token = granted.Body.substr(at, granted.Body.find('"', at) - at);
-        }
-        const auto bytes = platform::formats::MsgPack::Pack(Value(platform::ValueArray{call}));
-        const auto reply = h.Batch("Bearer " + token, std::string(bytes.begin(), bytes.end()));
-        auto answer = platform::formats::MsgPack::Unpack(
-            {reinterpret_cast<const std::uint8_t*>(reply.Body.data()), reply.Body.size()});
-        return answer && answer->IsMap() ? *answer : Value();
-    }
+    Value Call(standin::StandinHandlers& h, const Value& call) { return batch.Call(h, call); }
     static Value Opening(int episode) {
         platform::ValueMap call;
         call.Set("id", Value("050008"));
@@ -58,7 +48,7 @@ protected:
     }
 
     fs::path folder;
-    std::string token;
+    standin_test::HandlerBatch batch;
 };
 
 TEST_F(StandinStory, ANewChapterSaveNamesTheStoryOfItsEpisode) {

@@ -1,0 +1,39 @@
+// Values the server client's tests write out and compare: a Value from JSON text, and the keys
+// of packed request maps in the order they go out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Value.h"
+#include "tools/standin/StandinHandlers.h"
+
+namespace game::testing {
+
+// The Value the JSON text reads as; text that does not read fails the test.
+inline platform::Value Json(const std::string& text) {
+    bool ok = false;
+    platform::Value v = standin::StandinHandlers::FromJson(text, ok);
+    EXPECT_TRUE(ok) << text;
+    return v;
+}
+
+// "id" and every other key of each map, in order: "050031:drama_id,episode_id,...".
+inline std::vector<std::string> KeyShape(const platform::ValueArray& maps) {
+    std::vector<std::string> out;
+    for (const platform::Value& map : maps) {
+        std::string line = map["id"].AsString() + ":";
+        bool first = true;
+        for (const auto& [key, value] : *map.GetMap()) {
+            if (key.ToString() == "id") continue;
+            line += (first ? "" : ",") + key.ToString();
+            first = false;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace game::testing
