@@ -26,9 +26,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Text.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalMessage.h"
@@ -37,6 +34,7 @@
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIManager.h"
+#include "ui/testing/LayoutChecks.h"
 
 using namespace game;
 using platform::scene::GameObject;
@@ -502,34 +500,21 @@ TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
 
 namespace {
 
-struct ScreenCase {
-    int width, height;
-};
+using ui_test::ScreenCase;
 
 // The chapter-clear template on a phone screen: each panel alone with the widest texts it
 // shows, the counter and the menu button around it.
 class GameClearUILayout : public game::testing::GameTestEngine,
                           public ::testing::WithParamInterface<ScreenCase> {
 protected:
-    GameClearUILayout() : GameTestEngine(Options()) {}
-    static platform::testing::TestOptions Options() {
-        platform::testing::TestOptions o;
-        o.ScreenWidth = GetParam().width;
-        o.ScreenHeight = GetParam().height;
-        return o;
-    }
+    GameClearUILayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
     void SetUp() override {
         GameTestEngine::SetUp();
         auto& managers = CreateObject("Managers");
         managers.AddComponent<TRUIManager>();
         managers.AddComponent<PrefabManager>();
         auto& canvas = CreateObject("GameCanvas", true);
-        canvas.AddComponent<platform::ui::Canvas>();
-        auto& scaler = canvas.AddComponent<platform::ui::CanvasScaler>();
-        scaler.SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
-        scaler.SetReferenceResolution({1080, 1920});
-        scaler.SetMatchWidthOrHeight(0.5f);
-        canvas.AddComponent<platform::ui::GraphicRaycaster>();
+        ui_test::MakeGameCanvas(canvas);
         screen = TRUIManager::LoadUIBase<GameClearUI>(EngineV1PrefabTable::GAME_CLEAR_UI(),
                                                       &canvas.GetTransform(), nullptr, true);
         ASSERT_NE(screen, nullptr) << Log().Tail();
@@ -543,8 +528,8 @@ protected:
     void ExpectReadable() {
         using platform::scene::Rect;
         GameObject& root = screen->GetGameObject();
-        const Rect shown{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
-        std::vector<std::pair<std::string, Rect>> placed;
+        const Rect shown = ui_test::ScreenRectOf(GetParam());
+        ui_test::PlacedRects placed;
         auto inButton = [](GameObject& o) {
             for (auto* t = o.GetTransform().Parent(); t; t = t->Parent())
                 if (t->GetGameObject().GetComponent<platform::ui::Button>()) return true;
@@ -558,10 +543,7 @@ protected:
             EXPECT_LE(text->PreferredHeight(), rect->Size().y) << path << " spills out of its rect";
             const auto onScreen = Ui().ScreenRect(o);
             ASSERT_TRUE(onScreen) << path;
-            EXPECT_GE(onScreen->xMin(), shown.xMin() - 0.5f) << path;
-            EXPECT_LE(onScreen->xMax(), shown.xMax() + 0.5f) << path;
-            EXPECT_GE(onScreen->yMin(), shown.yMin() - 0.5f) << path;
-            EXPECT_LE(onScreen->yMax(), shown.yMax() + 0.5f) << path;
+            ui_test::ExpectOnScreen(*onScreen, shown, path);
             if (!inButton(o)) placed.emplace_back(path, *onScreen);
         }
         for (auto* button : root.GetComponentsInChildren<platform::ui::Button>(false)) {
@@ -572,14 +554,7 @@ protected:
             EXPECT_LE(onScreen->yMax(), shown.yMax() + 0.5f) << path << " is off the screen";
             if (!inButton(button->GetGameObject())) placed.emplace_back(path, *onScreen);
         }
-        for (std::size_t i = 0; i < placed.size(); ++i)
-            for (std::size_t j = i + 1; j < placed.size(); ++j) {
-                const Rect& a = placed[i].second;
-                const Rect& b = placed[j].second;
-                const bool overlap =
-                    a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-                EXPECT_FALSE(overlap) << placed[i].first << " overlaps " << placed[j].first;
-            }
+        ui_test::ExpectNoOverlap(placed);
     }
 
     GameClearUI* screen = nullptr;
@@ -619,7 +594,4 @@ TEST_P(GameClearUILayout, EachPanelReadsWellWithTheCounterAndTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, GameClearUILayout,
                          ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& screen) {
-                             return std::to_string(screen.param.width) + "x" +
-                                    std::to_string(screen.param.height);
-                         });
+                         ui_test::ScreenCaseName);

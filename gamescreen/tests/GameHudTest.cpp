@@ -40,6 +40,7 @@
 #include "ui/PrefabManager.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"
+#include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestTexts.h"
 
 using namespace game;
@@ -428,25 +429,12 @@ TEST_F(HudFixture, TheEventTimerMovesItsCountdownUnderEachAnchorAndResetsWhenHid
 
 namespace {
 
-struct ScreenCase {
-    int width, height;
-};
+using ui_test::ScreenCase;
 
 class HudTemplateLayout : public HudFixture, public ::testing::WithParamInterface<ScreenCase> {
 protected:
-    HudTemplateLayout() : HudFixture(Options()) {}
-    static platform::testing::TestOptions Options() {
-        platform::testing::TestOptions o;
-        o.ScreenWidth = GetParam().width;
-        o.ScreenHeight = GetParam().height;
-        return o;
-    }
-    Rect Screen() const {
-        return Rect{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
-    }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-    }
+    HudTemplateLayout() : HudFixture(ui_test::ScreenOptions(GetParam())) {}
+    Rect Screen() const { return ui_test::ScreenRectOf(GetParam()); }
     // Every active text below `root` holds its content and lies on the screen; no two active
     // buttons or toggles overlap, and each lies on the screen.
     void ExpectReadable(GameObject& root) {
@@ -454,21 +442,17 @@ protected:
         auto onScreen = [&](GameObject& o, const std::string& path) {
             auto r = Ui().ScreenRect(o);
             ASSERT_TRUE(r) << path;
-            EXPECT_GE(r->xMin(), screen.xMin() - 0.5f) << path;
-            EXPECT_LE(r->xMax(), screen.xMax() + 0.5f) << path;
-            EXPECT_GE(r->yMin(), screen.yMin() - 0.5f) << path;
-            EXPECT_LE(r->yMax(), screen.yMax() + 0.5f) << path;
+            ui_test::ExpectOnScreen(*r, screen, path);
         };
         for (auto* text : root.GetComponentsInChildren<platform::ui::Text>(false)) {
             GameObject& o = text->GetGameObject();
             const std::string path = Ui().PathOf(o);
             auto* rect = o.GetTransform().AsRect();
             ASSERT_NE(rect, nullptr) << path;
-            EXPECT_LE(text->PreferredHeight(), rect->Size().y) << path << " spills out of its rect";
-            EXPECT_LE(text->PreferredWidth(), rect->Size().x) << path << " is wider than its rect";
+            ui_test::ExpectTextFits(*text, *rect, path, ui_test::WidthCheck::Always);
             onScreen(o, path);
         }
-        std::vector<std::pair<std::string, Rect>> pressable;
+        ui_test::PlacedRects pressable;
         for (auto* button : root.GetComponentsInChildren<platform::ui::Button>(false))
             pressable.emplace_back(Ui().PathOf(button->GetGameObject()),
                                    *Ui().ScreenRect(button->GetGameObject()));
@@ -476,10 +460,7 @@ protected:
             pressable.emplace_back(Ui().PathOf(toggle->GetGameObject()),
                                    *Ui().ScreenRect(toggle->GetGameObject()));
         for (auto& [path, r] : pressable) onScreen(*Ui().Find(path), path);
-        for (std::size_t i = 0; i < pressable.size(); ++i)
-            for (std::size_t j = i + 1; j < pressable.size(); ++j)
-                EXPECT_FALSE(Overlap(pressable[i].second, pressable[j].second))
-                    << pressable[i].first << " overlaps " << pressable[j].first;
+        ui_test::ExpectNoOverlap(pressable);
     }
 };
 
@@ -526,9 +507,7 @@ TEST_P(HudTemplateLayout, HeaderFooterAndEventTimerReadWell) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, HudTemplateLayout,
                          ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& p) {
-                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
-                         });
+                         ui_test::ScreenCaseName);
 
 namespace {
 

@@ -25,10 +25,7 @@
 #include "platform/net/ITransport.h"
 #include "platform/routine/Routine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Text.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/PrefabManager.h"
@@ -62,14 +59,8 @@ protected:
         // The templates' keys show as the player reads them.
         ASSERT_TRUE(ui_test::InstallDemoTexts(managers));
         manager = &CreateObject("GameUI").AddComponent<GameUIManager>();
-        // The in-game canvas: laid out for 1080 x 1920 and scaled to the screen.
         auto& canvas = CreateObject("GameCanvas", true);
-        canvas.AddComponent<platform::ui::Canvas>();
-        auto& scaler = canvas.AddComponent<platform::ui::CanvasScaler>();
-        scaler.SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
-        scaler.SetReferenceResolution({1080, 1920});
-        scaler.SetMatchWidthOrHeight(0.5f);
-        canvas.AddComponent<platform::ui::GraphicRaycaster>();
+        ui_test::MakeGameCanvas(canvas);
         m_canvas = &canvas.GetTransform();
     }
     LoadingUI* LoadLoading() {

@@ -1,6 +1,7 @@
 // Test support for the layout tests of templates on phone screens: the screen sizes a test runs
 // on, and the checks that a laid-out template reads well (texts hold their content inside their
-// rects, everything lies on the screen, no two placed rects overlap).
+// rects, everything lies on the screen, no two placed rects overlap), and the in-game canvas the
+// templates are laid out on.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,9 @@
 #include "platform/scene/Transform.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Text.h"
 
 namespace ui_test {
@@ -41,6 +45,16 @@ inline platform::scene::Rect ScreenRectOf(const ScreenCase& screen) {
 // Names an instantiated case "1080x1920".
 inline std::string ScreenCaseName(const ::testing::TestParamInfo<ScreenCase>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// Makes `canvas` the in-game canvas: laid out for 1080 x 1920 and scaled to the screen.
+inline void MakeGameCanvas(platform::scene::GameObject& canvas) {
+    canvas.AddComponent<platform::ui::Canvas>();
+    auto& scaler = canvas.AddComponent<platform::ui::CanvasScaler>();
+    scaler.SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution({1080, 1920});
+    scaler.SetMatchWidthOrHeight(0.5f);
+    canvas.AddComponent<platform::ui::GraphicRaycaster>();
 }
 
 // Two rects overlap when they share more than an edge.
