@@ -433,6 +433,9 @@ public:
 protected:
     bool CanEndChapter(const char* mode) const;
     void ForgetActiveThread();
+    // The start both chapter ends share: nothing when no chapter can end or the editor stops
+    // instead; else the chapter end is counted and the ids of the chapter just played returned.
+    std::optional<PlayedChapterIds> BeginChapterEnd(const char* mode);
     void SendChapterSave(GroupEventType type, std::function<void()> onSaved);
     void SendChapterClear(const PlayedChapterIds& played,
                           std::function<void(const GroupEpisodeClearResponse&)> onCleared);

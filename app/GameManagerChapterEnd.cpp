@@ -3,6 +3,7 @@
 // episode end (ending rank, story review, title scene); in group play the same, synchronised
 // with the partner. Every server step that fails is sent again on the retry schedule.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,21 @@ void GameManager::ForgetActiveThread() {
     activeThread.Reset();
 }
 
-void GameManager::EndChapterScenarioSolo() {
-    if (!CanEndChapter("solo")) return;
+std::optional<GameManager::PlayedChapterIds> GameManager::BeginChapterEnd(const char* mode) {
+    if (!CanEndChapter(mode)) return std::nullopt;
     ForgetActiveThread();
     if (EditorInteractManager::IsInEditorMode()) {
         Stop();
-        return;
+        return std::nullopt;
     }
     ++m_chapterEnds;
-    const PlayedChapterIds played = ChapterPlayed();
+    return ChapterPlayed();
+}
+
+void GameManager::EndChapterScenarioSolo() {
+    const std::optional<PlayedChapterIds> begun = BeginChapterEnd("solo");
+    if (!begun) return;
+    const PlayedChapterIds played = *begun;
     Log::Info("Chapter {} of episode {} ends; reporting it", played.ChapterId, played.EpisodeId);
     platform::Ref<GameManager> self(this);
     SendChapterSave(GroupEventType::ScenarioEnd, [self, played] {

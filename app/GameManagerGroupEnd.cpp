@@ -2,6 +2,7 @@
 // (the scenario-end syncs with the partner between the save and the clear, the host's clear
 // shared with the partner), the partner's nickname for the episode end, and leaving the room.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "data/GameClearInfo.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
-#include "devtools/EditorInteractManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -53,14 +53,9 @@ void AfterSync(const platform::Ref<GroupScenarioPlaybackController>& controller,
 }  // namespace
 
 void GameManager::EndChapterScenarioGroup() {
-    if (!CanEndChapter("group")) return;
-    ForgetActiveThread();
-    if (EditorInteractManager::IsInEditorMode()) {
-        Stop();
-        return;
-    }
-    ++m_chapterEnds;
-    const PlayedChapterIds played = ChapterPlayed();
+    const std::optional<PlayedChapterIds> begun = BeginChapterEnd("group");
+    if (!begun) return;
+    const PlayedChapterIds played = *begun;
     Log::Info("Group chapter {} of episode {} ends; waiting for the partner", played.ChapterId,
               played.EpisodeId);
     platform::Ref<ModalWaitingScenario> waiting;
