@@ -12,15 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "app/testing/StartTestModals.h"
-#include "data/DownloadManager.h"
-#include "data/DramaAssetProvider.h"
+#include "app/testing/DramaServerTest.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
-#include "data/ResourceProvider.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
@@ -64,50 +60,21 @@ std::string Manifest() {
 </manifest>)";
 }
 
-using RecordingModals = game::testing::RecordingStartModals;
+constexpr game::testing::PublishedDrama kPublished{kDrama, kEpisode, kPackage, "end", kManifestHash, kKey};
 
-class ChapterEndTest : public game::testing::ApiTestServer {
+class ChapterEndTest : public game::testing::DramaServerTest<game::GameManager> {
 protected:
-    ChapterEndTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
-        ApiTestServer::SetUp();
-        Game = &AddGameManager<game::GameManager>();
-        Game->SetPackageName(kPackage, true);
-        CreateObject("Downloads").AddComponent<game::DownloadManager>();
-        CreateObject("SceneManagers").AddComponent<game::GlobalSceneManager>();
-        Modals = &CreateObject("Modals").AddComponent<RecordingModals>();
-        CreateObject("GameUI").AddComponent<game::GameUIManager>().BuildScreen();
-        game::ResourceProvider::SetProvider(std::make_unique<game::DramaAssetProvider>());
-
-        game::DramaMasterData drama;
-        drama.DramaId = kDrama;
-        drama.PackageName = kPackage;
-        drama.EpisodeList.push_back(game::EpisodeMasterData{});
-        drama.EpisodeList.back().EpisodeId = kEpisode;
-        game::ManifestData manifest;
-        manifest.drama_id = kDrama;
-        manifest.url = Server.BaseUrl() + "/store/end/manifest.xml";
-        manifest.hash = kManifestHash;
-        manifest.encryption_key = kKey;
-        manifest.serial = 1;
-        drama.ManifestList.push_back(manifest);
-        Master->SetDramaMasterData(std::move(drama));
-
-        const std::pair<const char*, std::string> files[] = {
+        DramaServerTest::SetUp();
+        SetUpGameScene(kPackage);
+        const game::testing::DramaFile files[] = {
             {"scripthash1", "()One\n()Two\n"},
             {"scripthash2", "()Later\n"},
             {"canvashash", R"(<canvas w="1080" h="1920"><layer name="bg" camera="background"/></canvas>)"},
         };
-        Server.WithStore([&](standin::ObjectStore& store) {
-            store.Put("end/manifest.xml", Manifest(), kKey);
-            for (const auto& [hash, bytes] : files) store.Put(std::string("end/") + hash, bytes);
-        });
+        PublishDrama(kPublished, Manifest(), files);
         Server.WithHandlers([&](standin::StandinHandlers& h) {
             auto& catalogue = h.State().Catalogue;
-            for (const auto& [hash, bytes] : files)
-                catalogue.Resources[hash] = platform::ValueArray{
-                    platform::Value(std::string("/store/end/") + hash), platform::Value(hash),
-                    platform::Value(hash), platform::Value(""), platform::Value(std::int32_t{1})};
             bool ok = false;
             catalogue.Drama.Set("drama_id", platform::Value(kDrama));
             catalogue.Drama.Set("package_name", platform::Value(kPackage));
@@ -121,14 +88,9 @@ protected:
                 ok));
             ASSERT_TRUE(ok);
             h.State().UserStatus.Set("matching_identifier", platform::Value("me-1"));
-            // The server's copy of the slot stands at the chapter's last line.
-            catalogue.Saves[{kDrama, kEpisode, 1}] = standin::StandinHandlers::FromJson(
-                R"({"drama_id": 7, "episode_id": 1, "story_id": 1, "language_id": 1, "chapter_id": 1,
-                    "command_id": 2, "save_slot": 1, "point": 0, "last_played_at": "", "serial": 1,
-                    "version": "1"})",
-                ok);
-            ASSERT_TRUE(ok);
         });
+        // The server's copy of the slot stands at the chapter's last line.
+        PutServerSave(kPublished, 2);
         ASSERT_TRUE(Authorize());
         game::GlobalSceneManager::RegisterModalInterface(Modals);
         game::GroupScenarioIdentity identity;
@@ -165,8 +127,6 @@ protected:
     }
     game::CommandThreadV1* Runner() { return dynamic_cast<game::CommandThreadV1*>(Game->activeThread.Get()); }
 
-    game::GameManager* Game = nullptr;
-    RecordingModals* Modals = nullptr;
 };
 
 TEST_F(ChapterEndTest, TheRunnersEndSavesThenClearsAndKeepsTheBonus) {

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "app/testing/StartTestModals.h"
+#include "app/testing/DramaServerTest.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/DownloadManager.h"
-#include "data/DramaAssetProvider.h"
 #include "data/FileIOManager.h"
 #include "data/MasterDataManager.h"
-#include "data/ResourceProvider.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
@@ -55,8 +52,7 @@ std::string Manifest() {
 </manifest>)";
 }
 
-// Records the message dialogs the start opens; the OK of the last one can be pressed.
-using RecordingModals = game::testing::RecordingStartModals;
+constexpr game::testing::PublishedDrama kPublished{kDrama, kEpisode, kPackage, "start", kManifestHash, kKey};
 
 // Chooses the free space the start sees.
 class SpaceGameManager : public game::GameManager {
@@ -68,58 +64,19 @@ protected:
     int AvailableSpaceMegabytes() const override { return FreeMegabytes; }
 };
 
-class ChapterStartTest : public game::testing::ApiTestServer {
+class ChapterStartTest : public game::testing::DramaServerTest<SpaceGameManager> {
 protected:
-    ChapterStartTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
-        ApiTestServer::SetUp();
-        Game = &AddGameManager<SpaceGameManager>();
-        Game->SetPackageName(kPackage, true);
-        CreateObject("Downloads").AddComponent<game::DownloadManager>();
-        CreateObject("SceneManagers").AddComponent<game::GlobalSceneManager>();
-        // Made before the first frame, so that no scene change of the start unloads it.
-        Modals = &CreateObject("Modals").AddComponent<RecordingModals>();
-        CreateObject("GameUI").AddComponent<game::GameUIManager>().BuildScreen();
-        game::ResourceProvider::SetProvider(std::make_unique<game::DramaAssetProvider>());
-
-        game::DramaMasterData drama;
-        drama.DramaId = kDrama;
-        drama.PackageName = kPackage;
-        drama.EpisodeList.push_back(game::EpisodeMasterData{});
-        drama.EpisodeList.back().EpisodeId = kEpisode;
-        game::ManifestData manifest;
-        manifest.drama_id = kDrama;
-        manifest.url = Server.BaseUrl() + "/store/start/manifest.xml";
-        manifest.hash = kManifestHash;
-        manifest.encryption_key = kKey;
-        manifest.serial = 1;
-        drama.ManifestList.push_back(manifest);
-        Master->SetDramaMasterData(std::move(drama));
-
-        const std::pair<const char*, std::string> files[] = {
+        DramaServerTest::SetUp();
+        SetUpGameScene(kPackage);
+        const game::testing::DramaFile files[] = {
             {"scripthash1", "()One\n()Two\n()Three\n()Four\n"},
             {"canvashash1", R"(<canvas w="1080" h="1920"><layer name="bg" camera="background"/></canvas>)"},
             {"scripthash2", "()Later\n"},
         };
-        Server.WithStore([&](standin::ObjectStore& store) {
-            store.Put("start/manifest.xml", Manifest(), kKey);
-            for (const auto& [hash, bytes] : files) store.Put(std::string("start/") + hash, bytes);
-        });
-        Server.WithHandlers([&](standin::StandinHandlers& h) {
-            auto& catalogue = h.State().Catalogue;
-            for (const auto& [hash, bytes] : files)
-                catalogue.Resources[hash] = platform::ValueArray{
-                    platform::Value(std::string("/store/start/") + hash), platform::Value(hash),
-                    platform::Value(hash), platform::Value(""), platform::Value(std::int32_t{1})};
-            // The server's copy of the slot stands at command 3 of chapter 1.
-            bool ok = false;
-            catalogue.Saves[{kDrama, kEpisode, 1}] = standin::StandinHandlers::FromJson(
-                R"({"drama_id": 7, "episode_id": 1, "story_id": 1, "language_id": 1, "chapter_id": 1,
-                    "command_id": 3, "save_slot": 1, "point": 0, "last_played_at": "", "serial": 1,
-                    "version": "1"})",
-                ok);
-            ASSERT_TRUE(ok);
-        });
+        PublishDrama(kPublished, Manifest(), files);
+        // The server's copy of the slot stands at command 3 of chapter 1.
+        PutServerSave(kPublished, 3);
         ASSERT_TRUE(Authorize());
         // After the in-game UI has registered itself.
         game::GlobalSceneManager::RegisterModalInterface(Modals);
@@ -153,8 +110,6 @@ protected:
     std::size_t StoreGets(const std::string& name) { return Server.Requests("/store/start/" + name).size(); }
     game::CommandThreadV1* Runner() { return dynamic_cast<game::CommandThreadV1*>(Game->activeThread.Get()); }
 
-    SpaceGameManager* Game = nullptr;
-    RecordingModals* Modals = nullptr;
 };
 
 TEST_F(ChapterStartTest, FirstStartDownloadsTheChapterAndRunsFromTheSavedCommandSecondDownloadsNothing) {
