@@ -7,7 +7,8 @@ writes."""
 
 import math
 import os
-import struct
+
+from wavfile import frequency, write_wav
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "resources", "Audio", "se_chapter_clear.wav")
@@ -17,10 +18,6 @@ LENGTH = 0.9  # seconds
 
 # (start s, MIDI note)
 NOTES = [(0.00, 76), (0.12, 79), (0.24, 84)]
-
-
-def frequency(note):
-    return 440.0 * 2 ** ((note - 69) / 12)
 
 
 def main():
@@ -35,11 +32,7 @@ def main():
             envelope = math.exp(-t * 5.0) * min(1.0, i / attack, (count - i) / release)
             sample = math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * 2 * f * t)
             samples[first + i] += 0.22 * envelope * sample
-    pcm = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
-    fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(pcm)) + pcm
-    with open(OUT, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    write_wav(OUT, samples, RATE)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ is deterministic; run it again after changing it and commit what it writes."""
 
 import math
 import os
-import struct
+
+from wavfile import frequency, write_wav
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "resources", "bgm_maintheme.wav")
@@ -22,10 +23,6 @@ MELODY = [
     (4.0, 1.0, 76), (5.0, 0.5, 72), (5.5, 0.5, 74), (6.0, 1.5, 71), (7.5, 0.5, 72),
 ]
 BASS = [(0.0, 2.0, 48), (2.0, 2.0, 53), (4.0, 2.0, 45), (6.0, 2.0, 43)]
-
-
-def frequency(note):
-    return 440.0 * 2 ** ((note - 69) / 12)
 
 
 def voice(out, start, length, note, level, partials, decay):
@@ -48,11 +45,7 @@ def main():
         voice(samples, start, length, note, 0.30, [(1, 1.0), (2, 0.35), (3, 0.15)], 3.0)
     for start, length, note in BASS:
         voice(samples, start, length, note, 0.25, [(1, 1.0), (2, 0.2)], 0.8)
-    pcm = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
-    fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(pcm)) + pcm
-    with open(OUT, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    write_wav(OUT, samples, RATE)
 
 
 if __name__ == "__main__":
