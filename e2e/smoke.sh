@@ -601,6 +601,16 @@ else
             else
                 fail "the chapter end's server steps were not save, clear, next start: \"$reported\"" "$log"
             fi
+            # What the stand-in server recorded, batch by batch: the solo room, the chapter's
+            # save, its clear, then the next chapter's start.
+            recorded="$(grep -oE "^calls: .*" "$OUT/smoke-chapter-end-server.log" |
+                grep -oE "\b(010008|050020|050030|050031)\b" | tr '\n' ' ')"
+            if [[ "$recorded" == "010008 050020 050030 050031 " ]]; then
+                pass "the stand-in recorded the solo room, the save, the clear and chapter 2's start, in order"
+            else
+                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050020 050030 050031" \
+                    "$OUT/smoke-chapter-end-server.log"
+            fi
             fail_on_errors "errors during the chapter end" "$log"
         fi
     fi
