@@ -471,18 +471,26 @@ rm -rf "$folders"
 # click stops it earlier). The second run, on the same data folder and server, must go on from
 # that line, which its log and its screenshot (the line's bubble in the dialogue log) show.
 SERVER="$BUILD/tools/standin/sorvane-standin-server"
+
+# Starts the stand-in server in the background on a free loopback port, serving the content
+# packs (with their keys where they are built) and logging to $2; the port is written to
+# $1/port and the process id kept in server_pid. Fails when no port shows within five seconds.
+start_standin() {
+    local keys=()
+    [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
+    "$SERVER" --listen 127.0.0.1:0 --port-file "$1/port" --exit-when-idle 600 \
+        --store "$BUILD/content-packs" "${keys[@]}" >"$2" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 1 100); do [[ -s "$1/port" ]] && break; sleep 0.05; done
+    [[ -s "$1/port" ]]
+}
+
 folders=$(mktemp -d)
 log="$OUT/smoke-resume-server.log"
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    keys=()
-    [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
-    "$SERVER" --listen 127.0.0.1:0 --port-file "$folders/port" --exit-when-idle 600 \
-        --store "$BUILD/content-packs" "${keys[@]}" >"$log" 2>&1 &
-    server_pid=$!
-    for _ in $(seq 1 100); do [[ -s "$folders/port" ]] && break; sleep 0.05; done
-    if [[ ! -s "$folders/port" ]]; then
+    if ! start_standin "$folders" "$log"; then
         fail "the stand-in server did not start" "$log"
     else
         run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
@@ -550,13 +558,7 @@ rm -f "$OUT"/smoke-clear-*.png
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    keys=()
-    [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
-    "$SERVER" --listen 127.0.0.1:0 --port-file "$folders/port" --exit-when-idle 600 \
-        --store "$BUILD/content-packs" "${keys[@]}" >"$OUT/smoke-chapter-end-server.log" 2>&1 &
-    server_pid=$!
-    for _ in $(seq 1 100); do [[ -s "$folders/port" ]] && break; sleep 0.05; done
-    if [[ ! -s "$folders/port" ]]; then
+    if ! start_standin "$folders" "$OUT/smoke-chapter-end-server.log"; then
         fail "the stand-in server did not start" "$OUT/smoke-chapter-end-server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
