@@ -13,7 +13,9 @@
     X(IRewardedNetworkB, RewardedNetworkB, DesktopRewardedNetworkB) \
     X(IAttribution, Attribution, DesktopAttribution)                \
     X(IReviewService, ReviewService, DesktopReviewService)          \
-    X(IReachability, Reachability, DesktopReachability)
+    X(IReachability, Reachability, DesktopReachability)             \
+    X(IGamesSignIn, GamesSignIn, DesktopGamesSignIn)                \
+    X(IPushMessaging, PushMessaging, DesktopPushMessaging)
 
 namespace platform::services {
 

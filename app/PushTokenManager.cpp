@@ -1,0 +1,66 @@
+#include "app/PushTokenManager.h"
+
+#include <string>
+
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/IPushMessaging.h"
+#include "platform/services/Services.h"
+
+namespace game {
+
+using platform::log::Log;
+using platform::services::DependencyStatus;
+using platform::services::Services;
+
+PushTokenManager* PushTokenManager::Instantiate() {
+    if (PushTokenManager* live = Instance()) return live;
+    platform::scene::Transform* parent = nullptr;
+    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
+        parent = &managers->GetTransform();
+    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
+    object.AddComponent<PushTokenManager>();
+    return Instance();
+}
+
+void PushTokenManager::Awake() {
+    if (DestroyIfNotInstance()) return;
+}
+
+void PushTokenManager::Start() {
+    if (Instance() != this) return;  // a second copy, going at the end of its first frame
+    // The service answers later, maybe after this manager is gone.
+    auto self = platform::Ref<PushTokenManager>(this);
+    Services::PushMessaging().CheckAndFixDependencies([self](DependencyStatus status) {
+        PushTokenManager* manager = self.Get();
+        if (!manager) return;
+        if (status != DependencyStatus::Available) {
+            Log::Error("Could not resolve all push messaging dependencies: {}", platform::services::ToString(status));
+            return;
+        }
+        auto& service = Services::PushMessaging();
+        service.Subscribe(
+            [self](const platform::Secret& token) {
+                if (PushTokenManager* m = self.Get()) m->OnTokenReceived(token);
+            },
+            [self](const std::string& from) {
+                if (self) Log::Info("Received a new message from: {}", from);
+            });
+        manager->m_subscribed = true;
+        service.RequestToken([self](const platform::Secret& token) {
+            if (PushTokenManager* m = self.Get()) m->OnTokenReceived(token);
+        });
+    });
+}
+
+void PushTokenManager::OnDestroy() {
+    if (m_subscribed) Services::PushMessaging().Subscribe({}, {});
+    m_subscribed = false;
+}
+
+void PushTokenManager::OnTokenReceived(const platform::Secret& token) {
+    m_pushToken = token;
+    Log::Info("Received a push registration token");
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// PushTokenManager: obtains the device's push-messaging registration token, which the server
+// login sends so that the server can address the device. On its first frame it asks the
+// service to check its dependencies; once they are available it subscribes to tokens and
+// messages and requests the current token. The token is a secret: no log line shows it.
+// Lives in the global scene for the whole run.
+#pragma once
+
+#include "base/ManagerSingleton.h"
+#include "platform/core/Secret.h"
+
+namespace game {
+
+class PushTokenManager : public ManagerSingleton<PushTokenManager> {
+    PF_COMPONENT(PushTokenManager, ManagerSingleton<PushTokenManager>)
+public:
+    // The live manager; without one, a new object named after the class carries it, under the
+    // object "Managers" when that exists.
+    static PushTokenManager* Instantiate();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // The last token received; empty until one arrives (and for the whole run when the
+    // service's dependencies are unavailable).
+    const platform::Secret& PushToken() const { return m_pushToken; }
+
+private:
+    void OnTokenReceived(const platform::Secret& token);
+
+    platform::Secret m_pushToken;
+    bool m_subscribed = false;
+};
+
+}  // namespace game
