@@ -29,6 +29,7 @@ class RoomConfirmResponse;
 class ServerLoggingRequest;
 class SurveyRequest;
 class UserChoiceRequest;
+struct StorePurchase;
 struct CharaResourceId;
 class UserDramaSaveData;
 class UserSaveData;
@@ -203,6 +204,25 @@ public:
         std::function<void(std::int32_t assetGroupId, std::int32_t assetNum)> onSuccess,
         std::function<void()> onFailure);
     // "011008" with "X-ignoreError": a failure shows nothing; the answer is not read.
+    // The shop lists ("060001", "060002") into MasterDataManager's ShopProductResponseData.
+    void RequestShopProduct(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // Sends the store's receipt ("060006" with "050001"); each accepted order id is confirmed to
+    // the store through PurchaseContext::CompleteReceipt, the user status applied, and the ids
+    // completed with RequestPurchaseComplete. Success only once that completion succeeded.
+    void RequestPurchase(const StorePurchase& product, std::function<void()> onSuccess,
+                         std::function<void()> onFailure);
+    // "060008": closes the transactions on the server (the list may be empty).
+    void RequestPurchaseComplete(const std::vector<std::string>& transactionIds, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure);
+    // "060003" with "050001": credits a shop product without a receipt, then completes the ids.
+    void RequestDummyPurchase(const ShopProductData& product, std::function<void()> onSuccess,
+                              std::function<void()> onFailure);
+    // "060009": locks or unlocks a store product; the callback receives whether it was granted.
+    void RequestProductLock(const std::string& sku, bool lock, std::function<void(bool)> onSuccess,
+                            std::function<void()> onFailure);
+    // "060004" with "050001": one entry of the exchange list.
+    void RequestExchangeAsset(const AssetExchangeData& exchange, std::function<void()> onSuccess,
+                              std::function<void()> onFailure);
     void RequestServerLogging(const ServerLoggingRequest& request, std::function<void()> onSuccess = {},
                               std::function<void()> onFailure = {});
     // The "story_chapter_start" event of the current package's drama. Nothing is sent in the

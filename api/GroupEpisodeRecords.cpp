@@ -288,6 +288,20 @@ std::string ServerLogTicketPurchaseData::ToJson() const {
     return object.dump();
 }
 
+ServerLogRubyPurchaseData ServerLogRubyPurchaseData::Make() {
+    ServerLogRubyPurchaseData data;
+    static_cast<ServerLogCommonGroupData&>(data) = ServerLogCommonGroupData::Make();
+    data.is_situation = ServerLogContext::PurchaseSituation;
+    return data;
+}
+
+std::string ServerLogRubyPurchaseData::ToJson() const {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    BaseFields(object);
+    object["is_situation"] = is_situation;
+    return object.dump();
+}
+
 ServerLogStoryEvaluateData ServerLogStoryEvaluateData::Make(std::int32_t evaluation) {
     ServerLogStoryEvaluateData data;
     static_cast<ServerLogCommonGroupData&>(data) = ServerLogCommonGroupData::Make();

@@ -137,6 +137,14 @@ struct ServerLogTicketPurchaseData : ServerLogCommonGroupData {
     std::string ToJson() const;
 };
 
+// The ruby-purchase record of a shop purchase's completion: "is_situation" from the context's
+// PurchaseSituation.
+struct ServerLogRubyPurchaseData : ServerLogCommonGroupData {
+    std::int32_t is_situation = 0;
+    static ServerLogRubyPurchaseData Make();
+    std::string ToJson() const;
+};
+
 // "story_evaluate": the player's rating of the story.
 struct ServerLogStoryEvaluateData : ServerLogCommonGroupData {
     std::int32_t evaluation = 0;

@@ -234,6 +234,7 @@ StandinHandlers::StandinHandlers() {
     AddProductHandlers(*this);
     AddGroupEpisodeHandlers(*this);
     AddChapterEndHandlers(*this);
+    AddShopHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
@@ -250,6 +251,17 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
     };
     if (auto st = read("user_status.json", m_state.UserStatus); !st) return st;
     if (auto st = read("room_confirm.json", m_state.RoomConfirm); !st) return st;
+    Value shop;
+    if (auto st = read("shop.json", shop); !st) return st;
+    if (shop.IsMap()) {
+        if (!shop["products"].IsArray() || !shop["exchanges"].IsArray())
+            return platform::MakeError(platform::ErrorCode::Format,
+                                       "shop.json needs its products and exchanges lists");
+        m_state.Shop.Products = shop["products"];
+        m_state.Shop.Exchanges = shop["exchanges"];
+    } else if (!shop.IsNil()) {
+        return platform::MakeError(platform::ErrorCode::Format, "shop.json is no JSON object");
+    }
     return read("languages.json", m_state.Languages);
 }
 

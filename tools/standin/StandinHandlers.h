@@ -17,6 +17,7 @@
 #include "tools/standin/StandinChapterEnd.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinProducts.h"
+#include "tools/standin/StandinShop.h"
 #include "tools/standin/StandinStory.h"
 
 namespace standin {
@@ -57,6 +58,7 @@ struct StandinState {
     StandinProducts Products = DemoProducts();  // in-story products and owned counts
     StandinGroupEpisodes GroupEpisodes;         // the players' scenario saves, starts and logs
     StandinChapterEnd ChapterEnd;               // the chapter end's saves, clears, uploads and bonuses
+    StandinShop Shop = DemoShop();              // the shop lists, receipts, completions and locks
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
@@ -70,7 +72,8 @@ public:
 
     StandinHandlers();
 
-    // Reads "user_status.json", "languages.json" and "room_confirm.json" of the folder when present.
+    // Reads "user_status.json", "languages.json", "room_confirm.json" and "shop.json" (its
+    // "products" and "exchanges") of the folder when present.
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }
