@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,25 @@ protected:
         Frames(3);
         Pump([] { return platform::net::ITransport::Current().InFlight() == 0; });
         Frames(3);
+    }
+
+    // Runs one call (given its success and failure callbacks) to its end: "ok" or "failed", with exactly one callback.
+    std::string Run(const std::function<void(std::function<void()>, std::function<void()>)>& call) {
+        std::string outcome = "none";
+        int callbacks = 0;
+        call(
+            [&] {
+                outcome = "ok";
+                ++callbacks;
+            },
+            [&] {
+                outcome = "failed";
+                ++callbacks;
+            });
+        Pump([&] { return outcome != "none"; });
+        Settle();
+        EXPECT_EQ(callbacks, 1) << "one callback, once";
+        return outcome;
     }
 
     bool Authorize() {

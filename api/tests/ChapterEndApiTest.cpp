@@ -242,24 +242,6 @@ protected:
         ApiTestServer::TearDown();
     }
 
-    // Runs one call to its end: "ok" or "failed".
-    std::string Run(const std::function<void(std::function<void()>, std::function<void()>)>& call) {
-        std::string outcome = "none";
-        int callbacks = 0;
-        call(
-            [&] {
-                outcome = "ok";
-                ++callbacks;
-            },
-            [&] {
-                outcome = "failed";
-                ++callbacks;
-            });
-        Pump([&] { return outcome != "none"; });
-        Settle();
-        EXPECT_EQ(callbacks, 1) << "one callback, once";
-        return outcome;
-    }
     std::optional<GroupEpisodeClearResponse> Clear(std::int32_t chapter, const GroupScenarioIdentity& identity) {
         std::optional<GroupEpisodeClearResponse> answer;
         const std::string outcome = Run([&](auto ok, auto failed) {

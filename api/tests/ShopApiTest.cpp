@@ -89,24 +89,6 @@ protected:
         ApiTestServer::TearDown();
     }
 
-    // Runs one call to its end: "ok" or "failed", with exactly one callback.
-    std::string Run(const std::function<void(std::function<void()>, std::function<void()>)>& call) {
-        std::string outcome = "none";
-        int callbacks = 0;
-        call(
-            [&] {
-                outcome = "ok";
-                ++callbacks;
-            },
-            [&] {
-                outcome = "failed";
-                ++callbacks;
-            });
-        Pump([&] { return outcome != "none"; });
-        Settle();
-        EXPECT_EQ(callbacks, 1) << "one callback, once";
-        return outcome;
-    }
     std::string Buy(const std::string& receipt) {
         StorePurchase product{receipt, "JPY", "120"};
         return Run([&](auto ok, auto failed) { Api->RequestPurchase(product, ok, failed); });
