@@ -215,19 +215,21 @@ void NetworkManager::OauthRequest(std::function<void()> onSuccess, std::function
     m_tokens.push_back({std::move(request), std::move(onSuccess), std::move(onFailure)});
 }
 
-void NetworkManager::OAuthConnect(std::function<void()> onSuccess) { Connect(std::move(onSuccess), 0); }
+void NetworkManager::OAuthConnect(std::function<void()> onSuccess, RetryDelayFn delay) {
+    Connect(std::move(onSuccess), 0, delay);
+}
 
 double NetworkManager::ConnectRetryDelay(int failures) {
     return failures <= 1 ? 1.0 : failures == 2 ? 2.0 : 4.0;
 }
 
-void NetworkManager::Connect(std::function<void()> onSuccess, int failures) {
-    OauthRequest(onSuccess, [this, onSuccess, failures] {
+void NetworkManager::Connect(std::function<void()> onSuccess, int failures, RetryDelayFn delay) {
+    OauthRequest(onSuccess, [this, onSuccess, failures, delay] {
         const int failed = failures + 1;
-        const double wait = ConnectRetryDelay(failed);
+        const double wait = delay(failed);
         Log::Info("Token request failed ({} in a row); the next starts in {} s", failed, wait);
         m_delayed.push_back({platform::loop::Time::UnscaledTime() + wait,
-                             [this, onSuccess, failed] { Connect(onSuccess, failed); }});
+                             [this, onSuccess, failed, delay] { Connect(onSuccess, failed, delay); }});
     });
 }
 

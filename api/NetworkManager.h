@@ -68,7 +68,11 @@ public:
     // A token request that starts again after each confirmed failure, until a token is stored.
     // Each new attempt waits on the frames after the confirmation: ConnectRetryDelay of the
     // failures so far, so an error dialog answered at once cannot make it loop at network pace.
-    void OAuthConnect(std::function<void()> onSuccess);
+    // `delay` gives the wait after the n-th failure (ConnectRetryDelay unless given).
+    using RetryDelayFn = double (*)(int failures);
+    void OAuthConnect(std::function<void()> onSuccess, RetryDelayFn delay = &ConnectRetryDelay);
+    // Token requests waiting for their later frame.
+    std::size_t PendingConnects() const { return m_delayed.size(); }
     // Seconds of unscaled time before the attempt that follows the n-th failure in a row
     // (n from 1): 1, 2, then 4 from the third on.
     static double ConnectRetryDelay(int failures);
@@ -115,7 +119,7 @@ private:
     };
 
     // OAuthConnect after `failures` failed attempts in a row.
-    void Connect(std::function<void()> onSuccess, int failures);
+    void Connect(std::function<void()> onSuccess, int failures, RetryDelayFn delay);
 
     void OnTokenAnswer(const WwwRequest& answer, const std::function<void()>& onSuccess,
                        const std::function<void()>& onFailure);

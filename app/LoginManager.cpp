@@ -78,39 +78,13 @@ double LoginManager::RetryDelay(int failures) {
     return std::min(delay, 10.0);
 }
 
-void LoginManager::OauthLogin(std::function<void()> onSuccess) { Request(std::move(onSuccess), 0); }
-
-void LoginManager::Request(std::function<void()> onSuccess, int failures) {
-    auto scheduleRetry = [self = platform::Ref<LoginManager>(this), onSuccess, failures] {
-        LoginManager* manager = self.Get();
-        if (!manager) return;  // the run is ending: nobody waits for the token any more
-        const int failed = failures + 1;
-        const double wait = RetryDelay(failed);
-        Log::Info("Token request failed ({} in a row); the next starts in {} s", failed, wait);
-        manager->m_retries.push_back({platform::loop::Time::UnscaledTime() + wait, onSuccess, failed});
-    };
+void LoginManager::OauthLogin(std::function<void()> onSuccess) {
     NetworkManager* network = NetworkManager::Instance();
     if (!network) {
         Log::Error("OauthLogin: no NetworkManager");
-        scheduleRetry();
         return;
     }
-    network->OauthRequest(std::move(onSuccess), std::move(scheduleRetry));
-}
-
-void LoginManager::Update() {
-    if (m_retries.empty()) return;
-    const double now = platform::loop::Time::UnscaledTime();
-    std::vector<Retry> due;
-    for (auto it = m_retries.begin(); it != m_retries.end();) {
-        if (it->Due <= now) {
-            due.push_back(std::move(*it));
-            it = m_retries.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Retry& retry : due) Request(std::move(retry.OnSuccess), retry.Failures);
+    network->OAuthConnect(std::move(onSuccess), &RetryDelay);
 }
 
 std::string LoginManager::GetPlatformAccountId() { return Services::GamesSignIn().LocalUserId(); }

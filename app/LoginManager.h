@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "base/ManagerSingleton.h"
 
@@ -30,13 +29,12 @@ public:
     static LoginManager* Instantiate();
 
     void Awake() override;
-    void Update() override;
 
     // NONE succeeds before returning; the sign-ins answer later. A value outside the
     // enumeration does nothing and calls neither callback.
     void PlatformLogin(PlatformLoginType type, std::function<void()> onSuccess, std::function<void()> onFailure);
-    // The server's token request; onSuccess runs once a token is stored. Each failure asks again
-    // after RetryDelay of the failures so far, until it succeeds.
+    // The server's token request through the network manager's OAuthConnect; onSuccess runs once
+    // a token is stored. Each failure asks again after RetryDelay of the failures so far.
     void OauthLogin(std::function<void()> onSuccess);
     // The id of the platform's local user; empty when nobody is signed in.
     static std::string GetPlatformAccountId();
@@ -44,21 +42,10 @@ public:
     // Seconds of unscaled time before the request that follows the n-th failure in a row
     // (n from 1): 1, 2, 4, 8, then 10 from the fifth on.
     static double RetryDelay(int failures);
-    // Token requests waiting for their later frame.
-    std::size_t PendingRetries() const { return m_retries.size(); }
 
 private:
-    struct Retry {
-        double Due = 0;  // unscaled time
-        std::function<void()> OnSuccess;
-        int Failures = 0;
-    };
-
     // The games services with their default configuration, made the social service.
     static void InitGamesServices();
-    void Request(std::function<void()> onSuccess, int failures);
-
-    std::vector<Retry> m_retries;
 };
 
 }  // namespace game

@@ -127,7 +127,7 @@ TEST_F(LoginManagerTest, AFailedTokenRequestIsAskedAgainLaterWithAGrowingWait) {
     Settle();
     EXPECT_EQ(successes, 1);
     EXPECT_TRUE(Network->IsAuthed());
-    EXPECT_EQ(manager->PendingRetries(), 0u);
+    EXPECT_EQ(Network->PendingConnects(), 0u);
     ASSERT_EQ(asked.size(), 5u);
     const double waits[] = {1, 2, 4, 8};
     for (std::size_t i = 0; i < 4; ++i) {
