@@ -12,7 +12,7 @@ using platform::formats::MsgPackView;
 
 void ApiManager::RequestVideoBonus(std::function<void(std::int32_t, std::int32_t)> onSuccess,
                                    std::function<void()> onFailure) {
-    ServerLogContext::PurchaseSituation = ServerLogContext::PurchaseSituationVideoBonus;
+    ServerLogContext::IsSituation = ServerLogContext::PurchaseSituationVideoBonus;
     const BonusIdentity identity = BonusIdentity::Current();
     VideoBonusRequest request;
     request.PlayerId = identity.PlayerId;
@@ -37,7 +37,7 @@ void ApiManager::RequestScenarioTicketBonusAdRequest(
     std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
     std::function<void(std::int32_t assetGroupId, std::int32_t assetNum)> onSuccess,
     std::function<void()> onFailure) {
-    ServerLogContext::PurchaseSituation = ServerLogContext::PurchaseSituationTicketBonusAd;
+    ServerLogContext::IsSituation = ServerLogContext::PurchaseSituationTicketBonusAd;
     const BonusIdentity identity = BonusIdentity::Current();
     ScenarioTicketBonusAdRequest request;
     request.DramaId = dramaId;

@@ -13,21 +13,18 @@
 #include <vector>
 
 #include "api/ApiRecordBase.h"
+#include "base/ServerLogContext.h"
 #include "data/MasterDataResponses.h"
 #include "platform/core/Result.h"
 #include "platform/formats/MsgPackDocument.h"
 
 namespace game {
 
-// The currency the last shop purchase bought; picks the purchase record the completion carries.
-enum class CurrencyKind : std::int32_t { None = 0, Ruby = 1, Ticket = 2 };
-
 // What the completion reads of the purchase in progress, set by its buyer, and the store's side
 // of an accepted receipt.
 struct PurchaseContext {
     // The purchase restores an earlier one.
     static inline bool IsRestore = false;
-    static inline CurrencyKind Purches = CurrencyKind::None;
     // Confirms one accepted order id to the store; unset while no store is running.
     static inline std::function<void(const std::string& orderId)> CompleteReceipt;
 };
