@@ -30,6 +30,7 @@ class ServerLoggingRequest;
 class SurveyRequest;
 class UserChoiceRequest;
 struct StorePurchase;
+class PurchaseCompleteRequest;
 struct CharaResourceId;
 class UserDramaSaveData;
 class UserSaveData;
@@ -208,12 +209,18 @@ public:
     void RequestShopProduct(std::function<void()> onSuccess, std::function<void()> onFailure);
     // Sends the store's receipt ("060006" with "050001"); each accepted order id is confirmed to
     // the store through PurchaseContext::CompleteReceipt, the user status applied, and the ids
-    // completed with RequestPurchaseComplete. Success only once that completion succeeded.
+    // completed with RequestPurchaseComplete. A failed completion is handed to
+    // PurchaseContext::KeepFailedCompletion when set, and the purchase succeeds (the server has
+    // credited it); without that hook it is the purchase's failure.
     void RequestPurchase(const StorePurchase& product, std::function<void()> onSuccess,
                          std::function<void()> onFailure);
     // "060008": closes the transactions on the server (the list may be empty).
     void RequestPurchaseComplete(const std::vector<std::string>& transactionIds, std::function<void()> onSuccess,
                                  std::function<void()> onFailure);
+    // "060008" as packed from a record made earlier (a completion sent again); quiet adds
+    // "X-ignoreError", so a failure shows the player nothing.
+    void RequestPurchaseComplete(const PurchaseCompleteRequest& request, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure, bool quiet = false);
     // "060003" with "050001": credits a shop product without a receipt, then completes the ids.
     void RequestDummyPurchase(const ShopProductData& product, std::function<void()> onSuccess,
                               std::function<void()> onFailure);

@@ -9,7 +9,7 @@
 #include "api/RoomRecords.h"
 #include "app/AppManager.h"
 #include "base/AspectRatioUtil.h"
-#include "app/AttributionManager.h"
+#include "ui/AttributionManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "base/MessagePresenter.h"
@@ -22,6 +22,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Resources.h"
 #include "ui/AdManager.h"
+#include "ui/PurchaseManager.h"
 #include "ui/TRUIBase.h"
 #include "ui/UIManager.h"
 
@@ -68,6 +69,7 @@ void GlobalSceneManager::Awake() {
     if (DestroyIfNotInstance()) return;
     AttributionManager::Instantiate();
     AdManager::Instantiate();
+    PurchaseManager::Instantiate();
     // Both answer through whichever instance lives when they are called.
     UserDataManager::ActiveSceneName = [] {
         const GlobalSceneManager* manager = Instance();
