@@ -30,6 +30,7 @@ struct PurchaseContext {
     static inline CurrencyKind Purches = CurrencyKind::None;
     // Confirms one accepted order id to the store; unset while no store is running.
     static inline std::function<void(const std::string& orderId)> CompleteReceipt;
+    static inline std::function<void()> InitializePurchasing;
 };
 
 // A purchase the store reports: its receipt, ISO currency code and localised price (a decimal
