@@ -32,6 +32,8 @@ class UserChoiceRequest;
 struct StorePurchase;
 class PurchaseCompleteRequest;
 struct CharaResourceId;
+struct PointRecord;
+struct RewardPointRecord;
 class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
@@ -66,6 +68,27 @@ public:
     void SendRequest(ApiBatch requests, ApiSuccessHandler onSuccess, std::function<void()> onFailure,
                      ApiHeadersPtr headers = nullptr);
 
+    // The full login, fourteen calls with the login headers (LoginRequest). The whole answer is
+    // read before any of it is applied; then each entry goes to its handler in the answer's
+    // order, the mini-game status and the shop lists are replaced (none or empty when
+    // missing), the store is initialised, and lastLoginAt is stamped in the local settings.
+    void RequestLogin(std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
+    // The start-up login: account, user status and languages (StartupLoginRequest), with the
+    // same headers; it touches neither the shop, the mini-game status nor the local settings.
+    void RequestStartupLogin(std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
+    // "070001" with "X-versionCheck" "0", "X-appType" and "X-packagename": the languages the
+    // server offers go to the master data.
+    void RequestLanguageList(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "070002": the language's text table is stored and installed.
+    void RequestI18nMaster(std::int32_t languageId, std::function<void()> onSuccess,
+                           std::function<void()> onFailure);
+    // "013001" then "050001": the user status is applied, then onSuccess receives the answer's
+    // reward; an answer without one ends in onFailure instead.
+    void RequestMiniGameStart(std::function<void(const RewardPointRecord&)> onSuccess,
+                              std::function<void()> onFailure);
+    // "013002" then "050001": the same with the advert bonus's points.
+    void RequestMiniGameAdBonus(std::function<void(const PointRecord&)> onSuccess,
+                                std::function<void()> onFailure);
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);
     // "010008", solo form: the server confirms this player may start the drama. onSuccess receives

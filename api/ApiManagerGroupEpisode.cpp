@@ -6,6 +6,7 @@
 #include "api/CatalogueRecords.h"
 #include "api/GroupEpisodeRecords.h"
 #include "api/LocalProductRecords.h"
+#include "api/ServerLogger.h"
 #include "api/StorySession.h"
 #include "api/UserStatusRecords.h"
 #include "data/DeviceInfoUtil.h"
@@ -141,27 +142,6 @@ void ApiManager::RequestServerLogging(const ServerLoggingRequest& request, std::
                 std::move(headers));
 }
 
-void ApiManager::LogStoryChapterStart() {
-    if (EditorInteractManager::IsInEditorMode()) return;
-    const MasterDataManager* master = MasterDataManager::Instance();
-    const DramaMasterData* drama =
-        master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
-    if (!drama) {
-        Log::Warning("The chapter start is not logged: no drama record of the package {}",
-                     DeviceInfoUtil::GetPackageName());
-        return;
-    }
-    const ServerLogCommonGroupData data = ServerLogCommonGroupData::Make();
-    if (!data.chapter_id || data.chapter_id->empty() || *data.chapter_id == "0") return;
-    ServerLoggingRequest request;
-    request.LogType = "story_chapter_start";
-    request.DramaId = drama->DramaId;
-    if (const StorySession* session = StorySession::Current(); session && session->PlayerIdentity()) {
-        request.PlayerId = session->PlayerIdentity()->PlayerId;
-        request.PartnerMatchingIdentifiers = session->PlayerIdentity()->PartnerMatchingIdentifiers;
-    }
-    request.Data = data.ToJson();
-    RequestServerLogging(request);
-}
+void ApiManager::LogStoryChapterStart() { ServerLogger::LogStoryChapterStart(); }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // The group episode records: the start ("050033" with an ending, "050031" for a fresh start,
 // nothing for a resume; then "020001", "050001", "080001", "010009", "050019"), the check-point
 // save ("050020", with "050022" for a host's), the event end ("050020", "050035") and the
-// clear ("050030") with its answer; the server-log record their maps carry ("analytics_datas")
-// and the "011008" server-log request. Ids go out as decimal text; "player_id" too in the start
+// clear ("050030") with its answer; their maps carry server-log records ("analytics_datas",
+// api/ServerLogRecords.h). Ids go out as decimal text; "player_id" too in the start
 // and clear maps, a MessagePack integer in the save and event-end maps.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "api/ApiRecordBase.h"
+#include "api/ServerLogRecords.h"
 #include "data/GameClearInfo.h"
 #include "data/ScenarioFlagSet.h"
 #include "platform/core/Result.h"
@@ -104,66 +105,6 @@ public:
     // The first entry of each list for the matching identifier; empty entries when none.
     ClearBonusEntry ClearBonusOf(const std::string& matchingIdentifier) const;
     VideoBonusEntry VideoBonusOf(const std::string& matchingIdentifier) const;
-};
-
-// The figures every story record starts with (the ticket-use and story-start records have no
-// others): the chapter and command of the running save (or of the player's own group save),
-// auto play, and the room and avatar while a room is joined.
-struct ServerLogCommonGroupData {
-    std::string room_id;
-    std::string avatar_character, avatar_look, avatar_name;
-    std::string scenario_id;  // always empty
-    // Absent (written "") when neither a loaded save nor the own group save exists.
-    std::optional<std::string> chapter_id;
-    std::optional<std::string> page_id;
-    std::int32_t is_auto = 1;
-
-    static ServerLogCommonGroupData Make();
-    std::string ToJson() const;
-    // Writes the base fields, in order, into the object; the records that add fields of their
-    // own write them after these.
-    void BaseFields(nlohmann::ordered_json& object) const;
-};
-
-// The records that carry only the common figures.
-using ServerLogStoryEndData = ServerLogCommonGroupData;
-using ServerLogTicketUseData = ServerLogCommonGroupData;
-
-// The ticket-purchase record of the bonus calls: "is_situation" from the context's
-// PurchaseSituation (21 the ticket bonus of an advert, 22 the video bonus).
-struct ServerLogTicketPurchaseData : ServerLogCommonGroupData {
-    std::int32_t is_situation = 0;
-    static ServerLogTicketPurchaseData Make();
-    std::string ToJson() const;
-};
-
-// The ruby-purchase record of a shop purchase's completion: "is_situation" from the context's
-// PurchaseSituation.
-struct ServerLogRubyPurchaseData : ServerLogCommonGroupData {
-    std::int32_t is_situation = 0;
-    static ServerLogRubyPurchaseData Make();
-    std::string ToJson() const;
-};
-
-// "story_evaluate": the player's rating of the story.
-struct ServerLogStoryEvaluateData : ServerLogCommonGroupData {
-    std::int32_t evaluation = 0;
-    static ServerLogStoryEvaluateData Make(std::int32_t evaluation);
-    std::string ToJson() const;
-};
-
-// "011008": one server-log event; the answer is not read.
-class ServerLoggingRequest : public ApiRequestBase {
-public:
-    static constexpr const char* ApiId = "011008";
-    std::string LogType;
-    std::int32_t DramaId = 0;
-    std::int32_t PlayerId = 0;
-    // Absent: neither the partners nor "send_both" are sent.
-    std::optional<std::vector<std::string>> PartnerMatchingIdentifiers;
-    bool SendBoth = false;
-    std::string Data;
-    ApiBatch packed() const override;
 };
 
 }  // namespace game

@@ -92,31 +92,6 @@ ApiBatch LocalPurchaseRequest::packed() const {
     return batch;
 }
 
-ServerLogRubyUseData ServerLogRubyUseData::Make() {
-    const ServerLogCommonGroupData common = ServerLogCommonGroupData::Make();
-    ServerLogRubyUseData data;
-    data.room_id = common.room_id;
-    data.avatar_character = common.avatar_character;
-    data.avatar_look = common.avatar_look;
-    data.avatar_name = common.avatar_name;
-    data.scenario_id = common.scenario_id;
-    data.chapter_id = common.chapter_id.value_or("");
-    data.page_id = common.page_id.value_or("");
-    data.is_auto = common.is_auto;
-    data.is_situation = ServerLogContext::UseSituation;
-    return data;
-}
-
-std::string ServerLogRubyUseData::ToJson() const {
-    nlohmann::ordered_json info = {
-        {"character", avatar_character}, {"look", avatar_look}, {"name", avatar_name}};
-    nlohmann::ordered_json object = {{"room_id", room_id},          {"avatar_info", std::move(info)},
-                                     {"scenario_id", scenario_id},  {"chapter_id", chapter_id},
-                                     {"page_id", page_id},          {"is_auto", is_auto},
-                                     {"is_situation", is_situation}};
-    return object.dump();
-}
-
 Status LocalProductListResponse::Check(platform::formats::MsgPackView answer) {
     auto list = ReadList(answer);
     return list ? Status() : Status(list.Err());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/ApiRecordBase.h"
+#include "api/ServerLogRecords.h"
 #include "data/MasterDataRecords.h"
 #include "platform/core/Result.h"
 #include "platform/formats/MsgPackDocument.h"
@@ -39,21 +40,6 @@ public:
     // The purchase map (when it can be built), the product list of the product's episode and
     // the user status. The purchase carries a new ruby-use log record as "analytics_datas".
     ApiBatch packed() const override;
-};
-
-// The server-log record of currency spent (ServerLogRubyUseData), sent with a purchase.
-struct ServerLogRubyUseData {
-    std::string room_id;
-    std::string avatar_character, avatar_look, avatar_name;
-    std::string scenario_id;  // always empty
-    std::string chapter_id;
-    std::string page_id;
-    std::int32_t is_auto = 1;
-    std::int32_t is_situation = 0;
-
-    // The common figures of the running chapter and ServerLogContext::UseSituation.
-    static ServerLogRubyUseData Make();
-    std::string ToJson() const;
 };
 
 class LocalProductListResponse : public ApiResponseBase {

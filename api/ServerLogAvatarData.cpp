@@ -2,17 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/GroupRoomState.h"
+#include "base/ServerLogContext.h"
 
 namespace game {
 
 std::optional<ServerLogAvatarSelectData> ServerLogAvatarSelectData::Make(
     const ServerLogAvatarInfo& avatarInfo) {
-    const GroupRoomState* group = GroupRoomState::Current();
-    const std::string room = group ? group->JoinedRoomName() : std::string();
-    if (room.empty()) return std::nullopt;
+    if (!ServerLogContext::IsJoinedRoom()) return std::nullopt;
     ServerLogAvatarSelectData data;
-    data.room_id = GroupRoomState::RoomIdOf(room);
+    data.room_id = ServerLogContext::GetRoomId();
     data.avatar_info = avatarInfo;
     return data;
 }

@@ -1,18 +1,14 @@
-// The server-log records of an avatar choice: ServerLogAvatarInfo (character, look and name of
-// an avatar) and ServerLogAvatarSelectData, the record sent with the avatar-choice call while a
-// group room is joined. Their JSON keeps every field, an absent text written as "".
+// The server-log record of an avatar choice, ServerLogAvatarSelectData: sent with the
+// avatar-choice call while a group room is joined. Its JSON keeps every field, an absent text
+// written as "".
 #pragma once
 
 #include <optional>
 #include <string>
 
-namespace game {
+#include "base/ServerLogContext.h"
 
-struct ServerLogAvatarInfo {
-    std::optional<std::string> character;
-    std::optional<std::string> look;
-    std::optional<std::string> name;
-};
+namespace game {
 
 struct ServerLogAvatarSelectData {
     std::optional<std::string> room_id;

@@ -79,9 +79,9 @@ PurchaseCompleteRequest PurchaseCompleteRequest::Make(std::vector<std::string> t
     const BonusIdentity identity = BonusIdentity::Current();
     request.PlayerId = identity.PlayerId;
     request.PartnerMatchingIdentifiers = identity.PartnerMatchingIdentifiers;
-    if (PurchaseContext::Purches == CurrencyKind::Ruby)
+    if (ServerLogContext::Purches == CurrencyKind::Ruby)
         request.AnalyticsData = ServerLogRubyPurchaseData::Make().ToJson();
-    else if (PurchaseContext::Purches == CurrencyKind::Ticket)
+    else if (ServerLogContext::Purches == CurrencyKind::Ticket)
         request.AnalyticsData = ServerLogTicketPurchaseData::Make().ToJson();
     return request;
 }

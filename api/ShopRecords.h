@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "api/ApiRecordBase.h"
+#include "base/ServerLogContext.h"
 #include "data/MasterDataResponses.h"
 #include "platform/core/Result.h"
 #include "platform/formats/MsgPackDocument.h"
 
 namespace game {
-
-// The currency the last shop purchase bought; picks the purchase record the completion carries.
-enum class CurrencyKind : std::int32_t { None = 0, Ruby = 1, Ticket = 2 };
 
 class PurchaseCompleteRequest;
 
@@ -31,7 +29,6 @@ struct PurchaseContext {
     // again when that flow ends, so a purchase the store delivers on its own (one pending from
     // an earlier run, or a restored one) is reported as a restore.
     static inline bool IsRestore = true;
-    static inline CurrencyKind Purches = CurrencyKind::None;
     // Confirms one accepted order id to the store; unset while no store is running.
     static inline std::function<void(const std::string& orderId)> CompleteReceipt;
     // Starts the store with the shop list just stored (after a login and a shop list answer).

@@ -16,6 +16,7 @@
 #include "data/MVPConfigAsset.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -79,6 +80,7 @@ void GlobalSceneManager::Awake() {
         const auto nothing = [] {};
         ShowMessageModal(message, "", nothing, {}, true);
     };
+    GroupPlayHooks::EndMatching = [](bool goTitle) { MatchingEnd(goTitle); };
 }
 
 void GlobalSceneManager::Start() {

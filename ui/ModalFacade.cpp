@@ -68,7 +68,7 @@ void ModalFacade::ShowShop(UIData data, bool showHeader) {
     if (!target) return;
     if (!data) data = std::make_shared<UIDataMap>();
     (*data)["showHeader"] = showHeader;
-    ServerLogContext::PurchaseSituation = data->contains("not_enough")
+    ServerLogContext::IsSituation = data->contains("not_enough")
                                               ? ServerLogContext::PurchaseSituationShort
                                               : ServerLogContext::PurchaseSituationOpened;
     target->ShowShop(std::move(data));

@@ -79,14 +79,14 @@ protected:
             h.State().UserStatus.Set("ticket", Value(std::int32_t{2}));
         });
         PurchaseContext::IsRestore = false;
-        PurchaseContext::Purches = CurrencyKind::None;
+        ServerLogContext::Purches = CurrencyKind::None;
         PurchaseContext::CompleteReceipt = [this](const std::string& id) { Confirmed.push_back(id); };
         ASSERT_TRUE(Authorize());
     }
     void TearDown() override {
         PurchaseContext::CompleteReceipt = {};
         PurchaseContext::IsRestore = false;
-        PurchaseContext::Purches = CurrencyKind::None;
+        ServerLogContext::Purches = CurrencyKind::None;
         GroupRoomState::SetFinder([]() -> GroupRoomState* { return GroupScenarioManager::Instance(); });
         ApiTestServer::TearDown();
     }
@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(ShopCalls, EveryCallPacksItsMapsInKeyOrderWithTheirWireKinds) {
-    ServerLogContext::PurchaseSituation = ServerLogContext::PurchaseSituationOpened;
+    ServerLogContext::IsSituation = ServerLogContext::PurchaseSituationOpened;
     PurchaseRequest purchase;
     purchase.product = {R"({"order_id":"O-1"})", "JPY", "120.5"};
     DummyPurchaseRequest dummy;
@@ -134,13 +134,13 @@ TEST_F(ShopCalls, EveryCallPacksItsMapsInKeyOrderWithTheirWireKinds) {
     exchange.asset_id = 1;
     exchange.asset_num = -1;
     PurchaseCompleteRequest outside = PurchaseCompleteRequest::Make({"a", "b"});
-    PurchaseContext::Purches = CurrencyKind::Ruby;
+    ServerLogContext::Purches = CurrencyKind::Ruby;
     PurchaseContext::IsRestore = true;
     GroupRoomState::SetFinder([]() -> GroupRoomState* { return &g_room; });
     PurchaseCompleteRequest inRoom = PurchaseCompleteRequest::Make({});
     inRoom.PlayerId = 101;
     inRoom.PartnerMatchingIdentifiers = std::vector<std::string>{"p-2"};
-    PurchaseContext::Purches = CurrencyKind::Ticket;
+    ServerLogContext::Purches = CurrencyKind::Ticket;
     const PurchaseCompleteRequest ticket = PurchaseCompleteRequest::Make({"t"});
 
     struct Case {
@@ -176,7 +176,7 @@ TEST_F(ShopCalls, EveryCallPacksItsMapsInKeyOrderWithTheirWireKinds) {
     EXPECT_TRUE(room["is_restore"].AsBool());
     EXPECT_EQ(room["player_id"].AsInt(), 101);
     const auto rubyLog = nlohmann::json::parse(room["analytics_datas"].AsString());
-    EXPECT_EQ(rubyLog["is_situation"], ServerLogContext::PurchaseSituationOpened);
+    EXPECT_EQ(rubyLog["is_situation"], 1) << "a ruby purchase from a shop the player opened";
     EXPECT_EQ(rubyLog["room_id"], "shop");
     EXPECT_TRUE(ticket.AnalyticsData.has_value()) << "a ticket purchase carries its record";
     EXPECT_EQ(Value(dummy.packed().Maps()).AsArray()[0]["shop_product_id"].AsString(), "-7");

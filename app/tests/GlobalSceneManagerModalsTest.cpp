@@ -136,11 +136,11 @@ TEST_F(ModalFacadeTest, ShowShopSetsShowHeaderAndTheSituation) {
     GlobalSceneManager::ShowShop(data, true);
     EXPECT_TRUE(std::any_cast<bool>((*data)["showHeader"]));
     EXPECT_EQ(m_screen->shopData, data);
-    EXPECT_EQ(game::ServerLogContext::PurchaseSituation, 12);
+    EXPECT_EQ(game::ServerLogContext::IsSituation, 12);
     (*data)["not_enough"] = 300;
     GlobalSceneManager::ShowShop(data, false);
     EXPECT_FALSE(std::any_cast<bool>((*data)["showHeader"]));
-    EXPECT_EQ(game::ServerLogContext::PurchaseSituation, 11);
+    EXPECT_EQ(game::ServerLogContext::IsSituation, 11);
     EXPECT_EQ(m_screen->calls, (std::vector<std::string>{"shop", "shop"}));
 }
 

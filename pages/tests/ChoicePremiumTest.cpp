@@ -82,7 +82,7 @@ TEST_F(ChoicePremium, TooFewRubiesOpenTheShopAndBuyNothing) {
     const auto tab = modal->Data().GetItem("tab");
     ASSERT_TRUE(tab.has_value());
     EXPECT_EQ(std::any_cast<std::string>(*tab), "ruby");
-    EXPECT_EQ(ServerLogContext::PurchaseSituation, ServerLogContext::PurchaseSituationShort);
+    EXPECT_EQ(ServerLogContext::IsSituation, ServerLogContext::PurchaseSituationShort);
 
     EXPECT_TRUE(Calls("080002").empty());
     EXPECT_EQ(ServerOwned(1), 0);
