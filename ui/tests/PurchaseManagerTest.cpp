@@ -89,7 +89,8 @@ protected:
 
     // The stand-in's shop list, which starts the store.
     void LoadShop() {
-        ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestShopProduct(ok, failed); }), "ok") << Log().Tail();
+        ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestShopProduct(ok, failed); }), "ok")
+            << Log().Tail();
     }
     // Buys in a buyer's flow; "ok", "failed" or "none" (no callback yet).
     std::string Buy(const std::string& sku) {
@@ -140,8 +141,9 @@ TEST_F(Purchases, TheShopListRegistersRubiesTicketsAndTheChapterUnlockAndStartsT
         std::vector<ShopProductData>{Product(2, "r"), Product(3, "t"), Product(5, "c"), Product(4, "x")};
     Manager->InitializePurchasing();
     ASSERT_EQ(Store.Registered.size(), 3u);
-    const std::pair<const char*, StoreProductType> expected[] = {
-        {"r", StoreProductType::Consumable}, {"t", StoreProductType::Consumable}, {"c", StoreProductType::NonConsumable}};
+    const std::pair<const char*, StoreProductType> expected[] = {{"r", StoreProductType::Consumable},
+                                                                 {"t", StoreProductType::Consumable},
+                                                                 {"c", StoreProductType::NonConsumable}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Store.Registered[i].Id, expected[i].first);
         EXPECT_EQ(Store.Registered[i].Type, expected[i].second) << expected[i].first;
@@ -184,7 +186,8 @@ TEST_F(Purchases, ABuyTheStoreCannotTakeFailsAtOnceWithoutAStorePurchase) {
         Store.Catalogue[kTicket].AvailableToPurchase = c.forSale;
         Manager->DebugStoreComplete();
         int failures = 0;
-        Manager->BuyConsumable(c.sku, [] { ADD_FAILURE() << "no success"; }, [&] { ++failures; });
+        Manager->BuyConsumable(
+            c.sku, [] { ADD_FAILURE() << "no success"; }, [&] { ++failures; });
         EXPECT_EQ(failures, 1) << c.what << ": the failure runs before the call returns";
     }
     EXPECT_TRUE(Store.Purchases.empty());
@@ -214,7 +217,8 @@ TEST_F(Purchases, ARubyPurchaseIsCreditedConfirmedToTheStoreAndCompletedOnce) {
     EXPECT_FALSE(completions[0]["is_restore"].AsBool(true)) << "bought in a buyer's flow";
     ASSERT_EQ(Attribution.Validations.size() + Attribution.Events.size(), 1u)
         << "one attribution report per completed transaction";
-    for (const auto& m : Log().Messages()) EXPECT_EQ(m.Text.find("\"order_id\""), std::string::npos) << m.Text;
+    for (const auto& m : Log().Messages())
+        EXPECT_EQ(m.Text.find("\"order_id\""), std::string::npos) << m.Text;
 }
 
 TEST_F(Purchases, EveryProductWhoseReceiptCarriesTheOrderIdIsConfirmedAndNoOtherReceiptMatches) {
@@ -267,18 +271,19 @@ TEST_F(Purchases, AnAnswerWithoutTheReceiptCallConfirmsNothing) {
     LoadShop();
     // The stand-in's answer with its "060006" entry taken out.
     auto& transport = dynamic_cast<platform::net::FakeTransport&>(platform::net::ITransport::Current());
-    transport.SetHandler([inner = standin::InProcessHandler(Server)](const platform::net::HttpRequest& request) {
-        platform::net::FakeReply reply = inner(request);
-        auto answer = platform::formats::MsgPack::Unpack(reply.Body);
-        if (answer && answer->IsMap() && answer->GetMap()->Contains("060006")) {
-            platform::ValueMap kept;
-            for (const auto& [key, value] : *answer->GetMap())
-                if (key.ToString() != "060006") kept.Set(key.ToString(), value);
-            const auto bytes = platform::formats::MsgPack::Pack(Value(std::move(kept)));
-            reply.Body.assign(bytes.begin(), bytes.end());
-        }
-        return reply;
-    });
+    transport.SetHandler(
+        [inner = standin::InProcessHandler(Server)](const platform::net::HttpRequest& request) {
+            platform::net::FakeReply reply = inner(request);
+            auto answer = platform::formats::MsgPack::Unpack(reply.Body);
+            if (answer && answer->IsMap() && answer->GetMap()->Contains("060006")) {
+                platform::ValueMap kept;
+                for (const auto& [key, value] : *answer->GetMap())
+                    if (key.ToString() != "060006") kept.Set(key.ToString(), value);
+                const auto bytes = platform::formats::MsgPack::Pack(Value(std::move(kept)));
+                reply.Body.assign(bytes.begin(), bytes.end());
+            }
+            return reply;
+        });
     EXPECT_EQ(Buy(kRuby), "ok");
     EXPECT_TRUE(Store.Confirmations.empty());
     EXPECT_TRUE(Store.IsOpen(kRuby)) << "the transaction stays pending";
@@ -310,8 +315,10 @@ TEST_F(Purchases, RestoreAsksFirstThenShowsItsOutcomeAndCallsBack) {
     ModalFacade::RegisterModalInterface(&modals);
     LoadShop();
     const std::string ask = "CHAPTER_PURCHASE_RESTORE_DETAIL|CHAPTER_PURCHASE_RESTORE_TITLE";
-    const std::string failed = "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL|CHAPTER_PURCHASE_RESTORE_FAILUER_TITLE";
-    const std::string restored = "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL|CHAPTER_PURCHASE_RESTORE_SUCCESS_TITLE";
+    const std::string failed =
+        "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL|CHAPTER_PURCHASE_RESTORE_FAILUER_TITLE";
+    const std::string restored =
+        "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL|CHAPTER_PURCHASE_RESTORE_SUCCESS_TITLE";
     const struct {
         const char* what;
         bool extension;
