@@ -1,11 +1,12 @@
 // The purchase manager against the stand-in (in process) with the recording store: which shop
 // products it registers and when it starts the store, a buy the store cannot take failing at
-// once, a purchase credited by the server, confirmed to the store for each returned order id and
-// completed once, the order id read from receipts of both forms (never by substring), the
+// once, a failed store purchase or a refused receipt failing the buyer with the transaction left
+// pending, a purchase credited by the server, confirmed to the store for each returned order id
+// and completed once, the order id read from receipts of both forms (never by substring), the
 // chapter purchase the store still holds resent at its start while chapters are locked, the
-// restore dialogs, "is_restore" for a purchase outside a buyer's flow, and a failed completion
-// kept and resent quietly. Then the desktop store: a purchase that never reached the server
-// comes back at the next start and is credited once.
+// restore dialogs and the restored transactions, "is_restore" for a purchase outside a buyer's
+// flow, and a failed completion kept and resent quietly. Then the desktop store: a purchase that
+// never reached the server comes back at the next start and is credited once.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -195,6 +196,29 @@ TEST_F(Purchases, ABuyTheStoreCannotTakeFailsAtOnceWithoutAStorePurchase) {
     EXPECT_TRUE(Calls("060006").empty());
 }
 
+TEST_F(Purchases, AFailedStorePurchaseOrARefusedReceiptFailsTheBuyerAndConfirmsNothing) {
+    LoadShop();
+    Store.PurchaseAnswer = FakeStore::Answer::Fail;
+    for (const auto reason : {platform::services::StorePurchaseFailure::UserCancelled,
+                              platform::services::StorePurchaseFailure::PaymentDeclined}) {
+        Store.FailReason = reason;
+        EXPECT_EQ(Buy(kRuby), "failed") << platform::services::ToString(reason);
+    }
+    EXPECT_TRUE(Calls("060006").empty()) << "nothing reaches the server";
+
+    Store.PurchaseAnswer = FakeStore::Answer::DesktopReceipt;
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.SetHandler("060006", [](const Value&, standin::StandinState&) -> platform::Result<Value> {
+            return platform::MakeError(platform::ErrorCode::State, "receipt refused");
+        });
+    });
+    EXPECT_EQ(Buy(kTicket), "failed");
+    EXPECT_TRUE(Store.Confirmations.empty());
+    EXPECT_TRUE(Store.IsOpen(kTicket)) << "the transaction stays pending for a later start";
+    EXPECT_TRUE(Calls("060008").empty());
+    EXPECT_TRUE(PurchaseManager::KeptCompletionIds().empty()) << "nothing was credited: nothing to complete";
+}
+
 TEST_F(Purchases, ARubyPurchaseIsCreditedConfirmedToTheStoreAndCompletedOnce) {
     LoadShop();
     EXPECT_EQ(Buy(kRuby), "ok") << Log().Tail();
@@ -345,13 +369,26 @@ TEST_F(Purchases, RestoreAsksFirstThenShowsItsOutcomeAndCallsBack) {
     }
     EXPECT_EQ(Store.Restores, 2);
 
+    // The transactions a restore brings back reach the server with the restore callbacks.
+    int restoredPurchases = 0;
+    Manager->SetRestoreCallback([&] { ++restoredPurchases; }, [] { ADD_FAILURE() << "no failure"; });
+    Store.Restorable = {{kChapter, {"R-1", FakeStore::DesktopReceiptFor("R-1", kChapter)}}};
+    Manager->RestorePurchases([] {}, [] {});
+    modals.PressOk();
+    Settle();
+    modals.PressOk();
+    EXPECT_EQ(restoredPurchases, 1);
+    EXPECT_TRUE(Users->UserStatus().AllChapterUnlocked);
+    ASSERT_FALSE(Calls("060008").empty());
+    EXPECT_TRUE(Calls("060008").back()["is_restore"].AsBool(false));
+
     std::string callback = "none";
     Manager->RestorePurchases([&] { callback = "ok"; }, [&] { callback = "failed"; });
     auto cancel = modals.LastCancel;
     ASSERT_TRUE(cancel);
     cancel();
     EXPECT_EQ(callback, "failed") << "cancelling the question fails";
-    EXPECT_EQ(Store.Restores, 2);
+    EXPECT_EQ(Store.Restores, 3);
 }
 
 TEST_F(Purchases, APurchaseTheStoreDeliversOutsideABuyersFlowIsReportedAsARestore) {
