@@ -235,6 +235,7 @@ StandinHandlers::StandinHandlers() {
     AddGroupEpisodeHandlers(*this);
     AddChapterEndHandlers(*this);
     AddShopHandlers(*this);
+    AddGameOverHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

@@ -15,6 +15,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 #include "tools/standin/StandinChapterEnd.h"
+#include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinProducts.h"
 #include "tools/standin/StandinShop.h"
@@ -59,6 +60,7 @@ struct StandinState {
     StandinGroupEpisodes GroupEpisodes;         // the players' scenario saves, starts and logs
     StandinChapterEnd ChapterEnd;               // the chapter end's saves, clears, uploads and bonuses
     StandinShop Shop = DemoShop();              // the shop lists, receipts, completions and locks
+    StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
