@@ -31,7 +31,10 @@ class ServerLoggingRequest;
 class SurveyRequest;
 class UserChoiceRequest;
 struct StorePurchase;
+class PurchaseCompleteRequest;
 struct CharaResourceId;
+struct PointRecord;
+struct RewardPointRecord;
 class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
@@ -66,6 +69,27 @@ public:
     void SendRequest(ApiBatch requests, ApiSuccessHandler onSuccess, std::function<void()> onFailure,
                      ApiHeadersPtr headers = nullptr);
 
+    // The full login, fourteen calls with the login headers (LoginRequest). The whole answer is
+    // read before any of it is applied; then each entry goes to its handler in the answer's
+    // order, the mini-game status and the shop lists are replaced (none or empty when
+    // missing), the store is initialised, and lastLoginAt is stamped in the local settings.
+    void RequestLogin(std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
+    // The start-up login: account, user status and languages (StartupLoginRequest), with the
+    // same headers; it touches neither the shop, the mini-game status nor the local settings.
+    void RequestStartupLogin(std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
+    // "070001" with "X-versionCheck" "0", "X-appType" and "X-packagename": the languages the
+    // server offers go to the master data.
+    void RequestLanguageList(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "070002": the language's text table is stored and installed.
+    void RequestI18nMaster(std::int32_t languageId, std::function<void()> onSuccess,
+                           std::function<void()> onFailure);
+    // "013001" then "050001": the user status is applied, then onSuccess receives the answer's
+    // reward; an answer without one ends in onFailure instead.
+    void RequestMiniGameStart(std::function<void(const RewardPointRecord&)> onSuccess,
+                              std::function<void()> onFailure);
+    // "013002" then "050001": the same with the advert bonus's points.
+    void RequestMiniGameAdBonus(std::function<void(const PointRecord&)> onSuccess,
+                                std::function<void()> onFailure);
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);
     // "010008", group form: the server confirms the pair may start the drama, checking both
@@ -251,12 +275,18 @@ public:
     void RequestShopProduct(std::function<void()> onSuccess, std::function<void()> onFailure);
     // Sends the store's receipt ("060006" with "050001"); each accepted order id is confirmed to
     // the store through PurchaseContext::CompleteReceipt, the user status applied, and the ids
-    // completed with RequestPurchaseComplete. Success only once that completion succeeded.
+    // completed with RequestPurchaseComplete. A failed completion is handed to
+    // PurchaseContext::KeepFailedCompletion when set, and the purchase succeeds (the server has
+    // credited it); without that hook it is the purchase's failure.
     void RequestPurchase(const StorePurchase& product, std::function<void()> onSuccess,
                          std::function<void()> onFailure);
     // "060008": closes the transactions on the server (the list may be empty).
     void RequestPurchaseComplete(const std::vector<std::string>& transactionIds, std::function<void()> onSuccess,
                                  std::function<void()> onFailure);
+    // "060008" as packed from a record made earlier (a completion sent again); quiet adds
+    // "X-ignoreError", so a failure shows the player nothing.
+    void RequestPurchaseComplete(const PurchaseCompleteRequest& request, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure, bool quiet = false);
     // "060003" with "050001": credits a shop product without a receipt, then completes the ids.
     void RequestDummyPurchase(const ShopProductData& product, std::function<void()> onSuccess,
                               std::function<void()> onFailure);

@@ -1,5 +1,6 @@
 // ApiManager's bonus calls of a watched rewarded video: the video bonus of the game screen and
-// the menu, and the ticket bonus of the advert offered inside a chapter.
+// the menu, and the ticket bonus of the advert offered inside a chapter; and the two mini-game
+// calls, the start and the advert bonus.
 #include "api/ApiManager.h"
 #include "api/BonusRecords.h"
 #include "api/UserStatusRecords.h"
@@ -54,6 +55,40 @@ void ApiManager::RequestScenarioTicketBonusAdRequest(
             return {};
         },
         std::move(onFailure), EpisodeStartHeaders());
+}
+
+namespace {
+
+// The mini-game calls' answer: the user status, then the record; no record ends in onFailure.
+template <class Response, class Record>
+ApiSuccessHandler MiniGameAnswer(std::function<void(const Record&)> onSuccess, std::function<void()> onFailure) {
+    return [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](MsgPackView answer) -> Status {
+        if (auto st = UserStatusResponse::Check(answer); !st) return st;
+        auto record = Response::Unpack(answer);
+        if (!record) return record.Err();
+        if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
+        if (!onSuccess) return {};
+        if (*record) {
+            onSuccess(**record);
+        } else if (onFailure) {
+            onFailure();
+        }
+        return {};
+    };
+}
+
+}  // namespace
+
+void ApiManager::RequestMiniGameStart(std::function<void(const RewardPointRecord&)> onSuccess,
+                                      std::function<void()> onFailure) {
+    SendRequest(MiniGameStartRequest().packed(),
+                MiniGameAnswer<MiniGameStartResponse>(std::move(onSuccess), onFailure), onFailure);
+}
+
+void ApiManager::RequestMiniGameAdBonus(std::function<void(const PointRecord&)> onSuccess,
+                                        std::function<void()> onFailure) {
+    SendRequest(MiniGameAdBonusRequest().packed(),
+                MiniGameAnswer<MiniGameAdBonusResponse>(std::move(onSuccess), onFailure), onFailure);
 }
 
 }  // namespace game

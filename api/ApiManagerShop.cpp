@@ -26,6 +26,7 @@ void ApiManager::RequestShopProduct(std::function<void()> onSuccess, std::functi
             auto lists = ShopProductResponseReader::Unpack(answer);
             if (!lists) return lists.Err();
             master->ShopProductResponseData = std::move(*lists);
+            if (PurchaseContext::InitializePurchasing) PurchaseContext::InitializePurchasing();
             if (onSuccess) onSuccess();
             return {};
         },
@@ -51,7 +52,21 @@ void ApiManager::RequestPurchase(const StorePurchase& product, std::function<voi
                 if (PurchaseContext::CompleteReceipt) PurchaseContext::CompleteReceipt(id);
             if (auto st = UserStatusResponse::Check(answer); !st) return st;
             if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
-            RequestPurchaseComplete(*ids, onSuccess, onFailure);
+            // With a keeper of failed completions the buyer has what it paid for once the
+            // receipts are credited and confirmed: the completion then fails quietly and is kept.
+            const PurchaseCompleteRequest completion = PurchaseCompleteRequest::Make(*ids);
+            const bool kept = static_cast<bool>(PurchaseContext::KeepFailedCompletion);
+            RequestPurchaseComplete(
+                completion, onSuccess,
+                [completion, onSuccess, onFailure] {
+                    if (!PurchaseContext::KeepFailedCompletion) {
+                        if (onFailure) onFailure();
+                        return;
+                    }
+                    PurchaseContext::KeepFailedCompletion(completion);
+                    if (onSuccess) onSuccess();
+                },
+                kept);
             return {};
         },
         onFailure, std::move(headers));
@@ -59,13 +74,24 @@ void ApiManager::RequestPurchase(const StorePurchase& product, std::function<voi
 
 void ApiManager::RequestPurchaseComplete(const std::vector<std::string>& transactionIds,
                                          std::function<void()> onSuccess, std::function<void()> onFailure) {
+    RequestPurchaseComplete(PurchaseCompleteRequest::Make(transactionIds), std::move(onSuccess),
+                            std::move(onFailure));
+}
+
+void ApiManager::RequestPurchaseComplete(const PurchaseCompleteRequest& request, std::function<void()> onSuccess,
+                                         std::function<void()> onFailure, bool quiet) {
+    ApiHeadersPtr headers;
+    if (quiet) {
+        headers = std::make_shared<ApiHeaders>();
+        headers->Set("X-ignoreError", "1");
+    }
     SendRequest(
-        PurchaseCompleteRequest::Make(transactionIds).packed(),
+        request.packed(),
         [onSuccess = std::move(onSuccess)](MsgPackView) -> Status {
             if (onSuccess) onSuccess();
             return {};
         },
-        std::move(onFailure));
+        std::move(onFailure), std::move(headers));
 }
 
 void ApiManager::RequestDummyPurchase(const ShopProductData& product, std::function<void()> onSuccess,

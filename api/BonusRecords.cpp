@@ -44,6 +44,46 @@ ApiBatch ScenarioTicketBonusAdRequest::packed() const {
     return batch;
 }
 
+ApiBatch MiniGameStartRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId);
+    batch.Call("050001");
+    return batch;
+}
+
+ApiBatch MiniGameAdBonusRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId);
+    batch.Call("050001");
+    return batch;
+}
+
+namespace {
+
+template <class Record>
+platform::Result<std::optional<Record>> UnpackRecord(platform::formats::MsgPackView answer, const char* apiId) {
+    const auto entry = answer.Find(apiId);
+    if (!entry) return std::optional<Record>();
+    auto record = Record::Unpack(entry->ToValue());
+    if (!record) return MakeError(record.Err().Code, std::string("the \"") + apiId + "\" record: " + record.Message());
+    return std::optional<Record>(std::move(*record));
+}
+
+}  // namespace
+
+platform::Result<std::optional<RewardPointRecord>> MiniGameStartResponse::Unpack(
+    platform::formats::MsgPackView answer) {
+    return UnpackRecord<RewardPointRecord>(answer, MiniGameStartRequest::ApiId);
+}
+
+platform::Result<std::optional<PointRecord>> MiniGameAdBonusResponse::Unpack(platform::formats::MsgPackView answer) {
+    return UnpackRecord<PointRecord>(answer, MiniGameAdBonusRequest::ApiId);
+}
+
+platform::Result<std::optional<BadgeRecord>> MiniGameStatusResponse::Unpack(platform::formats::MsgPackView answer) {
+    return UnpackRecord<BadgeRecord>(answer, ApiId);
+}
+
 platform::Result<BonusGrant> BonusGrant::Unpack(platform::formats::MsgPackView answer, const char* apiId) {
     BonusGrant grant;
     const auto entry = answer.Find(apiId);

@@ -1,7 +1,7 @@
 // The bonus calls of a watched rewarded video: the video bonus "050018" (with the user status
 // "050001") and the ticket bonus of an advert inside a chapter "050021". Each carries the
 // ticket-purchase server-log record as "analytics_datas"; in a group room the player id and the
-// partners go along.
+// partners go along. Beside them the mini-game calls and the mini-game records of answers.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/ApiRecordBase.h"
+#include "data/MiniGameRecords.h"
 #include "platform/core/Result.h"
 #include "platform/formats/MsgPackDocument.h"
 
@@ -38,6 +39,39 @@ public:
     std::int32_t PlayerId = 0;
     std::optional<std::vector<std::string>> PartnerMatchingIdentifiers;
     ApiBatch packed() const override;
+};
+
+// The mini-game calls: the start "013001" and the advert bonus "013002", each with the user
+// status "050001".
+class MiniGameStartRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "013001";
+    ApiBatch packed() const override;
+};
+
+class MiniGameAdBonusRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "013002";
+    ApiBatch packed() const override;
+};
+
+// The mini-game records of an answer: the value of the record's key, none without the key; a
+// value that does not read as the record is an error.
+class MiniGameStartResponse : public ApiResponseBase {
+public:
+    static platform::Result<std::optional<RewardPointRecord>> Unpack(platform::formats::MsgPackView answer);
+};
+
+class MiniGameAdBonusResponse : public ApiResponseBase {
+public:
+    static platform::Result<std::optional<PointRecord>> Unpack(platform::formats::MsgPackView answer);
+};
+
+// The login's "013003": the badge record; a value that is no map reads as a new record.
+class MiniGameStatusResponse : public ApiResponseBase {
+public:
+    static constexpr const char* ApiId = "013003";
+    static platform::Result<std::optional<BadgeRecord>> Unpack(platform::formats::MsgPackView answer);
 };
 
 // The asset a bonus answer grants: 0, 0 when the answer has no entry of the id; an entry that

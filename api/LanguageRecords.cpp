@@ -8,6 +8,20 @@
 
 namespace game {
 
+ApiBatch LanguageListRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .Text("app_type_id", DeviceInfoUtil::GetAppType())
+        .Text("package_name", DeviceInfoUtil::GetPackageName());
+    return batch;
+}
+
+ApiBatch I18nMasterRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId).DecimalText("language_id", LangugeId).Text("package_name", DeviceInfoUtil::GetPackageName());
+    return batch;
+}
+
 ApiBatch LanguageSelectRequest::packed() const {
     ApiBatch batch;
     batch.Call(ApiId).DecimalText("language_id", language_id);

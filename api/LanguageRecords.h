@@ -1,6 +1,8 @@
-// The language selection "050007": LanguageSelectRequest stores the user's language on the
-// server, refreshes the user status "050001" in the same batch and, when the device holds no
-// current text table of that language, asks for it as "070002".
+// The language calls. The list "070001" (LanguageListRequest) asks which languages the server
+// offers for this app and package. The selection "050007" (LanguageSelectRequest) stores the
+// user's language on the server, refreshes the user status "050001" in the same batch and,
+// when the device holds no current text table of that language, asks for it as "070002",
+// which I18nMasterRequest asks for on its own. Language ids go as decimal text.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,19 @@
 #include "api/ApiRecordBase.h"
 
 namespace game {
+
+class LanguageListRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "070001";
+    ApiBatch packed() const override;
+};
+
+class I18nMasterRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "070002";
+    std::int32_t LangugeId = 0;
+    ApiBatch packed() const override;
+};
 
 class LanguageSelectRequest : public ApiRequestBase {
 public:

@@ -33,6 +33,28 @@ std::optional<std::string> ReceiptOrderId(std::string_view receipt) {
     return id;
 }
 
+std::optional<std::string> StoreReceiptOrderId(std::string_view receipt) {
+    if (std::optional<std::string> id = ReceiptOrderId(receipt)) return id;
+    // A member that is a JSON text holding an object; none for anything else.
+    const auto embedded = [](const nlohmann::json& outer, const char* key) -> std::optional<nlohmann::json> {
+        const auto it = outer.find(key);
+        if (it == outer.end() || !it->is_string()) return std::nullopt;
+        const std::string& text = it->get_ref<const std::string&>();
+        auto inner = nlohmann::json::parse(text, nullptr, false);
+        if (inner.is_discarded() || !inner.is_object()) return std::nullopt;
+        return inner;
+    };
+    const auto doc = nlohmann::json::parse(receipt.begin(), receipt.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    const std::optional<nlohmann::json> payload = embedded(doc, "Payload");
+    if (!payload) return std::nullopt;
+    const std::optional<nlohmann::json> data = embedded(*payload, "json");
+    if (!data) return std::nullopt;
+    const auto it = data->find("orderId");
+    if (it == data->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
 ApiBatch ShopProductRequest::packed() const {
     ApiBatch batch;
     batch.Call(ProductApiId);

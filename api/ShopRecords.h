@@ -20,13 +20,22 @@
 
 namespace game {
 
+class PurchaseCompleteRequest;
+
 // What the completion reads of the purchase in progress, set by its buyer, and the store's side
-// of an accepted receipt.
+// of an accepted receipt. The hooks are set by the purchase manager while it lives.
 struct PurchaseContext {
-    // The purchase restores an earlier one.
-    static inline bool IsRestore = false;
+    // Sent as "is_restore". Every buyer sets it false when its purchase flow starts and true
+    // again when that flow ends, so a purchase the store delivers on its own (one pending from
+    // an earlier run, or a restored one) is reported as a restore.
+    static inline bool IsRestore = true;
     // Confirms one accepted order id to the store; unset while no store is running.
     static inline std::function<void(const std::string& orderId)> CompleteReceipt;
+    // Starts the store with the shop list just stored (after a login and a shop list answer).
+    static inline std::function<void()> InitializePurchasing;
+    // Takes over a purchase completion that failed after the server had accepted its receipts,
+    // to send it again later; unset, the failure is the purchase's failure.
+    static inline std::function<void(const PurchaseCompleteRequest& request)> KeepFailedCompletion;
 };
 
 // A purchase the store reports: its receipt, ISO currency code and localised price (a decimal
@@ -40,6 +49,12 @@ struct StorePurchase {
 // The order id of a receipt of the desktop form, a JSON object whose "order_id" member is a
 // non-empty string; none for anything else (the receipt is parsed, never searched).
 std::optional<std::string> ReceiptOrderId(std::string_view receipt);
+
+// The order id of a store receipt of either form: the desktop's ("order_id"), or the other
+// platforms' JSON object whose "Payload" member is a JSON text whose "json" member is a JSON
+// text whose "orderId" member is the order id. Every step is parsed; a receipt whose members
+// cannot be read gives none, so it matches no order id.
+std::optional<std::string> StoreReceiptOrderId(std::string_view receipt);
 
 class ShopProductRequest : public ApiRequestBase {
 public:

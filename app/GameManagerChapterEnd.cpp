@@ -9,7 +9,7 @@
 
 #include "api/ApiManager.h"
 #include "api/GroupEpisodeRecords.h"
-#include "app/AttributionManager.h"
+#include "ui/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/DeviceInfoUtil.h"

@@ -2,7 +2,7 @@
 
 #include "api/ApiTypes.h"
 #include "app/AppManager.h"
-#include "app/AttributionManager.h"
+#include "ui/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/NotificationManager.h"

@@ -9,19 +9,21 @@
 #include "api/RoomRecords.h"
 #include "app/AppManager.h"
 #include "base/AspectRatioUtil.h"
-#include "app/AttributionManager.h"
+#include "ui/AttributionManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "base/MessagePresenter.h"
 #include "data/MVPConfigAsset.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Resources.h"
 #include "ui/AdManager.h"
+#include "ui/PurchaseManager.h"
 #include "ui/TRUIBase.h"
 #include "ui/UIManager.h"
 
@@ -68,6 +70,7 @@ void GlobalSceneManager::Awake() {
     if (DestroyIfNotInstance()) return;
     AttributionManager::Instantiate();
     AdManager::Instantiate();
+    PurchaseManager::Instantiate();
     // Both answer through whichever instance lives when they are called.
     UserDataManager::ActiveSceneName = [] {
         const GlobalSceneManager* manager = Instance();
@@ -77,6 +80,7 @@ void GlobalSceneManager::Awake() {
         const auto nothing = [] {};
         ShowMessageModal(message, "", nothing, {}, true);
     };
+    GroupPlayHooks::EndMatching = [](bool goTitle) { MatchingEnd(goTitle); };
 }
 
 void GlobalSceneManager::Start() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "api/LoginRecords.h"
 #include "api/NetworkManager.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -39,6 +40,11 @@ LoginManager* LoginManager::Instantiate() {
 void LoginManager::Awake() {
     if (DestroyIfNotInstance()) return;
     InitGamesServices();
+    LoginContext::PlatformAccountId = [] { return GetPlatformAccountId(); };
+}
+
+void LoginManager::OnDestroy() {
+    if (Instance() == this) LoginContext::PlatformAccountId = nullptr;
 }
 
 void LoginManager::InitGamesServices() { Services::GamesSignIn().Initialize(); }

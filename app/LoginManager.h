@@ -28,7 +28,9 @@ public:
     // object "Managers" when that exists.
     static LoginManager* Instantiate();
 
+    // While it lives, the server login reads the account id through LoginContext.
     void Awake() override;
+    void OnDestroy() override;
 
     // NONE succeeds before returning; the sign-ins answer later. A value outside the
     // enumeration does nothing and calls neither callback.

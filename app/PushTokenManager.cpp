@@ -1,6 +1,9 @@
 #include "app/PushTokenManager.h"
 
 #include <string>
+#include <utility>
+
+#include "api/LoginRecords.h"
 
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -25,6 +28,10 @@ PushTokenManager* PushTokenManager::Instantiate() {
 
 void PushTokenManager::Awake() {
     if (DestroyIfNotInstance()) return;
+    LoginContext::PushToken = [] {
+        const PushTokenManager* live = Instance();
+        return live ? live->m_pushToken : platform::Secret();
+    };
 }
 
 void PushTokenManager::Start() {
@@ -35,7 +42,11 @@ void PushTokenManager::Start() {
         PushTokenManager* manager = self.Get();
         if (!manager) return;
         if (status != DependencyStatus::Available) {
-            Log::Error("Could not resolve all push messaging dependencies: {}", platform::services::ToString(status));
+            // Expected where the platform has no push messaging (the desktop): the game goes on
+            // without a token.
+            Log::Warning("Could not resolve all push messaging dependencies: {}",
+                         platform::services::ToString(status));
+            manager->Answered();
             return;
         }
         auto& service = Services::PushMessaging();
@@ -48,7 +59,10 @@ void PushTokenManager::Start() {
             });
         manager->m_subscribed = true;
         service.RequestToken([self](const platform::Secret& token) {
-            if (PushTokenManager* m = self.Get()) m->OnTokenReceived(token);
+            if (PushTokenManager* m = self.Get()) {
+                m->OnTokenReceived(token);
+                m->Answered();
+            }
         });
     });
 }
@@ -56,6 +70,26 @@ void PushTokenManager::Start() {
 void PushTokenManager::OnDestroy() {
     if (m_subscribed) Services::PushMessaging().Subscribe({}, {});
     m_subscribed = false;
+    m_whenAnswered.clear();
+    if (Instance() == this) LoginContext::PushToken = nullptr;
+}
+
+void PushTokenManager::WhenTokenAnswered(std::function<void()> done) {
+    if (!done) return;
+    if (m_answered) {
+        done();
+        return;
+    }
+    m_whenAnswered.push_back(std::move(done));
+}
+
+void PushTokenManager::Answered() {
+    if (m_answered) return;
+    m_answered = true;
+    // A waiter may add another or destroy this manager: run a copy taken off the list.
+    auto waiting = std::move(m_whenAnswered);
+    m_whenAnswered.clear();
+    for (auto& done : waiting) done();
 }
 
 void PushTokenManager::OnTokenReceived(const platform::Secret& token) {

@@ -110,21 +110,74 @@ void MasterDataManager::LoadConstants() {
     m_constants = std::move(loaded);
 }
 
-Status MasterDataManager::ResponseConstantList(const Value& reply) {
-    const platform::ValueMap* pairs = reply.GetMap();
-    if (!pairs || pairs->Empty()) return {};
-    m_constants.Clear();
-    for (const auto& [key, value] : *pairs) {
+namespace {
+
+// The readers behind the Response operations and their checks: each adds what it reads to the
+// given containers until the first error, so a Response keeps what was read before it.
+
+Status ReadConstants(const platform::ValueMap& pairs, MasterDataManager::ConstantMap& into) {
+    for (const auto& [key, value] : pairs) {
         if (!key.IsString())
             return MakeError(ErrorCode::Format,
                              fmt::format("constants: the key {} is no text", key.ToString()));
         std::string text;
         if (auto st = WireTraits<std::string>::Set(text, value); !st)
             return FieldError(fmt::format("constants[\"{}\"]", Text::Printable(key.String())), st);
-        m_constants.Set(key.String(), std::move(text));
+        into.Set(key.String(), std::move(text));
     }
+    return {};
+}
+
+Status ReadLanguages(const platform::ValueArray& items, std::vector<LanguageData>& into) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto language = LanguageData::Unpack(items[i]);
+        if (!language) return FieldError(fmt::format("languages[{}]", i), language.Err());
+        into.push_back(std::move(*language));
+    }
+    return {};
+}
+
+// The drama list's groups and dramas, each drama handed to `store` as it is read.
+template <class Store>
+Status ReadDramaList(const platform::ValueMap& pairs, std::vector<DramaGroupData>& groupsInto, Store&& store) {
+    for (const auto& [key, value] : pairs) {
+        if (!key.IsString()) continue;
+        const bool groups = key.String() == "drama_group";
+        if (!groups && key.String() != "dmd_list") continue;
+        const platform::ValueArray* items = value.GetArray();
+        if (!items) return KindError(key.String(), "an array", value);
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            const std::string where = fmt::format("{}[{}]", key.String(), i);
+            if (groups) {
+                auto group = DramaGroupData::Unpack((*items)[i]);
+                if (!group) return FieldError(where, group.Err());
+                groupsInto.push_back(std::move(*group));
+            } else {
+                auto drama = DramaMasterData::Unpack((*items)[i]);
+                if (!drama) return FieldError(where, drama.Err());
+                store(std::move(*drama));
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Status MasterDataManager::ResponseConstantList(const Value& reply) {
+    const platform::ValueMap* pairs = reply.GetMap();
+    if (!pairs || pairs->Empty()) return {};
+    m_constants.Clear();
+    if (auto st = ReadConstants(*pairs, m_constants); !st) return st;
     if (!m_constants.Contains(ConstantsVersionKey) || EditorInteractManager::IsInEditorMode()) return {};
     return SaveConstants();
+}
+
+Status MasterDataManager::CheckConstantList(const Value& reply) {
+    const platform::ValueMap* pairs = reply.GetMap();
+    if (!pairs) return {};
+    ConstantMap read;
+    return ReadConstants(*pairs, read);
 }
 
 Status MasterDataManager::SaveConstants() const {
@@ -161,12 +214,14 @@ Status MasterDataManager::ResponseLanguageList(const Value& list) {
     const platform::ValueArray* items = list.GetArray();
     if (!items) return KindError("languages", "an array", list);
     m_languages.clear();
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        auto language = LanguageData::Unpack((*items)[i]);
-        if (!language) return FieldError(fmt::format("languages[{}]", i), language.Err());
-        m_languages.push_back(std::move(*language));
-    }
-    return {};
+    return ReadLanguages(*items, m_languages);
+}
+
+Status MasterDataManager::CheckLanguageList(const Value& list) {
+    const platform::ValueArray* items = list.GetArray();
+    if (!items) return KindError("languages", "an array", list);
+    std::vector<LanguageData> read;
+    return ReadLanguages(*items, read);
 }
 
 Status MasterDataManager::ResponseLanguageList(const JsonValue& list) {
@@ -362,26 +417,14 @@ Status MasterDataManager::ResponseDramaList(const Value& reply) {
     const platform::ValueMap* pairs = reply.GetMap();
     if (!pairs) return KindError("drama list", "a map", reply);
     m_topDramas.clear();
-    for (const auto& [key, value] : *pairs) {
-        if (!key.IsString()) continue;
-        const bool groups = key.String() == "drama_group";
-        if (!groups && key.String() != "dmd_list") continue;
-        const platform::ValueArray* items = value.GetArray();
-        if (!items) return KindError(key.String(), "an array", value);
-        for (std::size_t i = 0; i < items->size(); ++i) {
-            const std::string where = fmt::format("{}[{}]", key.String(), i);
-            if (groups) {
-                auto group = DramaGroupData::Unpack((*items)[i]);
-                if (!group) return FieldError(where, group.Err());
-                m_topDramas.push_back(std::move(*group));
-            } else {
-                auto drama = DramaMasterData::Unpack((*items)[i]);
-                if (!drama) return FieldError(where, drama.Err());
-                SetDramaMasterData(std::move(*drama));
-            }
-        }
-    }
-    return {};
+    return ReadDramaList(*pairs, m_topDramas, [this](DramaMasterData drama) { SetDramaMasterData(std::move(drama)); });
+}
+
+Status MasterDataManager::CheckDramaList(const Value& reply) {
+    const platform::ValueMap* pairs = reply.GetMap();
+    if (!pairs) return KindError("drama list", "a map", reply);
+    std::vector<DramaGroupData> groups;
+    return ReadDramaList(*pairs, groups, [](DramaMasterData) {});
 }
 
 void MasterDataManager::SetDramaMasterData(DramaMasterData drama) {

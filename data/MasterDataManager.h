@@ -59,6 +59,9 @@ public:
     // an error, the pairs before it applied; a failed file write is an error too, after the
     // constants are in place.
     platform::Status ResponseConstantList(const platform::Value& reply);
+    // Each Check reads as its Response does and changes nothing: the error the Response would
+    // end with, so that a whole answer can be read before any of it is applied.
+    static platform::Status CheckConstantList(const platform::Value& reply);
     // The stored text as a whole decimal number, or the default when absent or not one.
     std::int32_t GetIntConstant(std::string_view key, std::int32_t defaultValue) const;
     double GetDoubleConstant(std::string_view key, double defaultValue) const;
@@ -70,6 +73,7 @@ public:
     // A list of language maps rebuilds the list in answer order; another kind is an error that
     // changes nothing, a bad element an error that keeps the elements before it.
     platform::Status ResponseLanguageList(const platform::Value& list);
+    static platform::Status CheckLanguageList(const platform::Value& list);
     // The token answer's form: a JSON array of objects with "id" (a number or its text),
     // "title", "version" and "iso".
     platform::Status ResponseLanguageList(const nlohmann::ordered_json& list);
@@ -125,6 +129,7 @@ public:
     // not in the answer stay. Another kind than a map is an error that changes nothing; a bad
     // element an error that keeps what was applied before it.
     platform::Status ResponseDramaList(const platform::Value& reply);
+    static platform::Status CheckDramaList(const platform::Value& reply);
     // Stores the drama under its id (a new id at the end, a known one in place) and each of
     // its episodes; episodes an earlier version listed stay.
     void SetDramaMasterData(DramaMasterData drama);

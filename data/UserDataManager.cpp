@@ -191,62 +191,155 @@ platform::Status UserDataManager::ResponseUserStatusRequest(const Node& entry) {
     return {};
 }
 
-platform::Status UserDataManager::ResponseLoginBonus(const platform::Value& value) {
+namespace {
+
+// The readers of the login's entries: each reads into the fields it is given, which hold the
+// current values (a key the entry lacks keeps its value); an error leaves them half-read, so
+// the callers read into copies.
+
+struct LoginFields {
+    BonusAmount Bonus;
+    std::int32_t IsFinishTutorial = 0;
+    std::int32_t IsExistPlayer = 0;
+    std::string VoiceChatAppId;
+    bool IsVoicechatEnabled = false;
+};
+
+platform::Status ReadLoginBonus(const Value& value, LoginFields& into) {
     if (!value.IsMap()) return {};
-    if (auto st = ReadBonus(value, loginBonus); !st) return st;
-    if (auto st = ReadInt(value, "is_finish_tutorial", isFinishTutorial); !st) return st;
-    if (auto st = ReadInt(value, "is_exist_player", isExistPlayer); !st) return st;
-    if (const Value* id = value.Find(VoiceChatAppIdKey)) {
+    if (auto st = ReadBonus(value, into.Bonus); !st) return st;
+    if (auto st = ReadInt(value, "is_finish_tutorial", into.IsFinishTutorial); !st) return st;
+    if (auto st = ReadInt(value, "is_exist_player", into.IsExistPlayer); !st) return st;
+    if (const Value* id = value.Find(UserDataManager::VoiceChatAppIdKey)) {
         if (const std::string* s = id->GetString()) {
-            VoiceChatAppId = *s;
+            into.VoiceChatAppId = *s;
         } else if (const auto n = id->GetInteger()) {
-            VoiceChatAppId = std::to_string(*n);
+            into.VoiceChatAppId = std::to_string(*n);
         } else {
-            return WrongKind(VoiceChatAppIdKey);
+            return WrongKind(UserDataManager::VoiceChatAppIdKey);
         }
     }
-    std::int32_t enabled = IsVoicechatEnabled ? 1 : 0;
+    std::int32_t enabled = into.IsVoicechatEnabled ? 1 : 0;
     if (auto st = ReadInt(value, "is_voicechat_enabled", enabled); !st) return st;
-    IsVoicechatEnabled = enabled == 1;
+    into.IsVoicechatEnabled = enabled == 1;
     return {};
 }
 
-platform::Status UserDataManager::ResponseInviteData(const platform::Value& value) {
-    InviteData.reset();
+// None when the entry holds none of the invite's keys.
+platform::Status ReadInviteData(const Value& value, std::optional<InviteData>& into) {
+    into.reset();
     if (!value.IsMap()) return {};
-    game::InviteData invite;
+    InviteData invite;
     bool any = false;
-    platform::Status st;
-    if (st = ReadText(value, "title", invite.Title, any); st)
-        st = ReadText(value, "message", invite.Text, any);
-    if (st) st = ReadText(value, "action_text", invite.ActionText, any);
-    if (st) st = ReadText(value, "deeplink", invite.DeepLink, any);
-    if (st) {
-        if (const Value* referrer = value.Find("referrer")) {
-            any = true;
-            if (const auto* pairs = referrer->GetMap()) {
-                for (const auto& [k, v] : *pairs) {
-                    const std::string* text = v.GetString();
-                    if (!text) {
-                        st = WrongKind("referrer");
-                        break;
-                    }
-                    invite.Referrer[k.ToString()] = *text;
-                }
+    if (auto st = ReadText(value, "title", invite.Title, any); !st) return st;
+    if (auto st = ReadText(value, "message", invite.Text, any); !st) return st;
+    if (auto st = ReadText(value, "action_text", invite.ActionText, any); !st) return st;
+    if (auto st = ReadText(value, "deeplink", invite.DeepLink, any); !st) return st;
+    if (const Value* referrer = value.Find("referrer")) {
+        any = true;
+        if (const auto* pairs = referrer->GetMap()) {
+            for (const auto& [k, v] : *pairs) {
+                const std::string* text = v.GetString();
+                if (!text) return WrongKind("referrer");
+                invite.Referrer[k.ToString()] = *text;
             }
         }
     }
-    if (any) InviteData = std::move(invite);
-    return st;
+    if (any) into = std::move(invite);
+    return {};
+}
+
+platform::Status ReadVideoBonus(const Value& value, std::int32_t& bonus, std::string& network) {
+    bonus = 0;
+    network = UserDataManager::FirstVideoNetwork;
+    if (!value.IsMap()) return {};
+    if (auto st = ReadInt(value, "bonus", bonus); !st) return st;
+    bool present = false;
+    return ReadText(value, "deeplink", network, present);
+}
+
+platform::Status ReadAdConfig(const Value& value, bool& rewarded, bool& video) {
+    if (!value.IsMap()) return {};
+    if (auto st = ReadBool(value, UserDataManager::RewardedAdsKey, rewarded); !st) return st;
+    return ReadBool(value, UserDataManager::VideoAdsKey, video);
+}
+
+// A map's "dramas" replace the list; a map without them empties it.
+platform::Status ReadAdURL(const Value& value, std::vector<AdData>& into) {
+    if (!value.IsMap()) return {};
+    into.clear();
+    const Value* dramas = value.Find("dramas");
+    if (!dramas) return {};
+    const auto* list = dramas->GetArray();
+    if (!list) return WrongKind("dramas");
+    for (const Value& entry : *list) {
+        if (!entry.IsMap()) return WrongKind("dramas");
+        AdData ad;
+        bool present = false;
+        for (auto [key, field] : {std::pair<const char*, std::string*>{"title_key", &ad.Title},
+                                  {"detail_key", &ad.Detail},
+                                  {"image", &ad.Image},
+                                  {"package_name", &ad.PackageName},
+                                  {"url", &ad.Url}})
+            if (auto st = ReadText(entry, key, *field, present); !st) return st;
+        if (const Value* at = entry.Find("at")) {
+            const auto* items = at->GetArray();
+            if (!items) return WrongKind("at");
+            for (const Value& item : *items) {
+                const std::string* text = item.GetString();
+                if (!text) return WrongKind("at");
+                ad.AtList.push_back(*text);
+            }
+        }
+        if (auto st = ReadInt(entry, "weight", ad.Weight); !st) return st;
+        into.push_back(std::move(ad));
+    }
+    return {};
+}
+
+}  // namespace
+
+platform::Status UserDataManager::ResponseLoginBonus(const platform::Value& value) {
+    LoginFields read{loginBonus, isFinishTutorial, isExistPlayer, VoiceChatAppId, IsVoicechatEnabled};
+    if (auto st = ReadLoginBonus(value, read); !st) return st;
+    loginBonus = read.Bonus;
+    isFinishTutorial = read.IsFinishTutorial;
+    isExistPlayer = read.IsExistPlayer;
+    VoiceChatAppId = std::move(read.VoiceChatAppId);
+    IsVoicechatEnabled = read.IsVoicechatEnabled;
+    return {};
+}
+
+platform::Status UserDataManager::CheckLoginBonus(const platform::Value& value) const {
+    LoginFields read{loginBonus, isFinishTutorial, isExistPlayer, VoiceChatAppId, IsVoicechatEnabled};
+    return ReadLoginBonus(value, read);
+}
+
+platform::Status UserDataManager::ResponseInviteData(const platform::Value& value) {
+    std::optional<game::InviteData> read;
+    if (auto st = ReadInviteData(value, read); !st) return st;
+    InviteData = std::move(read);
+    return {};
+}
+
+platform::Status UserDataManager::CheckInviteData(const platform::Value& value) {
+    std::optional<game::InviteData> read;
+    return ReadInviteData(value, read);
 }
 
 platform::Status UserDataManager::ResponseVideoBonus(const platform::Value& value) {
-    VideoBonus = 0;
-    VideoAdNetwork = FirstVideoNetwork;
-    if (!value.IsMap()) return {};
-    if (auto st = ReadInt(value, "bonus", VideoBonus); !st) return st;
-    bool present = false;
-    return ReadText(value, "deeplink", VideoAdNetwork, present);
+    std::int32_t bonus = 0;
+    std::string network;
+    if (auto st = ReadVideoBonus(value, bonus, network); !st) return st;
+    VideoBonus = bonus;
+    VideoAdNetwork = std::move(network);
+    return {};
+}
+
+platform::Status UserDataManager::CheckVideoBonus(const platform::Value& value) {
+    std::int32_t bonus = 0;
+    std::string network;
+    return ReadVideoBonus(value, bonus, network);
 }
 
 template <class Node>
@@ -326,44 +419,31 @@ platform::Status UserDataManager::ResponseEpisodeSchedule(const Node& answer) {
 }
 
 platform::Status UserDataManager::ResponseAdConfig(const platform::Value& value) {
+    bool rewarded = m_isRewardedAdsEnabled, video = m_isVideoAdsEnabled;
+    if (auto st = ReadAdConfig(value, rewarded, video); !st) return st;
     if (!value.IsMap()) return {};
-    if (auto st = ReadBool(value, RewardedAdsKey, m_isRewardedAdsEnabled); !st) return st;
+    m_isRewardedAdsEnabled = rewarded;
+    m_isVideoAdsEnabled = video;
     Log::Info("Rewarded ads of the second network: {}", m_isRewardedAdsEnabled);
-    if (auto st = ReadBool(value, VideoAdsKey, m_isVideoAdsEnabled); !st) return st;
     Log::Info("Rewarded ads of the first network: {}", m_isVideoAdsEnabled);
     return {};
 }
 
+platform::Status UserDataManager::CheckAdConfig(const platform::Value& value) const {
+    bool rewarded = m_isRewardedAdsEnabled, video = m_isVideoAdsEnabled;
+    return ReadAdConfig(value, rewarded, video);
+}
+
 platform::Status UserDataManager::ResponseAdURL(const platform::Value& value) {
-    if (!value.IsMap()) return {};
-    AdDataList.clear();
-    const Value* dramas = value.Find("dramas");
-    if (!dramas) return {};
-    const auto* list = dramas->GetArray();
-    if (!list) return WrongKind("dramas");
-    for (const Value& entry : *list) {
-        if (!entry.IsMap()) return WrongKind("dramas");
-        AdData ad;
-        bool present = false;
-        for (auto [key, into] : {std::pair<const char*, std::string*>{"title_key", &ad.Title},
-                                 {"detail_key", &ad.Detail},
-                                 {"image", &ad.Image},
-                                 {"package_name", &ad.PackageName},
-                                 {"url", &ad.Url}})
-            if (auto st = ReadText(entry, key, *into, present); !st) return st;
-        if (const Value* at = entry.Find("at")) {
-            const auto* items = at->GetArray();
-            if (!items) return WrongKind("at");
-            for (const Value& item : *items) {
-                const std::string* text = item.GetString();
-                if (!text) return WrongKind("at");
-                ad.AtList.push_back(*text);
-            }
-        }
-        if (auto st = ReadInt(entry, "weight", ad.Weight); !st) return st;
-        AdDataList.push_back(std::move(ad));
-    }
+    std::vector<AdData> read = AdDataList;
+    if (auto st = ReadAdURL(value, read); !st) return st;
+    AdDataList = std::move(read);
     return {};
+}
+
+platform::Status UserDataManager::CheckAdURL(const platform::Value& value) {
+    std::vector<AdData> read;
+    return ReadAdURL(value, read);
 }
 
 BadgeRecord& UserDataManager::MiniGameStatus() {

@@ -105,10 +105,14 @@ public:
     template <class Node>
     platform::Status ResponseUserStatusRequest(const Node& entry);
     // Each reads a map; another kind of value changes nothing. A key of the wrong kind is an
-    // error and leaves the fields read before it.
+    // error and changes nothing. Each Check reads the same way and changes nothing at all, so
+    // that a whole answer can be read before any of it is applied.
     platform::Status ResponseLoginBonus(const platform::Value& value);
+    platform::Status CheckLoginBonus(const platform::Value& value) const;
     platform::Status ResponseInviteData(const platform::Value& value);
+    static platform::Status CheckInviteData(const platform::Value& value);
     platform::Status ResponseVideoBonus(const platform::Value& value);
+    static platform::Status CheckVideoBonus(const platform::Value& value);
     template <class Node>
     platform::Status ResponseEpisodeBonus(const Node& value);
     // The whole answer of an episode start (a Value or the answer document's view); its
@@ -117,8 +121,10 @@ public:
     platform::Status ResponseEpisodeSchedule(const Node& answer);
     // The login's "020009" map: the two rewarded-video network switches (each logged).
     platform::Status ResponseAdConfig(const platform::Value& value);
+    platform::Status CheckAdConfig(const platform::Value& value) const;
     // The login's "010004" map: its "dramas" replace AdDataList, in order.
     platform::Status ResponseAdURL(const platform::Value& value);
+    static platform::Status CheckAdURL(const platform::Value& value);
     // The whole login answer: its "013003" badge record becomes MiniGameStatus; without one
     // the status is none until read.
     platform::Status ResponseMiniGameStatus(const platform::Value& answer);

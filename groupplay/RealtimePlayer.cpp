@@ -10,6 +10,7 @@
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/RealtimeSession.h"
 #include "platform/core/Value.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -18,6 +19,12 @@ using platform::Value;
 using platform::log::Log;
 
 namespace {
+
+PF_STATIC_RESET(GroupPlayHooks_Reset, [] {
+    GroupPlayHooks::OnChapterPurchase = nullptr;
+    GroupPlayHooks::OnChapterPurchaseEnd = nullptr;
+    GroupPlayHooks::EndMatching = nullptr;
+});
 
 const Value* PayloadAt(const Value& payload, std::uint8_t key) {
     return payload.Find(platform::ValueKey(key));
@@ -112,18 +119,19 @@ bool RealtimePlayer::SendChapterPurchaseEndEvent(RealtimeSession& client, bool f
     return RaiseFlag(client, RealtimeEventCode::ChapterPurchesEndData, flag);
 }
 
-bool RealtimePlayer::DispatchEvent(RealtimeEventCode code, const Value& payload) {
+bool RealtimePlayer::DispatchEvent(RealtimeEventCode code, const Value& payload, RealtimeSession& receiver) {
     if (!payload.IsMap()) return false;
     switch (code) {
         case RealtimeEventCode::ChapterPurchesData:
         case RealtimeEventCode::ChapterPurchesEndData: {
             const PayloadInt flag = ReadInt(payload, 1, std::numeric_limits<std::int32_t>::min());
             if (!flag.Value) return false;
-            const auto& hook = code == RealtimeEventCode::ChapterPurchesData
-                                   ? GroupPlayHooks::OnChapterPurchase
-                                   : GroupPlayHooks::OnChapterPurchaseEnd;
             // Copied: the hook may replace itself.
-            if (auto call = hook) call(*flag.Value == 1);
+            if (code == RealtimeEventCode::ChapterPurchesData) {
+                if (auto call = GroupPlayHooks::OnChapterPurchase) call(*flag.Value == 1);
+            } else if (auto call = GroupPlayHooks::OnChapterPurchaseEnd) {
+                call(receiver, *flag.Value == 1);
+            }
             return true;
         }
         case RealtimeEventCode::Flag: {

@@ -230,9 +230,10 @@ public:
     // Event 17: whether the sender's chapter purchase succeeded.
     bool SendChapterPurchaseEndEvent(RealtimeSession& client, bool flag);
 
-    // Room layer use: acts on an at-once event this player (the room's other player) raised.
-    // False, changing nothing, for a payload of the wrong shape or a value out of range.
-    bool DispatchEvent(RealtimeEventCode code, const platform::Value& payload);
+    // Room layer use: acts on an at-once event this player (the room's other player) raised and
+    // the receiver's session delivered. False, changing nothing, for a payload of the wrong
+    // shape or a value out of range.
+    bool DispatchEvent(RealtimeEventCode code, const platform::Value& payload, RealtimeSession& receiver);
 
 private:
     bool ReceiveGameEndBonus(const platform::Value& payload);

@@ -16,9 +16,14 @@ struct RealtimeRoomProperties {
     SyncProperty<float> EventTimerSec{"et", 0.0f};
     // "me": a player ended the matching; set by the one who leaves with notice.
     SyncProperty<bool> IsMatchingEnd{"me", false};
+    // "chapter_purchase": the room's other player bought the chapter unlock (true). Taken only
+    // from that player: this device's own write and a stranger's do not count.
+    SyncProperty<bool> ChapterPurchase{"chapter_purchase", false};
 
     // A written property waits to be sent.
-    bool HasChangedProperties() const { return EventTimerSec.HasPending() || IsMatchingEnd.HasPending(); }
+    bool HasChangedProperties() const {
+        return EventTimerSec.HasPending() || IsMatchingEnd.HasPending() || ChapterPurchase.HasPending();
+    }
 };
 
 struct RealtimeRoom {

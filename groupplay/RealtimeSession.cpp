@@ -80,9 +80,11 @@ void RealtimeSession::Service() {
     }
     RealtimeRoomProperties& props = m_room->Properties;
     if (auto et = props.EventTimerSec.TakePending())
-        m_hub->Send(m_room->Name, props.EventTimerSec.Key(), *et);
+        m_hub->Send(m_room->Name, *this, props.EventTimerSec.Key(), *et);
     if (auto end = props.IsMatchingEnd.TakePending())
-        m_hub->Send(m_room->Name, props.IsMatchingEnd.Key(), *end);
+        m_hub->Send(m_room->Name, *this, props.IsMatchingEnd.Key(), *end);
+    if (auto bought = props.ChapterPurchase.TakePending())
+        m_hub->Send(m_room->Name, *this, props.ChapterPurchase.Key(), *bought);
     if (RealtimePlayer* local = m_room->LocalPlayer(); local && m_room->IsFull()) {
         SendPlayerProperties(*local);
         for (RealtimeEventCode code :
@@ -103,20 +105,7 @@ void RealtimeSession::Service() {
 void RealtimeSession::Apply(const Delivery& d) {
     RealtimeRoom& room = *m_room;
     switch (d.What) {
-        case Delivery::Kind::RoomProperty:
-            if (d.Key == room.Properties.IsMatchingEnd.Key()) {
-                if (const auto end = d.Value.GetBool())
-                    room.Properties.IsMatchingEnd.Receive(*end);
-                else
-                    Log::Warning("Room property \"{}\" is {}, not a bool", d.Key, d.Value.KindName());
-                return;
-            }
-            if (d.Key != room.Properties.EventTimerSec.Key()) return;
-            if (const auto seconds = d.Value.GetDouble())
-                room.Properties.EventTimerSec.Receive(static_cast<float>(*seconds));
-            else
-                Log::Warning("Room property \"{}\" is {}, not a number", d.Key, d.Value.KindName());
-            return;
+        case Delivery::Kind::RoomProperty: ApplyRoomProperty(d); return;
         case Delivery::Kind::PlayerEvent: ApplyPlayerEvent(d); return;
         case Delivery::Kind::PlayerJoined: {
             RealtimePlayer& player = room.Players.try_emplace(d.ActorId, d.ActorId, false).first->second;
@@ -132,6 +121,36 @@ void RealtimeSession::Apply(const Delivery& d) {
     }
 }
 
+void RealtimeSession::ApplyRoomProperty(const Delivery& d) {
+    RealtimeRoomProperties& props = m_room->Properties;
+    if (d.Key == props.ChapterPurchase.Key()) {
+        // This device's own write comes back too; it closes its panel on its own. Only the
+        // room's other player's write counts.
+        if (d.ActorId == m_room->LocalActorId) return;
+        const auto it = m_room->Players.find(d.ActorId);
+        const auto bought = d.Value.GetBool();
+        if (it == m_room->Players.end() || !bought) {
+            Log::Warning("Room {}: property \"{}\" from player {} dropped ({})", m_room->Name, d.Key, d.ActorId,
+                         d.Value.ToString());
+            return;
+        }
+        props.ChapterPurchase.Receive(*bought);
+        return;
+    }
+    if (d.Key == props.IsMatchingEnd.Key()) {
+        if (const auto end = d.Value.GetBool())
+            props.IsMatchingEnd.Receive(*end);
+        else
+            Log::Warning("Room property \"{}\" is {}, not a bool", d.Key, d.Value.KindName());
+        return;
+    }
+    if (d.Key != props.EventTimerSec.Key()) return;
+    if (const auto seconds = d.Value.GetDouble())
+        props.EventTimerSec.Receive(static_cast<float>(*seconds));
+    else
+        Log::Warning("Room property \"{}\" is {}, not a number", d.Key, d.Value.KindName());
+}
+
 void RealtimeSession::ApplyPlayerEvent(const Delivery& d) {
     RealtimeRoom& room = *m_room;
     // Only the room's other player speaks through events: not this device, not a stranger.
@@ -139,7 +158,7 @@ void RealtimeSession::ApplyPlayerEvent(const Delivery& d) {
     bool taken = false;
     if (it != room.Players.end() && !it->second.IsLocal) {
         if (IsAtOnceEvent(d.Code)) {
-            taken = it->second.DispatchEvent(d.Code, d.Value);
+            taken = it->second.DispatchEvent(d.Code, d.Value, *this);
         } else {
             const auto value = d.Value.GetInteger();
             const bool fits = value && *value >= std::numeric_limits<std::int32_t>::min() &&
@@ -206,10 +225,13 @@ void LoopbackRoomHub::Leave(const std::string& name, RealtimeSession& session, b
         m.Session->Deliver({dropped ? Kind::PlayerAway : Kind::PlayerLeft, actor, {}, {}, {}});
 }
 
-void LoopbackRoomHub::Send(const std::string& name, const std::string& key, const platform::Value& value) {
-    if (Room* room = Find(name))
-        for (const Member& m : room->Members)
-            m.Session->Deliver({RealtimeSession::Delivery::Kind::RoomProperty, 0, key, {}, value});
+void LoopbackRoomHub::Send(const std::string& name, RealtimeSession& sender, const std::string& key,
+                           const platform::Value& value) {
+    Room* room = Find(name);
+    if (!room) return;
+    const int actor = room->ActorOf(sender);
+    for (const Member& m : room->Members)
+        m.Session->Deliver({RealtimeSession::Delivery::Kind::RoomProperty, actor, key, {}, value});
 }
 
 void LoopbackRoomHub::RaiseEvent(const std::string& name, RealtimeSession& sender, RealtimeEventCode code,

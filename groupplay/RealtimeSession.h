@@ -73,7 +73,7 @@ public:
             PlayerAway,
             PlayerProperty
         } What;
-        int ActorId = 0;
+        int ActorId = 0;  // who raised the event or wrote the property; who joined or left
         std::string Key;  // room or player property key; a joining player's nickname
         RealtimeEventCode Code = RealtimeEventCode::ChoiceCommandId;
         platform::Value Value;
@@ -86,6 +86,7 @@ private:
     void SendPlayerProperties(RealtimePlayer& local);
     void ApplyPlayerProperty(const Delivery& d);
     void ApplyPlayerEvent(const Delivery& d);
+    void ApplyRoomProperty(const Delivery& d);
 
     std::shared_ptr<LoopbackRoomHub> m_hub;
     std::string m_nickName;
@@ -108,7 +109,10 @@ public:
     Joined Join(const std::string& room, RealtimeSession& session);
     // `dropped`: the connection was lost, so the others keep the player as away.
     void Leave(const std::string& room, RealtimeSession& session, bool dropped);
-    void Send(const std::string& room, const std::string& key, const platform::Value& value);
+    // A room property the sender wrote, delivered to every member (the sender included) with
+    // the sender's actor id.
+    void Send(const std::string& room, RealtimeSession& sender, const std::string& key,
+              const platform::Value& value);
     void RaiseEvent(const std::string& room, RealtimeSession& sender, RealtimeEventCode code, int value);
     // An event with a payload (an at-once kind), delivered to the other members.
     void RaiseEvent(const std::string& room, RealtimeSession& sender, RealtimeEventCode code,

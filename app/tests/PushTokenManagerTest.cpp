@@ -62,7 +62,7 @@ TEST_F(PushTokenManagerTest, ATokenArrivingLaterReplacesTheEmptyOneAndNeverReach
     ExpectNotLogged("token-second");
 }
 
-TEST_F(PushTokenManagerTest, UnavailableDependenciesLeaveTheTokenEmptyWithOneError) {
+TEST_F(PushTokenManagerTest, UnavailableDependenciesLeaveTheTokenEmptyWithOneWarning) {
     struct Case {
         const char* Name;
         bool Desktop;
@@ -89,8 +89,9 @@ TEST_F(PushTokenManagerTest, UnavailableDependenciesLeaveTheTokenEmptyWithOneErr
         EXPECT_TRUE(manager.PushToken().Empty());
         EXPECT_EQ(fake.Subscriptions, 0);
         EXPECT_EQ(fake.TokenRequests, 0);
-        EXPECT_EQ(Log().Count(LogType::Error), 1) << Log().Tail();
-        EXPECT_TRUE(Log().Contains(c.Named, LogType::Error)) << Log().Tail();
+        EXPECT_EQ(Log().Count(LogType::Warning), 1) << Log().Tail();
+        EXPECT_EQ(Log().Count(LogType::Error), 0) << Log().Tail();
+        EXPECT_TRUE(Log().Contains(c.Named, LogType::Warning)) << Log().Tail();
         platform::scene::Destroy(object);
         Step();
     }

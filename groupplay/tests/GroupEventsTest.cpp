@@ -1,6 +1,7 @@
 // What the two devices of a room tell each other at once, and the group manager's room
 // operations: the chapter purchase news (events 16 and 17) reach the screens' hooks, the flags
-// (event 10) land on the device's copy of the sender; only the room's other player is heard.
+// (event 10) land on the device's copy of the sender, the room property "chapter_purchase"
+// reaches the partner; only the room's other player is heard.
 // The partner's nickname, and leaving the room with a live, an unanswered and an idle client.
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ protected:
         GroupPlayHooks::OnChapterPurchase = [this](bool v) {
             heard.push_back(std::string("purchase ") + (v ? "1" : "0"));
         };
-        GroupPlayHooks::OnChapterPurchaseEnd = [this](bool v) {
-            heard.push_back(std::string("end ") + (v ? "1" : "0"));
+        GroupPlayHooks::OnChapterPurchaseEnd = [this](RealtimeSession& receiver, bool v) {
+            heard.push_back(std::string("end ") + (v ? "1" : "0") + " on " + receiver.NickName());
         };
     }
     void TearDown() override {
@@ -74,7 +75,7 @@ TEST_F(GroupEvents, TheChapterPurchaseNewsReachesTheHooksOnThePartnerOnly) {
     Frames(2);
     // Both devices share the hooks in this process: each item is heard once, on the receiver,
     // in the order it was sent.
-    EXPECT_EQ(std::erase(heard, "end 1"), 1u);
+    EXPECT_EQ(std::erase(heard, "end 1 on match-a"), 1u) << "heard by the receiver's session";
     EXPECT_EQ(heard, (Heard{"purchase 1", "purchase 0"}));
 
     a.Session().LeaveRoom();
@@ -107,7 +108,11 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
          RealtimeEventCode::ChapterPurchesData,
          Payload(std::int32_t{2}),
          {"purchase 0"}},
-        {"byte one", partner, RealtimeEventCode::ChapterPurchesEndData, Payload(std::uint8_t{1}), {"end 1"}},
+        {"byte one",
+         partner,
+         RealtimeEventCode::ChapterPurchesEndData,
+         Payload(std::uint8_t{1}),
+         {"end 1 on match-a"}},
         {"from itself", self, RealtimeEventCode::ChapterPurchesData, Payload(std::int32_t{1}), {}},
         {"from a stranger", 99, RealtimeEventCode::ChapterPurchesEndData, Payload(std::int32_t{1}), {}},
         {"no key 1", partner, RealtimeEventCode::ChapterPurchesData, platform::Value::Map(), {}},
@@ -127,6 +132,42 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
         Frames(1);
         EXPECT_EQ(heard, c.expected);
         EXPECT_EQ(Log().Contains("dropped"), c.expected.empty()) << Log().Tail();
+    }
+}
+
+TEST_F(GroupEvents, TheChapterPurchasePropertyCountsOnlyFromTheOtherPlayer) {
+    // Written on one device, sent on its send tick, read on the other.
+    b.Session().Room()->Properties.ChapterPurchase.SetValue(true);
+    EXPECT_TRUE(b.Session().Room()->Properties.HasChangedProperties());
+    Frames(2);
+    EXPECT_TRUE(a.Session().Room()->Properties.ChapterPurchase.GetValue());
+    EXPECT_FALSE(b.Session().Room()->Properties.HasChangedProperties());
+    EXPECT_FALSE(b.Session().Room()->Properties.ChapterPurchase.GetValue())
+        << "the writer's own copy coming back does not count";
+
+    const int partner = a.Partner()->ActorId;
+    const std::string key = "chapter_purchase";  // the key on the wire
+    const struct {
+        const char* name;
+        int actor;
+        platform::Value value;
+        bool read, logged;
+    } cases[] = {
+        {"the partner's true", partner, platform::Value(true), true, false},
+        {"the partner's false", partner, platform::Value(false), false, false},
+        {"this device's own write", a.Local().ActorId, platform::Value(true), false, false},
+        {"a stranger", 99, platform::Value(true), false, true},
+        {"no writer", 0, platform::Value(true), false, true},
+        {"not a bool", partner, platform::Value(std::int32_t{1}), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Session().Room()->Properties.ChapterPurchase.Clear();
+        Log().Clear();
+        a.Session().Deliver({Kind::RoomProperty, c.actor, key, {}, c.value});
+        Frames(1);
+        EXPECT_EQ(a.Session().Room()->Properties.ChapterPurchase.GetValue(), c.read);
+        EXPECT_EQ(Log().Contains("dropped"), c.logged) << Log().Tail();
     }
 }
 

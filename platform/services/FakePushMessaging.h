@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/services/IPushMessaging.h"
 
@@ -25,6 +26,8 @@ public:
         ++TokenRequests;
         m_tokenRequests.push_back(std::move(done));
     }
+
+    void SetUserId(const std::string& userId) override { UserIds.push_back(userId); }
 
     // Each returns false when nothing waits for it.
     bool AnswerDependencies(DependencyStatus status) {
@@ -55,6 +58,7 @@ public:
     int DependencyChecks = 0;
     int Subscriptions = 0;
     int TokenRequests = 0;
+    std::vector<std::string> UserIds;  // every id set, in order
 
 private:
     std::deque<DependenciesDone> m_dependencies;

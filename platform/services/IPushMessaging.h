@@ -31,6 +31,9 @@ public:
     virtual void Subscribe(TokenArrived onToken, MessageArrived onMessage) = 0;
     // done runs once with the current token, later.
     virtual void RequestToken(TokenArrived done) = 0;
+    // The user id the service's analytics files this device's events under (the server's
+    // analytics user id of the login).
+    virtual void SetUserId(const std::string& userId) = 0;
 };
 
 }  // namespace platform::services

@@ -11,6 +11,7 @@
 #include "platform/services/DesktopRewardedNetworkA.h"
 #include "platform/services/DesktopRewardedNetworkB.h"
 #include "platform/services/DesktopShare.h"
+#include "platform/services/DesktopStore.h"
 
 namespace platform::services {
 namespace {

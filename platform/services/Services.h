@@ -15,7 +15,8 @@
     X(IReviewService, ReviewService, DesktopReviewService)          \
     X(IReachability, Reachability, DesktopReachability)             \
     X(IGamesSignIn, GamesSignIn, DesktopGamesSignIn)                \
-    X(IPushMessaging, PushMessaging, DesktopPushMessaging)
+    X(IPushMessaging, PushMessaging, DesktopPushMessaging)          \
+    X(IStore, Store, DesktopStore)
 
 namespace platform::services {
 

@@ -237,6 +237,7 @@ StandinHandlers::StandinHandlers() {
     AddChapterEndHandlers(*this);
     AddShopHandlers(*this);
     AddGameOverHandlers(*this);
+    AddLoginHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
@@ -264,6 +265,10 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
     } else if (!shop.IsNil()) {
         return platform::MakeError(platform::ErrorCode::Format, "shop.json is no JSON object");
     }
+    Value login;
+    if (auto st = read("login.json", login); !st) return st;
+    if (!login.IsNil())
+        if (auto st = SeedLogin(m_state.Login, login); !st) return st;
     return read("languages.json", m_state.Languages);
 }
 

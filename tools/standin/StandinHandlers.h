@@ -17,6 +17,7 @@
 #include "tools/standin/StandinChapterEnd.h"
 #include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
+#include "tools/standin/StandinLogin.h"
 #include "tools/standin/StandinProducts.h"
 #include "tools/standin/StandinShop.h"
 #include "tools/standin/StandinStory.h"
@@ -61,6 +62,7 @@ struct StandinState {
     StandinChapterEnd ChapterEnd;               // the chapter end's saves, clears, uploads and bonuses
     StandinShop Shop = DemoShop();              // the shop lists, receipts, completions and locks
     StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
+    StandinLogin Login = DemoLogin();           // the login's answers, accounts and push tokens
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
@@ -74,8 +76,8 @@ public:
 
     StandinHandlers();
 
-    // Reads "user_status.json", "languages.json", "room_confirm.json" and "shop.json" (its
-    // "products" and "exchanges") of the folder when present.
+    // Reads "user_status.json", "languages.json", "room_confirm.json", "shop.json" (its
+    // "products" and "exchanges") and "login.json" of the folder when present.
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }

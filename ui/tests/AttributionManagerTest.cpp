@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AttributionManager.h"
+#include "ui/AttributionManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "data/MVPConfigAsset.h"
 #include "platform/loop/Application.h"

@@ -1,4 +1,4 @@
-#include "app/AttributionManager.h"
+#include "ui/AttributionManager.h"
 
 #include <fmt/format.h>
 
