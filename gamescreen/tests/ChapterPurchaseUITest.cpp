@@ -201,6 +201,15 @@ protected:
 
     // Both tap buy; the first asker's purchase goes through and both panels close.
     void OneBuysTheOtherWaits(bool newsHeard);
+    // A restores, with or without the platform's restore extension.
+    void Restore(bool extension);
+    // Frames until a message with this text shows; then its OK is tapped.
+    bool ConfirmMessage(const std::string& key) {
+        const std::string text = MasterDataManager::Localised(key);
+        if (!RunUntil([&] { return ui->IsShowModal<ModalMessage>() && Ui().TextOf("message") == text; }, 120))
+            return false;
+        return TapObject("ok");
+    }
 
     std::unique_ptr<FakeStore> store;
     GameUIManager* ui = nullptr;
@@ -376,10 +385,58 @@ TEST_F(ChapterPurchaseUITest, ThePanelStaysUsableWhenTheLockIsLostOrTheServerDoe
     EXPECT_EQ(Ui().TextOf("message"), MasterDataManager::Localised("PURCHASE_FAILED"));
     EXPECT_FALSE(Users->UserStatus().AllChapterUnlocked);
     EXPECT_FALSE(b.Group->Client()->Room()->Properties.ChapterPurchase.GetValue()) << "no property written";
+    const auto completions = ApiTestServer::Calls("060008");
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions.front()["is_restore"], platform::Value(false)) << "the buyer's own purchase";
     ASSERT_TRUE(TapObject("ok"));
-    Frames(5);
+    EXPECT_TRUE(RunUntil([] { return PurchaseContext::IsRestore; }, 120))
+        << "the buyer's flow ends with the OK";
+    Settle();
     EXPECT_TRUE(Open(a) && Open(b));
+    EXPECT_EQ(ApiTestServer::Calls("060009").back()["lock"], platform::Value(false))
+        << "the lock is released";
 }
+
+// Restore on A while B's panel is open. With the platform's restore extension and the chapter
+// purchase still held by the store, the server unlocks the chapters: A tells B and both close.
+// On the desktop there is no extension: the purchase manager's failure message, the lock
+// released, B hears false and both panels stay usable.
+void ChapterPurchaseUITest::Restore(bool extension) {
+    store->HasRestore = extension;
+    store->Restorable = {
+        {ChapterSku, {"GPA.earlier", FakeStore::DesktopReceiptFor("GPA.earlier", ChapterSku)}}};
+    OpenPanel(a);
+    OpenPanel(b);
+    Step();
+    a.Panel->RestoreButton()->SetActive(true);
+    ASSERT_TRUE(Tap(a, ChapterPurchaseUI::NameRestore));
+    ASSERT_TRUE(ConfirmMessage("CHAPTER_PURCHASE_RESTORE_DETAIL")) << Log().Tail();
+    ASSERT_TRUE(ConfirmMessage(extension ? "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL"
+                                         : "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL"));
+    ASSERT_TRUE(RunUntil([&] { return b.Panel->PartnerEndReceived(); }, 300)) << Log().Tail();
+    Frames(10);
+    EXPECT_EQ(store->Restores, extension ? 1 : 0);
+    const auto completions = ApiTestServer::Calls("060008");
+    ASSERT_EQ(completions.size(), extension ? 1u : 0u);
+    if (extension) {
+        EXPECT_EQ(completions.front()["is_restore"], platform::Value(true));
+    }
+    EXPECT_EQ(Users->UserStatus().AllChapterUnlocked, extension);
+    EXPECT_EQ(b.Panel->PartnerPurchased(), extension);
+    EXPECT_EQ(Open(a), !extension);
+    EXPECT_EQ(Open(b), !extension);
+    EXPECT_EQ(a.Panel->LoadingModal(), nullptr);
+    EXPECT_TRUE(PurchaseContext::IsRestore);
+    const auto locks = ApiTestServer::Calls("060009");
+    ASSERT_EQ(locks.size(), 2u);
+    EXPECT_EQ(locks.back()["lock"], platform::Value(false)) << "the lock is released either way";
+    EXPECT_NE(Ui().TextOf("message"), MasterDataManager::Localised("PURCHASE_FAILED"))
+        << "the panel adds no message of its own";
+}
+
+TEST_F(ChapterPurchaseUITest, ARestoreTheServerConfirmsClosesBothPanels) { Restore(true); }
+
+TEST_F(ChapterPurchaseUITest, ARestoreWithoutTheStoresExtensionTellsThePartnerItFailed) { Restore(false); }
 
 namespace {
 
