@@ -46,6 +46,7 @@ protected:
         Server.WithHandlers([](standin::StandinHandlers& h) {
             h.State().Languages = Json(R"([{"id": 1, "title": "English", "version": "1", "iso": "en"},
                 {"id": 2, "title": "Deutsch", "version": "3", "iso": "de"}])");
+            h.State().Login.AdConfig = Json(R"({"is_rewarded_ads_enabled": true, "is_video_ads_enabled": false})");
         });
         ASSERT_TRUE(Authorize());
     }
@@ -159,7 +160,7 @@ TEST_F(LoginApi, TheFullLoginFillsTheDataStartsTheStoreAndStampsTheLoginWhereThe
     EXPECT_EQ(Push.UserIds, (std::vector<std::string>{"standin-analytics-1001"}));
     EXPECT_NE(Master->GetDramaMasterData("net.sorvane.demo"), nullptr);
     EXPECT_TRUE(Users->IsRewardedAdsEnabled());
-    EXPECT_TRUE(Users->IsVideoAdsEnabled());
+    EXPECT_FALSE(Users->IsVideoAdsEnabled());
     ASSERT_EQ(Users->AdDataList.size(), 1u);
     EXPECT_EQ(Users->AdDataList[0].PackageName, "net.sorvane.other");
     EXPECT_EQ(Master->GetStringConstant("max_name_size", ""), "12");

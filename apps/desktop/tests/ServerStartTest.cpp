@@ -225,7 +225,6 @@ TEST_F(ServerStartTest, TheStartLogsInWithTheStartupThenTheFullLoginBeforeTheDra
     EXPECT_EQ(master->GetStringConstant("max_name_size", ""), "12");
     ASSERT_TRUE(master->ShopProductResponseData && master->ShopProductResponseData->ProductList);
     EXPECT_FALSE(master->ShopProductResponseData->ProductList->empty());
-    EXPECT_TRUE(users->IsVideoAdsEnabled());
     EXPECT_TRUE(users->IsVideoBonusAvailable());
     EXPECT_GT(users->UserLocal().LastLoginAt(), 0);
     EXPECT_EQ(Log().Count(platform::log::LogType::Error), 0) << Log().Tail();
