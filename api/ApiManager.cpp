@@ -47,19 +47,16 @@ void ApiManager::Awake() {
     UserDataManager::TicketRefillRequester = [] {
         if (ApiManager* api = ApiManager::Instance()) api->RequestTicketRefill(nullptr, nullptr);
     };
-    m_logListener = Log::MessageReceived().Add([this](const std::string& message, const std::string& trace,
-                                                      LogType type) { OnLogMessage(message, trace, type); });
     m_listening = true;
 }
 
 void ApiManager::OnDestroy() {
     // Only the live instance set the hook (a second copy returns early from Awake).
     if (m_listening) UserDataManager::TicketRefillRequester = nullptr;
-    if (m_listening) Log::MessageReceived().Remove(m_logListener);
     m_listening = false;
 }
 
-void ApiManager::OnLogMessage(const std::string& message, const std::string& trace, LogType type) {
+void ApiManager::ForwardLogMessage(const std::string& message, const std::string& trace, LogType type) {
     if (type != LogType::Error && type != LogType::Exception) return;
     // What goes wrong while a report is being sent is not reported again.
     if (m_sendingLogReport) return;
