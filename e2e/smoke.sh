@@ -316,8 +316,11 @@ shot="$OUT/smoke-play-5.png"
 narration="$OUT/smoke-play-4.png"
 log="$OUT/smoke-play.log"
 rm -f "$first" "$shot" "$narration"
+# Folders of its own: a play locks its data folder, and another program may be using the default one.
+folders=$(mktemp -d)
 # The run ends at --exit-after-frames before the chapter does, which the exit status 1 reports.
 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --play "$ROOT/content/demo/1" --window 540x960 \
+    --data-dir "$folders/data" --cache-dir "$folders/cache" \
     --click 270,600@180 --click 270,600@240 --click 270,600@360 --click 270,600@420 \
     --exit-after-frames 560 --screenshot-at "$first@150" --screenshot-at "$narration@400" \
     --screenshot "$shot" >"$log" 2>&1
@@ -357,6 +360,7 @@ if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
 elif ! no_x_server "$log" "chapter play"; then
     fail "sorvane --play under xvfb-run exited with an error" "$log"
 fi
+rm -rf "$folders"
 
 # 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
