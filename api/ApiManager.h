@@ -121,7 +121,7 @@ public:
     // The forwarder of the engine's log to the server (AppManager feeds it every entry): each
     // error and exception entry becomes one stack-trace report, sent on the next Update, within
     // ReportsPerWindow a ReportWindow; nothing about an entry logged while a report is being
-    // sent.
+    // sent. The live login tokens, the client secret and e-mail addresses are redacted.
     void ForwardLogMessage(const std::string& message, const std::string& trace, platform::log::LogType type);
 
     // Catalogue and resources. Results go to the master data unless a callback receives them.

@@ -80,6 +80,23 @@ TEST_F(ReportsTest, EntriesGoToTheServerOnlyWhileTheApplicationManagerLives) {
     EXPECT_EQ(Calls("011005").size(), 1u);
 }
 
+TEST_F(ReportsTest, ForwardedEntriesCarryNoTokenSecretOrEmailAddress) {
+    ASSERT_TRUE(Authorize());
+    NetworkManager::ClientSecret = platform::Secret("client-secret-42");
+    const std::string token = Network->TokenAnswer()->access_token.Reveal();
+    ASSERT_FALSE(token.empty());
+    Log::Error("renewal with {} failed for mia.r+demo@example.co.jp (client-secret-42)", token);
+    Settle();
+    NetworkManager::ClientSecret = platform::Secret();
+    const auto reports = Calls("011005");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string sent = reports[0].ToString();
+    for (const std::string& secret : {token, std::string("example.co.jp"), std::string("client-secret-42")})
+        EXPECT_EQ(sent.find(secret), std::string::npos) << secret << " in " << sent;
+    EXPECT_NE(sent.find("renewal with <redacted> failed for <redacted> (<redacted>)"), std::string::npos)
+        << sent;
+}
+
 TEST_F(ReportsTest, ReportTextRedactsSecretsAtAnyDepth) {
     platform::ValueMap inner;
     inner.Set("password", platform::Value("hunter2"));
