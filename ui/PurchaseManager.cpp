@@ -408,8 +408,9 @@ Routine PurchaseManager::ResendAfterDelays(std::vector<std::string> transactionI
         const std::vector<std::vector<std::string>> kept = KeptCompletionIds();
         if (std::find(kept.begin(), kept.end(), transactionIds) == kept.end()) co_return;
         auto outcome = std::make_shared<std::optional<bool>>();
-        SendKeptCompletion(transactionIds, [outcome](bool ok) { *outcome = ok; });
-        co_yield Wait::Until([outcome] { return outcome->has_value(); });
+        std::function<void(bool)> answered = [outcome](bool ok) { *outcome = ok; };
+        SendKeptCompletion(transactionIds, std::move(answered));
+        while (!outcome->has_value()) co_yield Wait::NextFrame();
         if (**outcome) co_return;
     }
     Log::Warning("PurchaseManager: a completion of {} transactions waits for the next store start",

@@ -64,7 +64,7 @@ public:
     PurchaseProcessingResult ReportPurchase(const std::string& productId, const std::string& transactionId,
                                             const std::string& receipt) {
         std::optional<StoreProduct> product = Product(productId);
-        if (!product) product = StoreProduct{productId};
+        if (!product) product = Unregistered(productId);
         product->TransactionId = transactionId;
         product->Receipt = receipt;
         m_open[productId] = {transactionId, receipt};
@@ -75,7 +75,7 @@ public:
     }
     void ReportPurchaseFailed(const std::string& productId, StorePurchaseFailure reason) {
         std::optional<StoreProduct> product = Product(productId);
-        if (!product) product = StoreProduct{productId};
+        if (!product) product = Unregistered(productId);
         if (m_listener) m_listener->OnPurchaseFailed(*product, reason);
     }
     PurchaseProcessingResult Deliver(const std::string& productId, const std::string& transactionId,
@@ -166,6 +166,11 @@ public:
 
 private:
     void Close(const std::string& productId) { m_open.erase(productId); }
+    static StoreProduct Unregistered(const std::string& productId) {
+        StoreProduct product;
+        product.Id = productId;
+        return product;
+    }
 
     IStoreListener* m_listener = nullptr;
     bool m_ready = false;
