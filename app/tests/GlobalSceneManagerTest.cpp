@@ -331,10 +331,11 @@ TEST_F(SceneManagerTest, MatchingEndLeavesTheDramaOrTheRoomThenGoesToTitleOrMatc
 TEST_F(SceneManagerTest, TheApplicationManagerHearsOfScenesUntilItIsDestroyed) {
     StartAtLogin();
     SceneManager::SetActiveScene(SceneManager::GetSceneByName("GlobalScene"));
-    auto& object = CreateObject("AppManager");
-    object.AddComponent<game::AppManager>();
+    // The scene manager made it when it woke; it registered in its first frame.
+    game::AppManager* app = game::AppManager::Instance();
+    ASSERT_NE(app, nullptr);
     Run(1);
-    platform::scene::Destroy(object);
+    platform::scene::Destroy(app->GetGameObject());
     Run(1);
     // A responder left registered after its death would be called here.
     GlobalSceneManager::LoadTitleScene(Callback("a"));
