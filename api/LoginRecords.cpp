@@ -12,6 +12,7 @@
 #include "data/UserDataManager.h"
 #include "data/UserProfileRecord.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/services/IPushMessaging.h"
 #include "platform/services/Services.h"
@@ -56,7 +57,7 @@ void LogKeys(MsgPackView answer) {
     for (const auto& [key, value] : answer.Entries()) {
         (void)value;
         if (!keys.empty()) keys += ",";
-        keys += KeyText(key);
+        keys += platform::Text::Printable(KeyText(key));
     }
     Log::Info("<color=orange>Received login keys: {}</color>", keys);
 }
@@ -71,8 +72,8 @@ Status NoManagers() {
 }
 
 // One entry of a login answer: how it is read without applying it, and how it is applied.
-// The mini-game status and the shop lists are only checked here: the login's follow-up steps
-// apply them from the whole answer.
+// The mini-game status is only checked here (no Apply): the login's follow-up step applies it
+// from the whole answer, as it does the shop lists.
 struct EntryHandler {
     const char* ApiId;
     Status (*Check)(const Value& entry, const UserDataManager& users);
