@@ -543,6 +543,13 @@ else
             else
                 fail "the resumed screenshot $shot is missing or not 540 x 960" "$OUT/smoke-resume-2.log"
             fi
+            # The start logged in before the drama: the start-up login, then the full login.
+            logins="$(grep -oE "^calls: 010001 .*" "$log" | head -n2 | sed 's/ 011002//' | tr '\n' '|')"
+            if [[ "$logins" == "calls: 010001 050001 070001|calls: 010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 010005 010007|" ]]; then
+                pass "the stand-in recorded the start-up login, then the full login"
+            else
+                fail "the stand-in's first login batches were \"$logins\", not the start-up then the full login" "$log"
+            fi
             fail_on_errors "errors while starting through the server" "$OUT/smoke-resume-1.log" "$OUT/smoke-resume-2.log"
         fi
     fi

@@ -125,8 +125,10 @@ protected:
         C::GameOverCause = GameOverCause::ChoiceTimeUp;
     }
 
-    // The "011008" maps the stand-in received since the last call.
-    std::vector<Value> Sent() {
+    // The "011008" maps the stand-in received since the last call, waiting for at least `expected`
+    // (the events go out one request after another).
+    std::vector<Value> Sent(std::size_t expected = 1) {
+        Pump([&] { return Calls("011008").size() >= m_seen + expected; });
         Settle();
         std::vector<Value> all = Calls("011008");
         std::vector<Value> fresh(all.begin() + static_cast<std::ptrdiff_t>(m_seen), all.end());
@@ -284,7 +286,7 @@ TEST_F(ServerLogEvents, TheChapterStartIsSentOnlyForAChapterPastZero) {
         }
         if (!c.ownSave) Users->UserScenarioSaveDataIndividual.reset();
         ServerLogger::LogStoryChapterStart();
-        EXPECT_EQ(Sent().size(), c.sent) << c.name;
+        EXPECT_EQ(Sent(c.sent).size(), c.sent) << c.name;
         if (!Users->UserScenarioSaveDataIndividual) {
             IndividualScenarioSaveData own;
             own.ChapterId = 5;
@@ -331,7 +333,7 @@ TEST_F(ServerLogEvents, TheChoiceAndCodeEventsClearWhatTheyReported) {
     EXPECT_FALSE(ServerLogContext::CodeLogPending);
     ServerLogContext::PlayerAnswer = "5555";
     ServerLogger::LogCodeResult();
-    const auto sent = Sent();
+    const auto sent = Sent(4);
     ASSERT_EQ(sent.size(), 4u);
     const std::string next = sent[3]["data"].AsString();
     EXPECT_NE(next.find(R"("ticket_use":0,"ruby_use":15,"answer":[],)"), std::string::npos)

@@ -208,7 +208,9 @@ TEST(ReceiptOrderId, OnlyTheDesktopFormsOrderIdMemberIsRead) {
 TEST(ReceiptOrderId, TheStoreReadsBothFormsByParsingEveryStep) {
     using nlohmann::json;
     // The other platforms' form: "Payload" a JSON text, its "json" a JSON text with "orderId".
-    const auto nested = [](const json& data) { return json{{"Payload", json{{"json", data.dump()}}.dump()}}.dump(); };
+    const auto nested = [](const json& data) {
+        return json{{"Payload", json{{"json", data.dump()}}.dump()}}.dump();
+    };
     const struct {
         std::string receipt;
         std::optional<std::string> id;
@@ -379,7 +381,8 @@ TEST_F(ShopCalls, AFailedCompletionWithAKeeperIsQuietHandedOverAndTheCallerSucce
     const auto posts = Server.Requests("/api");
     ASSERT_FALSE(posts.empty());
     bool quiet = false;
-    for (const auto& [name, value] : posts.back().Headers) quiet = quiet || (name == "X-ignoreError" && value == "1");
+    for (const auto& [name, value] : posts.back().Headers)
+        quiet = quiet || (name == "X-ignoreError" && value == "1");
     EXPECT_TRUE(quiet) << "the completion went with X-ignoreError";
 }
 

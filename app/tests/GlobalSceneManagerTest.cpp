@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ShopRecords.h"
 #include "app/AppManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
@@ -24,6 +25,7 @@
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
 #include "ui/IModalInterface.h"
+#include "ui/PurchaseManager.h"
 
 namespace scene_test {
 
@@ -249,6 +251,8 @@ TEST_F(SceneManagerTest, StartUpLoadsTheLoginSceneWhenTheBuildHasOne) {
         EXPECT_EQ(Manager->IsCurrentScene("LoginScene"), c.loginLoaded);
         EXPECT_FALSE(Manager->IsCurrentScene("loginscene"));
         EXPECT_EQ(Log().Contains("Attribution event g_first_play_game"), c.firstPlaySent);
+        EXPECT_NE(game::PurchaseManager::Instance(), nullptr) << "made beside the other global managers";
+        EXPECT_TRUE(game::PurchaseContext::InitializePurchasing) << "the shop list reaches the store";
     }
 }
 

@@ -1,9 +1,10 @@
 // The runner's server-log events against the stand-in (answering in process): the choice event
 // due after an accepted module command by the choice's answer type, none without an executed
-// option; the cipher's answers kept in the context and its code event when one is due; and one
+// option, and a viewer's at the partner's pick; the cipher's answers kept in the context and its code event when one is due; and one
 // result event for each of the three QTEs once its page finishes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/CommonModule.h"
+#include "engine/GroupPlay.h"
 #include "engine/SceneStateManager.h"
 #include "engine/testing/ScriptedPages.h"
 #include "gamescreen/GameUIManager.h"
@@ -24,6 +26,20 @@ using namespace game;
 using engine_test::ScriptedPages;
 
 namespace {
+
+// A room connection that is not the host's and hands the partner's pick to the viewer's runner.
+class ViewerPlayback : public GroupChoicePlayback {
+public:
+    bool IsClientConnected() const override { return true; }
+    bool IsClientHost() const override { return false; }
+    bool StartSelectChoices(int, ChoiceAnswerType) override { return true; }
+    bool SetOnChoiceByPartner(std::function<void(int)> callback) override {
+        onPartner = std::move(callback);
+        return true;
+    }
+    bool SetOnAbortSelectChoice(std::function<void()>) override { return true; }
+    std::function<void(int)> onPartner;
+};
 
 class RunnerServerLog : public game::testing::ApiTestServer {
 protected:
@@ -54,13 +70,14 @@ protected:
         ApiTestServer::TearDown();
     }
 
-    void Start(const std::string& script) {
+    void Start(const std::string& script, GroupChoicePlayback* playback = nullptr) {
         if (runner) platform::scene::Destroy(runner->GetGameObject());
         Step();
         pages = std::make_unique<ScriptedPages>(&DramaEngine());
         ui->IsProccessingChoiceDict.clear();
         ui->IsProccessingCryptograph = false;
         runner = &StartChapter<CommandThreadV1>(script, 1);
+        if (playback) runner->SetDevice(pages.get(), playback);
         runner->Load(1);
         ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 600));
         runner->Run();
@@ -131,6 +148,26 @@ TEST_F(RunnerServerLog, AnAcceptedChoiceMetricSendsTheEventOfTheChoicesAnswerTyp
         }
         before = all.size();
     }
+}
+
+TEST_F(RunnerServerLog, AViewerSendsTheChoiceResultAtThePartnersPick) {
+    game->IsSolo = false;
+    Users->UserScenarioSaveDataIndividual.emplace().CharaResourceId.CharacterId = "c2";
+    ViewerPlayback playback;
+    Start("choice(ans:c1)\n" + kChoice, &playback);
+    ASSERT_TRUE(UntilStill());
+    ASSERT_NE(pages->openChoice, nullptr);
+    ASSERT_EQ(pages->choices.back().answerType, ChoiceAnswerType::Viewer);
+    ASSERT_TRUE(playback.onPartner) << "the viewer waits for the partner's pick";
+    ServerLogContext::ChoiceAnswerType = ChoiceAnswerType::Viewer;
+    ServerLogContext::SelectId = "7";
+    ServerLogContext::IsSelect = "1";
+    EXPECT_TRUE(LogTypes().empty());
+    playback.onPartner(2);
+    EXPECT_EQ(LogTypes(), std::vector<std::string>{"choice_result"});
+    const auto data = nlohmann::json::parse(lastData);
+    EXPECT_EQ(data["select_id"], "") << "the pick was the partner's";
+    EXPECT_EQ(data["is_select"], "1") << "outside a room the choice result says 1";
 }
 
 TEST_F(RunnerServerLog, ACipherKeepsItsAnswersAndSendsTheCodeEventWhenOneIsDue) {

@@ -144,7 +144,8 @@ void DesktopStore::InitiatePurchase(const std::string& productId) {
     Transaction transaction;
     transaction.ProductId = productId;
     transaction.TransactionId = NewTransactionId();
-    transaction.Receipt = JsonValue{{"order_id", transaction.TransactionId}, {"product_id", productId}}.dump();
+    transaction.Receipt =
+        JsonValue{{"order_id", transaction.TransactionId}, {"product_id", productId}}.dump();
     std::vector<Transaction> open = LoadTransactions();
     open.push_back(transaction);
     // Kept before it is reported, so a run that stops now reports it again at the next start.
@@ -176,7 +177,8 @@ void DesktopStore::Close(const std::string& productId, const std::string& transa
         return t.ProductId == productId && t.TransactionId == transactionId;
     });
     Log::Info("DesktopStore: transaction {} of {} confirmed", transactionId, productId);
-    if (!SaveTransactions(open)) Log::Warning("DesktopStore: the confirmation of {} could not be kept", transactionId);
+    if (!SaveTransactions(open))
+        Log::Warning("DesktopStore: the confirmation of {} could not be kept", transactionId);
 }
 
 std::optional<DesktopStore::Transaction> DesktopStore::OpenTransaction(const std::string& productId) const {
@@ -233,7 +235,8 @@ bool DesktopStore::SaveTransactions(std::vector<Transaction> transactions) {
     m_transactions = std::move(transactions);
     JsonValue list = JsonValue::array();
     for (const Transaction& t : m_transactions)
-        list.push_back({{"product_id", t.ProductId}, {"transaction_id", t.TransactionId}, {"receipt", t.Receipt}});
+        list.push_back(
+            {{"product_id", t.ProductId}, {"transaction_id", t.TransactionId}, {"receipt", t.Receipt}});
     m_file.MutableData()[kTransactions] = std::move(list);
     return m_file.Changed();
 }

@@ -22,7 +22,10 @@
 
 namespace platform::services {
 
-class FakeStore final : public IStore, private IStoreController, private IStoreExtensions, private IStoreRestoreExtension {
+class FakeStore final : public IStore,
+                        private IStoreController,
+                        private IStoreExtensions,
+                        private IStoreRestoreExtension {
 public:
     enum class InitAnswer { AtOnce, Fail, Later };
     enum class Answer { Later, DesktopReceipt, OtherPlatformReceipt, Fail };
@@ -36,7 +39,8 @@ public:
     static std::string OtherPlatformReceiptFor(const std::string& orderId, const std::string& productId) {
         const std::string inner = nlohmann::json{{"orderId", orderId}, {"productId", productId}}.dump();
         const std::string payload = nlohmann::json{{"json", inner}, {"signature", "c2lnbmF0dXJl"}}.dump();
-        return nlohmann::json{{"Store", "GooglePlay"}, {"TransactionID", orderId}, {"Payload", payload}}.dump();
+        return nlohmann::json{{"Store", "GooglePlay"}, {"TransactionID", orderId}, {"Payload", payload}}
+            .dump();
     }
 
     // IStore

@@ -1,11 +1,12 @@
 // The purchase manager against the stand-in (in process) with the recording store: which shop
 // products it registers and when it starts the store, a buy the store cannot take failing at
-// once, a purchase credited by the server, confirmed to the store for each returned order id and
-// completed once, the order id read from receipts of both forms (never by substring), the
+// once, a failed store purchase or a refused receipt failing the buyer with the transaction left
+// pending, a purchase credited by the server, confirmed to the store for each returned order id
+// and completed once, the order id read from receipts of both forms (never by substring), the
 // chapter purchase the store still holds resent at its start while chapters are locked, the
-// restore dialogs, "is_restore" for a purchase outside a buyer's flow, and a failed completion
-// kept and resent quietly. Then the desktop store: a purchase that never reached the server
-// comes back at the next start and is credited once.
+// restore dialogs and the restored transactions, "is_restore" for a purchase outside a buyer's
+// flow, and a failed completion kept and resent quietly. Then the desktop store: a purchase that
+// never reached the server comes back at the next start and is credited once.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,7 +90,8 @@ protected:
 
     // The stand-in's shop list, which starts the store.
     void LoadShop() {
-        ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestShopProduct(ok, failed); }), "ok") << Log().Tail();
+        ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestShopProduct(ok, failed); }), "ok")
+            << Log().Tail();
     }
     // Buys in a buyer's flow; "ok", "failed" or "none" (no callback yet).
     std::string Buy(const std::string& sku) {
@@ -140,8 +142,9 @@ TEST_F(Purchases, TheShopListRegistersRubiesTicketsAndTheChapterUnlockAndStartsT
         std::vector<ShopProductData>{Product(2, "r"), Product(3, "t"), Product(5, "c"), Product(4, "x")};
     Manager->InitializePurchasing();
     ASSERT_EQ(Store.Registered.size(), 3u);
-    const std::pair<const char*, StoreProductType> expected[] = {
-        {"r", StoreProductType::Consumable}, {"t", StoreProductType::Consumable}, {"c", StoreProductType::NonConsumable}};
+    const std::pair<const char*, StoreProductType> expected[] = {{"r", StoreProductType::Consumable},
+                                                                 {"t", StoreProductType::Consumable},
+                                                                 {"c", StoreProductType::NonConsumable}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Store.Registered[i].Id, expected[i].first);
         EXPECT_EQ(Store.Registered[i].Type, expected[i].second) << expected[i].first;
@@ -184,12 +187,36 @@ TEST_F(Purchases, ABuyTheStoreCannotTakeFailsAtOnceWithoutAStorePurchase) {
         Store.Catalogue[kTicket].AvailableToPurchase = c.forSale;
         Manager->DebugStoreComplete();
         int failures = 0;
-        Manager->BuyConsumable(c.sku, [] { ADD_FAILURE() << "no success"; }, [&] { ++failures; });
+        Manager->BuyConsumable(
+            c.sku, [] { ADD_FAILURE() << "no success"; }, [&] { ++failures; });
         EXPECT_EQ(failures, 1) << c.what << ": the failure runs before the call returns";
     }
     EXPECT_TRUE(Store.Purchases.empty());
     Settle();
     EXPECT_TRUE(Calls("060006").empty());
+}
+
+TEST_F(Purchases, AFailedStorePurchaseOrARefusedReceiptFailsTheBuyerAndConfirmsNothing) {
+    LoadShop();
+    Store.PurchaseAnswer = FakeStore::Answer::Fail;
+    for (const auto reason : {platform::services::StorePurchaseFailure::UserCancelled,
+                              platform::services::StorePurchaseFailure::PaymentDeclined}) {
+        Store.FailReason = reason;
+        EXPECT_EQ(Buy(kRuby), "failed") << platform::services::ToString(reason);
+    }
+    EXPECT_TRUE(Calls("060006").empty()) << "nothing reaches the server";
+
+    Store.PurchaseAnswer = FakeStore::Answer::DesktopReceipt;
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.SetHandler("060006", [](const Value&, standin::StandinState&) -> platform::Result<Value> {
+            return platform::MakeError(platform::ErrorCode::State, "receipt refused");
+        });
+    });
+    EXPECT_EQ(Buy(kTicket), "failed");
+    EXPECT_TRUE(Store.Confirmations.empty());
+    EXPECT_TRUE(Store.IsOpen(kTicket)) << "the transaction stays pending for a later start";
+    EXPECT_TRUE(Calls("060008").empty());
+    EXPECT_TRUE(PurchaseManager::KeptCompletionIds().empty()) << "nothing was credited: nothing to complete";
 }
 
 TEST_F(Purchases, ARubyPurchaseIsCreditedConfirmedToTheStoreAndCompletedOnce) {
@@ -214,7 +241,8 @@ TEST_F(Purchases, ARubyPurchaseIsCreditedConfirmedToTheStoreAndCompletedOnce) {
     EXPECT_FALSE(completions[0]["is_restore"].AsBool(true)) << "bought in a buyer's flow";
     ASSERT_EQ(Attribution.Validations.size() + Attribution.Events.size(), 1u)
         << "one attribution report per completed transaction";
-    for (const auto& m : Log().Messages()) EXPECT_EQ(m.Text.find("\"order_id\""), std::string::npos) << m.Text;
+    for (const auto& m : Log().Messages())
+        EXPECT_EQ(m.Text.find("\"order_id\""), std::string::npos) << m.Text;
 }
 
 TEST_F(Purchases, EveryProductWhoseReceiptCarriesTheOrderIdIsConfirmedAndNoOtherReceiptMatches) {
@@ -267,18 +295,19 @@ TEST_F(Purchases, AnAnswerWithoutTheReceiptCallConfirmsNothing) {
     LoadShop();
     // The stand-in's answer with its "060006" entry taken out.
     auto& transport = dynamic_cast<platform::net::FakeTransport&>(platform::net::ITransport::Current());
-    transport.SetHandler([inner = standin::InProcessHandler(Server)](const platform::net::HttpRequest& request) {
-        platform::net::FakeReply reply = inner(request);
-        auto answer = platform::formats::MsgPack::Unpack(reply.Body);
-        if (answer && answer->IsMap() && answer->GetMap()->Contains("060006")) {
-            platform::ValueMap kept;
-            for (const auto& [key, value] : *answer->GetMap())
-                if (key.ToString() != "060006") kept.Set(key.ToString(), value);
-            const auto bytes = platform::formats::MsgPack::Pack(Value(std::move(kept)));
-            reply.Body.assign(bytes.begin(), bytes.end());
-        }
-        return reply;
-    });
+    transport.SetHandler(
+        [inner = standin::InProcessHandler(Server)](const platform::net::HttpRequest& request) {
+            platform::net::FakeReply reply = inner(request);
+            auto answer = platform::formats::MsgPack::Unpack(reply.Body);
+            if (answer && answer->IsMap() && answer->GetMap()->Contains("060006")) {
+                platform::ValueMap kept;
+                for (const auto& [key, value] : *answer->GetMap())
+                    if (key.ToString() != "060006") kept.Set(key.ToString(), value);
+                const auto bytes = platform::formats::MsgPack::Pack(Value(std::move(kept)));
+                reply.Body.assign(bytes.begin(), bytes.end());
+            }
+            return reply;
+        });
     EXPECT_EQ(Buy(kRuby), "ok");
     EXPECT_TRUE(Store.Confirmations.empty());
     EXPECT_TRUE(Store.IsOpen(kRuby)) << "the transaction stays pending";
@@ -310,8 +339,10 @@ TEST_F(Purchases, RestoreAsksFirstThenShowsItsOutcomeAndCallsBack) {
     ModalFacade::RegisterModalInterface(&modals);
     LoadShop();
     const std::string ask = "CHAPTER_PURCHASE_RESTORE_DETAIL|CHAPTER_PURCHASE_RESTORE_TITLE";
-    const std::string failed = "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL|CHAPTER_PURCHASE_RESTORE_FAILUER_TITLE";
-    const std::string restored = "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL|CHAPTER_PURCHASE_RESTORE_SUCCESS_TITLE";
+    const std::string failed =
+        "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL|CHAPTER_PURCHASE_RESTORE_FAILUER_TITLE";
+    const std::string restored =
+        "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL|CHAPTER_PURCHASE_RESTORE_SUCCESS_TITLE";
     const struct {
         const char* what;
         bool extension;
@@ -338,13 +369,26 @@ TEST_F(Purchases, RestoreAsksFirstThenShowsItsOutcomeAndCallsBack) {
     }
     EXPECT_EQ(Store.Restores, 2);
 
+    // The transactions a restore brings back reach the server with the restore callbacks.
+    int restoredPurchases = 0;
+    Manager->SetRestoreCallback([&] { ++restoredPurchases; }, [] { ADD_FAILURE() << "no failure"; });
+    Store.Restorable = {{kChapter, {"R-1", FakeStore::DesktopReceiptFor("R-1", kChapter)}}};
+    Manager->RestorePurchases([] {}, [] {});
+    modals.PressOk();
+    Settle();
+    modals.PressOk();
+    EXPECT_EQ(restoredPurchases, 1);
+    EXPECT_TRUE(Users->UserStatus().AllChapterUnlocked);
+    ASSERT_FALSE(Calls("060008").empty());
+    EXPECT_TRUE(Calls("060008").back()["is_restore"].AsBool(false));
+
     std::string callback = "none";
     Manager->RestorePurchases([&] { callback = "ok"; }, [&] { callback = "failed"; });
     auto cancel = modals.LastCancel;
     ASSERT_TRUE(cancel);
     cancel();
     EXPECT_EQ(callback, "failed") << "cancelling the question fails";
-    EXPECT_EQ(Store.Restores, 2);
+    EXPECT_EQ(Store.Restores, 3);
 }
 
 TEST_F(Purchases, APurchaseTheStoreDeliversOutsideABuyersFlowIsReportedAsARestore) {

@@ -91,8 +91,9 @@ TEST_F(DesktopStoreTest, ListedProductsAreForSaleAtTheirPricesAndAPurchaseCarrie
     listener.Controller->InitiatePurchase("ruby");
     listener.Controller->InitiatePurchase("free");
     listener.Controller->InitiatePurchase("other");
-    EXPECT_EQ(listener.Failed, (std::vector<std::string>{"ruby:ExistingPurchasePending", "free:ProductUnavailable",
-                                                         "other:ProductUnavailable"}));
+    EXPECT_EQ(listener.Failed,
+              (std::vector<std::string>{"ruby:ExistingPurchasePending", "free:ProductUnavailable",
+                                        "other:ProductUnavailable"}));
     EXPECT_EQ(listener.Reported.size(), 1u);
     for (const auto& m : Log.Messages()) EXPECT_EQ(m.Text.find("order_id"), std::string::npos) << m.Text;
 
@@ -153,8 +154,8 @@ TEST_F(DesktopStoreTest, ABrokenTransactionsFileIsLoggedAndKeptAsideAndReadsAsNo
         {"not JSON", "{\"transactions\": [", 0},
         {"no list", R"({"transactions": {"ruby": 1}})", 0},
         {"broken entries beside a good one",
-         R"({"transactions": [1, {"product_id":"ruby"}, {"product_id":"ruby","transaction_id":2,"receipt":"r"}, )" + good +
-             "]}",
+         R"({"transactions": [1, {"product_id":"ruby"}, {"product_id":"ruby","transaction_id":2,"receipt":"r"}, )" +
+             good + "]}",
          1},
     };
     for (const auto& c : cases) {
@@ -164,7 +165,8 @@ TEST_F(DesktopStoreTest, ABrokenTransactionsFileIsLoggedAndKeptAsideAndReadsAsNo
         Listener listener;
         Start(store, listener);
         EXPECT_EQ(listener.Reported.size(), c.reported) << c.what;
-        EXPECT_GT(Log.Count(platform::log::LogType::Error) + Log.Count(platform::log::LogType::Warning), 0) << c.what;
+        EXPECT_GT(Log.Count(platform::log::LogType::Error) + Log.Count(platform::log::LogType::Warning), 0)
+            << c.what;
         listener.Controller->ConfirmPendingPurchase("ruby");
         listener.Controller->InitiatePurchase("unlock");
         EXPECT_EQ(store.OpenTransactions().size(), 1u) << c.what << ": the file is written anew";
