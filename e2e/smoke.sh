@@ -635,7 +635,8 @@ rm -rf "$folders"
 # 9. The app's life in the window: the server start plays chapter 1, the window is minimised
 # (the window system's event through SDL's queue) while the chapter waits at its first line and
 # restored half a second later; the pause uploads the chapter's save, which the stand-in records
-# as "050004", once, and the chapter is still on screen afterwards.
+# as "050004", once, and the chapter is still on screen afterwards. The run is opened with a
+# referrer link, whose decoded referrer the preferences keep.
 folders=$(mktemp -d)
 log="$OUT/smoke-pause.log"
 out="$OUT/smoke-pause.txt"
@@ -650,7 +651,8 @@ else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
             --data-dir "$folders/data" --cache-dir "$folders/cache" \
             --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback \
-            --minimize-at 450 --exit-after-frames 600 --screenshot "$shot" >"$out" 2>"$log"
+            --minimize-at 450 --exit-after-frames 600 --screenshot "$shot" \
+            --deeplink 'sorvane://referrer?referrer=utm_source%3De2e%26utm_medium%3Dlink' >"$out" 2>"$log"
         if no_x_server "$log" "pause"; then
             :
         else
@@ -670,6 +672,12 @@ else
                 expect_in_column "after the restore, the first line's light bubble" "$shot" 300 300 900 "242 238 232" 16
             else
                 fail "the screenshot after the restore $shot is missing or not 540 x 960" "$log"
+            fi
+            # The link the program was started with stored its decoded referrer.
+            if grep -q '"referrer": *"utm_source=e2e&utm_medium=link"' "$folders/data/prefs.json" 2>/dev/null; then
+                pass "the --deeplink referrer link stored the decoded referrer"
+            else
+                fail "the --deeplink referrer link did not store \"utm_source=e2e&utm_medium=link\"" "$log"
             fi
             fail_on_errors "errors around the pause" "$log"
         fi
