@@ -1,7 +1,8 @@
 // ApiManager: the client-side face of the API server. Each operation packs its request record
 // into a batch of maps keyed by six-digit API ids, and SendRequest posts it through
 // NetworkManager with the pending analytics attached, applying the server's acknowledgement.
-// It also forwards error and exception log entries to the server as stack-trace reports.
+// It also forwards the error and exception log entries it is given to the server as stack-trace
+// reports.
 #pragma once
 
 #include <chrono>
@@ -127,6 +128,11 @@ public:
     void RequestStackTraceReport(const std::string& condition, const std::string& type,
                                  const std::string& trace, std::function<void()> onSuccess = {},
                                  std::function<void(const std::string&)> onFailure = {});
+    // The forwarder of the engine's log to the server (AppManager feeds it every entry): each
+    // error and exception entry becomes one stack-trace report, sent on the next Update, within
+    // ReportsPerWindow a ReportWindow; nothing about an entry logged while a report is being
+    // sent. The live login tokens, the client secret and e-mail addresses are redacted.
+    void ForwardLogMessage(const std::string& message, const std::string& trace, platform::log::LogType type);
 
     // Catalogue and resources. Results go to the master data unless a callback receives them.
     // "020008": the packages, or none when the answer has none.
@@ -310,7 +316,6 @@ private:
     struct LogEntry {
         std::string Condition, Type, Trace;
     };
-    void OnLogMessage(const std::string& message, const std::string& trace, platform::log::LogType type);
     // The version-check headers an episode start carries: app version, OS, referrer, the check
     // itself and the package.
     static ApiHeadersPtr EpisodeStartHeaders();
@@ -334,7 +339,6 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_reportTimes;
     bool m_sendingLogReport = false;
     bool m_listening = false;
-    platform::Signal<const std::string&, const std::string&, platform::log::LogType>::Id m_logListener = 0;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
+#include "tools/standin/StandinServerLog.h"
 
 namespace standin {
 
@@ -234,6 +235,7 @@ StandinHandlers::StandinHandlers() {
     AddStoryHandlers(*this);
     AddProductHandlers(*this);
     AddGroupEpisodeHandlers(*this);
+    AddServerLogHandlers(*this);
     AddChapterEndHandlers(*this);
     AddShopHandlers(*this);
     AddGameOverHandlers(*this);

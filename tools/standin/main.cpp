@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tools/standin/StandinServer.h"
+#include "tools/standin/StandinServerLog.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -153,6 +154,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    standin::SetServerLogPrinter([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     if (auto started = server.Start(host, port); !started) {
         std::fprintf(stderr, "%s\n", started.Message().c_str());
         return 1;
