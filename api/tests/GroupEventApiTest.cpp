@@ -207,6 +207,11 @@ TEST_F(GroupEventsOnLoopback, TheRunnersSenderSendsWithTheGamesIdentityAndSave) 
     ASSERT_EQ(save.size(), 1u);
     EXPECT_EQ(save[0]["command_id"].AsString(), "9") << "the loaded save's place";
     EXPECT_EQ(save[0]["partner_matching_identifiers"].ToString(), R"(["pa-1"])");
+    const auto end = Calls("050035");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].ToString(),
+              R"({"id":"050035","partner_matching_identifiers":["pa-1"],"player_id":101,"drama_id":"1",)"
+              R"("is_another_act":"1"})");
     Server.WithHandlers([](standin::StandinHandlers& h) { EXPECT_EQ(h.State().ChapterEnd.EventEnds.size(), 1u); });
 }
 

@@ -1,4 +1,5 @@
-// The stand-in server program: it binds loopback only, refuses a port it cannot bind as given,
+// The stand-in server program: it binds loopback only, refuses a port it cannot bind as given
+// and a minimum application version that is no dotted number,
 // writes the port it took to its port file, answers the token grant over HTTP and stops by
 // itself once idle, and once the script that started it is killed. Every server started here
 // is stopped by its process id on every path.
@@ -122,6 +123,21 @@ TEST(StandinProgram, RefusesAPortOutsideTheRangeWithAClearMessage) {
         std::stringstream err;
         err << std::ifstream(errFile).rdbuf();
         EXPECT_NE(err.str().find("from 0 to 65535"), std::string::npos) << err.str();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StandinProgram, RefusesAMinimumAppVersionThatIsNotDottedNumbers) {
+    const auto dir = std::filesystem::temp_directory_path() / ("standin-version-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string errFile = (dir / "stderr").string();
+    for (const char* version : {"1.x", "1..2", "", "-1"}) {
+        SCOPED_TRACE(version);
+        Child server = Start({"--min-app-version", version, "--listen", "127.0.0.1:0"}, errFile);
+        EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 2);
+        std::stringstream err;
+        err << std::ifstream(errFile).rdbuf();
+        EXPECT_NE(err.str().find("--min-app-version needs numbers"), std::string::npos) << err.str();
     }
     std::filesystem::remove_all(dir);
 }
