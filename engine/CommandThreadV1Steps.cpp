@@ -6,6 +6,7 @@
 #include <map>
 #include <typeinfo>
 
+#include "api/ServerLogger.h"
 #include "base/ScenarioKeywords.h"
 #include "base/ServerLogContext.h"
 #include "canvas/CanvasManager.h"
@@ -573,7 +574,12 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     if (host->OpenQTE(static_cast<const CommandV1&>(c))) {
         EventUiOn(*host);
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
+        const bool finished = host->IsQteFinished();
         EventUiOff(*host);
+        // The kind's server-log record, from the figures the page and its item wrote.
+        if (finished && Is<TimingQteCommand>(c)) ServerLogger::LogQteResult();
+        if (finished && Is<BarrageQteCommand>(c)) ServerLogger::LogQteMashResult();
+        if (finished && magic) ServerLogger::LogQteMagicResult();
         host->HideQte();
     } else {
         Log::Error("Command {}: the QTE page did not open; the QTE is passed over", c.Id);
