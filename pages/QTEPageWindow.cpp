@@ -88,6 +88,12 @@ void QTEPageWindow::InitComponent() {
         SetupMagicQTE(static_cast<const MagicQteCommand&>(*command));
     else
         FailWithoutQte();
+    if (qteType != QTEType::None && !qteItem) {
+        // Without its item nothing could end the QTE; it counts as failed.
+        Log::Error("QTEPage: the QTE item {}{} could not be made; the QTE ends as a failure", ItemFolder,
+                   ItemName(qteType));
+        OpenResult(false);
+    }
 }
 
 void QTEPageWindow::FailWithoutQte() {
