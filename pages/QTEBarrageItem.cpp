@@ -97,7 +97,7 @@ CryptoTimerItem* QTEBarrageItem::Countdown() const {
 }
 
 void QTEBarrageItem::HideEventTimer() {
-    if (GameEventTimer* timer = GameEventTimer::Current(); timer && timer->IsOpen()) timer->Hide();
+    if (GameEventTimer* timer = GameEventTimer::Current()) timer->Hide();
 }
 
 void QTEBarrageItem::OnCountDownComplete() {
