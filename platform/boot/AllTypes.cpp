@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/skeleton/SkeletonTypes.h"
 #include "platform/templates/TemplateTypes.h"
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
     anim::RegisterTypes();
     skeleton::RegisterTypes();
     templates::RegisterTypes();
+    physics::Physics2D::RegisterTypes();
 }
 
 }  // namespace platform::boot

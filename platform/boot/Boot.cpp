@@ -6,6 +6,7 @@
 #include "platform/boot/AllTypes.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Window.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/FontFace.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
@@ -50,6 +51,7 @@ Result<std::unique_ptr<Engine>> Boot(BootOptions options) {
                                                          : std::make_unique<loop::RealClock>());
     render::RenderSystem::Install(*engine, std::move(renderer));
     skeleton::Install(*engine);
+    physics::Physics2D::Install(*engine);
     if (options.Audio == "sdl")
         audio::SdlMixerBackend::Install(*engine);
     else
