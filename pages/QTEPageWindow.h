@@ -46,6 +46,8 @@ public:
     bool IsMultiMode() const { return isMultiMode; }
     const std::string& ResultFlagName() const { return resultFlagName; }
     int RestartCount() const { return restartCount; }
+    // The waiting-for-partner modal shown after the result in group play; null otherwise.
+    TRUIBase* WaitingModal() const { return waitingModal.Get(); }
     // The QTE has ended, its outcome is written and its result has been shown.
     virtual bool IsFinished() const { return isResultShown && isResultReported; }
 
