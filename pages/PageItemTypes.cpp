@@ -2,6 +2,7 @@
 
 #include "pages/AssetInfo.h"
 #include "pages/ChoiceBtnItem.h"
+#include "pages/CircleGauge.h"
 #include "pages/ChoicePageItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/CryptoTimerItem.h"
@@ -13,7 +14,15 @@
 #include "pages/GameQuestionnairePageWindow.h"
 #include "pages/LifeItem.h"
 #include "pages/ModalBalloonHelp.h"
+#include "pages/QTEBarrageItem.h"
+#include "pages/QTEGaugeBar.h"
+#include "pages/QTEHitEffect.h"
+#include "pages/QTEItem.h"
 #include "pages/QTEPageWindow.h"
+#include "pages/QTEPlayerCountText.h"
+#include "pages/QTEResultItem.h"
+#include "pages/QTETimingItem.h"
+#include "pages/QTETouchAreaItem.h"
 #include "pages/QuestionUI.h"
 #include "pages/TimeIsUpItem.h"
 #include "platform/scene/TypeInfo.h"
@@ -39,6 +48,16 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<ChoiceFlagBtnItem>();
     TypeRegistry::Register<ChoicePremiumBtnItem>();
     TypeRegistry::Register<QTEPageWindow>();
+    TypeRegistry::Register<QTEItem>();
+    TypeRegistry::Register<QTEResultItem>();
+    TypeRegistry::Register<QTETouchAreaItem>();
+    TypeRegistry::Register<CircleGauge>();
+    TypeRegistry::Register<QTETimingItem>();
+    TypeRegistry::Register<QTETimingResultItem>();
+    TypeRegistry::Register<QTEBarrageItem>();
+    TypeRegistry::Register<QTEGaugeBar>();
+    TypeRegistry::Register<QTEPlayerCountText>();
+    TypeRegistry::Register<QTEHitEffect>();
     TypeRegistry::Register<CryptographPageWindow>();
     TypeRegistry::Register<GameOverPageWindow>();
     TypeRegistry::Register<GameQuestionnairePageWindow>();

@@ -1,37 +1,88 @@
 // QTEPageWindow: the page of a quick-time event. GameUIManager::OpenQTE and OpenBarrageQTE open
-// it with a QTEPageParam under "Param"; Init takes the command from it.
+// it with a QTEPageParam under "Param"; Open creates, under the descendant "Middle", the QTE item
+// of the command's kind ("Items/QTE/QTETimingItem", "QTEBarrageItem" or "QTEMagicItem"), whose
+// outcome callbacks show the kind's result display, record the server-log outcome and write the
+// outcome flag ("SYS_QTE_RESULT", or "SYS_QTE_MAGIC_RESULT" for the magic kind). The runner
+// polls IsFinished once a frame: it holds once the display has ended and the outcome is written.
+// A command that is not a QTE ends the page at once as a failure.
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "pages/QTEItem.h"
+#include "pages/QTEItemParams.h"
+#include "pages/QTEResultItem.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Transform.h"
 #include "ui/TRUIWindow.h"
 
 namespace game {
 
-class CommandV1;
-
-// What the QTE page is opened with: the QTE command of the runner's list.
-struct QTEPageParam {
-    const CommandV1* Command = nullptr;
-};
-
 class QTEPageWindow : public TRUIWindow {
     PF_COMPONENT(QTEPageWindow, TRUIWindow)
 public:
-    static constexpr const char* KeyParam = "Param";
+    static constexpr const char* PARAM = "Param";
+    static constexpr const char* MIDDLE = "Middle";
+    static constexpr const char* KeyParam = PARAM;
 
-    void Init() override;
+    // The template names under "Items/QTE/" of a kind's item and result; empty for None.
+    static std::string ItemName(QTEType type);
+    static std::string ResultItemName(QTEType type);
+    // The result display's time: 1 s for the timing kind, 0.1 s otherwise.
+    static float ResultDuration(QTEType type);
+
+    void Open() override;
+    void Remap() override;
+    void OnFinal() override;
 
     // Null when the page was opened without a parameter.
-    const QTEPageParam* Param() const { return m_param.get(); }
-    // The QTE has ended and shown its result; the runner polls it once a frame.
-    virtual bool IsFinished() const { return m_finished; }
-    // The page's play calls it once the result has been shown.
-    void Finish() { m_finished = true; }
+    const QTEPageParam* Param() const { return param.get(); }
+    QTEType Type() const { return qteType; }
+    QTEItem* QteItem() const { return qteItem.Get(); }
+    QTEResultItem* ResultItem() const { return resultItem.Get(); }
+    bool IsResultShown() const { return isResultShown; }
+    bool IsResultReported() const { return isResultReported; }
+    bool IsMultiMode() const { return isMultiMode; }
+    const std::string& ResultFlagName() const { return resultFlagName; }
+    int RestartCount() const { return restartCount; }
+    // The waiting-for-partner modal shown after the result in group play; null otherwise.
+    TRUIBase* WaitingModal() const { return waitingModal.Get(); }
+    // The QTE has ended, its outcome is written and its result has been shown.
+    virtual bool IsFinished() const { return isResultShown && isResultReported; }
+
+    // The first call replays the QTE with a fresh item; later ones only end the display.
+    void Restart();
 
 private:
-    bool m_finished = false;
-    std::shared_ptr<const QTEPageParam> m_param;
+    void InitComponent();
+    void SetupTimingQTE(const class TimingQteCommand& command);
+    void SetupBarrageQTE(const class BarrageQteCommand& command);
+    void SetupMagicQTE(const class MagicQteCommand& command);
+    void FailWithoutQte();
+    QTEItem* CreateQTEItem(QTEType type, std::shared_ptr<QTEParam> record);
+    QTEResultItem* CreateQTEResultItem(QTEType type, bool isSuccess);
+    void OnQTESuccess() { OpenResult(true); }
+    void OnQTEFailed() { OpenResult(false); }
+    void OpenResult(bool isSuccess);
+    void WriteResultFlag(bool isSuccess);
+    void OnFinished();
+    // Callbacks that outlive this page do nothing.
+    std::function<void()> Bound(void (QTEPageWindow::*method)());
+
+    bool isMultiMode = false;
+    std::shared_ptr<const QTEPageParam> param;
+    QTEType qteType = QTEType::None;
+    platform::Ref<platform::scene::Transform> itemRoot;
+    platform::Ref<QTEItem> qteItem;
+    platform::Ref<QTEResultItem> resultItem;
+    bool isResultShown = false;
+    bool isResultReported = false;
+    bool isSoloInGroup = false;
+    bool syncResultFlag = true;
+    std::string resultFlagName = "SYS_QTE_RESULT";
+    int restartCount = 0;
+    platform::Ref<TRUIBase> waitingModal;
 };
 
 }  // namespace game

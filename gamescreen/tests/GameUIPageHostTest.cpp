@@ -64,10 +64,12 @@ TEST_F(LivePages, AQtePageHoldsTheRunnerUntilItIsFinished) {
     QTEPageWindow* page = host.QtePage();
     ASSERT_NE(page->Param(), nullptr);
     EXPECT_EQ(page->Param()->Command->Id, 1);
-    Frames(10);
+    Seconds(0.5);
     EXPECT_FALSE(Waiting());
-    page->Finish();
-    ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 60));
+    TapScreen({540, 960});
+    Seconds(1.5);
+    EXPECT_FALSE(Waiting()) << "the result is still showing";
+    ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 300));
     EXPECT_EQ(host.QtePage(), nullptr);
 }
 
