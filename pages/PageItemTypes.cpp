@@ -13,6 +13,7 @@
 #include "pages/GameQuestionnairePageWindow.h"
 #include "pages/LifeItem.h"
 #include "pages/ModalBalloonHelp.h"
+#include "pages/QTEMagicColliders.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/QuestionUI.h"
 #include "pages/TimeIsUpItem.h"
@@ -39,6 +40,10 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<ChoiceFlagBtnItem>();
     TypeRegistry::Register<ChoicePremiumBtnItem>();
     TypeRegistry::Register<QTEPageWindow>();
+    TypeRegistry::Register<QTEMagicPointCollider>();
+    TypeRegistry::Register<QTEMagicTouchAreaCollider>();
+    TypeRegistry::Register<QTEMagicStartPointEffect>();
+    TypeRegistry::Register<QTEMagicEffectCollider>();
     TypeRegistry::Register<CryptographPageWindow>();
     TypeRegistry::Register<GameOverPageWindow>();
     TypeRegistry::Register<GameQuestionnairePageWindow>();
