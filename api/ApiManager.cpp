@@ -1,5 +1,9 @@
 #include "api/ApiManager.h"
 
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "api/AnalyticsStore.h"
 #include "api/ReportRecords.h"
 #include "api/RoomRecords.h"
@@ -25,6 +29,43 @@ ApiHeadersPtr ReportHeaders() {
     return headers;
 }
 
+// The text with the live login tokens, the client secret and e-mail addresses replaced by
+// "<redacted>": a log entry that slipped one in does not take it to the server.
+std::string WithoutSecrets(std::string text) {
+    std::vector<std::string> secrets;
+    if (!NetworkManager::ClientSecret.Empty()) secrets.push_back(NetworkManager::ClientSecret.Reveal());
+    if (const NetworkManager* network = NetworkManager::Instance(); network && network->TokenAnswer()) {
+        for (const platform::Secret* token :
+             {&network->TokenAnswer()->access_token, &network->TokenAnswer()->refresh_token})
+            if (!token->Empty()) secrets.push_back(token->Reveal());
+    }
+    constexpr std::string_view kRedacted = "<redacted>";
+    // A secret too short to be one (a test's placeholder) would blank out ordinary words.
+    std::erase_if(secrets, [](const std::string& secret) { return secret.size() < 8; });
+    for (const std::string& secret : secrets)
+        for (auto at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + kRedacted.size()))
+            text.replace(at, secret.size(), kRedacted);
+    const auto isLocal = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '%' || c == '+' ||
+               c == '-';
+    };
+    const auto isDomain = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    };
+    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        std::size_t begin = at, end = at + 1;
+        while (begin > 0 && isLocal(text[begin - 1])) --begin;
+        while (end < text.size() && isDomain(text[end])) ++end;
+        const std::string_view domain(text.data() + at + 1, end - at - 1);
+        const auto dot = domain.rfind('.');
+        if (begin == at || dot == std::string_view::npos || dot == 0 || dot + 1 == domain.size()) continue;
+        text.replace(begin, end - begin, kRedacted);
+        at = begin + kRedacted.size() - 1;
+    }
+    return text;
+}
+
 }  // namespace
 
 ApiBatch TicketRefillRequest::packed() const {
@@ -47,19 +88,16 @@ void ApiManager::Awake() {
     UserDataManager::TicketRefillRequester = [] {
         if (ApiManager* api = ApiManager::Instance()) api->RequestTicketRefill(nullptr, nullptr);
     };
-    m_logListener = Log::MessageReceived().Add([this](const std::string& message, const std::string& trace,
-                                                      LogType type) { OnLogMessage(message, trace, type); });
     m_listening = true;
 }
 
 void ApiManager::OnDestroy() {
     // Only the live instance set the hook (a second copy returns early from Awake).
     if (m_listening) UserDataManager::TicketRefillRequester = nullptr;
-    if (m_listening) Log::MessageReceived().Remove(m_logListener);
     m_listening = false;
 }
 
-void ApiManager::OnLogMessage(const std::string& message, const std::string& trace, LogType type) {
+void ApiManager::ForwardLogMessage(const std::string& message, const std::string& trace, LogType type) {
     if (type != LogType::Error && type != LogType::Exception) return;
     // What goes wrong while a report is being sent is not reported again.
     if (m_sendingLogReport) return;
@@ -81,7 +119,8 @@ void ApiManager::Update() {
     while (!m_logEntries.empty()) {
         LogEntry entry = std::move(m_logEntries.front());
         m_logEntries.pop_front();
-        RequestStackTraceReport(entry.Condition, entry.Type, entry.Trace);
+        RequestStackTraceReport(WithoutSecrets(std::move(entry.Condition)), entry.Type,
+                                WithoutSecrets(std::move(entry.Trace)));
     }
     m_sendingLogReport = false;
 }

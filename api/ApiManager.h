@@ -1,7 +1,8 @@
 // ApiManager: the client-side face of the API server. Each operation packs its request record
 // into a batch of maps keyed by six-digit API ids, and SendRequest posts it through
 // NetworkManager with the pending analytics attached, applying the server's acknowledgement.
-// It also forwards error and exception log entries to the server as stack-trace reports.
+// It also forwards the error and exception log entries it is given to the server as stack-trace
+// reports.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,7 @@
 
 namespace game {
 
+class GameOverEntryResponse;
 class GroupEpisodeClearResponse;
 enum class GroupEventType : std::int32_t;
 class RoomConfirmResponse;
@@ -91,6 +93,15 @@ public:
                                 std::function<void()> onFailure);
     // "050001": the answer's user status goes to the user data.
     void RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "010008", group form: the server confirms the pair may start the drama, checking both
+    // devices' versions. onSuccess receives the answer's record (its player data, or the
+    // version or same-user error). An identity without a partner list is refused with a log
+    // line: nothing is sent and onFailure runs on the next frame.
+    void RequestRoomConfirm(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                            const std::string& appVersion, const std::string& osType,
+                            const std::string& partnerAppVersion, const std::string& partnerOsType,
+                            std::function<void(const RoomConfirmResponse&)> onSuccess,
+                            std::function<void()> onFailure);
     // "010008", solo form: the server confirms this player may start the drama. onSuccess receives
     // the answer's record; an answer without the player's data is a failure.
     void RequestRoomConfirmSolo(std::int32_t dramaId, const std::string& appVersion,
@@ -117,6 +128,11 @@ public:
     void RequestStackTraceReport(const std::string& condition, const std::string& type,
                                  const std::string& trace, std::function<void()> onSuccess = {},
                                  std::function<void(const std::string&)> onFailure = {});
+    // The forwarder of the engine's log to the server (AppManager feeds it every entry): each
+    // error and exception entry becomes one stack-trace report, sent on the next Update, within
+    // ReportsPerWindow a ReportWindow; nothing about an entry logged while a report is being
+    // sent. The live login tokens, the client secret and e-mail addresses are redacted.
+    void ForwardLogMessage(const std::string& message, const std::string& trace, platform::log::LogType type);
 
     // Catalogue and resources. Results go to the master data unless a callback receives them.
     // "020008": the packages, or none when the answer has none.
@@ -194,6 +210,19 @@ public:
     void RequestGroupEpisodeSave(const GroupScenarioIdentity& identity, GroupEventType type,
                                  const UserSaveData& save, std::function<void()> onSuccess,
                                  std::function<void()> onFailure);
+    // The begin of a timed event of the story: "050034" with the save's drama and the script's
+    // event type. The answer's penalty count goes to the in-game UI (EventPenaltyNum); a count
+    // that is no integer fails the call and applies nothing. A request without an event type
+    // or a partner list is refused with a log line and fails on the next frame.
+    void RequestGroupEpisodeEventBegin(const GroupScenarioIdentity& identity, const UserSaveData& save,
+                                       bool isAnotherAct, const std::string& eventType,
+                                       std::function<void()> onSuccess, std::function<void()> onFailure);
+    // The runner's sender of its group events (GroupEpisodeEvents::Send): the begin or end of
+    // the event with the running story's identity and loaded save; done(true) on success.
+    // Outside group play, and without an identity (with its partner list), a save or, for a
+    // begin, an event type, nothing is sent: a log line says why and done(false) follows.
+    static void SendGroupEpisodeEvent(bool begin, bool isAnotherAct, const std::string& eventType,
+                                      std::function<void(bool ok)> done);
     // The end of a timed event of the story: "050020" with the save, then "050035". The answer
     // is not read.
     void RequestGroupEpisodeEventEnd(const GroupScenarioIdentity& identity, const UserSaveData& save,
@@ -205,6 +234,26 @@ public:
                                   const GroupScenarioIdentity& identity,
                                   std::function<void(const GroupEpisodeClearResponse&)> onSuccess,
                                   std::function<void()> onFailure);
+    // The game-over page's calls. "050026": the prices of a continue and of a skip; onSuccess
+    // receives them. A new game over: a continue or skip kept for a retry is forgotten.
+    void RequestGameOverEntry(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                              std::function<void(const GameOverEntryResponse&)> onSuccess,
+                              std::function<void()> onFailure);
+    // "050027" / "050028", then "050001": the player pays the continue or the skip (the server
+    // knows the price). ServerLogContext::UseSituation (3, 4) and RecoverKind are set first;
+    // the batch carries the currency-use and game-over records and resets the game-over state
+    // as it is built. On success the user status is applied, onSuccess runs, then the
+    // "story_chapter_restart" event is sent. After a failure the next call of the same kind,
+    // drama and identity resends the batch built the first time, so the cause is still
+    // reported once.
+    void RequestGameOverContinue(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                 std::function<void()> onSuccess, std::function<void()> onFailure);
+    void RequestGameOverSkip(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                             std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050029": the server restarts the episode; the answer is not read.
+    void RequestGameOverRestart(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                std::int32_t episodeId, std::function<void()> onSuccess,
+                                std::function<void()> onFailure);
     // "010009": the player's ending state for the save's drama (and partner, in group play)
     // becomes UserDataManager::PlayerData before onSuccess.
     void RequestGetPlayerData(const UserScenarioSaveData& save, std::function<void()> onSuccess,
@@ -267,17 +316,29 @@ private:
     struct LogEntry {
         std::string Condition, Type, Trace;
     };
-    void OnLogMessage(const std::string& message, const std::string& trace, platform::log::LogType type);
     // The version-check headers an episode start carries: app version, OS, referrer, the check
     // itself and the package.
     static ApiHeadersPtr EpisodeStartHeaders();
+    void RequestGameOverRecover(bool skip, const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                std::function<void()> onSuccess, std::function<void()> onFailure);
+
+    // A continue or skip sent and not yet answered with success: what a retry resends.
+    struct PendingRecover {
+        bool Skip = false;
+        std::int32_t DramaId = 0;
+        std::int32_t PlayerId = 0;
+        std::optional<std::vector<std::string>> Partners;
+        ApiBatch Batch;
+        std::uint64_t Serial = 0;
+    };
+    std::optional<PendingRecover> m_pendingRecover;
+    std::uint64_t m_recoverSerial = 0;
 
     std::vector<std::function<void()>> m_deferredFailures;
     std::deque<LogEntry> m_logEntries;
     std::deque<std::chrono::steady_clock::time_point> m_reportTimes;
     bool m_sendingLogReport = false;
     bool m_listening = false;
-    platform::Signal<const std::string&, const std::string&, platform::log::LogType>::Id m_logListener = 0;
 };
 
 }  // namespace game

@@ -1,15 +1,18 @@
-// ApiManager's group episode calls: the start, one batch that brings everything a chapter start
-// needs (products, the drama record, the user status, the player's ending state, both players'
-// scenario saves and the schedule), and the server log of the start; the check-point save, the
-// event end and the clear with its bonuses.
+// ApiManager's group room and episode calls: the group room confirmation; the start, one batch
+// that brings everything a chapter start needs (products, the drama record, the user status,
+// the player's ending state, both players' scenario saves and the schedule), and the server log
+// of the start; the check-point save, the event begin and end (and the runner's sender of
+// them) and the clear with its bonuses.
 #include "api/ApiManager.h"
 #include "api/CatalogueRecords.h"
 #include "api/GroupEpisodeRecords.h"
 #include "api/LocalProductRecords.h"
+#include "api/RoomRecords.h"
 #include "api/ServerLogger.h"
 #include "api/StorySession.h"
 #include "api/UserStatusRecords.h"
 #include "data/DeviceInfoUtil.h"
+#include "data/GroupRoomState.h"
 #include "data/MasterDataManager.h"
 #include "data/PlayerEndingSaveData.h"
 #include "data/UserDataManager.h"
@@ -101,6 +104,81 @@ void ApiManager::RequestGroupEpisodeSave(const GroupScenarioIdentity& identity, 
     }
     SendRequest(std::move(batch), AnswerIgnored(std::move(onSuccess)), std::move(onFailure),
                 EpisodeStartHeaders());
+}
+
+void ApiManager::RequestRoomConfirm(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                    const std::string& appVersion, const std::string& osType,
+                                    const std::string& partnerAppVersion, const std::string& partnerOsType,
+                                    std::function<void(const RoomConfirmResponse&)> onSuccess,
+                                    std::function<void()> onFailure) {
+    if (!identity.PartnerMatchingIdentifiers) {
+        Log::Warning("The group room confirmation of drama {} is not sent: the identity has no partner list",
+                     dramaId);
+        if (onFailure) m_deferredFailures.push_back(std::move(onFailure));
+        return;
+    }
+    RoomConfirmRequest request;
+    request.GroupScenarioIdentity = identity;
+    request.drama_id = dramaId;
+    request.app_version = appVersion;
+    request.os_type = osType;
+    request.partner_app_version = partnerAppVersion;
+    request.partner_os_type = partnerOsType;
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
+            auto response = RoomConfirmResponse::Unpack(answer);
+            if (!response) return response.Err();
+            if (onSuccess) onSuccess(*response);
+            return {};
+        },
+        std::move(onFailure));
+}
+
+void ApiManager::RequestGroupEpisodeEventBegin(const GroupScenarioIdentity& identity, const UserSaveData& save,
+                                               bool isAnotherAct, const std::string& eventType,
+                                               std::function<void()> onSuccess, std::function<void()> onFailure) {
+    const auto request = GroupEpisodeEventBeginRequest::From(save, isAnotherAct, eventType, identity);
+    if (const std::string refusal = request.Refusal(); !refusal.empty()) {
+        Log::Warning("The group event begin is not sent: {}", refusal);
+        if (onFailure) m_deferredFailures.push_back(std::move(onFailure));
+        return;
+    }
+    SendRequest(
+        request.packed(),
+        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
+            if (auto st = GroupEpisodeEventBeginResponse::Unpack(answer); !st) return st;
+            if (onSuccess) onSuccess();
+            return {};
+        },
+        std::move(onFailure), EpisodeStartHeaders());
+}
+
+void ApiManager::SendGroupEpisodeEvent(bool begin, bool isAnotherAct, const std::string& eventType,
+                                       std::function<void(bool ok)> done) {
+    const char* what = begin ? "begin" : "end";
+    auto refuse = [&](const char* why) {
+        Log::Warning("The group event {} ({}) is not sent: {}", what, eventType, why);
+        done(false);
+    };
+    const StorySession* session = StorySession::Current();
+    const GroupRoomState* room = GroupRoomState::Current();
+    if (!session || session->IsSoloPlay() || !room || !room->IsConnected())
+        return refuse("no group game is being played");
+    const auto& identity = session->PlayerIdentity();
+    if (!identity || !identity->PartnerMatchingIdentifiers) return refuse("there is no player identity");
+    const UserSaveData* save = session->LoadedSave();
+    if (!save) return refuse("no save is loaded");
+    if (begin && eventType.empty()) return refuse("it names no event type");
+    ApiManager* api = ApiManager::Instance();
+    if (!api) return refuse("there is no server client");
+    auto succeeded = [done] { done(true); };
+    auto failed = [done] { done(false); };
+    if (begin)
+        api->RequestGroupEpisodeEventBegin(*identity, *save, isAnotherAct, eventType, std::move(succeeded),
+                                           std::move(failed));
+    else
+        api->RequestGroupEpisodeEventEnd(*identity, *save, isAnotherAct, std::move(succeeded), std::move(failed));
 }
 
 void ApiManager::RequestGroupEpisodeEventEnd(const GroupScenarioIdentity& identity, const UserSaveData& save,

@@ -78,8 +78,9 @@ void ApiManager::RequestPurchaseComplete(const std::vector<std::string>& transac
                             std::move(onFailure));
 }
 
-void ApiManager::RequestPurchaseComplete(const PurchaseCompleteRequest& request, std::function<void()> onSuccess,
-                                         std::function<void()> onFailure, bool quiet) {
+void ApiManager::RequestPurchaseComplete(const PurchaseCompleteRequest& request,
+                                         std::function<void()> onSuccess, std::function<void()> onFailure,
+                                         bool quiet) {
     ApiHeadersPtr headers;
     if (quiet) {
         headers = std::make_shared<ApiHeaders>();

@@ -10,6 +10,7 @@
 #include "data/GroupRoomState.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
+#include "platform/log/Log.h"
 
 namespace game {
 
@@ -167,6 +168,54 @@ ApiBatch GroupEpisodeSaveRequest::packed() const {
         host.Text("chapter_branch_ids", kEmptyList);
     }
     return batch;
+}
+
+GroupEpisodeEventBeginRequest GroupEpisodeEventBeginRequest::From(const UserSaveData& save, bool isAnotherAct,
+                                                                  const std::string& eventType,
+                                                                  const GroupScenarioIdentity& identity) {
+    GroupEpisodeEventBeginRequest request;
+    request.DramaId = save.DramaId;
+    request.IsAnotherAct = isAnotherAct ? 1 : 0;
+    request.EventType = eventType;
+    request.Identity = identity;
+    return request;
+}
+
+std::string GroupEpisodeEventBeginRequest::Refusal() const {
+    if (EventType.empty()) return "it names no event type";
+    if (!Identity.PartnerMatchingIdentifiers) return "its identity has no partner list";
+    return {};
+}
+
+ApiBatch GroupEpisodeEventBeginRequest::packed() const {
+    ApiBatch batch;
+    if (!Refusal().empty()) return batch;
+    batch.Call(ApiId)
+        .Texts("partner_matching_identifiers", Identity.PartnerMatchingIdentifiers)
+        .Int32("player_id", Identity.PlayerId)
+        .DecimalText("drama_id", DramaId)
+        .Text("is_another_act", IsAnotherAct != 0 ? "1" : "0")
+        .Text("event_type", EventType);
+    return batch;
+}
+
+Status GroupEpisodeEventBeginResponse::Unpack(MsgPackView answer) {
+    const auto entry = answer.Find(GroupEpisodeEventBeginRequest::ApiId);
+    if (!entry) return {};
+    if (!entry->IsMap())
+        return MakeError(ErrorCode::Format,
+                         std::string("the event begin answer is ") + entry->KindName() + ", not a map");
+    const auto value = entry->Find("penalty_num");
+    if (!value) return {};
+    const auto n = value->GetInteger();
+    if (!n || *n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+        return MakeError(ErrorCode::Format, std::string("the event begin answer's \"penalty_num\" is ") +
+                                                value->KindName() + ", not a 32-bit integer");
+    if (PenaltyNumSink)
+        PenaltyNumSink(static_cast<std::int32_t>(*n));
+    else
+        platform::log::Log::Info("The event's penalty count {} has no in-game UI to go to", *n);
+    return {};
 }
 
 GroupEpisodeEventEndRequest GroupEpisodeEventEndRequest::From(const UserSaveData& save, bool isAnotherAct,

@@ -1,12 +1,14 @@
 // The group episode records: the start ("050033" with an ending, "050031" for a fresh start,
 // nothing for a resume; then "020001", "050001", "080001", "010009", "050019"), the check-point
-// save ("050020", with "050022" for a host's), the event end ("050020", "050035") and the
-// clear ("050030") with its answer; their maps carry server-log records ("analytics_datas",
-// api/ServerLogRecords.h). Ids go out as decimal text; "player_id" too in the start
-// and clear maps, a MessagePack integer in the save and event-end maps.
+// save ("050020", with "050022" for a host's), the event begin ("050034") with its penalty
+// count, the event end ("050020", "050035") and the clear ("050030") with its answer; their
+// maps carry server-log records ("analytics_datas", api/ServerLogRecords.h). Ids go out as
+// decimal text; "player_id" too in the start and clear maps, a MessagePack integer in the save,
+// event-begin and event-end maps.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,36 @@ public:
     static GroupEpisodeSaveRequest From(const UserSaveData& save, GroupEventType type,
                                         const GroupScenarioIdentity& identity);
     ApiBatch packed() const override;
+};
+
+// "050034": a timed event of the story (a choice, a cipher puzzle) begins. The event type is
+// the script's and required; so is the identity's partner list (empty in solo play).
+class GroupEpisodeEventBeginRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "050034";
+    std::int32_t DramaId = 0;
+    std::int32_t IsAnotherAct = 0;  // 0 or 1
+    std::string EventType;
+    GroupScenarioIdentity Identity;
+    static GroupEpisodeEventBeginRequest From(const UserSaveData& save, bool isAnotherAct,
+                                              const std::string& eventType,
+                                              const GroupScenarioIdentity& identity);
+    // Why the request cannot be sent (no event type, no partner list); empty when it can.
+    std::string Refusal() const;
+    ApiBatch packed() const override;
+};
+
+// The event begin's answer: its one value, the penalties the pair has already taken in the
+// event, goes to the in-game UI through PenaltyNumSink.
+class GroupEpisodeEventBeginResponse : public ApiResponseBase {
+public:
+    // Where "penalty_num" goes; the in-game UI manager sets it while it lives.
+    static inline std::function<void(std::int32_t)> PenaltyNumSink;
+
+    // Reads "penalty_num" of the "050034" entry, then hands it to the sink. Without the entry
+    // or the key nothing is applied; a value that is no 32-bit integer (or an entry that is no
+    // map) is an error and applies nothing.
+    static platform::Status Unpack(platform::formats::MsgPackView answer);
 };
 
 // "050020" (without end flags) then "050035": a timed event of the story has ended.

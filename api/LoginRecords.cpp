@@ -110,12 +110,15 @@ constexpr EntryHandler kLoginEntries[] = {
          if (*id) platform::services::Services::PushMessaging().SetUserId(**id);
          return {};
      }},
+    // Nil for a package the server holds no drama of: nothing to store.
     {LoginRequest::DramaApiId,
      [](const Value& e, const UserDataManager&) -> Status {
+         if (e.IsNil()) return {};
          auto drama = DramaMasterData::Unpack(e);
          return drama ? Status() : Status(drama.Err());
      },
      [](const Value& e, UserDataManager&, MasterDataManager& m) -> Status {
+         if (e.IsNil()) return {};
          auto drama = DramaMasterData::Unpack(e);
          if (!drama) return drama.Err();
          m.SetDramaMasterData(std::move(*drama));

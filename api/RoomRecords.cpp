@@ -103,6 +103,19 @@ Status ReadError(MsgPackView map, RoomConfirmError& error) {
 
 }  // namespace
 
+ApiBatch RoomConfirmRequest::packed() const {
+    ApiBatch batch;
+    batch.Call(ApiId)
+        .Texts("partner_matching_identifiers", GroupScenarioIdentity.PartnerMatchingIdentifiers)
+        .Int32("player_id", GroupScenarioIdentity.PlayerId)
+        .DecimalText("drama_id", drama_id)
+        .Text("app_version", app_version)
+        .Text("os_type", os_type)
+        .Text("partner_app_version", partner_app_version)
+        .Text("partner_os_type", partner_os_type);
+    return batch;
+}
+
 ApiBatch RoomConfirmSoloRequest::packed() const {
     ApiBatch batch;
     batch.Call(ApiId)

@@ -1,7 +1,8 @@
-// The room calls that tie a player to the server's record before a story is played: the solo
-// room confirmation "010008" (RoomConfirmSoloRequest, answered by RoomConfirmResponse), the
-// avatar choice "010010" (AvatarChoiceRequest) and the player data "010009"
-// (GetPlayerDataRequest). The scene manager's solo start and the chapter end use them.
+// The room calls that tie a player to the server's record before a story is played: the room
+// confirmation "010008" in its group form (RoomConfirmRequest, both devices' versions) and its
+// solo form (RoomConfirmSoloRequest), both answered by RoomConfirmResponse; the avatar choice
+// "010010" (AvatarChoiceRequest) and the player data "010009" (GetPlayerDataRequest). The
+// matching join page, the scene manager's solo start and the chapter end use them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,22 @@
 #include "platform/formats/MsgPackDocument.h"
 
 namespace game {
+
+// The group form: the player and partners, and both devices' application versions and OS
+// types, so that the server can name the one that must update.
+class RoomConfirmRequest : public ApiRequestBase {
+public:
+    static constexpr const char* ApiId = "010008";
+
+    game::GroupScenarioIdentity GroupScenarioIdentity;  // its partner list is required
+    std::int32_t drama_id = 0;
+    std::string app_version;
+    std::string os_type;
+    std::string partner_app_version;
+    std::string partner_os_type;
+
+    ApiBatch packed() const override;
+};
 
 class RoomConfirmSoloRequest : public ApiRequestBase {
 public:

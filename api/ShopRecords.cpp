@@ -51,7 +51,8 @@ std::optional<std::string> StoreReceiptOrderId(std::string_view receipt) {
     const std::optional<nlohmann::json> data = embedded(*payload, "json");
     if (!data) return std::nullopt;
     const auto it = data->find("orderId");
-    if (it == data->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    if (it == data->end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+        return std::nullopt;
     return it->get<std::string>();
 }
 

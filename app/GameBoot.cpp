@@ -10,6 +10,8 @@
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
 #include "app/GlobalSceneManager.h"
+#include "app/LoginManager.h"
+#include "app/PushTokenManager.h"
 #include "data/DownloadManager.h"
 #include "data/DramaAssetProvider.h"
 #include "data/MasterDataManager.h"
@@ -68,6 +70,10 @@ GameObjects BuildManagers(const GameManagers& managers) {
         built.game = &EnsureOn<GameManager>(root);
         built.downloads = &EnsureOn<DownloadManager>(root);
         EnsureOn<GlobalSceneManager>(root);
+        if (managers.login) {
+            EnsureOn<LoginManager>(root);
+            EnsureOn<PushTokenManager>(root);
+        }
         built.globalScene = &root;
     }
     if (managers.gameManager || managers.commandEngine) built.game = &EnsureNamed<GameManager>("GameManager");
@@ -87,6 +93,7 @@ GameObjects BuildManagers(const GameManagers& managers) {
 GameManagers GameManagers::Device() {
     GameManagers managers;
     managers.globalScene = true;
+    managers.login = true;
     managers.inGameUi = true;
     return managers;
 }

@@ -26,6 +26,9 @@ struct GameManagers {
     // What a device's start keeps in its global scene, on one new root "GlobalScene": the master
     // data, user data, network, server client, game, download and global scene managers.
     bool globalScene = false;
+    // With the global scene, on its root: the platform sign-in and the push-token managers,
+    // which the server login reads the account id and the push token from.
+    bool login = false;
     // The game manager on "GameManager".
     bool gameManager = false;
     // The game manager's command engine on "Engine" (with the game manager).
@@ -38,7 +41,8 @@ struct GameManagers {
     // global scene, on "GameUIManager" otherwise.
     bool inGameUi = false;
 
-    // A device's start: the global scene and the in-game UI (the server start).
+    // A device's start: the global scene with the login's managers and the in-game UI (the
+    // server start).
     static GameManagers Device();
     // A chapter played on its own stage: the game manager with its command engine, the scene
     // state manager and the in-game UI (the play mode).

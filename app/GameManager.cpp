@@ -18,6 +18,7 @@
 #include "devtools/EditorInteractManager.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
+#include "engine/GroupEpisodeEvents.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/SoundManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -69,6 +70,8 @@ const bool kFindersInstalled = [] {
 
 void GameManager::Awake() {
     if (DestroyIfNotInstance()) return;
+    // The runner's group events go to the server with this game's identity and loaded save.
+    GroupEpisodeEvents::Send = &ApiManager::SendGroupEpisodeEvent;
     ConfigurePrefabs();
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/ApiTypes.h"
 #include "app/AppManager.h"
+#include "app/DeeplinksManager.h"
 #include "ui/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
@@ -23,6 +24,7 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<GameManager>();
     platform::scene::TypeRegistry::Register<AppManager>();
     platform::scene::TypeRegistry::Register<AttributionManager>();
+    platform::scene::TypeRegistry::Register<DeeplinksManager>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
     platform::scene::TypeRegistry::Register<GlobalSceneManager>();
     RegisterBaseTypes();

@@ -10,6 +10,7 @@
 #include "app/AppManager.h"
 #include "base/AspectRatioUtil.h"
 #include "ui/AttributionManager.h"
+#include "app/DeeplinksManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "base/MessagePresenter.h"
@@ -71,6 +72,8 @@ void GlobalSceneManager::Awake() {
     AttributionManager::Instantiate();
     AdManager::Instantiate();
     PurchaseManager::Instantiate();
+    AppManager::Instantiate();
+    DeeplinksManager::Instantiate();
     // Both answer through whichever instance lives when they are called.
     UserDataManager::ActiveSceneName = [] {
         const GlobalSceneManager* manager = Instance();

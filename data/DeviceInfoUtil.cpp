@@ -11,6 +11,7 @@
 #include "data/FileIOManager.h"
 #include "data/MVPConfigAsset.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
@@ -156,14 +157,42 @@ std::string DeviceInfoUtil::GetCountryCode() {
         platform::services::Services::JavaBridge().CallStatic(DeviceInfoClass, "getCountryCode", {}));
 }
 
+bool DeviceInfoUtil::IsAcceptableReferrer(std::string_view referrer) {
+    if (referrer.size() > MaxReferrerBytes || !platform::Text::IsValidUtf8(referrer)) return false;
+    for (const char32_t cp : platform::Text::CodePoints(referrer)) {
+        const bool control = cp < 0x20 || (cp >= 0x7f && cp <= 0x9f);
+        const bool bidi = (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200e ||
+                          cp == 0x200f || cp == 0x061c;
+        if (control || bidi) return false;
+    }
+    return true;
+}
+
 std::string DeviceInfoUtil::GetReferrer() {
     std::string stored = Preferences::GetString(kReferrerKey);
-    if (!stored.empty()) return stored;
-    return StringResult(
-        platform::services::Services::JavaBridge().CallStatic(ReferrerClass, "getReferrer", {}));
+    if (!stored.empty()) {
+        if (IsAcceptableReferrer(stored)) return stored;
+        // Written before the rule, or by hand: never sent.
+        Log::Warning(
+            "The stored referrer ({} bytes) is not printable text of at most {} bytes; it is not sent",
+            stored.size(), MaxReferrerBytes);
+        return {};
+    }
+    std::string platformReferrer =
+        StringResult(platform::services::Services::JavaBridge().CallStatic(ReferrerClass, "getReferrer", {}));
+    if (IsAcceptableReferrer(platformReferrer)) return platformReferrer;
+    Log::Warning(
+        "The platform's referrer ({} bytes) is not printable text of at most {} bytes; it is not sent",
+        platformReferrer.size(), MaxReferrerBytes);
+    return {};
 }
 
 void DeviceInfoUtil::SetReferrer(std::string_view referrer) {
+    if (!IsAcceptableReferrer(referrer)) {
+        Log::Warning("A referrer of {} bytes is dropped: it is not printable text of at most {} bytes",
+                     referrer.size(), MaxReferrerBytes);
+        return;
+    }
     Preferences::SetString(kReferrerKey, referrer);
 }
 

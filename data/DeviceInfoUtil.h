@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,9 +71,17 @@ public:
     static platform::Result<platform::Value> GetCurrentActivity();
     static std::string GetDeviceName();
     static std::string GetCountryCode();
-    // The stored referrer, else the platform's (not stored).
+    // The stored referrer, else the platform's (not stored); either only when it keeps the
+    // referrer rule (IsAcceptableReferrer), else "" with a warning. It goes out as a request
+    // header.
     static std::string GetReferrer();
+    // Stores the referrer when it keeps the rule; otherwise nothing is stored (the value before
+    // stays) and a warning says why, without the value.
     static void SetReferrer(std::string_view referrer);
+    // The referrer rule: at most MaxReferrerBytes bytes of well-formed UTF-8 with no control
+    // character (C0 such as CR, LF and NUL, DEL, C1) and no bidirectional control.
+    static constexpr std::size_t MaxReferrerBytes = 512;
+    static bool IsAcceptableReferrer(std::string_view referrer);
 
     // The login account id: 32 lower-case hexadecimal digits, created and stored on first use.
     static std::string GetUuid();

@@ -316,8 +316,11 @@ shot="$OUT/smoke-play-5.png"
 narration="$OUT/smoke-play-4.png"
 log="$OUT/smoke-play.log"
 rm -f "$first" "$shot" "$narration"
+# Folders of its own: a play locks its data folder, and another program may be using the default one.
+folders=$(mktemp -d)
 # The run ends at --exit-after-frames before the chapter does, which the exit status 1 reports.
 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --play "$ROOT/content/demo/1" --window 540x960 \
+    --data-dir "$folders/data" --cache-dir "$folders/cache" \
     --click 270,600@180 --click 270,600@240 --click 270,600@360 --click 270,600@420 \
     --exit-after-frames 560 --screenshot-at "$first@150" --screenshot-at "$narration@400" \
     --screenshot "$shot" >"$log" 2>&1
@@ -357,6 +360,7 @@ if ((status <= 1)) && grep -q "Stopped after 560 frames" "$log"; then
 elif ! no_x_server "$log" "chapter play"; then
     fail "sorvane --play under xvfb-run exited with an error" "$log"
 fi
+rm -rf "$folders"
 
 # 3. The same stage headless: the null renderer, no display.
 log="$OUT/smoke-headless.log"
@@ -539,6 +543,13 @@ else
             else
                 fail "the resumed screenshot $shot is missing or not 540 x 960" "$OUT/smoke-resume-2.log"
             fi
+            # The start logged in before the drama: the start-up login, then the full login.
+            logins="$(grep -oE "^calls: 010001 .*" "$log" | head -n2 | sed 's/ 011002//' | tr '\n' '|')"
+            if [[ "$logins" == "calls: 010001 050001 070001|calls: 010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 010005 010007|" ]]; then
+                pass "the stand-in recorded the start-up login, then the full login"
+            else
+                fail "the stand-in's first login batches were \"$logins\", not the start-up then the full login" "$log"
+            fi
             fail_on_errors "errors while starting through the server" "$OUT/smoke-resume-1.log" "$OUT/smoke-resume-2.log"
         fi
     fi
@@ -614,6 +625,53 @@ else
                     "$OUT/smoke-chapter-end-server.log"
             fi
             fail_on_errors "errors during the chapter end" "$log"
+        fi
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
+# 9. The app's life in the window: the server start plays chapter 1, the window is minimised
+# (the window system's event through SDL's queue) while the chapter waits at its first line and
+# restored half a second later; the pause uploads the chapter's save, which the stand-in records
+# as "050004", once, and the chapter is still on screen afterwards.
+folders=$(mktemp -d)
+log="$OUT/smoke-pause.log"
+out="$OUT/smoke-pause.txt"
+shot="$OUT/smoke-pause.png"
+rm -f "$shot"
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+else
+    if ! start_standin "$folders" "$OUT/smoke-pause-server.log"; then
+        fail "the stand-in server did not start" "$OUT/smoke-pause-server.log"
+    else
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+            --data-dir "$folders/data" --cache-dir "$folders/cache" \
+            --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback \
+            --minimize-at 450 --exit-after-frames 600 --screenshot "$shot" >"$out" 2>"$log"
+        if no_x_server "$log" "pause"; then
+            :
+        else
+            if grep -q "^Playing chapter 1 of net.sorvane.demo from command 1 " "$out" &&
+                   grep -q "Paused in a story: the save of drama 1 is uploaded" "$log"; then
+                pass "minimising the window inside the chapter paused the story and uploaded its save"
+            else
+                fail "minimising the window inside the chapter did not upload its save" "$log"
+            fi
+            uploads="$(grep -oE "^calls: .*" "$OUT/smoke-pause-server.log" | grep -cE "\b050004\b")"
+            if [[ "$uploads" == 1 ]]; then
+                pass "the stand-in recorded the save upload (050004) once"
+            else
+                fail "the stand-in recorded $uploads save uploads (050004), not one" "$OUT/smoke-pause-server.log"
+            fi
+            if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
+                expect_in_column "after the restore, the first line's light bubble" "$shot" 300 300 900 "242 238 232" 16
+            else
+                fail "the screenshot after the restore $shot is missing or not 540 x 960" "$log"
+            fi
+            fail_on_errors "errors around the pause" "$log"
         fi
     fi
     kill "$server_pid" 2>/dev/null

@@ -260,7 +260,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             m_moduleName.assign(module.Name);
             m_moduleArgs.resize(module.Args.size());
             for (std::size_t i = 0; i < module.Args.size(); ++i) m_moduleArgs[i].assign(module.Args[i]);
-            Offer(m_moduleName, m_moduleArgs);
+            if (Offer(m_moduleName, m_moduleArgs)) SendChoiceLog();
         } else if (Is<CharacterCommand>(c)) {
             const auto& character = static_cast<const CharacterCommand&>(c);
             std::vector<std::string> args;

@@ -79,6 +79,9 @@ public:
     void SaveBranchConditionFlag(int startId, const std::optional<GameOverRoutes>& routes, bool isChoice);
     // The partner's failure is to be shown at this step end (group play only).
     bool IsNeedPartnerFailureDisplay();
+    // The choice event due after an accepted module command: none unless an option was chosen
+    // and executed; a solo player's choice result, a group's majority result, none for a viewer.
+    static void SendChoiceLog();
     // The branch flag's name for the loaded save's chapter.
     static std::string BranchFlagName(int startId, bool isChoice);
     // True while the run routine is alive.

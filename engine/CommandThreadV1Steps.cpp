@@ -6,6 +6,7 @@
 #include <map>
 #include <typeinfo>
 
+#include "api/ServerLogger.h"
 #include "base/ScenarioKeywords.h"
 #include "base/ServerLogContext.h"
 #include "canvas/CanvasManager.h"
@@ -122,6 +123,7 @@ void CommandThreadV1::StartSharedChoice(const ChoiceStartCommand& choice, Choice
                 // The pick was the partner's: this device's figures say so.
                 ServerLogContext::SelectId.clear();
                 ServerLogContext::IsSelect = "0";
+                ServerLogger::LogChoiceResult();
             }
         });
     }
@@ -217,6 +219,16 @@ bool CommandThreadV1::IsNeedPartnerFailureDisplay() {
     // The failures are read from the players of the room; group play keeps no room here, so
     // there is no failure to show.
     return false;
+}
+
+void CommandThreadV1::SendChoiceLog() {
+    if (ServerLogContext::SelectId.empty() || !ServerLogContext::ChoiceLogPending) return;
+    switch (ServerLogContext::ChoiceAnswerType) {
+        case ChoiceAnswerType::Solo:
+        case ChoiceAnswerType::SoloNoSync: ServerLogger::LogChoiceResult(); break;
+        case ChoiceAnswerType::Group: ServerLogger::LogMajorityChoiceResult(); break;
+        case ChoiceAnswerType::Viewer: break;
+    }
 }
 
 Routine CommandThreadV1::StepPartnerFailure() {
@@ -515,6 +527,15 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
         CanvasManager::SetTextTag(save);
     }
     CanvasManager::SwapTextTags()[std::string(ScenarioKeywords::CryptographInputDataTag)] = input;
+    if (typing) {
+        ServerLogContext::PlayerAnswer = input;
+        ServerLogContext::MemberPlayerAnswer.clear();
+        ServerLogContext::Answers.push_back(input);
+    } else {
+        ServerLogContext::PlayerAnswer.clear();
+        ServerLogContext::MemberPlayerAnswer = input;
+    }
+    if (ServerLogContext::CodeLogPending) ServerLogger::LogCodeResult();
     if (!start.SoloPlay)
         if (RunningStory* story = RunningStory::Current()) story->SaveGame(true);
     m_commandId = c.Id + 1;
@@ -574,6 +595,14 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         EventUiOn(*host);
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
         EventUiOff(*host);
+        if (host->IsQteFinished()) {
+            if (magic)
+                ServerLogger::LogQteMagicResult();
+            else if (Is<BarrageQteCommand>(c))
+                ServerLogger::LogQteMashResult();
+            else
+                ServerLogger::LogQteResult();
+        }
         host->HideQte();
     } else {
         Log::Error("Command {}: the QTE page did not open; the QTE is passed over", c.Id);

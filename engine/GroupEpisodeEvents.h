@@ -8,8 +8,8 @@
 namespace game {
 
 struct GroupEpisodeEvents {
-    // Sends one request; done(true) on success. Set by the server client; while unset every
-    // request fails.
+    // Sends one request; done(true) on success. The game manager sets it to the server
+    // client's ApiManager::SendGroupEpisodeEvent as it wakes; while unset every request fails.
     using Sender = std::function<void(bool begin, bool isAnotherAct, const std::string& eventType,
                                       std::function<void(bool ok)> done)>;
     static inline Sender Send;

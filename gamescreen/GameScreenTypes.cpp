@@ -1,5 +1,6 @@
 #include "gamescreen/GameScreenTypes.h"
 
+#include "gamescreen/ChapterPurchaseUI.h"
 #include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameHeaderUI.h"
@@ -31,6 +32,7 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<GameTextUI>();
     TypeRegistry::Register<LoadingUI>();
     TypeRegistry::Register<GameClearUI>();
+    TypeRegistry::Register<ChapterPurchaseUI>();
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<GameHeaderUI>();

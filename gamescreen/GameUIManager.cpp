@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "api/GroupEpisodeRecords.h"
 #include "base/InputValidator.h"
 #include "base/SceneHelpers.h"
 #include "data/DeviceInfoUtil.h"
@@ -85,6 +86,13 @@ void GameUIManager::Awake() {
     m_layers.Announces().AnnounceObj = AnnounceWrap;
     m_layers.Announces().Owner = platform::Ref<platform::scene::Component>(this);
     IModalHost::RegisterInGame(this);
+    // The group event begin's answer brings the penalties of the event.
+    GroupEpisodeEventBeginResponse::PenaltyNumSink = [](std::int32_t count) {
+        if (GameUIManager* ui = GameUIManager::Instance())
+            ui->EventPenaltyNum = count;
+        else
+            platform::log::Log::Info("The event's penalty count {} has no in-game UI to go to", count);
+    };
     Activate(false);
 }
 

@@ -9,8 +9,8 @@
 #include "data/UserDataManager.h"
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/RealtimeSession.h"
-#include "platform/core/Value.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Value.h"
 #include "platform/log/Log.h"
 
 namespace game {

@@ -130,8 +130,8 @@ void RealtimeSession::ApplyRoomProperty(const Delivery& d) {
         const auto it = m_room->Players.find(d.ActorId);
         const auto bought = d.Value.GetBool();
         if (it == m_room->Players.end() || !bought) {
-            Log::Warning("Room {}: property \"{}\" from player {} dropped ({})", m_room->Name, d.Key, d.ActorId,
-                         d.Value.ToString());
+            Log::Warning("Room {}: property \"{}\" from player {} dropped ({})", m_room->Name, d.Key,
+                         d.ActorId, d.Value.ToString());
             return;
         }
         props.ChapterPurchase.Receive(*bought);

@@ -25,8 +25,8 @@
 
 namespace game {
 
-using platform::log::Log;
 using platform::formats::JsonValue;
+using platform::log::Log;
 using platform::routine::Routine;
 using platform::routine::Wait;
 using platform::services::IStoreController;
@@ -65,7 +65,8 @@ std::string Text(const char* key) { return MasterDataManager::Localised(key); }
 
 // The completions whose sending failed after the server had accepted their receipts.
 platform::storage::JsonStore& CompletionFile() {
-    static platform::storage::JsonStore file({PurchaseManager::CompletionFileName, "PurchaseManager", 0600, true});
+    static platform::storage::JsonStore file(
+        {PurchaseManager::CompletionFileName, "PurchaseManager", 0600, true});
     return file;
 }
 
@@ -77,7 +78,8 @@ JsonValue ToJson(const PurchaseCompleteRequest& request) {
     JsonValue entry = {{"transaction_ids", request.transaction_ids},
                        {"player_id", request.PlayerId},
                        {"is_restore", request.IsRestore}};
-    if (request.PartnerMatchingIdentifiers) entry["partner_matching_identifiers"] = *request.PartnerMatchingIdentifiers;
+    if (request.PartnerMatchingIdentifiers)
+        entry["partner_matching_identifiers"] = *request.PartnerMatchingIdentifiers;
     if (request.AnalyticsData) entry["analytics_datas"] = *request.AnalyticsData;
     return entry;
 }
@@ -140,12 +142,14 @@ void SaveCompletions(const std::vector<PurchaseCompleteRequest>& requests) {
     JsonValue list = JsonValue::array();
     for (const PurchaseCompleteRequest& request : requests) list.push_back(ToJson(request));
     CompletionFile().MutableData()[kCompletions] = std::move(list);
-    if (!CompletionFile().Changed()) Log::Warning("PurchaseManager: the kept completions could not be written");
+    if (!CompletionFile().Changed())
+        Log::Warning("PurchaseManager: the kept completions could not be written");
 }
 
 void DropCompletion(const std::vector<std::string>& transactionIds) {
     std::vector<PurchaseCompleteRequest> kept = KeptCompletions();
-    std::erase_if(kept, [&](const PurchaseCompleteRequest& r) { return r.transaction_ids == transactionIds; });
+    std::erase_if(kept,
+                  [&](const PurchaseCompleteRequest& r) { return r.transaction_ids == transactionIds; });
     SaveCompletions(kept);
 }
 
@@ -201,7 +205,7 @@ void PurchaseManager::InitializePurchasing() {
                 definition.Type = StoreProductType::Consumable;
             } else if (product.AssetGroupId == kChapterUnlockGroup) {
                 definition.Type = m_chapterProductConsumable ? StoreProductType::Consumable
-                                                              : StoreProductType::NonConsumable;
+                                                             : StoreProductType::NonConsumable;
             } else {
                 continue;
             }
@@ -267,9 +271,12 @@ void PurchaseManager::RestorePurchases(Callback success, Callback failed) {
 }
 
 void PurchaseManager::ShowRestoreOutcome(bool success, Callback done) {
-    const char* message = success ? "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL" : "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL";
-    const char* title = success ? "CHAPTER_PURCHASE_RESTORE_SUCCESS_TITLE" : "CHAPTER_PURCHASE_RESTORE_FAILUER_TITLE";
-    ModalFacade::ShowMessageModal(Text(message), Text(title), [done] { RunIfSet(done); }, {}, true);
+    const char* message =
+        success ? "CHAPTER_PURCHASE_RESTORE_SUCCESS_DETAIL" : "CHAPTER_PURCHASE_RESTORE_FAILUER_DETAIL";
+    const char* title =
+        success ? "CHAPTER_PURCHASE_RESTORE_SUCCESS_TITLE" : "CHAPTER_PURCHASE_RESTORE_FAILUER_TITLE";
+    ModalFacade::ShowMessageModal(
+        Text(message), Text(title), [done] { RunIfSet(done); }, {}, true);
 }
 
 void PurchaseManager::CompleteReceipt(const std::string& orderId) {
@@ -312,7 +319,9 @@ void PurchaseManager::OnInitialized(IStoreController& controller, IStoreExtensio
     if (!held || held->TransactionId.empty() || !held->HasReceipt()) return;
     UserDataManager* user = UserDataManager::Instance();
     if (user && user->UserStatus().AllChapterUnlocked) return;
-    if (ApiManager* api = ApiManager::Instance()) api->RequestPurchase(ToServerPurchase(*held), [] {}, [] {});
+    if (ApiManager* api = ApiManager::Instance())
+        api->RequestPurchase(
+            ToServerPurchase(*held), [] {}, [] {});
 }
 
 void PurchaseManager::OnInitializeFailed(StoreInitFailure reason) {
@@ -322,7 +331,8 @@ void PurchaseManager::OnInitializeFailed(StoreInitFailure reason) {
 PurchaseProcessingResult PurchaseManager::ProcessPurchase(const StoreProduct& purchase) {
     ApiManager* api = ApiManager::Instance();
     if (!api) {
-        Log::Warning("PurchaseManager: no server client for the purchase of {}; it stays pending", purchase.Id);
+        Log::Warning("PurchaseManager: no server client for the purchase of {}; it stays pending",
+                     purchase.Id);
         return PurchaseProcessingResult::Pending;
     }
     platform::Ref<PurchaseManager> self(this);
@@ -342,7 +352,8 @@ PurchaseProcessingResult PurchaseManager::ProcessPurchase(const StoreProduct& pu
 }
 
 void PurchaseManager::OnPurchaseFailed(const StoreProduct& product, StorePurchaseFailure reason) {
-    Log::Info("PurchaseManager: the purchase of {} failed: {}", product.Id, platform::services::ToString(reason));
+    Log::Info("PurchaseManager: the purchase of {} failed: {}", product.Id,
+              platform::services::ToString(reason));
     const Callback failed = m_onPurchaseFailed;
     RunIfSet(failed);
 }
@@ -368,11 +379,14 @@ void PurchaseManager::KeepCompletion(const PurchaseCompleteRequest& request) {
     }
     Log::Warning("PurchaseManager: the completion of {} transactions failed; it is sent again later",
                  request.transaction_ids.size());
-    StartRoutine(ResendAfterDelays(request.transaction_ids));
+    // One run of resends per completion.
+    if (m_resending.insert(request.transaction_ids).second)
+        StartRoutine(ResendAfterDelays(request.transaction_ids));
 }
 
 void PurchaseManager::ResendKeptCompletions() {
-    for (const PurchaseCompleteRequest& request : KeptCompletions()) SendKeptCompletion(request.transaction_ids, {});
+    for (const PurchaseCompleteRequest& request : KeptCompletions())
+        SendKeptCompletion(request.transaction_ids, {});
 }
 
 void PurchaseManager::SendKeptCompletion(const std::vector<std::string>& transactionIds,
@@ -391,7 +405,8 @@ void PurchaseManager::SendKeptCompletion(const std::vector<std::string>& transac
         *request,
         [self, transactionIds, finish] {
             DropCompletion(transactionIds);
-            Log::Info("PurchaseManager: a kept completion of {} transactions went through", transactionIds.size());
+            Log::Info("PurchaseManager: a kept completion of {} transactions went through",
+                      transactionIds.size());
             if (self) self->m_sending.erase(transactionIds);
             finish(true);
         },
@@ -403,17 +418,27 @@ void PurchaseManager::SendKeptCompletion(const std::vector<std::string>& transac
 }
 
 Routine PurchaseManager::ResendAfterDelays(std::vector<std::string> transactionIds) {
+    bool done = false;
     for (const double delay : CompletionResendDelays) {
         co_yield Wait::SecondsRealtime(delay);
         const std::vector<std::vector<std::string>> kept = KeptCompletionIds();
-        if (std::find(kept.begin(), kept.end(), transactionIds) == kept.end()) co_return;
+        if (std::find(kept.begin(), kept.end(), transactionIds) == kept.end()) {
+            done = true;
+            break;
+        }
         auto outcome = std::make_shared<std::optional<bool>>();
-        SendKeptCompletion(transactionIds, [outcome](bool ok) { *outcome = ok; });
-        co_yield Wait::Until([outcome] { return outcome->has_value(); });
-        if (**outcome) co_return;
+        std::function<void(bool)> answered = [outcome](bool ok) { *outcome = ok; };
+        SendKeptCompletion(transactionIds, std::move(answered));
+        while (!outcome->has_value()) co_yield Wait::NextFrame();
+        if (**outcome) {
+            done = true;
+            break;
+        }
     }
-    Log::Warning("PurchaseManager: a completion of {} transactions waits for the next store start",
-                 transactionIds.size());
+    if (!done)
+        Log::Warning("PurchaseManager: a completion of {} transactions waits for the next store start",
+                     transactionIds.size());
+    m_resending.erase(transactionIds);
 }
 
 void PurchaseManager::RunIfSet(const Callback& callback) {

@@ -100,8 +100,9 @@ private:
     Callback m_onPurchaseFailed;
     bool m_chapterProductConsumable = false;
     bool m_hooksInstalled = false;
-    // The kept completions being sent now.
+    // The kept completions being sent now, and those with a run of resends under way.
     std::set<std::vector<std::string>> m_sending;
+    std::set<std::vector<std::string>> m_resending;
 };
 
 }  // namespace game

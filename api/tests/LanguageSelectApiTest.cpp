@@ -1,10 +1,13 @@
-// The language selection against the stand-in server, answering in process on the next frame:
-// the batch asks for the text table only when the stored one is missing or not at the listed
-// version, every "language_id" goes out as decimal text, the answer's status and table are
-// applied, and a language the server refuses fails without changing the user's language.
+// The language calls against the stand-in server, answering in process on the next frame:
+// the selection's batch asks for the text table only when the stored one is missing or not at
+// the listed version, every "language_id" goes out as decimal text, the answer's status and
+// table are applied, and a language the server refuses fails without changing the user's
+// language. The list request carries exactly its three headers and a bad list keeps the old
+// one; the text table of one language is asked for by itself.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "api/testing/ApiTestServer.h"
 #include "api/testing/TestValues.h"
@@ -100,6 +103,44 @@ TEST_F(LanguageSelectApi, TheTableIsAskedForOnlyWhenTheStoredOneIsNotCurrent) {
     const auto tables = Calls("070002");
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0]["package_name"], Value("net.sorvane.demo"));
+}
+
+TEST_F(LanguageSelectApi, TheListCarriesItsThreeHeadersAndABadListKeepsTheOldOne) {
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().Languages = Json(R"([{"id": 4, "title": "Italiano", "version": "1", "iso": "it"}])");
+    });
+    ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestLanguageList(ok, failed); }), "ok");
+    EXPECT_EQ(game::testing::KeyShape(Calls("070001")), (std::vector<std::string>{"070001:app_type_id,package_name"}));
+    EXPECT_EQ(Calls("070001").back()["package_name"], Value("net.sorvane.demo"));
+    const auto request = Server.Requests("/api").back();
+    std::vector<std::string> headers;
+    for (const auto& [name, value] : request.Headers)
+        if (name.rfind("X-", 0) == 0) headers.push_back(name + "=" + value);
+    EXPECT_EQ(headers,
+              (std::vector<std::string>{"X-versionCheck=0", "X-appType=1", "X-packagename=net.sorvane.demo"}));
+    ASSERT_EQ(Master->LanguageList().size(), 1u);
+    EXPECT_EQ(Master->LanguageList()[0].LanguageId, 4);
+
+    // A list whose second element does not read: the call fails, the list stays.
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().Languages = Json(R"([{"id": 5, "title": "Dansk", "version": "1", "iso": "da"}, "sv"])");
+    });
+    ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestLanguageList(ok, failed); }), "failed");
+    ASSERT_EQ(Master->LanguageList().size(), 1u);
+    EXPECT_EQ(Master->LanguageList()[0].LanguageId, 4);
+}
+
+TEST_F(LanguageSelectApi, TheTextTableOfOneLanguageIsAskedForByItself) {
+    ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestI18nMaster(3, ok, failed); }), "ok");
+    const auto calls = Calls("070002");
+    ASSERT_EQ(game::testing::KeyShape(calls), (std::vector<std::string>{"070002:language_id,package_name"}));
+    EXPECT_EQ(calls[0]["language_id"], Value("3")) << "decimal text";
+    EXPECT_EQ(calls[0]["package_name"], Value("net.sorvane.demo"));
+    EXPECT_EQ(Master->I18N("HELLO", 3), "Bonjour v5");
+    EXPECT_TRUE(Master->LoadLocalI18n(3));
+    // A language the server does not offer fails and installs nothing.
+    ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestI18nMaster(9, ok, failed); }), "failed");
+    EXPECT_EQ(Master->GetI18nMaster(9), nullptr);
 }
 
 TEST_F(LanguageSelectApi, ARefusedLanguageFailsAndKeepsTheUserLanguage) {

@@ -14,6 +14,7 @@
 
 #include "api/ApiRecordBase.h"
 #include "api/testing/ApiTestServer.h"
+#include "app/AppManager.h"
 #include "base/UnixTimeUtil.h"
 #include "data/DownloadManager.h"
 #include "platform/formats/Md5.h"
@@ -55,7 +56,16 @@ std::string Shown(const char* messageKey, const char* titleKey) {
            (*titleKey ? MasterDataManager::Localised(titleKey) : "");
 }
 
-class NetworkManagerTest : public ApiTestServer {};
+// The application manager beside the server client, as on a device: it hands the engine's log
+// to the client's report forwarder.
+class NetworkManagerTest : public ApiTestServer {
+protected:
+    void SetUp() override {
+        ApiTestServer::SetUp();
+        CreateObject("AppManager").AddComponent<AppManager>();
+        Step();
+    }
+};
 
 // The same on frames in game time, through the stand-in server in process.
 class NetworkManagerFramesTest : public ApiTestServer {

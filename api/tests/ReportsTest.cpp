@@ -1,10 +1,11 @@
 // Error and crash reports: engine error-log entries become one "011005" each (errors and
-// exceptions only, within the rate limit, never about a report), and report texts carry the
-// batch with its secrets redacted.
+// exceptions only, within the rate limit, never about a report, only while the application
+// manager hands the log over), and report texts carry the batch with its secrets redacted.
 #include <algorithm>
 
 #include "api/ReportRecords.h"
 #include "api/testing/ApiTestServer.h"
+#include "app/AppManager.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -13,7 +14,17 @@ using namespace game;
 using game::testing::ApiTestServer;
 using platform::log::Log;
 
-class ReportsTest : public ApiTestServer {};
+// The application manager beside the server client, as on a device: it hands the engine's log
+// to the client's report forwarder.
+class ReportsTest : public ApiTestServer {
+protected:
+    void SetUp() override {
+        ApiTestServer::SetUp();
+        App = &CreateObject("AppManager").AddComponent<AppManager>();
+        Step();
+    }
+    AppManager* App = nullptr;
+};
 
 TEST_F(ReportsTest, ErrorAndExceptionLogEntriesBecomeOneStackTraceReportEach) {
     ASSERT_TRUE(Authorize());
@@ -54,6 +65,36 @@ TEST_F(ReportsTest, FailingReportsProduceNoFurtherReportsAndTheRateIsCapped) {
     for (int i = 0; i < 3 * ApiManager::ReportsPerWindow; ++i) Log::Error("flood {}", i);
     Settle();
     EXPECT_EQ(Calls("011005").size(), static_cast<std::size_t>(ApiManager::ReportsPerWindow));
+}
+
+TEST_F(ReportsTest, EntriesGoToTheServerOnlyWhileTheApplicationManagerLives) {
+    ASSERT_TRUE(Authorize());
+    Log::Error("while it lives");
+    Settle();
+    ASSERT_EQ(Calls("011005").size(), 1u);
+    platform::scene::Destroy(App->GetGameObject());
+    Step();
+    Log::Error("after it is gone");
+    Log::Exception("after it is gone too");
+    Settle();
+    EXPECT_EQ(Calls("011005").size(), 1u);
+}
+
+TEST_F(ReportsTest, ForwardedEntriesCarryNoTokenSecretOrEmailAddress) {
+    ASSERT_TRUE(Authorize());
+    NetworkManager::ClientSecret = platform::Secret("client-secret-42");
+    const std::string token = Network->TokenAnswer()->access_token.Reveal();
+    ASSERT_FALSE(token.empty());
+    Log::Error("renewal with {} failed for mia.r+demo@example.co.jp (client-secret-42)", token);
+    Settle();
+    NetworkManager::ClientSecret = platform::Secret();
+    const auto reports = Calls("011005");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string sent = reports[0].ToString();
+    for (const std::string& secret : {token, std::string("example.co.jp"), std::string("client-secret-42")})
+        EXPECT_EQ(sent.find(secret), std::string::npos) << secret << " in " << sent;
+    EXPECT_NE(sent.find("renewal with <redacted> failed for <redacted> (<redacted>)"), std::string::npos)
+        << sent;
 }
 
 TEST_F(ReportsTest, ReportTextRedactsSecretsAtAnyDepth) {

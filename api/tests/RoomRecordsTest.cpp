@@ -1,7 +1,9 @@
-// The solo room confirmation "010008" and the avatar choice "010010": their maps go out with the
-// wire kinds the server reads (player id an integer, drama id decimal text), the confirmation
-// answer is read key by key with its odd kinds, and a wrong kind or a missing player record
-// leaves the user data as it was; both run against the stand-in server on loopback.
+// The room confirmation "010008" in its solo and group forms and the avatar choice "010010":
+// their maps go out with the wire kinds the server reads (player id an integer, drama id
+// decimal text, only the group form with player and partners), the confirmation answer is read
+// key by key with its odd kinds, and a wrong kind or a missing player record leaves the user
+// data as it was; all run against the stand-in server on loopback, the group form against its
+// version check and same-user check.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -25,6 +27,20 @@ TEST(RoomRecords, SoloConfirmAndAvatarChoicePackTheirKeysInOrder) {
     confirm.app_version = "1.2.0";
     confirm.os_type = "2";
     EXPECT_EQ(Packed(confirm), R"([{"id":"010008","drama_id":"-7","app_version":"1.2.0","os_type":"2"}])");
+
+    RoomConfirmRequest group;
+    group.GroupScenarioIdentity.PlayerId = 101;
+    group.drama_id = -7;
+    group.app_version = "1.2.0";
+    group.os_type = "2";
+    group.partner_app_version = "1.1.0";
+    group.partner_os_type = "1";
+    const std::string tail = R"("player_id":101,"drama_id":"-7","app_version":"1.2.0","os_type":"2",)"
+                             R"("partner_app_version":"1.1.0","partner_os_type":"1"}])";
+    EXPECT_EQ(Packed(group), R"([{"id":"010008","partner_matching_identifiers":[],)" + tail)
+        << "the group form has the solo form's id, and the player and partners besides";
+    group.GroupScenarioIdentity.PartnerMatchingIdentifiers = std::vector<std::string>{"p1"};
+    EXPECT_EQ(Packed(group), R"([{"id":"010008","partner_matching_identifiers":["p1"],)" + tail);
 
     AvatarChoiceRequest avatar;
     avatar.GroupScenarioIdentity.PlayerId = 101;
@@ -177,6 +193,107 @@ TEST_F(RoomCallsOnLoopback, AConfirmationWithoutThePlayerIsAFailureThatKeepsTheU
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(Users->PlayerData->PlayerId, 55);
     EXPECT_TRUE(Log().Contains("carries no player_data"));
+}
+
+TEST_F(RoomCallsOnLoopback, TheGroupConfirmationIsCheckedForVersionsAndTheSameUser) {
+    struct Case {
+        const char* name;
+        const char* appVersion;
+        const char* partnerVersion;
+        std::vector<std::string> partners;
+        const char* expected;  // the record: player id or none, then the error
+    };
+    const Case cases[] = {
+        {"both devices new enough", "1.2.0", "1.10", {"pa-1"}, "player=101 error=none"},
+        {"a solo identity sends an empty partner list", "1.2", "1.2", {}, "player=101 error=none"},
+        {"this device is older", "1.1.9", "1.2.0", {"pa-1"}, "none error=1 target=1 -/-"},
+        {"the partner's device is older", "2.0", "1.1", {"pa-1"}, "none error=1 target=2 -/-"},
+        {"both are older", "1.1", "0.9.9", {"pa-1"}, "none error=1 target=3 -/-"},
+        {"the partner is the player", "1.2", "1.2", {"me-1"},
+         "none error=2 target=0 ROOM_SAME_USER_TITLE/ROOM_SAME_USER_DESC"},
+        {"both errors: the same user is read last and the target stays", "1.2", "1.0", {"me-1"},
+         "none error=2 target=2 ROOM_SAME_USER_TITLE/ROOM_SAME_USER_DESC"},
+    };
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().GroupEpisodes.MinimumAppVersion = "1.2";
+        h.State().UserStatus.Set("matching_identifier", platform::Value("me-1"));
+    });
+    ASSERT_TRUE(Authorize());
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupScenarioIdentity identity;
+        identity.PlayerId = 101;
+        identity.PartnerMatchingIdentifiers = c.partners;
+        std::string got;
+        EXPECT_EQ(Run([&](auto ok, auto failed) {
+                      Api->RequestRoomConfirm(
+                          identity, 7, c.appVersion, "2", c.partnerVersion, "1",
+                          [&, ok](const RoomConfirmResponse& r) {
+                              got = r.PlayerData ? fmt::format("player={}", r.PlayerData->PlayerId) : "none";
+                              if (const auto& e = r.Error)
+                                  got += fmt::format(" error={} target={} {}/{}", int(e->Kind), int(e->Target),
+                                                     e->TitleI18nKey.value_or("-"), e->DescI18nKey.value_or("-"));
+                              else
+                                  got += " error=none";
+                              ok();
+                          },
+                          failed);
+                  }),
+                  "ok");
+        EXPECT_EQ(got, c.expected);
+        const auto calls = Calls("010008");
+        ASSERT_EQ(calls.size(), ++sent);
+        std::string partners;
+        for (const std::string& p : c.partners) partners += (partners.empty() ? "\"" : ",\"") + p + "\"";
+        EXPECT_EQ(calls.back().ToString(),
+                  fmt::format(R"({{"id":"010008","partner_matching_identifiers":[{}],"player_id":101,)"
+                              R"("drama_id":"7","app_version":"{}","os_type":"2","partner_app_version":"{}",)"
+                              R"("partner_os_type":"1"}})",
+                              partners, c.appVersion, c.partnerVersion));
+    }
+}
+
+TEST_F(RoomCallsOnLoopback, AGroupConfirmationWithoutAPartnerListIsRefusedUnsent) {
+    ASSERT_TRUE(Authorize());
+    Users->PlayerData.emplace();
+    Users->PlayerData->PlayerId = 55;
+    GroupScenarioIdentity identity;
+    identity.PlayerId = 101;
+    EXPECT_EQ(Run([&](auto ok, auto failed) {
+                  Api->RequestRoomConfirm(
+                      identity, 7, "1.2", "2", "1.2", "1", [ok](const RoomConfirmResponse&) { ok(); }, failed);
+              }),
+              "failed");
+    EXPECT_TRUE(Calls("010008").empty());
+    EXPECT_TRUE(Log().Contains("the identity has no partner list"));
+    EXPECT_EQ(Users->PlayerData->PlayerId, 55);
+}
+
+TEST_F(RoomCallsOnLoopback, TheGroupConfirmationRecordSetsTheUserDataAndABadOneKeepsIt) {
+    ASSERT_TRUE(Authorize());
+    GroupScenarioIdentity identity;
+    identity.PlayerId = 101;
+    identity.PartnerMatchingIdentifiers = std::vector<std::string>{"pa-1"};
+    auto confirm = [&] {
+        return Run([&](auto ok, auto failed) {
+            Api->RequestRoomConfirm(
+                identity, 7, "1.2", "2", "1.2", "1", [ok](const RoomConfirmResponse&) { ok(); }, failed);
+        });
+    };
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().RoomConfirm = Json(R"({"player_data": {"player_id": 202, "is_clear": 1, "is_ending_new": 2}})");
+    });
+    EXPECT_EQ(confirm(), "ok");
+    ASSERT_TRUE(Users->PlayerData);
+    EXPECT_EQ(Users->PlayerData->PlayerId, 202);
+    EXPECT_TRUE(Users->PlayerData->IsClear);
+    EXPECT_FALSE(Users->PlayerData->IsEndingNew) << "only the integer 1 sets the mark";
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().RoomConfirm = Json(R"({"player_data": {"player_id": 303, "is_clear": true}})");
+    });
+    EXPECT_EQ(confirm(), "failed");
+    EXPECT_EQ(Users->PlayerData->PlayerId, 202) << "a wrong kind applies nothing";
 }
 
 }  // namespace

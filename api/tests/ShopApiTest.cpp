@@ -1,10 +1,12 @@
 // The shop's server calls: the maps each packs with their wire kinds (flags as booleans, the
 // player id as an integer, shop product ids and exchange figures as decimal text), the order id
-// read only from a receipt of the desktop form, how the answers are read; and over loopback
-// against the stand-in: the shop lists reaching the master data, a receipt credited once,
-// confirmed to the store and completed, a repeated or unreadable receipt confirming nothing, a
-// failed completion failing the caller after the receipt was confirmed, the product lock, a
-// purchase by shop product id and an exchange. No receipt reaches a log line.
+// read from a receipt of the desktop form (and, for the store, of the other platforms' form),
+// how the answers are read; and over loopback against the stand-in: the shop lists reaching the
+// master data, a receipt credited once, confirmed to the store and completed, a repeated or
+// unreadable receipt confirming nothing, a failed completion failing the caller after the
+// receipt was confirmed (or, with a keeper of failed completions, handed over quietly while the
+// caller succeeds), the product lock, a purchase by shop product id and an exchange. No receipt
+// reaches a log line.
 #include <functional>
 #include <optional>
 #include <string>
@@ -203,6 +205,30 @@ TEST(ReceiptOrderId, OnlyTheDesktopFormsOrderIdMemberIsRead) {
     for (const auto& c : cases) EXPECT_EQ(ReceiptOrderId(c.receipt), c.id) << c.receipt;
 }
 
+TEST(ReceiptOrderId, TheStoreReadsBothFormsByParsingEveryStep) {
+    using nlohmann::json;
+    // The other platforms' form: "Payload" a JSON text, its "json" a JSON text with "orderId".
+    const auto nested = [](const json& data) {
+        return json{{"Payload", json{{"json", data.dump()}}.dump()}}.dump();
+    };
+    const struct {
+        std::string receipt;
+        std::optional<std::string> id;
+    } cases[] = {
+        {R"({"order_id":"O-1","product_id":"standin.ruby.100"})", "O-1"},
+        {nested({{"orderId", "O-2"}, {"productId", "p"}}), "O-2"},
+        {json{{"Payload", json{{"json", json{{"orderId", "O-3"}}.dump()}}}}.dump(), std::nullopt},
+        {json{{"Payload", json{{"json", json{{"orderId", "O-4"}}}}.dump()}}.dump(), std::nullopt},
+        {nested({{"orderId", 5}}), std::nullopt},
+        {nested({{"orderId", ""}}), std::nullopt},
+        {nested({{"order", "orderId O-6"}}), std::nullopt},
+        {json{{"Payload", "not json orderId O-7"}}.dump(), std::nullopt},
+        {json{{"Payload", json{{"signature", "orderId O-8"}}.dump()}}.dump(), std::nullopt},
+        {"Payload json orderId O-9", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoreReceiptOrderId(c.receipt), c.id) << c.receipt;
+}
+
 TEST(ShopAnswers, AnswersAreReadByTheirWireKinds) {
     {
         const auto doc = AnswerDocument(Json(R"({"060001": [[1, 2, "R", "d", "sku.r", "120"]]})"));
@@ -334,6 +360,30 @@ TEST_F(ShopCalls, AFailedCompletionFailsTheCallerAfterTheReceiptWasConfirmedAndN
     EXPECT_EQ(Confirmed.size(), 1u);
     EXPECT_EQ(Calls("060008").size(), 1u) << "a refused receipt is not completed";
     ExpectNotLogged("r-sig-98");
+}
+
+TEST_F(ShopCalls, AFailedCompletionWithAKeeperIsQuietHandedOverAndTheCallerSucceeds) {
+    std::vector<std::vector<std::string>> kept;
+    PurchaseContext::KeepFailedCompletion = [&](const PurchaseCompleteRequest& request) {
+        kept.push_back(request.transaction_ids);
+    };
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.SetHandler("060008", [](const Value&, standin::StandinState&) -> platform::Result<Value> {
+            return platform::MakeError(platform::ErrorCode::State, "completion refused");
+        });
+    });
+    const std::string outcome = Buy(R"({"order_id":"ORD-5","product_id":"standin.ticket.5"})");
+    PurchaseContext::KeepFailedCompletion = {};
+    EXPECT_EQ(outcome, "ok") << "the server credited it";
+    EXPECT_EQ(kept, std::vector<std::vector<std::string>>{{"ORD-5"}});
+    EXPECT_EQ(Users->UserStatus().Ticket, 2 + 5);
+    EXPECT_TRUE(Dialogs().empty()) << "the player is not shown the failure";
+    const auto posts = Server.Requests("/api");
+    ASSERT_FALSE(posts.empty());
+    bool quiet = false;
+    for (const auto& [name, value] : posts.back().Headers)
+        quiet = quiet || (name == "X-ignoreError" && value == "1");
+    EXPECT_TRUE(quiet) << "the completion went with X-ignoreError";
 }
 
 TEST_F(ShopCalls, TheLockGoesToTheFirstAskerUntilItIsReleased) {

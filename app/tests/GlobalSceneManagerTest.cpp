@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ShopRecords.h"
 #include "app/AppManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
@@ -24,6 +25,7 @@
 #include "platform/scene/World.h"
 #include "platform/storage/Resources.h"
 #include "ui/IModalInterface.h"
+#include "ui/PurchaseManager.h"
 
 namespace scene_test {
 
@@ -249,6 +251,8 @@ TEST_F(SceneManagerTest, StartUpLoadsTheLoginSceneWhenTheBuildHasOne) {
         EXPECT_EQ(Manager->IsCurrentScene("LoginScene"), c.loginLoaded);
         EXPECT_FALSE(Manager->IsCurrentScene("loginscene"));
         EXPECT_EQ(Log().Contains("Attribution event g_first_play_game"), c.firstPlaySent);
+        EXPECT_NE(game::PurchaseManager::Instance(), nullptr) << "made beside the other global managers";
+        EXPECT_TRUE(game::PurchaseContext::InitializePurchasing) << "the shop list reaches the store";
     }
 }
 
@@ -327,10 +331,11 @@ TEST_F(SceneManagerTest, MatchingEndLeavesTheDramaOrTheRoomThenGoesToTitleOrMatc
 TEST_F(SceneManagerTest, TheApplicationManagerHearsOfScenesUntilItIsDestroyed) {
     StartAtLogin();
     SceneManager::SetActiveScene(SceneManager::GetSceneByName("GlobalScene"));
-    auto& object = CreateObject("AppManager");
-    object.AddComponent<game::AppManager>();
+    // The scene manager made it when it woke; it registered in its first frame.
+    game::AppManager* app = game::AppManager::Instance();
+    ASSERT_NE(app, nullptr);
     Run(1);
-    platform::scene::Destroy(object);
+    platform::scene::Destroy(app->GetGameObject());
     Run(1);
     // A responder left registered after its death would be called here.
     GlobalSceneManager::LoadTitleScene(Callback("a"));

@@ -1,9 +1,11 @@
 // The push token through the recording messaging service (and the desktop's): the dependency
-// check on the first frame, the token that replaces the empty one, and no token in the log.
+// check on the first frame, the token that replaces the empty one (and reaches the login's
+// hook), the waiters of the token request's answer, and no token in the log.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "api/LoginRecords.h"
 #include "app/PushTokenManager.h"
 #include "app/testing/GameTestEngine.h"
 #include "platform/scene/World.h"
@@ -43,15 +45,25 @@ TEST_F(PushTokenManagerTest, ATokenArrivingLaterReplacesTheEmptyOneAndNeverReach
     EXPECT_EQ(service.Subscriptions, 0);
     EXPECT_TRUE(manager->PushToken().Empty());
 
+    int answered = 0;
+    manager->WhenTokenAnswered([&] { ++answered; });
     ASSERT_TRUE(service.AnswerDependencies(DependencyStatus::Available));
     EXPECT_EQ(service.Subscriptions, 1);
     EXPECT_EQ(service.TokenRequests, 1);
     EXPECT_TRUE(manager->PushToken().Empty()) << "a login now would send an empty token";
+    EXPECT_FALSE(manager->IsTokenAnswered());
+    EXPECT_EQ(answered, 0);
 
     ASSERT_TRUE(service.AnswerTokenRequest("token-first-1234"));
     EXPECT_EQ(manager->PushToken().Reveal(), "token-first-1234");
+    EXPECT_EQ(answered, 1);
+    ASSERT_TRUE(game::LoginContext::PushToken);
+    EXPECT_EQ(game::LoginContext::PushToken().Reveal(), "token-first-1234");
+    manager->WhenTokenAnswered([&] { ++answered; });
+    EXPECT_EQ(answered, 2) << "a waiter after the answer runs at once";
     ASSERT_TRUE(service.PushToken("token-second-5678"));
     EXPECT_EQ(manager->PushToken().Reveal(), "token-second-5678");
+    EXPECT_EQ(answered, 2) << "a later token is no second answer";
     EXPECT_TRUE(Log().Contains("Received a push registration token"));
 
     ASSERT_TRUE(service.PushMessage("sender-9"));
@@ -87,6 +99,7 @@ TEST_F(PushTokenManagerTest, UnavailableDependenciesLeaveTheTokenEmptyWithOneWar
         }
         Frames(3);
         EXPECT_TRUE(manager.PushToken().Empty());
+        EXPECT_TRUE(manager.IsTokenAnswered()) << "no token will come: a login need not wait";
         EXPECT_EQ(fake.Subscriptions, 0);
         EXPECT_EQ(fake.TokenRequests, 0);
         EXPECT_EQ(Log().Count(LogType::Warning), 1) << Log().Tail();

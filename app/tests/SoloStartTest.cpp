@@ -55,7 +55,9 @@ protected:
         Users->UserLocal().DefaultName("Rin");
         auto& root = CreateObject("SceneManagers");
         Scenes = &root.AddComponent<GlobalSceneManager>();
-        App = &root.AddComponent<game::AppManager>();
+        // The scene manager makes the application manager it works with.
+        App = game::AppManager::Instance();
+        ASSERT_NE(App, nullptr);
         ASSERT_TRUE(Authorize());
         ASSERT_TRUE(
             RunUntil([&] { return platform::scene::SceneManager::GetSceneByName("LoginScene"); }, 10));

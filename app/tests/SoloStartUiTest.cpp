@@ -35,7 +35,7 @@ protected:
         Network = &m_managers->AddComponent<game::NetworkManager>();
         m_managers->AddComponent<game::ApiManager>();
         Scenes = &m_managers->AddComponent<GlobalSceneManager>();
-        m_managers->AddComponent<game::AppManager>();
+        ASSERT_NE(game::AppManager::Instance(), nullptr);  // made by the scene manager
         Game().SetPackageName("net.sorvane.demo", true);
         game::DramaMasterData drama;
         drama.DramaId = 7;

@@ -7,6 +7,7 @@
 #include "api/RoomRecords.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
+#include "app/PushTokenManager.h"
 #include "apps/desktop/PlayChapter.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
@@ -48,7 +49,7 @@ Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool au
     platform::Ref<ServerStart> ref(&self);
     game::NetworkManager::Instance()->OauthRequest(
         [ref] {
-            if (ServerStart* s = ref.Get()) s->RequestDrama();
+            if (ServerStart* s = ref.Get()) s->StartupLogin();
         },
         [ref] {
             if (ServerStart* s = ref.Get())
@@ -59,6 +60,39 @@ Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool au
                 platform::net::ITransport::LogTarget(game::ApiManager::BaseAddress).c_str());
     std::fflush(stdout);
     return &self;
+}
+
+void ServerStart::StartupLogin() {
+    platform::Ref<ServerStart> ref(this);
+    game::ApiManager::Instance()->RequestStartupLogin(
+        [ref] {
+            ServerStart* s = ref.Get();
+            if (!s) return;
+            // The full login sends the push token: it waits until the token request has answered
+            // (on a desktop at once, with no token).
+            game::PushTokenManager* push = game::PushTokenManager::Instance();
+            if (!push) {
+                s->FullLogin();
+                return;
+            }
+            push->WhenTokenAnswered([ref] {
+                if (ServerStart* started = ref.Get()) started->FullLogin();
+            });
+        },
+        [ref] {
+            if (ServerStart* s = ref.Get()) s->Fail("the server refused the start-up login");
+        });
+}
+
+void ServerStart::FullLogin() {
+    platform::Ref<ServerStart> ref(this);
+    game::ApiManager::Instance()->RequestLogin(
+        [ref] {
+            if (ServerStart* s = ref.Get()) s->RequestDrama();
+        },
+        [ref] {
+            if (ServerStart* s = ref.Get()) s->Fail("the server refused the login");
+        });
 }
 
 void ServerStart::RequestDrama() {

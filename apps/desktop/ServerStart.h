@@ -1,6 +1,9 @@
 // ServerStart: how the program starts a chapter until the login and title screens exist. It
-// makes the managers the game keeps for the whole run, gets the login token and the drama's
-// record from the API server, confirms the solo room (the player's identity), and starts the save slot's chapter through
+// makes the managers the game keeps for the whole run, gets the login token, logs in with the
+// start-up login and, once the push token request has answered, the full login (constants,
+// languages, the shop list, the advert switches and the video bonus come from the server),
+// gets the drama's record from the API server, confirms the solo room (the player's identity),
+// and starts the save slot's chapter through
 // GameManager::RequestGameStart, the road a player's device takes: the server's episode start and
 // saves, the game scene, the manifest and the chapter's missing packs from the object store, the
 // runner at the saved command. PlayChapter then shows, advances and prints the chapter as with
@@ -44,6 +47,9 @@ public:
 
 private:
     void Fail(const std::string& why);
+    // The start-up login, then the full login once the push token request has answered.
+    void StartupLogin();
+    void FullLogin();
     void RequestDrama();
     // The solo room confirmation ("010008") gives the player's identity for the chapter end.
     void ConfirmRoom();

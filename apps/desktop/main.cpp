@@ -47,6 +47,8 @@
 #include "platform/net/ITransport.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/services/DesktopDeepLinkSource.h"
+#include "platform/services/Services.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/Paths.h"
 
@@ -79,6 +81,8 @@ struct RunOptions {
     std::string playStore;  // PACKAGE/CHAPTER_ID from the object store
     std::string storeBase;
     bool autoPlay = false;
+    std::vector<std::string> deepLinks;  // each handed to the game as a link that opened it
+    int minimizeAt = 0;                  // the frame a minimise of the window is injected into
     // No other mode and an API server: the drama's chapter is started through the server.
     bool startFromServer = false;
     bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer; }
@@ -133,6 +137,15 @@ int Run(const RunOptions& o) {
     }
     if (o.headless && !o.panelShots.empty()) {
         std::fprintf(stderr, "--screenshot-clear-panels needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && o.minimizeAt > 0) {
+        std::fprintf(stderr, "--minimize-at needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.exitAfterFrames > 0 && o.minimizeAt > o.exitAfterFrames) {
+        std::fprintf(stderr, "--minimize-at frame %d comes after --exit-after-frames %d\n", o.minimizeAt,
+                     o.exitAfterFrames);
         return 2;
     }
     if (o.headless && !shots.empty()) {
@@ -209,6 +222,10 @@ int Run(const RunOptions& o) {
         window->AttachTo(engine);
         window->AddEventListener([](const SDL_Event& e) { loop::Input::FeedSdlEvent(e); });
     }
+    // The links the program was started with, taken by the game as a phone's link intents.
+    static services::DesktopDeepLinkSource deepLinks;
+    for (const std::string& link : o.deepLinks) deepLinks.Add(link);
+    services::Services::SetDeepLinks(&deepLinks);
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
     engine.AddPhaseHandler(boot::Engine::Phase::PlatformEvents, [&engine] {
@@ -260,6 +277,18 @@ int Run(const RunOptions& o) {
     int frames = 0;
     int panelShotCount = 0;
     while (!engine.HasQuit()) {
+        // The window system's minimise and, MinimizedFrames later, restore, through SDL's queue.
+        constexpr int MinimizedFrames = 30;
+        if (window && o.minimizeAt > 0 &&
+            (frames + 1 == o.minimizeAt || frames + 1 == o.minimizeAt + MinimizedFrames)) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = SDL_GetWindowID(window->Handle());
+            e.window.event =
+                frames + 1 == o.minimizeAt ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+            if (SDL_PushEvent(&e) < 0)
+                log::Log::Error("Injected minimise: SDL_PushEvent failed: {}", SDL_GetError());
+        }
         engine.RunFrame();
         ++frames;
         for (const auto& [frame, file] : shots)
@@ -331,6 +360,14 @@ static int RunProgram(int argc, char** argv) {
                    "the object store's address (default: the --api-base URL + /store)");
     app.add_flag("--auto", run.autoPlay,
                  "with --play, --play-store or the server start: advance by itself and quit at the end");
+    app.add_option(
+        "--deeplink", run.deepLinks,
+        "open the game with a link, as a phone's link does: SCHEME://COMMAND?KEY=VALUE&... "
+        "(repeatable); the command \"referrer\" stores its \"referrer\" value as the install referrer");
+    app.add_option(
+           "--minimize-at", run.minimizeAt,
+           "minimise the window in frame N and restore it 30 frames later (the game pauses and resumes)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--click", run.clicks,
                    "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,

@@ -5,11 +5,12 @@
 
 #include <sys/utsname.h>
 
-#include "data/DeviceInfoUtil.h"
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/MVPConfigAsset.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Screen.h"
 #include "platform/scene/Transform.h"
@@ -85,6 +86,42 @@ TEST_F(DeviceInfoUtilTest, ReferrerPrefersTheStoredValue) {
     DeviceInfoUtil::SetReferrer("campaign=7");
     EXPECT_EQ(DeviceInfoUtil::GetReferrer(), "campaign=7");
     EXPECT_EQ(m_bridge.CallsOf("getReferrer").size(), 1u);
+}
+
+// The referrer goes out as a request header: only printable text of at most 512 bytes is
+// stored or handed out, wherever it came from.
+TEST_F(DeviceInfoUtilTest, ReferrerIsOnlyPrintableTextOfAtMost512Bytes) {
+    const struct {
+        std::string value;
+        bool kept;
+    } cases[] = {
+        {"utm_source=ad&utm_medium=cpc", true},
+        {std::string(512, 'r'), true},
+        {std::string(513, 'r'), false},
+        {"caf\xC3\xA9 \xE3\x81\x82", true},
+        {"a\rb", false},
+        {"a\nX-Other: 1", false},
+        {std::string("a\0b", 3), false},
+        {"a\tb", false},
+        {"a\x7f", false},
+        {"a\xC2\x85", false},       // C1 control
+        {"a\xE2\x80\xAE" "b", false},  // right-to-left override
+        {"a\xC3", false},           // cut UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::Text::Printable(c.value));
+        Preferences::SetString("referrer", "earlier");
+        EXPECT_EQ(DeviceInfoUtil::IsAcceptableReferrer(c.value), c.kept);
+        DeviceInfoUtil::SetReferrer(c.value);
+        EXPECT_EQ(DeviceInfoUtil::GetReferrer(), c.kept ? c.value : "earlier");
+        // Stored by an older install, or handed over by the platform: not handed out either.
+        Preferences::SetString("referrer", c.value);
+        EXPECT_EQ(DeviceInfoUtil::GetReferrer(), c.kept ? c.value : "");
+        Preferences::DeleteKey("referrer");
+        m_bridge.SetResult(DeviceInfoUtil::ReferrerClass, "getReferrer", platform::Value(c.value));
+        EXPECT_EQ(DeviceInfoUtil::GetReferrer(), c.kept ? c.value : "");
+    }
+    EXPECT_FALSE(Log().Contains("X-Other"));
 }
 
 TEST_F(DeviceInfoUtilTest, DeviceNameAndCountryComeFromTheBridge) {

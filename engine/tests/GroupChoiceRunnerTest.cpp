@@ -18,52 +18,9 @@
 
 using namespace game;
 using game::testing::PartnerChoice;
+using game::testing::PartnerPages;
 
 namespace {
-
-// The partner device's pages: its choice page (on its own playback controller) picks for the
-// partner's runner; the other steps do not occur in these chapters.
-class PartnerPages : public StoryPageHost {
-public:
-    std::function<ChoiceSelectPageWindow*(const ChoiceStartCommand*, ChoiceAnswerType)> openPage;
-    CommandThreadV1* runner = nullptr;
-    std::unique_ptr<PartnerChoice> choice;
-    platform::Ref<ChoiceSelectPageWindow> page;
-    ChoiceAnswerType answerType = ChoiceAnswerType::Group;
-
-    bool OpenChoiceSelect(const ChoiceStartCommand& of, ChoiceAnswerType type, bool, int,
-                          const std::vector<int>&) override {
-        choice = std::make_unique<PartnerChoice>(of);
-        choice->Jump = [this](int id) { runner->Jump(id); };
-        answerType = type;
-        page = platform::Ref<ChoiceSelectPageWindow>(openPage(&choice->Start, type));
-        return static_cast<bool>(page);
-    }
-    void HideChoiceSelect() override {
-        if (ChoiceSelectPageWindow* p = page.Get()) p->Hide();
-        page = {};
-    }
-    void OnChoiceByPartner(int id) override {
-        if (ChoiceSelectPageWindow* p = page.Get()) p->OnChoiceByPartner(id);
-    }
-    void OpenCryptograph(const CryptographData&, std::function<void(const CryptographResult&)>,
-                         std::function<void()> onClose) override {
-        ADD_FAILURE() << "no cipher puzzle here";
-        if (onClose) onClose();
-    }
-    bool OpenQTE(const CommandV1&) override { return false; }
-    bool IsQteFinished() const override { return true; }
-    void HideQte() override {}
-    void OpenGameOver(int, int) override { ADD_FAILURE() << "no game over here"; }
-    void FadeOut(float, std::function<void()> done) override { done(); }
-    void ShowMessage(const std::string& message, const std::string&, std::function<void()>,
-                     std::function<void()> onCancel) override {
-        ADD_FAILURE() << "unexpected message: " << message;
-        if (onCancel) onCancel();
-    }
-    void ShowLoading() override {}
-    void HideLoading() override {}
-};
 
 class GroupChoiceRunners : public game::testing::GroupPlayStage<game::testing::LivePageStage> {
 protected:

@@ -2,7 +2,8 @@
 // fly into the counter and the panel takes its tap only after the status refresh (resent on
 // the retry schedule); which panels follow for the drama's chapter lock, the ad switches, the
 // ticket-bonus answer and the store review; the next-chapter button's ticket check; one act
-// per panel however often it is tapped; the ticket count-up on request; the template's layout.
+// per panel however often it is tapped; the ticket count-up on request; the group exchange that
+// opens the chapter purchase panel; the template's layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "data/GameClearInfo.h"
 #include "data/MasterDataRecords.h"
 #include "data/UserSaveData.h"
+#include "gamescreen/ChapterPurchaseUI.h"
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
@@ -379,8 +381,9 @@ TEST_F(GameClearUITest, EachPanelActsOnceHoweverOftenItIsTapped) {
 
 // Group play, chapter 1 of a chapter-locked drama: each device sends its own unlock flag
 // (event 16) and waits for the partner's; with either unlocked the next-chapter panel follows,
-// with neither the purchase message (the host's texts here), whose OK loads the purchase panel
-// when it can and otherwise goes on to the next-chapter panel.
+// with neither the purchase message (the host's texts here), whose OK opens the chapter purchase
+// panel beside the screen; the partner's purchase news closes it and the next-chapter panel
+// follows.
 TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFlag) {
     const struct {
         const char* name;
@@ -431,6 +434,24 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
                       MasterDataManager::Localised("CHAPTER_PURCHASE_HOST_POPUP_DETAIL"));
             EXPECT_FALSE(Shown(screen->NextPanel().Parent));
             ASSERT_TRUE(TapObject("ok"));
+            ChapterPurchaseUI* purchase = nullptr;
+            RunUntil(
+                [&] {
+                    serve();
+                    purchase = screen->GetTransform()
+                                   .Parent()
+                                   ->GetGameObject()
+                                   .GetComponentInChildren<ChapterPurchaseUI>(false);
+                    return purchase != nullptr;
+                },
+                60);
+            ASSERT_NE(purchase, nullptr) << "the purchase panel opens beside the screen";
+            Frames(30);
+            EXPECT_TRUE(purchase->GetGameObject().ActiveSelf());
+            EXPECT_FALSE(NextTappable()) << "the next chapter waits for the purchase";
+            ASSERT_TRUE(partner.GetLocalPlayer()->SendChapterPurchaseEndEvent(partner, true));
+            RunUntil([&] { return serve() || !purchase->GetGameObject().ActiveSelf(); }, 60);
+            EXPECT_FALSE(purchase->GetGameObject().ActiveSelf()) << "the partner bought: the panel closes";
         }
         EXPECT_TRUE(RunUntil([&] { return serve() || NextTappable(); }, 600));
         EXPECT_FALSE(TicketModalOpen()) << "a chapter-locked drama offers no ticket bonus";

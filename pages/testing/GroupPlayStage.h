@@ -2,7 +2,8 @@
 // manager (the one the game finds) and playback controller, and a partner device with its own
 // realtime session in the same loopback room, group manager (its send tick), playback controller
 // and choice pages under "PartnerScreen". The runner starts this device's shared choice; tests
-// take the runner's part towards the partner's controller, or drive a partner runner.
+// take the runner's part towards the partner's controller, or drive a partner runner on
+// PartnerPages.
 #pragma once
 
 #include <functional>
@@ -14,7 +15,9 @@
 
 #include "app/GameManager.h"
 #include "engine/ChoiceCommands.h"
+#include "engine/CommandThreadV1.h"
 #include "engine/GroupEpisodeEvents.h"
+#include "engine/StoryPageHost.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
@@ -68,6 +71,51 @@ private:
         }
     };
     std::vector<Option> m_options;
+};
+
+// The partner device's pages for a partner runner: its choice page (on its own playback
+// controller, opened through openPage) picks for the partner's runner; the other steps do not
+// occur in the chapters it plays.
+class PartnerPages : public StoryPageHost {
+public:
+    std::function<ChoiceSelectPageWindow*(const ChoiceStartCommand*, ChoiceAnswerType)> openPage;
+    CommandThreadV1* runner = nullptr;
+    std::unique_ptr<PartnerChoice> choice;
+    platform::Ref<ChoiceSelectPageWindow> page;
+    ChoiceAnswerType answerType = ChoiceAnswerType::Group;
+
+    bool OpenChoiceSelect(const ChoiceStartCommand& of, ChoiceAnswerType type, bool, int,
+                          const std::vector<int>&) override {
+        choice = std::make_unique<PartnerChoice>(of);
+        choice->Jump = [this](int id) { runner->Jump(id); };
+        answerType = type;
+        page = platform::Ref<ChoiceSelectPageWindow>(openPage(&choice->Start, type));
+        return static_cast<bool>(page);
+    }
+    void HideChoiceSelect() override {
+        if (ChoiceSelectPageWindow* p = page.Get()) p->Hide();
+        page = {};
+    }
+    void OnChoiceByPartner(int id) override {
+        if (ChoiceSelectPageWindow* p = page.Get()) p->OnChoiceByPartner(id);
+    }
+    void OpenCryptograph(const CryptographData&, std::function<void(const CryptographResult&)>,
+                         std::function<void()> onClose) override {
+        ADD_FAILURE() << "no cipher puzzle here";
+        if (onClose) onClose();
+    }
+    bool OpenQTE(const CommandV1&) override { return false; }
+    bool IsQteFinished() const override { return true; }
+    void HideQte() override {}
+    void OpenGameOver(int, int) override { ADD_FAILURE() << "no game over here"; }
+    void FadeOut(float, std::function<void()> done) override { done(); }
+    void ShowMessage(const std::string& message, const std::string&, std::function<void()>,
+                     std::function<void()> onCancel) override {
+        ADD_FAILURE() << "unexpected message: " << message;
+        if (onCancel) onCancel();
+    }
+    void ShowLoading() override {}
+    void HideLoading() override {}
 };
 
 template <class Stage>

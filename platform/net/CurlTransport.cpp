@@ -289,8 +289,9 @@ std::shared_ptr<HttpExchange> CurlTransport::Start(HttpRequest request) {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, req.Method.c_str());
     }
     curl_slist* list = nullptr;
+    // "Name:" with nothing after it would remove the header; "Name;" sends it empty.
     for (const auto& [name, value] : req.Headers)
-        list = curl_slist_append(list, (name + ": " + value).c_str());
+        list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
     list = curl_slist_append(list, "Expect:");
     transfer->HeaderList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -80,7 +82,9 @@ void DesktopStore::Initialize(IStoreListener* listener, std::vector<StoreProduct
     Log::Info("DesktopStore: {} products registered", m_products.size());
     if (m_listener) m_listener->OnInitialized(*this, *this);
     // The transactions left open by an earlier run, for the products registered now.
-    for (const Transaction& transaction : LoadTransactions()) {
+    // A copy: a report may close its transaction.
+    const std::vector<Transaction> open = LoadTransactions();
+    for (const Transaction& transaction : open) {
         if (!m_listener) break;
         if (!Definition(transaction.ProductId)) continue;
         Log::Info("DesktopStore: transaction {} of {} is still open", transaction.TransactionId,
@@ -140,7 +144,8 @@ void DesktopStore::InitiatePurchase(const std::string& productId) {
     Transaction transaction;
     transaction.ProductId = productId;
     transaction.TransactionId = NewTransactionId();
-    transaction.Receipt = JsonValue{{"order_id", transaction.TransactionId}, {"product_id", productId}}.dump();
+    transaction.Receipt =
+        JsonValue{{"order_id", transaction.TransactionId}, {"product_id", productId}}.dump();
     std::vector<Transaction> open = LoadTransactions();
     open.push_back(transaction);
     // Kept before it is reported, so a run that stops now reports it again at the next start.
@@ -172,23 +177,30 @@ void DesktopStore::Close(const std::string& productId, const std::string& transa
         return t.ProductId == productId && t.TransactionId == transactionId;
     });
     Log::Info("DesktopStore: transaction {} of {} confirmed", transactionId, productId);
-    if (!SaveTransactions(open)) Log::Warning("DesktopStore: the confirmation of {} could not be kept", transactionId);
+    if (!SaveTransactions(open))
+        Log::Warning("DesktopStore: the confirmation of {} could not be kept", transactionId);
 }
 
 std::optional<DesktopStore::Transaction> DesktopStore::OpenTransaction(const std::string& productId) const {
-    for (Transaction& transaction : LoadTransactions())
-        if (transaction.ProductId == productId) return std::move(transaction);
+    for (const Transaction& transaction : LoadTransactions())
+        if (transaction.ProductId == productId) return transaction;
     return std::nullopt;
 }
 
-std::vector<DesktopStore::Transaction> DesktopStore::LoadTransactions() const {
-    std::vector<Transaction> out;
+const std::vector<DesktopStore::Transaction>& DesktopStore::LoadTransactions() const {
+    const std::filesystem::path file = m_file.FilePath();
+    if (m_loaded && m_loadedFrom == file) return m_transactions;
+    m_loaded = true;
+    m_loadedFrom = file;
+    m_transactions.clear();
+    m_keepAside = false;
     const JsonValue& data = m_file.Data();
     const auto list = data.find(kTransactions);
-    if (list == data.end()) return out;
+    if (list == data.end()) return m_transactions;
     if (!list->is_array()) {
         Log::Error("DesktopStore: {} holds no list of transactions; none is read", FileName);
-        return out;
+        m_keepAside = true;
+        return m_transactions;
     }
     std::size_t index = 0;
     for (const JsonValue& entry : *list) {
@@ -197,18 +209,34 @@ std::vector<DesktopStore::Transaction> DesktopStore::LoadTransactions() const {
         const std::string* receipt = entry.is_object() ? StringMember(entry, "receipt") : nullptr;
         if (!product || !id || !receipt) {
             Log::Error("DesktopStore: entry {} of {} cannot be read; it is left out", index, FileName);
+            m_keepAside = true;
         } else {
-            out.push_back({*product, *id, *receipt});
+            m_transactions.push_back({*product, *id, *receipt});
         }
         ++index;
     }
-    return out;
+    return m_transactions;
 }
 
-bool DesktopStore::SaveTransactions(const std::vector<Transaction>& transactions) {
+bool DesktopStore::SaveTransactions(std::vector<Transaction> transactions) {
+    LoadTransactions();
+    if (m_keepAside) {
+        // What could not be read is kept beside the file before the file is written anew.
+        std::error_code ec;
+        const std::filesystem::path file = m_file.FilePath();
+        std::filesystem::copy_file(file, file.string() + ".corrupt",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            Log::Warning("DesktopStore: {} could not be kept aside: {}", FileName, ec.message());
+        else
+            Log::Warning("DesktopStore: {} is kept aside as {}.corrupt", FileName, FileName);
+        m_keepAside = false;
+    }
+    m_transactions = std::move(transactions);
     JsonValue list = JsonValue::array();
-    for (const Transaction& t : transactions)
-        list.push_back({{"product_id", t.ProductId}, {"transaction_id", t.TransactionId}, {"receipt", t.Receipt}});
+    for (const Transaction& t : m_transactions)
+        list.push_back(
+            {{"product_id", t.ProductId}, {"transaction_id", t.TransactionId}, {"receipt", t.Receipt}});
     m_file.MutableData()[kTransactions] = std::move(list);
     return m_file.Changed();
 }

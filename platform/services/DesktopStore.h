@@ -7,6 +7,7 @@
 // pending. The desktop has no restore extension.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ private:
     const StoreProductDefinition* Definition(const std::string& id) const;
     // The open transactions as the file holds them; entries that cannot be read are logged
     // (without their content) and left out.
-    std::vector<Transaction> LoadTransactions() const;
-    bool SaveTransactions(const std::vector<Transaction>& transactions);
+    const std::vector<Transaction>& LoadTransactions() const;
+    bool SaveTransactions(std::vector<Transaction> transactions);
     std::optional<Transaction> OpenTransaction(const std::string& productId) const;
     // Reports a transaction; a "complete" answer closes it.
     void Report(const Transaction& transaction);
@@ -57,6 +58,12 @@ private:
     IStoreListener* m_listener = nullptr;
     std::vector<StoreProductDefinition> m_products;
     mutable storage::JsonStore m_file;
+    // The file's transactions, read once per persistent folder.
+    mutable std::vector<Transaction> m_transactions;
+    mutable std::filesystem::path m_loadedFrom;
+    mutable bool m_loaded = false;
+    // Something in the file could not be read: a copy is kept before it is written anew.
+    mutable bool m_keepAside = false;
     unsigned m_sequence = 0;
 };
 

@@ -22,7 +22,10 @@
 
 namespace platform::services {
 
-class FakeStore final : public IStore, private IStoreController, private IStoreExtensions, private IStoreRestoreExtension {
+class FakeStore final : public IStore,
+                        private IStoreController,
+                        private IStoreExtensions,
+                        private IStoreRestoreExtension {
 public:
     enum class InitAnswer { AtOnce, Fail, Later };
     enum class Answer { Later, DesktopReceipt, OtherPlatformReceipt, Fail };
@@ -36,7 +39,8 @@ public:
     static std::string OtherPlatformReceiptFor(const std::string& orderId, const std::string& productId) {
         const std::string inner = nlohmann::json{{"orderId", orderId}, {"productId", productId}}.dump();
         const std::string payload = nlohmann::json{{"json", inner}, {"signature", "c2lnbmF0dXJl"}}.dump();
-        return nlohmann::json{{"Store", "GooglePlay"}, {"TransactionID", orderId}, {"Payload", payload}}.dump();
+        return nlohmann::json{{"Store", "GooglePlay"}, {"TransactionID", orderId}, {"Payload", payload}}
+            .dump();
     }
 
     // IStore
@@ -64,7 +68,7 @@ public:
     PurchaseProcessingResult ReportPurchase(const std::string& productId, const std::string& transactionId,
                                             const std::string& receipt) {
         std::optional<StoreProduct> product = Product(productId);
-        if (!product) product = StoreProduct{productId};
+        if (!product) product = Unregistered(productId);
         product->TransactionId = transactionId;
         product->Receipt = receipt;
         m_open[productId] = {transactionId, receipt};
@@ -75,7 +79,7 @@ public:
     }
     void ReportPurchaseFailed(const std::string& productId, StorePurchaseFailure reason) {
         std::optional<StoreProduct> product = Product(productId);
-        if (!product) product = StoreProduct{productId};
+        if (!product) product = Unregistered(productId);
         if (m_listener) m_listener->OnPurchaseFailed(*product, reason);
     }
     PurchaseProcessingResult Deliver(const std::string& productId, const std::string& transactionId,
@@ -166,6 +170,11 @@ public:
 
 private:
     void Close(const std::string& productId) { m_open.erase(productId); }
+    static StoreProduct Unregistered(const std::string& productId) {
+        StoreProduct product;
+        product.Id = productId;
+        return product;
+    }
 
     IStoreListener* m_listener = nullptr;
     bool m_ready = false;

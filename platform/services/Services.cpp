@@ -3,6 +3,7 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/services/DesktopAttribution.h"
 #include "platform/services/DesktopBrowser.h"
+#include "platform/services/DesktopDeepLinkSource.h"
 #include "platform/services/DesktopGamesSignIn.h"
 #include "platform/services/DesktopJavaBridge.h"
 #include "platform/services/DesktopPushMessaging.h"

@@ -16,7 +16,8 @@
     X(IReachability, Reachability, DesktopReachability)             \
     X(IGamesSignIn, GamesSignIn, DesktopGamesSignIn)                \
     X(IPushMessaging, PushMessaging, DesktopPushMessaging)          \
-    X(IStore, Store, DesktopStore)
+    X(IStore, Store, DesktopStore)                                  \
+    X(IDeepLinkSource, DeepLinks, DesktopDeepLinkSource)
 
 namespace platform::services {
 

@@ -1,5 +1,7 @@
 #include "tools/standin/StandinGroupEpisode.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "tools/standin/CallFields.h"
@@ -93,9 +95,109 @@ Result<Value> ServerLog(const Value& call, StandinState& state) {
     return Value(true);
 }
 
+// The group "010008": both devices' versions against the minimum, and the partner against the
+// player; with neither error the player's record, as the solo form answers.
+Result<Value> GroupRoomConfirm(const Value& call, StandinState& state) {
+    auto partners = Texts(call, "partner_matching_identifiers");
+    if (!partners) return partners.Err();
+    if (auto player = Integer(call, "player_id"); !player) return player.Err();
+    if (auto drama = DecimalText(call, "drama_id"); !drama) return drama.Err();
+    std::string versions[2];
+    for (const char* key : {"os_type", "partner_os_type"})
+        if (auto text = Text(call, key); !text) return text.Err();
+    int i = 0;
+    for (const char* key : {"app_version", "partner_app_version"}) {
+        auto text = Text(call, key);
+        if (!text) return text.Err();
+        if (!CompareVersions(*text, "0")) return Bad(call, std::string(key) + " must be numbers joined by \".\"");
+        versions[i++] = *text;
+    }
+    Keep(state.GroupEpisodes.RoomConfirms, call);
+    const std::string& minimum = state.GroupEpisodes.MinimumAppVersion;
+    const bool selfOld = !minimum.empty() && CompareVersions(versions[0], minimum).value_or(0) < 0;
+    const bool partnerOld = !minimum.empty() && CompareVersions(versions[1], minimum).value_or(0) < 0;
+    const std::string own = state.UserStatus["matching_identifier"].AsString();
+    bool sameUser = false;
+    for (const std::string& partner : *partners) sameUser = sameUser || (!own.empty() && partner == own);
+    if (!selfOld && !partnerOld && !sameUser) return state.RoomConfirm;
+    platform::ValueMap error;
+    if (selfOld || partnerOld) {
+        // 1: this device must update, 2: the partner's, 3: both.
+        const std::int32_t target = selfOld && partnerOld ? 3 : selfOld ? 1 : 2;
+        error.Set("version_check", Map({{"error_type", Value(target)}}));
+    }
+    if (sameUser)
+        error.Set("same_user", Map({{"title_i18n_key", Value("ROOM_SAME_USER_TITLE")},
+                                    {"desc_i18n_key", Value("ROOM_SAME_USER_DESC")}}));
+    return Map({{"error", Value(std::move(error))}});
+}
+
+// "050034": the pair's count of this event's begins so far is its penalty count.
+Result<Value> EventBegin(const Value& call, StandinState& state) {
+    if (auto partners = Texts(call, "partner_matching_identifiers"); !partners) return partners.Err();
+    auto player = Integer(call, "player_id");
+    if (!player) return player.Err();
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    auto another = Text(call, "is_another_act");
+    if (!another) return another.Err();
+    if (*another != "0" && *another != "1") return Bad(call, "is_another_act must be \"0\" or \"1\"");
+    auto type = Text(call, "event_type");
+    if (!type) return type.Err();
+    if (type->empty()) return Bad(call, "event_type must not be empty");
+    auto& episodes = state.GroupEpisodes;
+    if (episodes.RefuseEventBegins > 0) {
+        --episodes.RefuseEventBegins;
+        return MakeError(platform::ErrorCode::State, "the event begin is refused");
+    }
+    Keep(episodes.EventBegins, call);
+    std::int32_t& count = episodes.Penalties[{*drama, *player, *type}];
+    const std::int32_t before = count;
+    if (count < INT32_MAX) ++count;
+    return Map({{"penalty_num", Value(before)}});
+}
+
 }  // namespace
 
+std::optional<int> CompareVersions(const std::string& a, const std::string& b) {
+    auto parts = [](const std::string& text) -> std::optional<std::vector<std::int64_t>> {
+        std::vector<std::int64_t> out;
+        std::int64_t n = 0;
+        bool digit = false;
+        for (char c : text + ".") {
+            if (c == '.') {
+                if (!digit) return std::nullopt;
+                out.push_back(n);
+                n = 0;
+                digit = false;
+            } else if (c >= '0' && c <= '9' && n < 100000000) {
+                n = n * 10 + (c - '0');
+                digit = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return out;
+    };
+    const auto x = parts(a), y = parts(b);
+    if (!x || !y) return std::nullopt;
+    for (std::size_t i = 0; i < std::max(x->size(), y->size()); ++i) {
+        const std::int64_t p = i < x->size() ? (*x)[i] : 0, q = i < y->size() ? (*y)[i] : 0;
+        if (p != q) return p < q ? -1 : 1;
+    }
+    return 0;
+}
+
 void AddGroupEpisodeHandlers(StandinHandlers& handlers) {
+    // The solo and group forms share the id; only the group form names the partners.
+    handlers.SetHandler(
+        "010008", [solo = handlers.Handler("010008")](const Value& call, StandinState& s) -> Result<Value> {
+            if (call.Find("partner_matching_identifiers") || call.Find("player_id"))
+                return GroupRoomConfirm(call, s);
+            if (!solo) return Bad(call, "no solo room confirmation");
+            return solo(call, s);
+        });
+    handlers.SetHandler("050034", EventBegin);
     handlers.SetHandler("050031", [](const Value& call, StandinState& s) { return Start(call, s, false); });
     handlers.SetHandler("050033", [](const Value& call, StandinState& s) { return Start(call, s, true); });
     handlers.SetHandler("050019", ScenarioSaves);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
+#include "tools/standin/StandinServerLog.h"
 
 namespace standin {
 
@@ -128,7 +129,8 @@ platform::Status Expect(const Value& call, const char* key, bool (Value::*is)() 
     return platform::MakeError(platform::ErrorCode::Format, std::string("\"") + key + "\" is not " + kind);
 }
 
-// "010008", solo and group forms alike: answers the player's record.
+// "010008", solo form (the group form is answered by the group episode handlers): the
+// player's record.
 platform::Result<Value> RoomConfirm(const Value& call, StandinState& state) {
     for (const char* key : {"drama_id", "app_version", "os_type"})
         if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
@@ -233,8 +235,10 @@ StandinHandlers::StandinHandlers() {
     AddStoryHandlers(*this);
     AddProductHandlers(*this);
     AddGroupEpisodeHandlers(*this);
+    AddServerLogHandlers(*this);
     AddChapterEndHandlers(*this);
     AddShopHandlers(*this);
+    AddGameOverHandlers(*this);
     AddLoginHandlers(*this);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 #include "tools/standin/StandinChapterEnd.h"
+#include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinLogin.h"
 #include "tools/standin/StandinProducts.h"
@@ -60,6 +61,7 @@ struct StandinState {
     StandinGroupEpisodes GroupEpisodes;         // the players' scenario saves, starts and logs
     StandinChapterEnd ChapterEnd;               // the chapter end's saves, clears, uploads and bonuses
     StandinShop Shop = DemoShop();              // the shop lists, receipts, completions and locks
+    StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
     StandinLogin Login = DemoLogin();           // the login's answers, accounts and push tokens
 
     // The "070002" text lists ([key, text] pairs) by language id.

@@ -20,7 +20,7 @@ constexpr const char* kDemoLogin = R"({
   "login_bonus": {"bonus": {"ticket": 1, "ruby": 0}, "is_finish_tutorial": 1, "is_exist_player": 1,
                   "voicechat_app_id": "standin-voice", "is_voicechat_enabled": 0},
   "analytics_user_id": "standin-analytics-1001",
-  "ad_config": {"is_rewarded_ads_enabled": true, "is_video_ads_enabled": true},
+  "ad_config": {"is_rewarded_ads_enabled": false, "is_video_ads_enabled": false},
   "ad_urls": {"dramas": [{"title_key": "AD_DEMO_TITLE", "detail_key": "AD_DEMO_DETAIL", "image": "",
                           "package_name": "net.sorvane.other", "url": "https://example.invalid/other",
                           "at": ["top"], "weight": 1}]},

@@ -21,7 +21,7 @@ class StandinHandlers;
 struct StandinLogin {
     platform::Value LoginBonus;       // the "010001" answer
     std::string AnalyticsUserId;      // answered under "050036" as "analytics_user_id"
-    platform::Value AdConfig;         // "020009"
+    platform::Value AdConfig;         // "020009"; the demo's networks are off, as a desktop has none
     platform::Value AdUrls;           // "010004"
     platform::Value Constants;        // "010006": texts by key, with "constants_version"
     platform::Value Invite;           // "010005"

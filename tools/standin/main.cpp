@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tools/standin/StandinServer.h"
+#include "tools/standin/StandinServerLog.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     std::string seed = SORVANE_STANDIN_SEED;
     std::string store;
     std::string keys;
+    std::string minAppVersion;
     double idleSeconds = 0;
     bool withParent = false;
     for (int i = 1; i < argc; ++i) {
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
-                "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR]\n"
+                "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR] [--min-app-version V]\n"
                 "  --listen          loopback HOST:PORT to bind, PORT from 0 to 65535 (0 picks a free "
                 "one; default 127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
@@ -44,7 +46,9 @@ int main(int argc, char** argv) {
                 "  --keys            folder of the content build's manifest keys (<package>.key); the\n"
                 "                    demo drama's manifest is then served under its key\n"
                 "  --exit-when-idle  stop after this many seconds without a request (0: never)\n"
-                "  --exit-with-parent  stop when the process that started this one ends\n");
+                "  --exit-with-parent  stop when the process that started this one ends\n"
+                "  --min-app-version the group room confirmation names the devices below this version\n"
+                "                    (dotted numbers) as the ones to update\n");
             return 0;
         }
         if (arg == "--exit-with-parent") {
@@ -66,6 +70,12 @@ int main(int argc, char** argv) {
             store = value;
         } else if (arg == "--keys") {
             keys = value;
+        } else if (arg == "--min-app-version") {
+            if (!standin::CompareVersions(value, "0")) {
+                std::fprintf(stderr, "--min-app-version needs numbers joined by \".\"\n");
+                return 2;
+            }
+            minAppVersion = value;
         } else if (arg == "--exit-when-idle") {
             try {
                 idleSeconds = std::stod(value);
@@ -108,7 +118,10 @@ int main(int argc, char** argv) {
 
     standin::StandinServer server;
     platform::Status seeded;
-    server.WithHandlers([&](standin::StandinHandlers& h) { seeded = h.Seed(seed); });
+    server.WithHandlers([&](standin::StandinHandlers& h) {
+        seeded = h.Seed(seed);
+        h.State().GroupEpisodes.MinimumAppVersion = minAppVersion;
+    });
     if (!seeded) {
         std::fprintf(stderr, "seed: %s\n", seeded.Message().c_str());
         return 1;
@@ -141,6 +154,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    standin::SetServerLogPrinter([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     if (auto started = server.Start(host, port); !started) {
         std::fprintf(stderr, "%s\n", started.Message().c_str());
         return 1;

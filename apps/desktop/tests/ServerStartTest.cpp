@@ -2,6 +2,8 @@
 // build's packed demo drama: the chapter of slot 1 comes through the episode start with the
 // manifest under its key, is played to a message line after the choice and quit there; started
 // again in a fresh engine it resumes at that line with the same scene state, flags and log.
+// Before the drama the start logs in: the start-up login, then the full login once the push
+// token request has answered (a desktop has none: the token goes as nil).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include "api/ApiManager.h"
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
 #include "data/UserSaveData.h"
@@ -194,6 +198,37 @@ TEST_F(ServerStartTest, QuitAtALineAndStartAgainResumesThereWithTheSameStateAndF
     EXPECT_EQ(resumed.logLines, quit.logLines);
     EXPECT_EQ(dynamic_cast<const game::MessageCommand*>(Runner()->FindCommand(resumed.command))->Text,
               kQuitLine);
+}
+
+TEST_F(ServerStartTest, TheStartLogsInWithTheStartupThenTheFullLoginBeforeTheDrama) {
+    ASSERT_TRUE(desktop::ServerStart::Launch(Engine(), false));
+    ASSERT_TRUE(WaitForResume()) << Log().Tail();
+    std::vector<std::string> batches;
+    for (const auto& request : Server.Requests("/api")) {
+        std::string ids;
+        for (const std::string& id : request.OperationIds)
+            if (id != "011002") ids += (ids.empty() ? "" : " ") + id;
+        batches.push_back(ids);
+    }
+    ASSERT_GE(batches.size(), 3u);
+    EXPECT_EQ(batches[0], "010001 050001 070001");
+    EXPECT_EQ(batches[1], "010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 "
+                          "010005 010007");
+    EXPECT_EQ(batches[2], "020001") << "the drama's record follows the logins";
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        ASSERT_EQ(h.State().Login.PushTokens.size(), 1u);
+        EXPECT_TRUE(h.State().Login.PushTokens[0]["token"].IsNil());
+    });
+    const game::MasterDataManager* master = game::MasterDataManager::Instance();
+    game::UserDataManager* users = game::UserDataManager::Instance();
+    ASSERT_TRUE(master && users);
+    EXPECT_EQ(master->GetStringConstant("max_name_size", ""), "12");
+    ASSERT_TRUE(master->ShopProductResponseData && master->ShopProductResponseData->ProductList);
+    EXPECT_FALSE(master->ShopProductResponseData->ProductList->empty());
+    EXPECT_TRUE(users->IsVideoBonusAvailable());
+    EXPECT_GT(users->UserLocal().LastLoginAt(), 0);
+    EXPECT_EQ(Log().Count(platform::log::LogType::Error), 0) << Log().Tail();
+    EXPECT_TRUE(Log().Contains("Could not resolve all push messaging dependencies", platform::log::LogType::Warning));
 }
 
 }  // namespace
