@@ -40,8 +40,12 @@ class StateMachine {
 public:
     explicit StateMachine(T& owner) : m_owner(owner), m_current(std::make_shared<EmptyState<T>>()) {}
 
-    // Runs the current state's Execute; the owner calls it once per frame.
-    void Update() { m_current->Execute(m_owner); }
+    // Runs the current state's Execute; the owner calls it once per frame. A state that changes
+    // the state from its Execute stays alive until its Execute returns.
+    void Update() {
+        const std::shared_ptr<IState<T>> running = m_current;
+        running->Execute(m_owner);
+    }
     // Exits the current state, then enters the next (also when it is the same state).
     void ChangeState(std::shared_ptr<IState<T>> next) {
         if (!next) return;

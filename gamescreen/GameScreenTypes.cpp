@@ -10,6 +10,7 @@
 #include "gamescreen/GameTextUI.h"
 #include "gamescreen/GameUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIQteMagicScreen.h"
 #include "gamescreen/GameUIStoryScreen.h"
 #include "gamescreen/LoadingUI.h"
 #include "gamescreen/PopupUI.h"
@@ -43,6 +44,7 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<SoundAudio>();
     // The runner and the UI module reach the in-game UI through it.
     StoryScreen::SetCurrent(&GameUIStoryScreen::Shared());
+    QTEMagicScreen::SetCurrent(&GameUIQteMagicScreen::Shared());
 }
 
 }  // namespace game

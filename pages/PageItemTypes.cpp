@@ -18,6 +18,7 @@
 #include "pages/QTEGaugeBar.h"
 #include "pages/QTEHitEffect.h"
 #include "pages/QTEItem.h"
+#include "pages/QTEMagicColliders.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/QTEPlayerCountText.h"
 #include "pages/QTEResultItem.h"
@@ -58,6 +59,10 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<QTEGaugeBar>();
     TypeRegistry::Register<QTEPlayerCountText>();
     TypeRegistry::Register<QTEHitEffect>();
+    TypeRegistry::Register<QTEMagicPointCollider>();
+    TypeRegistry::Register<QTEMagicTouchAreaCollider>();
+    TypeRegistry::Register<QTEMagicStartPointEffect>();
+    TypeRegistry::Register<QTEMagicEffectCollider>();
     TypeRegistry::Register<CryptographPageWindow>();
     TypeRegistry::Register<GameOverPageWindow>();
     TypeRegistry::Register<GameQuestionnairePageWindow>();

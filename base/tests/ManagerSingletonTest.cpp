@@ -156,6 +156,18 @@ struct Named : IState<Owner> {
     void Exit(Owner& o) override { o.log.push_back(name + ".Exit"); }
 };
 
+// Moves the machine on from its own Execute, then still reads its own field.
+struct Hands : IState<Owner> {
+    StateMachine<Owner>* machine = nullptr;
+    std::string name = "hands";
+    void Enter(Owner&) override {}
+    void Execute(Owner& o) override {
+        machine->ChangeState(std::make_shared<Named>("next"));
+        o.log.push_back(name + " handed over");
+    }
+    void Exit(Owner& o) override { o.log.push_back(name + ".Exit"); }
+};
+
 struct Remembers : StateBase<Owner> {
     Owner* seen = nullptr;
     void Execute(Owner&) override { seen = owner; }
@@ -173,6 +185,17 @@ TEST(StateMachine, StartsEmptyAndReentersTheSameState) {
     sm.Update();
     sm.ChangeState(a);
     EXPECT_EQ(o.log, (std::vector<std::string>{"a.Enter", "a.Execute", "a.Exit", "a.Enter"}));
+}
+
+TEST(StateMachine, AStateThatChangesTheStateFromExecuteLivesUntilItReturns) {
+    Owner o;
+    StateMachine<Owner> sm(o);
+    auto hands = std::make_shared<Hands>();
+    hands->machine = &sm;
+    sm.ChangeState(hands);
+    hands.reset();  // the machine holds the only reference
+    sm.Update();
+    EXPECT_EQ(o.log, (std::vector<std::string>{"hands.Exit", "next.Enter", "hands handed over"}));
 }
 
 TEST(StateMachine, StateBaseEnterStoresTheOwner) {
