@@ -335,7 +335,10 @@ TEST_F(ServerLogEvents, TheChoiceAndCodeEventsClearWhatTheyReported) {
     ServerLogger::LogCodeResult();
     const auto sent = Sent(4);
     ASSERT_EQ(sent.size(), 4u);
-    const std::string next = sent[3]["data"].AsString();
+    // The four requests may reach the server in any order: find the second cipher's by its answer.
+    std::string next;
+    for (const auto& m : sent)
+        if (m["data"].AsString().find(R"("player_answer":"5555")") != std::string::npos) next = m["data"].AsString();
     EXPECT_NE(next.find(R"("ticket_use":0,"ruby_use":15,"answer":[],)"), std::string::npos)
         << "the next cipher starts with no answers: " << next;
 }
