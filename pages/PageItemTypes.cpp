@@ -14,6 +14,7 @@
 #include "pages/LifeItem.h"
 #include "pages/ModalBalloonHelp.h"
 #include "pages/QTEMagicColliders.h"
+#include "pages/QTEMagicItem.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/QuestionUI.h"
 #include "pages/TimeIsUpItem.h"
@@ -40,6 +41,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<ChoiceFlagBtnItem>();
     TypeRegistry::Register<ChoicePremiumBtnItem>();
     TypeRegistry::Register<QTEPageWindow>();
+    TypeRegistry::Register<QTEMagicItem>();
     TypeRegistry::Register<QTEMagicPointCollider>();
     TypeRegistry::Register<QTEMagicTouchAreaCollider>();
     TypeRegistry::Register<QTEMagicStartPointEffect>();
