@@ -19,6 +19,7 @@
 #include "pages/QTEHitEffect.h"
 #include "pages/QTEItem.h"
 #include "pages/QTEMagicColliders.h"
+#include "pages/QTEMagicItem.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/QTEPlayerCountText.h"
 #include "pages/QTEResultItem.h"
@@ -59,6 +60,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<QTEGaugeBar>();
     TypeRegistry::Register<QTEPlayerCountText>();
     TypeRegistry::Register<QTEHitEffect>();
+    TypeRegistry::Register<QTEMagicItem>();
     TypeRegistry::Register<QTEMagicPointCollider>();
     TypeRegistry::Register<QTEMagicTouchAreaCollider>();
     TypeRegistry::Register<QTEMagicStartPointEffect>();
