@@ -16,6 +16,7 @@
 #include "platform/boot/Engine.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
+#include "platform/loop/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/scene/Clone.h"
 #include "platform/scene/Schema.h"
@@ -169,10 +170,33 @@ glm::vec3 QTEMagicItem::ScreenToWorld(glm::vec2 screen) const {
     return {world.x, world.y, 0.0f};
 }
 
-glm::vec3 QTEMagicItem::StagePointToWorld(glm::vec2 point) const {
+glm::vec2 QTEMagicItem::StagePointToScreen(glm::vec2 point) const {
     const QTEMagicScreen* s = QTEMagicScreen::Current();
     const float scale = s ? s->CanvasScale() : 1.0f;
-    return ScreenToWorld({point.x * scale + lineOrigin.x, point.y * scale + lineOrigin.y});
+    return {point.x * scale + lineOrigin.x, point.y * scale + lineOrigin.y};
+}
+
+glm::vec3 QTEMagicItem::StagePointToWorld(glm::vec2 point) const { return ScreenToWorld(StagePointToScreen(point)); }
+
+void QTEMagicItem::QueueAutoTrace() const {
+    using platform::loop::Input;
+    using platform::loop::InputEvent;
+    constexpr int RestFrames = 3;
+    const std::vector<glm::vec2> points = CurrentStagePoints();
+    if (points.empty()) return;
+    glm::vec2 finger = StagePointToScreen(points.front());
+    Input::QueueFrame({InputEvent::Down(0, finger)});
+    for (int i = 0; i < RestFrames; ++i) Input::QueueFrame({InputEvent::Move(0, finger)});
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const glm::vec2 target = StagePointToScreen(points[k]);
+        while (glm::distance(finger, target) > AutoTraceStep) {
+            finger += glm::normalize(target - finger) * AutoTraceStep;
+            Input::QueueFrame({InputEvent::Move(0, finger)});
+        }
+        finger = target;
+        for (int i = 0; i < RestFrames; ++i) Input::QueueFrame({InputEvent::Move(0, finger)});
+    }
+    Input::QueueFrame({InputEvent::Up(0, finger)});
 }
 
 void QTEMagicItem::PlayResultSe(const std::shared_ptr<platform::audio::AudioClip>& clip) {
@@ -437,6 +461,8 @@ void QTEMagicTraceState::Execute(QTEMagicItem& item) {
     }
     if (!isTouching) {
         if (item.startPointEffect) item.startPointEffect->Show();
+        // A trace that missed is tried again, as a player would, until the time runs out.
+        if (QTEItem::IsAutoPlayed() && !platform::loop::Input::HasQueuedFrames()) item.QueueAutoTrace();
         return;
     }
     const glm::vec2 touch = item.touchArea ? item.touchArea->TouchPosition : glm::vec2(0.0f);

@@ -131,8 +131,15 @@ public:
     std::int32_t StageCount() const;
     // Screen pixels to world x, y through the game UI camera, depth 0.
     glm::vec3 ScreenToWorld(glm::vec2 screen) const;
-    // A stage point in world space (depth 0).
+    // A stage point in screen pixels (the canvas scale from the line origin) and in world space
+    // (depth 0).
+    glm::vec2 StagePointToScreen(glm::vec2 point) const;
     glm::vec3 StagePointToWorld(glm::vec2 point) const;
+    // The --auto run's trace of the current stage, queued as a finger's frames: pressed on
+    // point 1, dragged through every point in order at most AutoTraceStep pixels a frame,
+    // resting a few frames on each, and lifted.
+    void QueueAutoTrace() const;
+    static constexpr float AutoTraceStep = 20.0f;
     using QTEItem::PlayResultSe;
     // The clip itself on "ui_se" (ADD, SFX, no fade); nothing without it.
     void PlayResultSe(const std::shared_ptr<platform::audio::AudioClip>& clip);

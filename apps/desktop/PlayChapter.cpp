@@ -12,6 +12,7 @@
 #include "app/ChapterRunnerStart.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
+#include "base/ServerLogContext.h"
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
@@ -20,9 +21,11 @@
 #include "engine/CommandV1.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
+#include "pages/CryptographPageWindow.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
+#include "platform/loop/Screen.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
@@ -269,6 +272,148 @@ void PlayChapter::PlayChoice() {
     }
 }
 
+std::optional<glm::vec2> PlayChapter::FindObjectOnScreen(std::string_view id) {
+    using platform::loop::Screen;
+    glm::vec2 sum{0.0f};
+    int hits = 0;
+    for (int y = ObjectSearchStep / 2; y < Screen::Height(); y += ObjectSearchStep)
+        for (int x = ObjectSearchStep / 2; x < Screen::Width(); x += ObjectSearchStep) {
+            const glm::vec2 p{static_cast<float>(x), static_cast<float>(y)};
+            if (game::CanvasManager::HitTest(p) == id) {
+                sum += p;
+                ++hits;
+            }
+        }
+    if (hits == 0) return std::nullopt;
+    const glm::vec2 middle = sum / static_cast<float>(hits);
+    // A hollow or bent shape's middle may miss it: then its first point found.
+    if (game::CanvasManager::HitTest(middle) == id) return middle;
+    for (int y = ObjectSearchStep / 2; y < Screen::Height(); y += ObjectSearchStep)
+        for (int x = ObjectSearchStep / 2; x < Screen::Width(); x += ObjectSearchStep) {
+            const glm::vec2 p{static_cast<float>(x), static_cast<float>(y)};
+            if (game::CanvasManager::HitTest(p) == id) return p;
+        }
+    return std::nullopt;
+}
+
+void PlayChapter::PlayObjectChoice() {
+    using platform::loop::Input;
+    using platform::loop::InputEvent;
+    game::CommandThreadV1* runner = m_runner.Get();
+    const auto* choice =
+        runner && runner->STATUS() == game::COMMAND_STATUS::PLAYING
+            ? dynamic_cast<const game::ChoiceStartCommand*>(runner->FindCommand(runner->CommandId()))
+            : nullptr;
+    if (!choice || !choice->IsObjectChoice) choice = nullptr;
+    if (m_objectChoiceId != 0 && (!choice || choice->Id != m_objectChoiceId)) {
+        // The runner went on with the branch of the tapped object.
+        if (!m_objectChoicePick.empty()) std::printf("Chose: %s\n", m_objectChoicePick.c_str());
+        std::fflush(stdout);
+        m_objectChoiceId = 0;
+        m_objectChoicePick.clear();
+        if (m_auto && runner) {
+            runner->ResumeAuto();
+            runner->StartAutoDebug();
+        }
+    }
+    if (!choice) return;
+    if (m_objectChoiceId != choice->Id) {
+        m_objectChoiceId = choice->Id;
+        m_objectChoiceSeconds = 0;
+        m_objectChoicePick.clear();
+        std::string options;
+        for (const game::ChoiceItemCommand* item : choice->Items)
+            if (item) options += (options.empty() ? "" : " | ") + platform::Text::Printable(item->Text);
+        std::printf("Choice of objects: %s\n", options.c_str());
+        std::fflush(stdout);
+    }
+    if (!m_auto || m_objectChoiceSeconds < 0) return;
+    m_objectChoiceSeconds += platform::loop::Time::DeltaTime();
+    if (m_objectChoiceSeconds < AutoChoiceSeconds) return;
+    m_objectChoiceSeconds = -1;  // once per choice
+    for (const game::ChoiceItemCommand* item : choice->Items) {
+        if (!item) continue;
+        const std::optional<glm::vec2> at = FindObjectOnScreen(item->Text);
+        if (!at) continue;
+        m_objectChoicePick = platform::Text::Printable(item->Text);
+        m_ownClickFrames = 4;
+        Input::QueueFrame({InputEvent::Down(0, *at)});
+        Input::QueueFrame({InputEvent::Up(0, *at)});
+        return;
+    }
+    platform::log::Log::Warning("Auto mode: no object of the choice at command {} is on screen", choice->Id);
+}
+
+void PlayChapter::PlayCryptograph() {
+    const game::GameUIManager* ui = game::GameUIManager::Instance();
+    game::CryptographPageWindow* page = nullptr;
+    if (ui)
+        for (const auto& [order, window] : ui->Windows())
+            if (auto* open = dynamic_cast<game::CryptographPageWindow*>(window.Get());
+                open && open->GetGameObject().ActiveInHierarchy())
+                page = open;
+    if (!page) {
+        m_shownCryptograph = {};
+        return;
+    }
+    if (page != m_shownCryptograph.Get()) {
+        m_shownCryptograph = platform::Ref<game::TRUIBase>(page);
+        m_cryptographSeconds = 0;
+    }
+    if (!m_auto || m_cryptographSeconds < 0) return;
+    m_cryptographSeconds += platform::loop::Time::DeltaTime();
+    if (m_cryptographSeconds < AutoChoiceSeconds) return;
+    m_cryptographSeconds = -1;  // once per page
+    game::CryptographResult answer;
+    if (page->Puzzle()) answer.InputData = page->Puzzle()->DiallockCode;
+    std::printf("Code entered: %s\n", platform::Text::Printable(answer.InputData).c_str());
+    std::fflush(stdout);
+    page->SubmitResult(answer);
+    page->Hide();
+}
+
+namespace {
+
+const char* QteKind(game::QTEType type) {
+    switch (type) {
+        case game::QTEType::Timing: return "timing";
+        case game::QTEType::Barrage: return "barrage";
+        case game::QTEType::Magic: return "magic";
+        default: return "none";
+    }
+}
+
+}  // namespace
+
+void PlayChapter::WatchQte() {
+    game::QTEPageWindow* page = m_pages.QtePage();
+    if (!m_qteKind.empty() && (!page || page != m_shownQte.Get()) && !m_qteOutcomeShown) {
+        // The runner closes the page as soon as it finished: its outcome is the server log's.
+        std::printf("QTE %s: %s\n", m_qteKind.c_str(),
+                    game::ServerLogContext::QteIsCleared == "1" ? "cleared" : "missed");
+        std::fflush(stdout);
+        m_qteOutcomeShown = true;
+    }
+    if (!page) {
+        m_shownQte = {};
+        return;
+    }
+    if (page != m_shownQte.Get()) {
+        m_shownQte = platform::Ref<game::QTEPageWindow>(page);
+        m_qteKind = QteKind(page->Type());
+        m_qteSeconds = 0;
+        m_qteOutcomeShown = false;
+        std::printf("QTE: %s\n", m_qteKind.c_str());
+        std::fflush(stdout);
+    }
+    if (m_qteSeconds < 0 || page->IsResultShown()) return;
+    m_qteSeconds += platform::loop::Time::DeltaTime();
+    if (m_qteSeconds >= QteSettleSeconds) {
+        m_qteSeconds = -1;  // once per page
+        s_settledQtePage = m_qteKind;
+    }
+}
+
 void PlayChapter::ConfirmMessage() {
     game::GameUIManager* ui = game::GameUIManager::Instance();
     const game::UIStackEntry* top =
@@ -393,8 +538,14 @@ void PlayChapter::Update() {
     } else if (runner->IsReadyToPlay()) {
         runner->Run();
     }
+    // The auto click on an object is the runner's pick, not a tap that moves the story on.
+    const bool ownClick = m_ownClickFrames > 0;
+    if (m_ownClickFrames > 0) --m_ownClickFrames;
     ShowMessage();
     PlayChoice();
+    PlayObjectChoice();
+    PlayCryptograph();
+    WatchQte();
     ConfirmMessage();
     if (!runner->IsRunning()) {
         Finish();
@@ -406,7 +557,7 @@ void PlayChapter::Update() {
     const bool tapped = clicked || Input::GetKeyDown(platform::loop::Key::Return) ||
                         Input::InputString().find(' ') != std::string::npos;
     // While a choice is open, taps belong to its buttons.
-    if (tapped && !m_pages.ChoicePage()) {
+    if (tapped && !ownClick && !m_pages.ChoicePage()) {
         runner->StopAuto();
         runner->Next();
     }

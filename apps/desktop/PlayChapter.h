@@ -9,8 +9,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/CommandThreadV1.h"
@@ -74,6 +76,11 @@ public:
     // screenshot then.
     static std::string TakeSettledPanel() { return std::exchange(s_settledPanel, std::string()); }
     static constexpr float PanelSettleSeconds = 1.5f;
+    // The kind of the QTE page on screen ("timing", "barrage", "magic"), once per page when it
+    // has been shown for QteSettleSeconds without its result; empty otherwise. The program takes
+    // its screenshot then.
+    static std::string TakeSettledQtePage() { return std::exchange(s_settledQtePage, std::string()); }
+    static constexpr float QteSettleSeconds = 0.6f;
 
     void Update() override;
     void OnDestroy() override;
@@ -82,6 +89,17 @@ private:
     void ShowMessage();
     // Prints a newly opened choice's options and, in auto mode, picks the first in time.
     void PlayChoice();
+    // A choice of canvas objects waits for a tap on one: in auto mode, after AutoChoiceSeconds,
+    // the first option whose object is on screen is clicked; the pick is printed.
+    void PlayObjectChoice();
+    // In auto mode, a cipher page open for AutoChoiceSeconds gets the puzzle's code and closes.
+    void PlayCryptograph();
+    // Prints a QTE page's kind when it opens and its outcome when it closes.
+    void WatchQte();
+    // The screen point at the middle of the points where the canvas hit test finds the object
+    // (a grid of ObjectSearchStep pixels); none when it is not on screen.
+    static std::optional<glm::vec2> FindObjectOnScreen(std::string_view id);
+    static constexpr int ObjectSearchStep = 12;
     // In auto mode, presses OK on an in-game message modal (a popup) open for AutoChoiceSeconds.
     void ConfirmMessage();
     void Finish();
@@ -102,6 +120,7 @@ private:
     float m_panelSeconds = 0;
     static inline int s_exitCode = 0;
     static inline std::string s_settledPanel;
+    static inline std::string s_settledQtePage;
     bool m_panelSettled = false;
     std::string m_panelName;
     int m_shownMessage = 0;
@@ -111,6 +130,18 @@ private:
     const game::ChoiceStartCommand* m_shownCommand = nullptr;  // the runner's; null: no choice open
     float m_choiceSeconds = 0;                                 // below 0 once the auto pick was made
     float m_messageSeconds = 0;                                // how long an in-game message modal is open
+    int m_objectChoiceId = 0;          // the object choice the runner waits on; 0: none
+    float m_objectChoiceSeconds = 0;   // below 0 once the auto click was queued
+    std::string m_objectChoicePick;    // the object the auto click aims at
+    // Frames in which a tap is the auto click: its two queued frames and the tap detector's
+    // report of the release, which may come a frame later.
+    int m_ownClickFrames = 0;
+    platform::Ref<game::TRUIBase> m_shownCryptograph;
+    float m_cryptographSeconds = 0;
+    platform::Ref<game::QTEPageWindow> m_shownQte;
+    float m_qteSeconds = 0;            // how long the QTE page is open; below 0 once settled
+    bool m_qteOutcomeShown = false;
+    std::string m_qteKind;
 };
 
 }  // namespace desktop

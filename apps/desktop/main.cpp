@@ -72,6 +72,7 @@ struct RunOptions {
     bool screenshotGiven = false;
     std::vector<std::string> screenshotsAt;
     std::string panelShots;  // PREFIX: a PNG of each chapter-clear panel
+    std::string qteShots;    // PREFIX: a PNG of each QTE page
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -137,6 +138,10 @@ int Run(const RunOptions& o) {
     }
     if (o.headless && !o.panelShots.empty()) {
         std::fprintf(stderr, "--screenshot-clear-panels needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && !o.qteShots.empty()) {
+        std::fprintf(stderr, "--screenshot-qte-pages needs the window; it cannot be used with --headless\n");
         return 2;
     }
     if (o.headless && o.minimizeAt > 0) {
@@ -276,6 +281,7 @@ int Run(const RunOptions& o) {
     log::Log::Info("Frame loop at {} frames a second", loop::Application::TargetFrameRate());
     int frames = 0;
     int panelShotCount = 0;
+    int qteShotCount = 0;
     while (!engine.HasQuit()) {
         // The window system's minimise and, MinimizedFrames later, restore, through SDL's queue.
         constexpr int MinimizedFrames = 30;
@@ -299,6 +305,13 @@ int Run(const RunOptions& o) {
             if (!gl->Screenshot(file)) return 1;
             std::printf("Screenshot of %s: %s\n", platform::Text::Printable(panel).c_str(),
                         platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
+        if (const std::string qte = desktop::PlayChapter::TakeSettledQtePage(); gl && !qte.empty() &&
+                                                                               !o.qteShots.empty()) {
+            const std::string file = o.qteShots + std::to_string(++qteShotCount) + "-" + qte + ".png";
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of the %s QTE: %s\n", qte.c_str(), platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
@@ -393,6 +406,8 @@ static int RunProgram(int argc, char** argv) {
         ->needs(exitOption);
     app.add_option("--screenshot-clear-panels", run.panelShots,
                    "write a PNG of each chapter-clear panel once it has settled: PREFIX<N>-<panel>.png");
+    app.add_option("--screenshot-qte-pages", run.qteShots,
+                   "write a PNG of each QTE page once it plays: PREFIX<N>-<timing|barrage|magic>.png");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;

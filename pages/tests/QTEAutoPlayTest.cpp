@@ -1,6 +1,7 @@
 // QTE pages reached by the runner: it waits for the page, the flag decides the branch after
 // it, and in the desktop's --auto run (the debug auto mode) the timing and rapid-tap QTEs play
-// themselves through injected touches as a player would.
+// themselves through injected touches as a player would, and the magic QTE traces
+// its points in order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/ServerLogContext.h"
 #include "engine/testing/LivePageStage.h"
 #include "pages/QTEBarrageItem.h"
+#include "pages/QTEMagicItem.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/QTETimingItem.h"
 
@@ -33,8 +35,8 @@ protected:
     QTEPageWindow* Page() const { return host.QtePage(); }
     bool Reached(const std::string& flag) { return Game().GetScenarioFlag(flag + "==1", false); }
     // After the QTE the script sets WON or LOST from the outcome flag.
-    static std::string Branches(const std::string& qte) {
-        return qte + "\nif(exp:SYS_QTE_RESULT==1)\n{\nset_expression(WON=1)\n}\nelse\n{\nset_expression(LOST=1)\n}\n()End\n";
+    static std::string Branches(const std::string& qte, const std::string& flag = "SYS_QTE_RESULT") {
+        return qte + "\nif(exp:" + flag + "==1)\n{\nset_expression(WON=1)\n}\nelse\n{\nset_expression(LOST=1)\n}\n()End\n";
     }
 };
 
@@ -60,6 +62,28 @@ TEST_F(QteRun, AutoPlayTapsTheGaugeEmptyWithinItsLimit) {
     EXPECT_TRUE(Reached("WON"));
     EXPECT_EQ(ServerLogContext::TapNum, 10);
     EXPECT_EQ(ServerLogContext::QteLimitTime, "5");
+}
+
+TEST_F(QteRun, AutoPlayTracesEveryMagicStageThroughItsPointsInOrder) {
+    // Two stages whose paths turn, so that only a trace through the points in order, inside
+    // each segment's corridor, clears them.
+    Play(Branches("magic_qte(timeLimit:20)\n{\nmagic_qte_data\n{\n"
+                  "magic_qte_target_point(400, 1000)\nmagic_qte_target_point(680, 1000)\n"
+                  "magic_qte_target_point(680, 700)\n}\nmagic_qte_data\n{\n"
+                  "magic_qte_target_point(700, 500)\nmagic_qte_target_point(300, 500)\n"
+                  "magic_qte_target_point(500, 800)\n}\n}",
+                  "SYS_QTE_MAGIC_RESULT"),
+         true);
+    ASSERT_TRUE(RunUntil([&] { return Page() != nullptr; }, 60));
+    auto* item = dynamic_cast<QTEMagicItem*>(Page()->QteItem());
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return item->IsCleared() || item->IsTimeUp(); }, 1200));
+    EXPECT_TRUE(item->IsCleared());
+    EXPECT_FALSE(item->IsTimeUp());
+    EXPECT_EQ(item->StageIndex(), 1);
+    ASSERT_TRUE(RunUntil([&] { return Reached("WON") || Reached("LOST"); }, 600));
+    EXPECT_TRUE(Reached("WON"));
+    EXPECT_EQ(ServerLogContext::QteIsCleared, "1");
 }
 
 TEST_F(QteRun, WithoutAutoPlayTheRunnerWaitsForThePlayer) {

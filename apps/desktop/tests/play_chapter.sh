@@ -4,7 +4,8 @@
 # --play; with STANDIN_BUILD set to a build folder it is PACKAGE/CHAPTER for --play-store,
 # downloaded from the stand-in server that scripts/standin.sh starts over that build's packs;
 # TARGET "server" with STANDIN_BUILD starts the program's own chapter through that server.
-# PLAY_ARGS, when set, adds its words to the program's options (such as --exit-after-frames N).
+# PLAY_ARGS, when set, adds its words to the program's options (such as --exit-after-frames N);
+# PLAY_SECONDS, when set, is how long the local play may run (60 s otherwise).
 program=$1
 target=$2
 shift 2
@@ -21,7 +22,7 @@ if [ -n "${STANDIN_BUILD:-}" ]; then
         "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
         "${play[@]}" --auto --log-level warning "${extra[@]}" 2>&1)
 else
-  out=$(timeout 60 "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
+  out=$(timeout "${PLAY_SECONDS:-60}" "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
         --play "$target" --auto --log-level warning "${extra[@]}" 2>"$folders/stderr")
 fi
 status=$?
