@@ -468,6 +468,50 @@ elif ! no_x_server "$log" "play choice"; then
 fi
 rm -rf "$folders"
 
+# 6b. Chapter 2 played in the window by auto mode: the tap on the box, the dial's code, then its
+# three QTEs as a player would play them (a touch while the needle is inside the arc, taps until
+# the gauge is empty, the magic path traced point by point); each QTE page is screenshotted once
+# it plays, each QTE ends cleared, and the chapter's last line follows them.
+log="$OUT/smoke-play-qte.log"
+lines="$OUT/smoke-play-qte.txt"
+folders=$(mktemp -d)
+rm -f "$OUT"/smoke-qte-*.png
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+       --cache-dir "$folders/cache" --data-dir "$folders/data" --play "$ROOT/content/demo/2" --auto \
+       --screenshot-qte-pages "$OUT/smoke-qte-" --exit-after-frames 6000 >"$lines" 2>"$log"; then
+    rest="$(cat "$lines")"
+    missing=""
+    for line in "Chose: box" "Code entered: 4,2" "QTE: timing" "Screenshot of the timing QTE: " "QTE timing: cleared" \
+                "QTE: barrage" "Screenshot of the barrage QTE: " "QTE barrage: cleared" \
+                "QTE: magic" "Screenshot of the magic QTE: " "QTE magic: cleared" \
+                "Mia: That was fun. Good night." "Chapter ended: END"; do
+        case $rest in
+            *"$line"*) rest=${rest#*"$line"} ;;
+            *) missing="$line"; break ;;
+        esac
+    done
+    if [[ -z "$missing" ]]; then
+        pass "auto mode played chapter 2's three QTEs in the window to the chapter's last line"
+    else
+        fail "chapter 2's QTEs in the window: \"$missing\" is missing or out of order" "$lines"
+    fi
+    sized=0
+    for kind in timing barrage magic; do
+        for shot in "$OUT"/smoke-qte-*-"$kind".png; do
+            [[ "$(size_of "$shot")" == "size 540 960" ]] && sized=$((sized + 1))
+        done
+    done
+    if ((sized == 3)); then
+        pass "each QTE page was screenshotted: $(cd "$OUT" && echo smoke-qte-*.png)"
+    else
+        fail "$sized of the three QTE page screenshots are 540 x 960 PNGs" "$lines"
+    fi
+    fail_on_errors "errors during chapter 2's QTEs" "$log"
+elif ! no_x_server "$log" "play QTEs"; then
+    fail "sorvane --play content/demo/2 --auto under xvfb-run exited with an error" "$log"
+fi
+rm -rf "$folders"
+
 # 7. The program's own start through the stand-in server, in the window: the token, the episode
 # start, the keyed manifest and the packs from the object store, the chapter from its saved
 # command. The first run is clicked three times, a second apart and seconds after the chapter
