@@ -244,7 +244,7 @@ private:
 public:
     // The runner opened a timing QTE's page: only in Playing (false otherwise), enters
     // QTETiming with no local outcome yet and publishes the QTE state and result Init.
-    bool StartQTETiming();
+    bool StartQTETiming() override;
     // The page's local outcome: only in a QTE state (false otherwise, nothing stored). Both
     // devices then publish their outcomes; once every player has ended, "SYS_QTE_RESULT" is
     // written (sent to the partner) as true only when every player succeeded, the partner's

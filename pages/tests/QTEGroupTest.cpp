@@ -75,3 +75,27 @@ TEST_F(QteGroup, ATimingQteReportsThroughTheGroupPlaybackOrWritesItsOutcomeWhenR
         ASSERT_TRUE(RunUntil([&] { return partnerPlayback->State() == PlaybackState::Playing; }, 120));
     }
 }
+
+TEST_F(QteGroup, TheRunnerStartsTheSharedTimingQteAndGoesOnOnceBothPlayersHaveEnded) {
+    CreateObject("Managers").AddComponent<AudioManager>();
+    ASSERT_TRUE(group->IsConnected());
+    runner = &StartChapter<CommandThreadV1>(
+        "timing_QTE(pointInterval:1, successRange:180, successAngle:-90)\n"
+        "#after\n");
+    runner->Load(1);
+    ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+    runner->Run();
+    ASSERT_TRUE(RunUntil([&] { return host.QtePage() != nullptr; }, 120));
+    EXPECT_EQ(playback->State(), PlaybackState::QTETiming) << "the runner entered the shared QTE";
+    ASSERT_TRUE(partnerPlayback->StartQTETiming());
+    Seconds(0.2);
+    TapScreen({540, 960});
+    Seconds(3);
+    ASSERT_NE(host.QtePage(), nullptr) << "the runner waits for the partner's outcome";
+    EXPECT_FALSE(host.IsQteFinished());
+    ASSERT_TRUE(partnerPlayback->SetQTETimingResult(false, nullptr));
+    ASSERT_TRUE(RunUntil([&] { return host.QtePage() == nullptr; }, 600)) << "the runner closed the page";
+    EXPECT_FALSE(Game().GetScenarioFlag("SYS_QTE_RESULT==1", true)) << "the partner's miss fails both";
+    EXPECT_FALSE(Log().Contains("no QTE phase")) << Log().Tail();
+    EXPECT_EQ(playback->State(), PlaybackState::Playing);
+}
