@@ -6,27 +6,13 @@ The output is deterministic; run it again after changing it and commit what it w
 import math
 import os
 import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEMO = os.path.join(HERE, "demo")
+sys.path.insert(0, os.path.join(HERE, "..", "scripts"))
 
-
-def png(width, height, pixel):
-    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a) with y = 0 the top row."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)  # filter: none
-        for x in range(width):
-            raw.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
+from pngfile import png  # noqa: E402
 
 
 def room(x, y):

@@ -593,6 +593,13 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     }
     if (host->OpenQTE(static_cast<const CommandV1&>(c))) {
         EventUiOn(*host);
+        if (Is<TimingQteCommand>(c) && GroupConnected()) {
+            GroupChoicePlayback* playback = Playback();
+            if (!playback || !playback->StartQTETiming())
+                Log::Warning(
+                    "Command {}: the group playback took no shared timing QTE; the page writes its outcome",
+                    c.Id);
+        }
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
         EventUiOff(*host);
         if (host->IsQteFinished()) {

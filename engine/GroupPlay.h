@@ -24,6 +24,9 @@ public:
     virtual bool SetOnChoiceByPartner(std::function<void(int)> callback) = 0;
     // Only while selecting choices. Run on both devices when the choice is aborted.
     virtual bool SetOnAbortSelectChoice(std::function<void()> callback) = 0;
+    // The runner opened a timing QTE's page: enters the shared QTE of the two devices; only
+    // while playing. A playback without shared QTEs refuses.
+    virtual bool StartQTETiming() { return false; }
 };
 
 }  // namespace game

@@ -29,6 +29,7 @@ enum class PlaybackState : std::int32_t {
     Playing = 3,
     SelectChoices = 6,
     ScenarioEnd = 7,
+    QTETiming = 8,
     End = 11,
     Error = 12
 };
@@ -59,6 +60,19 @@ enum class SetupPhase : std::int32_t { Wait = 0, Exec = 1, Next = 2 };
 enum class LoadingPhase : std::int32_t { Wait = 0, Send = 1, Next = 2 };
 enum class ReadyPhase : std::int32_t { Wait = 0, Send = 1, Next = 2 };
 enum class PlayEndPhase : std::int32_t { Idle = 0, Send = 1, End = 2 };
+
+// ---- The timing QTE's exchange of outcomes (state QTETiming) ----
+enum class QTETimingPhase : std::int32_t {
+    Init = 0,
+    Play = 1,
+    SendPlayState = 2,
+    SendResult = 3,
+    SyncResult = 4,
+    SendEndState = 5,
+    SyncEndState = 6,
+    End = 7,
+};
+enum class QTELocalResult : std::int32_t { None = 0, Success = 1, Failed = 2 };
 
 // ---- The chapter end's checkpoints (state ScenarioEnd) ----
 enum class ScenarioEndPhase : std::int32_t {
@@ -225,6 +239,29 @@ private:
     std::function<void(bool)> m_onCompletedSyncScenarioEnd;
     float m_elapsedTotal = 0;
     float m_partnerAwayFor = 0;
+
+    // ---- Quick-time events ----
+public:
+    // The runner opened a timing QTE's page: only in Playing (false otherwise), enters
+    // QTETiming with no local outcome yet and publishes the QTE state and result Init.
+    bool StartQTETiming() override;
+    // The page's local outcome: only in a QTE state (false otherwise, nothing stored). Both
+    // devices then publish their outcomes; once every player has ended, "SYS_QTE_RESULT" is
+    // written (sent to the partner) as true only when every player succeeded, the partner's
+    // outcome goes to the server log, the controller is back in Playing and `reported` runs.
+    bool SetQTETimingResult(bool isSuccess, std::function<void()> reported);
+    // A QTE played alone inside group play: writes "SYS_QTE_RESULT" (sent to the partner),
+    // ends a running QTE phase back in Playing and runs `reported` at once.
+    void GroupSoloQteEnd(bool isSuccess, std::function<void()> reported);
+    QTETimingPhase QTETimingPhase_() const { return m_qteTimingPhase; }
+    QTELocalResult QTEResult_() const { return m_qteResult; }
+
+private:
+    void UpdateQTETiming(RealtimeRoom& room, RealtimePlayer& local);
+
+    QTETimingPhase m_qteTimingPhase = QTETimingPhase::Init;
+    QTELocalResult m_qteResult = QTELocalResult::None;
+    std::function<void()> m_onQTEResult;
 
     // ---- Start lifecycle ----
 public:

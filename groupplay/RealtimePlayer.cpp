@@ -145,6 +145,27 @@ bool RealtimePlayer::DispatchEvent(RealtimeEventCode code, const Value& payload,
     }
 }
 
+Value RealtimePlayer::TapDataPayload() const {
+    Value payload = Value::Map();
+    payload.Set(std::uint8_t{1}, Value(std::int32_t{m_qteBarrageCount}));
+    payload.Set(std::uint8_t{2}, Value(std::int32_t{static_cast<std::int32_t>(m_qteSyncState)}));
+    payload.Set(std::uint8_t{3}, Value(std::int32_t{static_cast<std::int32_t>(m_qteBarrageResult)}));
+    return payload;
+}
+
+bool RealtimePlayer::ReceiveTapData(const Value& payload) {
+    if (!payload.IsMap()) return false;
+    const PayloadInt count = ReadInt(payload, 1, std::numeric_limits<std::int32_t>::min());
+    const PayloadInt state = ReadInt(payload, 2, 0);
+    const PayloadInt result = ReadInt(payload, 3, 0);
+    if (!count.Value || !state.Value || !result.Value) return false;
+    if (*state.Value > QTESyncStateLast || *result.Value > QTEResultStateLast) return false;
+    m_qteBarrageCount = *count.Value;
+    m_qteSyncState = static_cast<game::QTESyncState>(*state.Value);
+    m_qteBarrageResult = static_cast<QTEResultState>(*result.Value);
+    return true;
+}
+
 bool RealtimePlayer::ReceiveGameEndBonus(const Value& payload) {
     // Keys 1 to 5: clear-bonus group and amount, video-bonus group and amount, ending id; a
     // missing one is 0, one out of [0, int32 max] spoils the event.

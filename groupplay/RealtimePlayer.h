@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/ScenarioFlagSet.h"
+#include "groupplay/QTEStates.h"
 #include "groupplay/SyncProperty.h"
 
 namespace platform {
@@ -40,6 +41,12 @@ enum class RealtimeEventCode : std::uint8_t {
     ChapterPurchesData = 16,
     // Raised at once: 1 when the sender's chapter purchase succeeded, else 0.
     ChapterPurchesEndData = 17,
+    // Where the player's timing QTE stands (QTEState).
+    QTEState = 12,
+    // The player's QTE outcome (QTEResultState).
+    QTEResult = 13,
+    // The rapid-tap values in one event: the tap count, the shared phase and the outcome.
+    QTETapData = 14,
 };
 
 // Kinds raised by their senders at once rather than on the send tick.
@@ -116,6 +123,9 @@ public:
             case RealtimeEventCode::ChoiceJudgeResult: break;
             case RealtimeEventCode::State: return m_sentState;
             case RealtimeEventCode::GameEndState: return m_sentGameEndState;
+            case RealtimeEventCode::QTEState: return m_sentQTEState;
+            case RealtimeEventCode::QTEResult: return m_sentQTEResult;
+            case RealtimeEventCode::QTETapData: return m_sentQTETapData;
             // Raised at once: nothing waits for the send tick.
             case RealtimeEventCode::ChapterEndBonus:
             case RealtimeEventCode::Flag:
@@ -131,6 +141,10 @@ public:
             case RealtimeEventCode::ChoiceJudgeResult: break;
             case RealtimeEventCode::State: return static_cast<int>(m_state);
             case RealtimeEventCode::GameEndState: return m_gameEndState;
+            case RealtimeEventCode::QTEState: return static_cast<int>(m_qteState);
+            case RealtimeEventCode::QTEResult: return static_cast<int>(m_qteResult);
+            // Carried as a payload of three values (TapDataPayload).
+            case RealtimeEventCode::QTETapData:
             case RealtimeEventCode::ChapterEndBonus:
             case RealtimeEventCode::Flag:
             case RealtimeEventCode::ChapterPurchesData:
@@ -138,8 +152,8 @@ public:
         }
         return static_cast<int>(m_choiceJudgeResult);
     }
-    // False, keeping the old value, for a value the code does not know: a judge result or a
-    // play state outside its list, a negative choice start id, a chapter-end state with a bit
+    // False, keeping the old value, for a value the code does not know: a judge result, a play
+    // state, a QTE state or a QTE result outside its list, a negative choice start id, a chapter-end state with a bit
     // it does not know; and for the kinds raised at once, which DispatchEvent takes.
     bool ReceiveEvent(RealtimeEventCode code, int value) {
         switch (code) {
@@ -160,6 +174,15 @@ public:
                 if (value < 0 || (value & ~GameEndStateAll) != 0) return false;
                 m_gameEndState = value;
                 return true;
+            case RealtimeEventCode::QTEState:
+                if (value < 0 || value > QTEStateLast) return false;
+                m_qteState = static_cast<game::QTEState>(value);
+                return true;
+            case RealtimeEventCode::QTEResult:
+                if (value < 0 || value > QTEResultStateLast) return false;
+                m_qteResult = static_cast<QTEResultState>(value);
+                return true;
+            case RealtimeEventCode::QTETapData:
             case RealtimeEventCode::ChapterEndBonus:
             case RealtimeEventCode::Flag:
             case RealtimeEventCode::ChapterPurchesData:
@@ -205,6 +228,44 @@ private:
     std::int32_t m_gameEndState = 0;
     bool m_sentGameEndState = true;
     bool m_nothingToSend = true;
+
+    // ---- Quick-time events ----
+public:
+    game::QTEState QTEState() const { return m_qteState; }
+    QTEResultState QTEResult() const { return m_qteResult; }
+    // The QTE outcome is in: Success or Failed.
+    bool HasQTEResult() const {
+        return m_qteResult == QTEResultState::Success || m_qteResult == QTEResultState::Failed;
+    }
+    void SetQTEState(game::QTEState state) { Publish(m_qteState, state, m_sentQTEState); }
+    void SetQTEResult(QTEResultState result) { Publish(m_qteResult, result, m_sentQTEResult); }
+    bool IsSendQTEState() const { return m_sentQTEState; }
+    bool IsSendQTEResult() const { return m_sentQTEResult; }
+
+    // The rapid-tap values; each setter marks all three for sending in one event.
+    std::int32_t QTEBarrageCount() const { return m_qteBarrageCount; }
+    game::QTESyncState QTESyncState() const { return m_qteSyncState; }
+    QTEResultState QTEBarrageResult() const { return m_qteBarrageResult; }
+    void SetQTEBarrageCount(std::int32_t count) { Publish(m_qteBarrageCount, count, m_sentQTETapData); }
+    void SetQTESyncState(game::QTESyncState state) { Publish(m_qteSyncState, state, m_sentQTETapData); }
+    void SetQTEBarrageResult(QTEResultState result) { Publish(m_qteBarrageResult, result, m_sentQTETapData); }
+    bool IsSendQTETapData() const { return m_sentQTETapData; }
+
+    // Room layer use: the rapid-tap event's payload (1: tap count, 2: shared phase, 3: outcome),
+    // and taking the partner's. False, changing nothing, for a payload of the wrong shape, a
+    // shared phase outside 0..13 or an outcome outside 0..3.
+    platform::Value TapDataPayload() const;
+    bool ReceiveTapData(const platform::Value& payload);
+
+private:
+    game::QTEState m_qteState = game::QTEState::None;
+    QTEResultState m_qteResult = QTEResultState::None;
+    bool m_sentQTEState = true;
+    bool m_sentQTEResult = true;
+    std::int32_t m_qteBarrageCount = 0;
+    game::QTESyncState m_qteSyncState = game::QTESyncState::None;
+    QTEResultState m_qteBarrageResult = QTEResultState::None;
+    bool m_sentQTETapData = true;
 
     // ---- The kinds raised at once ----
 public:

@@ -90,10 +90,14 @@ void RealtimeSession::Service() {
         for (RealtimeEventCode code :
              {RealtimeEventCode::State, RealtimeEventCode::ChoiceStartCommandId,
               RealtimeEventCode::ChoiceCommandId, RealtimeEventCode::ChoiceJudgeResult,
-              RealtimeEventCode::GameEndState}) {
+              RealtimeEventCode::GameEndState, RealtimeEventCode::QTEState, RealtimeEventCode::QTEResult}) {
             bool& sent = local->SentFlag(code);
             if (sent) continue;
             m_hub->RaiseEvent(m_room->Name, *this, code, local->EventValue(code));
+            sent = true;
+        }
+        if (bool& sent = local->SentFlag(RealtimeEventCode::QTETapData); !sent) {
+            m_hub->RaiseEvent(m_room->Name, *this, RealtimeEventCode::QTETapData, local->TapDataPayload());
             sent = true;
         }
     }
@@ -159,6 +163,8 @@ void RealtimeSession::ApplyPlayerEvent(const Delivery& d) {
     if (it != room.Players.end() && !it->second.IsLocal) {
         if (IsAtOnceEvent(d.Code)) {
             taken = it->second.DispatchEvent(d.Code, d.Value, *this);
+        } else if (d.Code == RealtimeEventCode::QTETapData) {
+            taken = it->second.ReceiveTapData(d.Value);
         } else {
             const auto value = d.Value.GetInteger();
             const bool fits = value && *value >= std::numeric_limits<std::int32_t>::min() &&

@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "groupplay/QTEStates.h"
 #include "pages/QTEGaugeBar.h"
 #include "pages/QTEHitEffect.h"
 #include "pages/QTEItem.h"
@@ -26,25 +27,6 @@
 namespace game {
 
 class CryptoTimerItem;
-
-enum class QTESyncState : std::int16_t {
-    None = 0,
-    Init = 1,
-    CountDown = 2,
-    Play = 3,
-    SyncResult = 4,
-    Result = 5,
-    End = 6,
-    StartWaitForPartnerReconnect = 7,
-    WaitForPartnerReconnect = 8,
-    WaitForSelfReconnect = 9,
-    SyncData = 10,
-    WaitForSyncData = 11,
-    Restart = 12,
-    NetworkErrorFail = 13,
-};
-
-enum class QTEResultState : std::int8_t { None = 0, Init = 1, Success = 2, Failed = 3 };
 
 class QTEBarrageItem : public QTEItem {
     PF_COMPONENT(QTEBarrageItem, QTEItem)

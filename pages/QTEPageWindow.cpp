@@ -7,6 +7,7 @@
 #include "engine/QteCommands.h"
 #include "engine/RunningStory.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ItemSearch.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
@@ -183,14 +184,27 @@ void QTEPageWindow::OpenResult(bool isSuccess) {
     if (qteType != QTEType::Barrage && qteType != QTEType::Magic) ServerLogContext::QteRemainTime.clear();
     if (QTEItem* item = qteItem.Get()) item->Hide();
     resultItem = platform::Ref<QTEResultItem>(CreateQTEResultItem(qteType, isSuccess));
-    if (isMultiMode)
-        // The group playback has no QTE phase to hand the outcome to, so nothing would ever
-        // report it back; the page writes it as the controller would.
-        Log::Warning("QTEPage: group play has no QTE phase to report to; {} is written here", resultFlagName);
-    WriteResultFlag(isSuccess);
-    isResultReported = true;
+    if (!isMultiMode || !ReportToGroup(isSuccess)) {
+        WriteResultFlag(isSuccess);
+        isResultReported = true;
+    }
     // Without a result display nothing would end the page.
     if (!resultItem) OnFinished();
+}
+
+bool QTEPageWindow::ReportToGroup(bool isSuccess) {
+    GroupScenarioPlaybackController* controller = GroupScenarioPlaybackController::OfRunningStory();
+    auto reported = Bound(&QTEPageWindow::OnResultReported);
+    // A magic QTE always goes through the exchange; the controller knows when it is played alone.
+    if (controller && isSoloInGroup && qteType != QTEType::Magic) {
+        controller->GroupSoloQteEnd(isSuccess, std::move(reported));
+        return true;
+    }
+    if (controller && controller->SetQTETimingResult(isSuccess, std::move(reported))) return true;
+    // Nothing would ever report the outcome back and the runner would wait for ever; the page
+    // writes it as in solo play.
+    Log::Warning("QTEPage: the group playback is in no QTE phase; {} is written here", resultFlagName);
+    return false;
 }
 
 void QTEPageWindow::WriteResultFlag(bool isSuccess) { SetScenarioFlag(resultFlagName, isSuccess, syncResultFlag); }

@@ -66,6 +66,9 @@ private:
     void OnQTEFailed() { OpenResult(false); }
     void OpenResult(bool isSuccess);
     void WriteResultFlag(bool isSuccess);
+    // Hands the outcome to the group playback; false when it refuses (no QTE phase running).
+    bool ReportToGroup(bool isSuccess);
+    void OnResultReported() { isResultReported = true; }
     void OnFinished();
     // Callbacks that outlive this page do nothing.
     std::function<void()> Bound(void (QTEPageWindow::*method)());

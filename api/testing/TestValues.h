@@ -1,12 +1,16 @@
-// Values the server client's tests write out and compare: a Value from JSON text, and the keys
-// of packed request maps in the order they go out.
+// Values the server client's tests write out and compare: a Value from JSON text, the keys of
+// packed request maps in the order they go out, and a group-play identity.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "api/ApiRecordBase.h"
 #include "platform/core/Value.h"
 #include "tools/standin/StandinHandlers.h"
 
@@ -34,6 +38,15 @@ inline std::vector<std::string> KeyShape(const platform::ValueArray& maps) {
         out.push_back(line);
     }
     return out;
+}
+
+// The identity of a player with these partners; std::nullopt for an identity with no partner
+// list at all (outside group play).
+inline GroupScenarioIdentity Identity(std::int32_t player, std::optional<std::vector<std::string>> partners) {
+    GroupScenarioIdentity identity;
+    identity.PlayerId = player;
+    identity.PartnerMatchingIdentifiers = std::move(partners);
+    return identity;
 }
 
 }  // namespace game::testing

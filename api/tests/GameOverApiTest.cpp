@@ -22,15 +22,9 @@
 namespace {
 
 using namespace game;
+using game::testing::Identity;
 using game::testing::Json;
 using platform::Value;
-
-GroupScenarioIdentity Identity(std::int32_t player, std::optional<std::vector<std::string>> partners) {
-    GroupScenarioIdentity identity;
-    identity.PlayerId = player;
-    identity.PartnerMatchingIdentifiers = std::move(partners);
-    return identity;
-}
 
 std::string Packed(const ApiRequestBase& r) { return Value(r.packed().Maps()).ToString(); }
 

@@ -24,15 +24,9 @@
 namespace {
 
 using namespace game;
+using game::testing::Identity;
 using game::testing::Json;
 using platform::Value;
-
-GroupScenarioIdentity Identity(std::int32_t player, std::optional<std::vector<std::string>> partners) {
-    GroupScenarioIdentity identity;
-    identity.PlayerId = player;
-    identity.PartnerMatchingIdentifiers = std::move(partners);
-    return identity;
-}
 
 UserSaveData SaveOf(std::int32_t drama) {
     UserSaveData save;

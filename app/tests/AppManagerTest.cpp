@@ -11,6 +11,7 @@
 #include "api/testing/ApiTestServer.h"
 #include "app/AppManager.h"
 #include "app/GlobalSceneManager.h"
+#include "app/testing/LoginSceneTest.h"
 #include "base/UnixTimeUtil.h"
 #include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
@@ -43,26 +44,12 @@ public:
     }
 };
 
-class AppManagerTest : public game::testing::ApiTestServer {
+class AppManagerTest : public game::testing::LoginSceneTest<GroupStartRecordingGameManager> {
 protected:
-    AppManagerTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
-
     void SetUp() override {
         ApiTestServer::SetUp();
-        Game = &AddGameManager<GroupStartRecordingGameManager>();
-        Game->SetPackageName(kPackage, false);
-        game::DramaMasterData drama;
-        drama.DramaId = kDrama;
-        drama.PackageName = kPackage;
-        drama.EpisodeList.push_back(game::EpisodeMasterData{});
-        drama.EpisodeList.back().EpisodeId = kEpisode;
-        Master->SetDramaMasterData(std::move(drama));
-        // The scene manager makes the application manager, as at start-up.
-        Scenes = &CreateObject("SceneManagers").AddComponent<GlobalSceneManager>();
-        App = AppManager::Instance();
-        ASSERT_NE(App, nullptr);
-        ASSERT_TRUE(Authorize());
-        ASSERT_TRUE(RunUntil([] { return platform::scene::SceneManager::GetSceneByName("LoginScene"); }, 10));
+        SetUpDrama(kPackage, false, kDrama, kEpisode);
+        StartAtLoginScene();
     }
 
     // A chapter plays with a loaded save (or, inStory false, none plays and none is loaded).
@@ -89,10 +76,6 @@ protected:
         Users->UserLocal().LastLoginAt(UnixTimeUtil::GetUnixTimeNow() - seconds);
     }
     std::size_t Logins() { return Calls(kLoginOnlyId).size(); }
-
-    GroupStartRecordingGameManager* Game = nullptr;
-    GlobalSceneManager* Scenes = nullptr;
-    AppManager* App = nullptr;
 };
 
 TEST_F(AppManagerTest, NeedsALoginOnlyMoreThanAnHourAfterTheLast) {

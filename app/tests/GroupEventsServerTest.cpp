@@ -17,6 +17,7 @@
 #include "engine/CommandThreadV1.h"
 #include "engine/GroupEpisodeEvents.h"
 #include "engine/SceneStateManager.h"
+#include "engine/testing/LivePageStage.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/GameUIPageHost.h"
 #include "pages/CryptographPageWindow.h"
@@ -25,34 +26,20 @@
 #include "ui/ModalMessage.h"
 
 using namespace game;
-using game::testing::PartnerPages;
 using platform::Value;
 
 namespace {
 
 // The live story pages of LivePageStage over the stand-in server in process, and the sender
 // of group events the game manager installed as it woke.
-class ServerPageStage : public game::testing::ApiTestServer {
+class ServerPageStage : public game::testing::LivePageStageOn<game::testing::ApiTestServer> {
 protected:
-    ServerPageStage() : ApiTestServer(game::testing::ServerLink::InProcess) {}
+    ServerPageStage() : LivePageStageOn(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
-        ApiTestServer::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<UserSaveData>();
+        LivePageStageOn::SetUp();
         installedSender = GroupEpisodeEvents::Send;
-        ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
-        ui->BuildScreen();
-        StoryPageHost::SetCurrent(&host);
-        SceneStateManager::Init();
-    }
-    void TearDown() override {
-        StoryPageHost::SetCurrent(nullptr);
-        ApiTestServer::TearDown();
     }
 
-    GameUIPageHost host;
-    GameUIManager* ui = nullptr;
-    CommandThreadV1* runner = nullptr;
     GroupEpisodeEvents::Sender installedSender;
 };
 
@@ -70,9 +57,6 @@ protected:
         Game().LoadedSaveData->DramaId = standin::DemoDramaId;
         Game().LoadedSaveData->EpisodeId = 1;
         Game().LoadedSaveData->ChapterId = 1;
-        partnerPages.openPage = [this](const ChoiceStartCommand* choice, ChoiceAnswerType type) {
-            return OpenPartnerPage(choice, type);
-        };
         ASSERT_TRUE(Authorize());
     }
 
@@ -83,23 +67,11 @@ protected:
         runner->Run();
     }
     void StartPartner(const std::string& script) {
-        partner = &AddRunner<CommandThreadV1>("PartnerRunner");
-        partner->Init(DramaEngine(), script, 1);
-        partner->SetDevice(&partnerPages, partnerPlayback);
-        partnerPages.runner = partner;
-        partner->Load(1);
-        ASSERT_TRUE(RunUntil([&] { return partner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 1200));
+        partner = &LoadPartner(script);
+        ASSERT_TRUE(Loaded(*partner, 1200));
         partner->Run();
     }
-    bool BothWaitAt(int id) {
-        return RunUntil(
-            [&] {
-                return runner->STATUS() == COMMAND_STATUS::WAITING &&
-                       partner->STATUS() == COMMAND_STATUS::WAITING && runner->CommandId() == id &&
-                       partner->CommandId() == id;
-            },
-            600);
-    }
+    bool BothWaitAt(int id) { return GroupPlayStage::BothWaitAt(*partner, id, 600); }
     template <class T>
     T* OpenWindow() const {
         for (const auto& [order, window] : ui->Windows())
@@ -121,7 +93,6 @@ protected:
         return out;
     }
 
-    PartnerPages partnerPages;
     CommandThreadV1* partner = nullptr;
 };
 

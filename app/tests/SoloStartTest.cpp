@@ -12,6 +12,7 @@
 #include "app/AppManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
+#include "app/testing/LoginSceneTest.h"
 #include "data/FileIOManager.h"
 #include "data/UserDramaSaveData.h"
 #include "data/UserSaveData.h"
@@ -39,28 +40,13 @@ public:
     std::vector<std::string> Starts;
 };
 
-class SoloStartTest : public game::testing::ApiTestServer {
+class SoloStartTest : public game::testing::LoginSceneTest<StartRecordingGameManager> {
 protected:
-    SoloStartTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
     void SetUp() override {
         ApiTestServer::SetUp();
-        Game = &AddGameManager<StartRecordingGameManager>();
-        Game->SetPackageName(kPackage, true);
-        game::DramaMasterData drama;
-        drama.DramaId = kDrama;
-        drama.PackageName = kPackage;
-        drama.EpisodeList.push_back(game::EpisodeMasterData{});
-        drama.EpisodeList.back().EpisodeId = kEpisode;
-        Master->SetDramaMasterData(std::move(drama));
+        SetUpDrama(kPackage, true, kDrama, kEpisode);
         Users->UserLocal().DefaultName("Rin");
-        auto& root = CreateObject("SceneManagers");
-        Scenes = &root.AddComponent<GlobalSceneManager>();
-        // The scene manager makes the application manager it works with.
-        App = game::AppManager::Instance();
-        ASSERT_NE(App, nullptr);
-        ASSERT_TRUE(Authorize());
-        ASSERT_TRUE(
-            RunUntil([&] { return platform::scene::SceneManager::GetSceneByName("LoginScene"); }, 10));
+        StartAtLoginScene();
     }
 
     void Answer(const std::string& json) {
@@ -91,10 +77,6 @@ protected:
         game::FileIOManagerBase io;
         ASSERT_TRUE(io.WriteBinary(save));
     }
-
-    StartRecordingGameManager* Game = nullptr;
-    GlobalSceneManager* Scenes = nullptr;
-    game::AppManager* App = nullptr;
 };
 
 struct AnswerCase {

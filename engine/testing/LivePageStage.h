@@ -1,5 +1,6 @@
 // A solo chapter stage whose story pages are the real ones: the in-game UI manager built, the
-// live page host current, an empty save loaded. Tests derive from it and start their runner.
+// live page host current, an empty save loaded. Tests derive from it and start their runner;
+// LivePageStageOn puts the same stage on another test engine (such as one with a server).
 #pragma once
 
 #include <memory>
@@ -16,29 +17,32 @@
 
 namespace game::testing {
 
-class LivePageStage : public GameTestEngine {
+template <class Engine>
+class LivePageStageOn : public Engine {
 protected:
+    using Engine::Engine;
+
     void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
+        Engine::SetUp();
+        this->Game().IsSolo = true;
+        this->Game().LoadedSaveData = std::make_shared<UserSaveData>();
+        ui = &this->CreateObject("GameUIManager").template AddComponent<GameUIManager>();
         ui->BuildScreen();
         StoryPageHost::SetCurrent(&host);
         SceneStateManager::Init();
     }
     void TearDown() override {
         StoryPageHost::SetCurrent(nullptr);
-        GameTestEngine::TearDown();
+        Engine::TearDown();
     }
 
     // Starts the script on a version-1 runner and plays it until its choice page is open.
     ChoiceSelectPageWindow* PlayToChoicePage(const std::string& script) {
-        runner = &StartChapter<CommandThreadV1>(script);
+        runner = &this->template StartChapter<CommandThreadV1>(script);
         runner->Load(1);
-        EXPECT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+        EXPECT_TRUE(this->RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
         runner->Run();
-        EXPECT_TRUE(RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
+        EXPECT_TRUE(this->RunUntil([&] { return host.ChoicePage() != nullptr; }, 60));
         return host.ChoicePage();
     }
 
@@ -46,5 +50,7 @@ protected:
     GameUIManager* ui = nullptr;
     CommandThreadV1* runner = nullptr;
 };
+
+class LivePageStage : public LivePageStageOn<GameTestEngine> {};
 
 }  // namespace game::testing

@@ -18,7 +18,6 @@
 
 using namespace game;
 using game::testing::PartnerChoice;
-using game::testing::PartnerPages;
 
 namespace {
 
@@ -27,9 +26,6 @@ protected:
     void SetUp() override {
         GroupPlayStage::SetUp();
         users = &CreateObject("UserDataManager").AddComponent<UserDataManager>();
-        partnerPages.openPage = [this](const ChoiceStartCommand* choice, ChoiceAnswerType type) {
-            return OpenPartnerPage(choice, type);
-        };
     }
 
     // This device's runner plays until its choice page is open.
@@ -43,12 +39,8 @@ protected:
     }
     // The partner's runner on its own device plays the same script until its page is open.
     ChoiceSelectPageWindow* StartPartner(const std::string& script) {
-        partner = &AddRunner<CommandThreadV1>("PartnerRunner");
-        partner->Init(DramaEngine(), script, 1);
-        partner->SetDevice(&partnerPages, partnerPlayback);
-        partnerPages.runner = partner;
-        partner->Load(1);
-        EXPECT_TRUE(RunUntil([&] { return partner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+        partner = &LoadPartner(script);
+        EXPECT_TRUE(Loaded(*partner, 60));
         partner->Run();
         EXPECT_TRUE(RunUntil([&] { return partnerPages.page.Get() != nullptr; }, 120));
         return partnerPages.page.Get();
@@ -57,18 +49,9 @@ protected:
         users->UserScenarioSaveDataIndividual.emplace();
         users->UserScenarioSaveDataIndividual->CharaResourceId.CharacterId = character;
     }
-    bool BothWaitAt(int id) {
-        return RunUntil(
-            [&] {
-                return runner->STATUS() == COMMAND_STATUS::WAITING &&
-                       partner->STATUS() == COMMAND_STATUS::WAITING && runner->CommandId() == id &&
-                       partner->CommandId() == id;
-            },
-            240);
-    }
+    bool BothWaitAt(int id) { return GroupPlayStage::BothWaitAt(*partner, id, 240); }
 
     UserDataManager* users = nullptr;
-    PartnerPages partnerPages;
     CommandThreadV1* partner = nullptr;
 };
 

@@ -22,15 +22,13 @@
 #include "gamescreen/ChapterPurchaseUI.h"
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/testing/GameUIStage.h"
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
 #include "platform/drive/InputDriver.h"
 #include "platform/loop/Input.h"
-#include "platform/render/Blur.h"
-#include "platform/render/Camera.h"
-#include "platform/render/ScreenOverlay.h"
 #include "platform/services/FakeStore.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
@@ -61,9 +59,9 @@ void HoldMessage(const std::string&, const std::string&, std::function<void()> o
     s_pendingOk.push_back(std::move(onOk));
 }
 
-class ChapterPurchaseUITest : public game::testing::ApiTestServer {
+class ChapterPurchaseUITest : public game::testing::GameUIStageOn<game::testing::ApiTestServer> {
 protected:
-    ChapterPurchaseUITest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
+    ChapterPurchaseUITest() : GameUIStageOn(game::testing::ServerLink::InProcess) {}
 
     // One device: its group manager on the hub, its screen (a chapter-clear screen with the
     // panel beside it, as the clear screen loads it) and its player id on the server.
@@ -103,14 +101,7 @@ protected:
         drama.ChapterLockType = 1;
         Master->SetDramaMasterData(drama);
 
-        auto& root = CreateObject("GameUIManager", true);
-        auto& camera = CreateObject("UICamera", true, &root.GetTransform());
-        camera.AddComponent<platform::render::Blur>();
-        camera.AddComponent<platform::render::ScreenOverlay>();
-        ui = &root.AddComponent<GameUIManager>();
-        ui->UICamera = camera.AddComponent<platform::render::Camera>();
-        ui->BuildScreen();
-        if (TRUIBase* loading = ui->Loading()) loading->Hide();
+        ui = &BuildGameUI();
         Step();
 
         // The shop list starts the store; the status has the chapters locked.

@@ -18,15 +18,13 @@
 #include "gamescreen/ChapterPurchaseUI.h"
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/testing/GameUIStage.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimePlayer.h"
 #include "groupplay/RealtimeSession.h"
 #include "pages/AssetInfo.h"
 #include "pages/FrameAssetNumber.h"
-#include "platform/render/Blur.h"
-#include "platform/render/Camera.h"
-#include "platform/render/ScreenOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/ModalAssetShop.h"
@@ -50,9 +48,9 @@ ScenarioRef Chapter(std::int32_t id, std::int32_t cost = 1) {
     return ScenarioRef{1, "Episode 1", id, "Chapter " + std::to_string(id), 3, cost};
 }
 
-class GameClearUITest : public game::testing::ApiTestServer {
+class GameClearUITest : public game::testing::GameUIStageOn<game::testing::ApiTestServer> {
 protected:
-    GameClearUITest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
+    GameClearUITest() : GameUIStageOn(game::testing::ServerLink::InProcess) {}
 
     void SetUp() override {
         ApiTestServer::SetUp();
@@ -88,14 +86,7 @@ protected:
         ASSERT_TRUE(Master->ResponseI18NList(platform::Value(std::move(texts))).Ok());
         SetDrama(0);
 
-        auto& root = CreateObject("GameUIManager", true);
-        auto& camera = CreateObject("UICamera", true, &root.GetTransform());
-        camera.AddComponent<platform::render::Blur>();
-        camera.AddComponent<platform::render::ScreenOverlay>();
-        ui = &root.AddComponent<GameUIManager>();
-        ui->UICamera = camera.AddComponent<platform::render::Camera>();
-        ui->BuildScreen();
-        if (TRUIBase* loading = ui->Loading()) loading->Hide();
+        ui = &BuildGameUI();
         screen = dynamic_cast<GameClearUI*>(ui->ClearScreen());
         ASSERT_NE(screen, nullptr) << Log().Tail();
         Step();

@@ -140,6 +140,9 @@ protected:
             &this->CreateObject("PartnerPlayback").template AddComponent<GroupScenarioPlaybackController>();
         partnerPlayback->SetClient(partnerGroup->Client());
         partnerScreen = &this->CreateObject("PartnerScreen", true);
+        partnerPages.openPage = [this](const ChoiceStartCommand* choice, ChoiceAnswerType type) {
+            return OpenPartnerPage(choice, type);
+        };
         // The server answers the group event requests of the runners' choices at once.
         GroupEpisodeEvents::Send = [this](bool begin, bool, const std::string& type,
                                           std::function<void(bool)> done) {
@@ -184,6 +187,30 @@ protected:
         return page;
     }
 
+    // A partner runner on PartnerPages and the partner's controller, loading the script.
+    CommandThreadV1& LoadPartner(const std::string& script) {
+        auto& partnerRunner = this->template AddRunner<CommandThreadV1>("PartnerRunner");
+        partnerRunner.Init(this->DramaEngine(), script, 1);
+        partnerRunner.SetDevice(&partnerPages, partnerPlayback);
+        partnerPages.runner = &partnerRunner;
+        partnerRunner.Load(1);
+        return partnerRunner;
+    }
+    // Whether the thread has finished loading within `frames`.
+    bool Loaded(const CommandThreadV1& thread, int frames) {
+        return this->RunUntil([&] { return thread.STATUS() != COMMAND_STATUS::INITIALIZING; }, frames);
+    }
+    // Whether this device's runner and the partner's both wait at command `id` within `frames`.
+    bool BothWaitAt(const CommandThreadV1& other, int id, int frames) {
+        return this->RunUntil(
+            [&] {
+                return this->runner->STATUS() == COMMAND_STATUS::WAITING &&
+                       other.STATUS() == COMMAND_STATUS::WAITING && this->runner->CommandId() == id &&
+                       other.CommandId() == id;
+            },
+            frames);
+    }
+
     static platform::scene::GameObject* Child(ChoiceSelectPageWindow* page, const std::string& name) {
         return page ? FindDescendant(page->GetTransform(), name) : nullptr;
     }
@@ -207,6 +234,7 @@ protected:
     GroupScenarioManager* partnerGroup = nullptr;
     GroupScenarioPlaybackController* partnerPlayback = nullptr;
     platform::scene::GameObject* partnerScreen = nullptr;
+    PartnerPages partnerPages;             // the partner runner's pages
     std::vector<std::string> groupEvents;  // "begin <type>" / "end <type>", as the server got them
 };
 

@@ -1,7 +1,7 @@
-// The timing QTE in group play on two in-process devices: with SoloPlay the page ends without
-// the waiting modal, without it the waiting modal follows the result until the page closes;
-// either way the outcome is written for the partner and the page finishes, as the group
-// playback has no QTE phase to take the outcome.
+// The timing QTE page in group play on two in-process devices. Played together, the page hands
+// its outcome to the playback controller and finishes only once the partner's outcome is in,
+// with the waiting modal after its result; played alone it ends through the controller at once
+// without the modal; with no QTE phase running the page writes the outcome itself.
 #include <gtest/gtest.h>
 
 #include "base/AudioManager.h"
@@ -18,31 +18,84 @@ using QteGroup = game::testing::GroupPlayStage<game::testing::LivePageStage>;
 
 }  // namespace
 
-TEST_F(QteGroup, ATimingQteEndsWithTheWaitingModalUnlessPlayedSolo) {
+TEST_F(QteGroup, ATimingQteReportsThroughTheGroupPlaybackOrWritesItsOutcomeWhenRefused) {
     CreateObject("Managers").AddComponent<AudioManager>();
     ASSERT_TRUE(group->IsConnected());
-    for (const bool solo : {true, false}) {
-        SCOPED_TRACE(solo ? "SoloPlay" : "together");
+    const struct {
+        const char* name;
+        bool solo;
+        bool phaseStarted;  // the runner started the controllers' QTE phase
+        bool partnerWins;
+        bool outcome;
+    } cases[] = {
+        {"SoloPlay", true, true, false, true},
+        {"together, both succeed", false, true, true, true},
+        {"together, the partner fails", false, true, false, false},
+        {"together, no QTE phase", false, false, false, true},
+        {"SoloPlay, no QTE phase", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Game().LoadedSaveData->ChapterFlags.Clear();
+        Log().Clear();
         TimingQteCommand timing;
         timing.PointInterval = 1;
         timing.SuccessAngle = -90;
         timing.SuccessRange = 180;
-        timing.SoloPlay = solo;
+        timing.SoloPlay = c.solo;
         QTEPageWindow* page = ui->OpenQTE(&timing);
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->IsMultiMode());
+        if (c.phaseStarted) {
+            ASSERT_TRUE(playback->StartQTETiming());
+            if (!c.solo) {
+                ASSERT_TRUE(partnerPlayback->StartQTETiming());
+            }
+        }
         Seconds(0.2);
         TapScreen({540, 960});
+        if (c.phaseStarted && !c.solo) {
+            Seconds(3);
+            EXPECT_TRUE(page->IsResultShown());
+            EXPECT_FALSE(page->IsFinished()) << "the partner's outcome is not in yet";
+            EXPECT_EQ(playback->State(), PlaybackState::QTETiming);
+            ASSERT_TRUE(partnerPlayback->SetQTETimingResult(c.partnerWins, nullptr));
+        }
         ASSERT_TRUE(RunUntil([&] { return page->IsFinished(); }, 300));
-        EXPECT_TRUE(Game().GetScenarioFlag("SYS_QTE_RESULT==1", false));
-        EXPECT_TRUE(Log().Contains("no QTE phase"));
-        EXPECT_EQ(page->WaitingModal() != nullptr, !solo);
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT==1", false), c.outcome);
+        EXPECT_EQ(Log().Contains("no QTE phase"), !c.phaseStarted && !c.solo) << Log().Tail();
+        EXPECT_EQ(playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(page->WaitingModal() != nullptr, !c.solo);
         const platform::Ref<TRUIBase> modal(page->WaitingModal());
         page->Hide();
         Frames(2);
         if (modal) {
             EXPECT_FALSE(modal->GetGameObject().ActiveSelf()) << "closing the page hides the modal";
         }
+        ASSERT_TRUE(RunUntil([&] { return partnerPlayback->State() == PlaybackState::Playing; }, 120));
     }
+}
+
+TEST_F(QteGroup, TheRunnerStartsTheSharedTimingQteAndGoesOnOnceBothPlayersHaveEnded) {
+    CreateObject("Managers").AddComponent<AudioManager>();
+    ASSERT_TRUE(group->IsConnected());
+    runner = &StartChapter<CommandThreadV1>(
+        "timing_QTE(pointInterval:1, successRange:180, successAngle:-90)\n"
+        "#after\n");
+    runner->Load(1);
+    ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+    runner->Run();
+    ASSERT_TRUE(RunUntil([&] { return host.QtePage() != nullptr; }, 120));
+    EXPECT_EQ(playback->State(), PlaybackState::QTETiming) << "the runner entered the shared QTE";
+    ASSERT_TRUE(partnerPlayback->StartQTETiming());
+    Seconds(0.2);
+    TapScreen({540, 960});
+    Seconds(3);
+    ASSERT_NE(host.QtePage(), nullptr) << "the runner waits for the partner's outcome";
+    EXPECT_FALSE(host.IsQteFinished());
+    ASSERT_TRUE(partnerPlayback->SetQTETimingResult(false, nullptr));
+    ASSERT_TRUE(RunUntil([&] { return host.QtePage() == nullptr; }, 600)) << "the runner closed the page";
+    EXPECT_FALSE(Game().GetScenarioFlag("SYS_QTE_RESULT==1", true)) << "the partner's miss fails both";
+    EXPECT_FALSE(Log().Contains("no QTE phase")) << Log().Tail();
+    EXPECT_EQ(playback->State(), PlaybackState::Playing);
 }

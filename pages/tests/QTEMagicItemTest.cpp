@@ -206,11 +206,17 @@ struct MagicCase {
     const char* outcome;  // "" while the QTE goes on
     int stageIndex;
     int failSounds;
-    const char* remainTime;
-    const char* limitTime;
-    int magicNum;  // -1: not written yet
-    int requiredMagicNum;
+    // What the QTE wrote to the server log's context.
+    struct Logged {
+        const char* remainTime;
+        const char* limitTime;
+        int magicNum;  // -1: not written yet
+        int requiredMagicNum;
+    } logged;
 };
+
+// The QTE wrote nothing to the log's context yet.
+const MagicCase::Logged kNotLogged = {"", "", -1, 0};
 
 }  // namespace
 
@@ -226,10 +232,7 @@ TEST_F(MagicQte, EdgeCases) {
          "success",
          0,
          0,
-         "",
-         "",
-         1,
-         1},
+         {"", "", 1, 1}},
         {"a corridor of length 200 and width 100 has size (300, 100) and offset (100, 0)",
          {{{100, 100}, {300, 100}, {300, 300}, {300, 300}}},
          0,
@@ -255,10 +258,7 @@ TEST_F(MagicQte, EdgeCases) {
          "",
          0,
          0,
-         "",
-         "",
-         -1,
-         0},
+         kNotLogged},
         {"a point out of order is ignored",
          {kLine},
          0,
@@ -276,10 +276,7 @@ TEST_F(MagicQte, EdgeCases) {
          "success",
          0,
          0,
-         "",
-         "",
-         1,
-         1},
+         {"", "", 1, 1}},
         {"only the current segment's corridor counts",
          {kLine},
          0,
@@ -293,10 +290,7 @@ TEST_F(MagicQte, EdgeCases) {
          "",
          0,
          1,
-         "",
-         "",
-         -1,
-         0},
+         kNotLogged},
         {"lifting on stage 2 keeps stage 2 without a sound",
          {kLine, kOther, kThird},
          0,
@@ -313,10 +307,7 @@ TEST_F(MagicQte, EdgeCases) {
          "",
          1,
          0,
-         "",
-         "",
-         -1,
-         0},
+         kNotLogged},
         {"leaving the corridor on stage 2 rebuilds stage 1 with its guide",
          {kLine, kOther, kThird},
          0,
@@ -333,10 +324,7 @@ TEST_F(MagicQte, EdgeCases) {
          "",
          0,
          1,
-         "",
-         "",
-         -1,
-         0},
+         kNotLogged},
         {"three stages cleared with 3.2 s left of 30",
          {kLine, kOther, kThird},
          30,
@@ -352,10 +340,7 @@ TEST_F(MagicQte, EdgeCases) {
          "success",
          2,
          0,
-         "4",
-         "30",
-         3,
-         3},
+         {"4", "30", 3, 3}},
         {"time up on the second of three stages",
          {kLine, kOther, kThird},
          30,
@@ -368,10 +353,7 @@ TEST_F(MagicQte, EdgeCases) {
          "failed",
          1,
          0,
-         "0",
-         "30",
-         1,
-         3},
+         {"0", "30", 1, 3}},
         {"a miss on stage 3, then time up on stage 1",
          {kLine, kOther, kThird},
          30,
@@ -387,10 +369,7 @@ TEST_F(MagicQte, EdgeCases) {
          "failed",
          0,
          1,
-         "0",
-         "30",
-         0,
-         3},
+         {"0", "30", 0, 3}},
     };
     for (const MagicCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,11 +384,11 @@ TEST_F(MagicQte, EdgeCases) {
         EXPECT_EQ(Outcome, c.outcome);
         EXPECT_EQ(Item->StageIndex(), c.stageIndex);
         EXPECT_EQ(Heard("magic_fail"), c.failSounds);
-        if (c.magicNum >= 0) {
-            EXPECT_EQ(ServerLogContext::QteRemainTime, c.remainTime);
-            EXPECT_EQ(ServerLogContext::QteLimitTime, c.limitTime);
-            EXPECT_EQ(ServerLogContext::MagicNum, c.magicNum);
-            EXPECT_EQ(ServerLogContext::RequiredMagicNum, c.requiredMagicNum);
+        if (c.logged.magicNum >= 0) {
+            EXPECT_EQ(ServerLogContext::QteRemainTime, c.logged.remainTime);
+            EXPECT_EQ(ServerLogContext::QteLimitTime, c.logged.limitTime);
+            EXPECT_EQ(ServerLogContext::MagicNum, c.logged.magicNum);
+            EXPECT_EQ(ServerLogContext::RequiredMagicNum, c.logged.requiredMagicNum);
         } else {
             EXPECT_EQ(ServerLogContext::MagicNum, -1);
         }

@@ -1,15 +1,26 @@
-// Test support for the stand-in handlers' tests: batches sent straight to the handlers, with
-// the bearer a password grant hands out.
+// Test support for the stand-in handlers' tests: call maps, and batches sent straight to the
+// handlers with the bearer a password grant hands out.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/core/Value.h"
 #include "platform/formats/MsgPack.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin_test {
+
+// The call map of request `id` with these fields.
+inline platform::Value CallMap(const char* id,
+                               std::initializer_list<std::pair<const char*, platform::Value>> fields) {
+    platform::ValueMap map;
+    map.Set("id", platform::Value(id));
+    for (const auto& [k, v] : fields) map.Set(k, v);
+    return platform::Value(std::move(map));
+}
 
 // "Bearer <token>" for a token the handlers grant to a password login.
 inline std::string GrantedBearer(standin::StandinHandlers& h) {

@@ -13,13 +13,7 @@
 namespace {
 
 using platform::Value;
-
-Value CallMap(const char* id, std::initializer_list<std::pair<const char*, Value>> fields) {
-    platform::ValueMap map;
-    map.Set("id", Value(id));
-    for (const auto& [k, v] : fields) map.Set(k, v);
-    return Value(std::move(map));
-}
+using standin_test::CallMap;
 
 Value Partners(std::initializer_list<const char*> ids) {
     platform::ValueArray list;

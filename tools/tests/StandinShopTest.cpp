@@ -15,14 +15,8 @@ namespace {
 
 using platform::Value;
 using platform::ValueArray;
+using standin_test::CallMap;
 using standin_test::HandlerBatch;
-
-Value Call(const char* id, std::initializer_list<std::pair<const char*, Value>> fields) {
-    platform::ValueMap map;
-    map.Set("id", Value(id));
-    for (const auto& [k, v] : fields) map.Set(k, v);
-    return Value(std::move(map));
-}
 
 TEST(StandinShop, TheSeedFilesListsAreTheBuiltInOnesAndAMalformedFileIsRefused) {
     standin::StandinHandlers seeded;
@@ -60,9 +54,9 @@ TEST(StandinShop, AReceiptIsCreditedOncePerOrderIdAndAnUnreadableOneAnswersNoId)
         {R"({"order_id":5,"product_id":"standin.ruby.100"})", nullptr, 650},
     };
     for (const auto& c : cases) {
-        const Value answer = batch.Call(h, Call("060006", {{"receipt", Value(c.receipt)},
-                                                           {"currency_code", Value("JPY")},
-                                                           {"localized_price", Value("120")}}));
+        const Value answer = batch.Call(h, CallMap("060006", {{"receipt", Value(c.receipt)},
+                                                              {"currency_code", Value("JPY")},
+                                                              {"localized_price", Value("120")}}));
         ASSERT_TRUE(answer["060006"].IsArray()) << c.receipt;
         const ValueArray expected = c.id ? ValueArray{Value(c.id)} : ValueArray{};
         EXPECT_EQ(answer["060006"].AsArray(), expected) << c.receipt;
@@ -71,20 +65,20 @@ TEST(StandinShop, AReceiptIsCreditedOncePerOrderIdAndAnUnreadableOneAnswersNoId)
     for (const Value& kept : h.State().Shop.Receipts) EXPECT_EQ(kept["receipt"].AsString(), "<redacted>");
 
     EXPECT_TRUE(batch
-                    .Call(h, Call("060008", {{"transaction_ids", Value(ValueArray{Value("A")})},
-                                             {"player_id", Value(std::int32_t{0})},
-                                             {"is_restore", Value(false)}}))
+                    .Call(h, CallMap("060008", {{"transaction_ids", Value(ValueArray{Value("A")})},
+                                                {"player_id", Value(std::int32_t{0})},
+                                                {"is_restore", Value(false)}}))
                     .IsMap());
     EXPECT_TRUE(batch
-                    .Call(h, Call("060008", {{"transaction_ids", Value(ValueArray{})},
-                                             {"player_id", Value("0")},
-                                             {"is_restore", Value(false)}}))
+                    .Call(h, CallMap("060008", {{"transaction_ids", Value(ValueArray{})},
+                                                {"player_id", Value("0")},
+                                                {"is_restore", Value(false)}}))
                     .IsNil())
         << "a player id as text is refused";
     EXPECT_TRUE(batch
-                    .Call(h, Call("060008", {{"transaction_ids", Value(ValueArray{})},
-                                             {"player_id", Value(std::int32_t{0})},
-                                             {"is_restore", Value(std::int32_t{0})}}))
+                    .Call(h, CallMap("060008", {{"transaction_ids", Value(ValueArray{})},
+                                                {"player_id", Value(std::int32_t{0})},
+                                                {"is_restore", Value(std::int32_t{0})}}))
                     .IsNil())
         << "a restore flag as an integer is refused";
     EXPECT_EQ(h.State().Shop.Completions.size(), 1u);

@@ -90,25 +90,19 @@ TEST_F(StandinStory, ANewChapterSaveNamesTheStoryOfItsEpisode) {
 TEST_F(StandinStory, StoryEndCallsOfTheWrongKindChangeNothing) {
     standin::StandinHandlers h;
     h.State().Catalogue.EndBonusRubies = 5;
-    auto call = [](const char* id, std::initializer_list<std::pair<const char*, Value>> fields) {
-        platform::ValueMap map;
-        map.Set("id", Value(id));
-        for (const auto& [k, v] : fields) map.Set(k, v);
-        return Value(std::move(map));
-    };
     auto save = [&](const char* episode, Value command, Value data) {
-        return call("050004", {{"drama_id", Value("1")},
-                               {"episode_id", Value(episode)},
-                               {"story_id", Value("1")},
-                               {"point", Value("0")},
-                               {"chapter_id", Value("1")},
-                               {"command_id", std::move(command)},
-                               {"save_slot", Value("1")},
-                               {"data", std::move(data)}});
+        return standin_test::CallMap("050004", {{"drama_id", Value("1")},
+                                                {"episode_id", Value(episode)},
+                                                {"story_id", Value("1")},
+                                                {"point", Value("0")},
+                                                {"chapter_id", Value("1")},
+                                                {"command_id", std::move(command)},
+                                                {"save_slot", Value("1")},
+                                                {"data", std::move(data)}});
     };
     auto end = [&](const char* episode, Value chapter) {
-        return call("050017",
-                    {{"drama_id", Value("1")}, {"episode_id", Value(episode)}, {"chapter_id", chapter}});
+        return standin_test::CallMap(
+            "050017", {{"drama_id", Value("1")}, {"episode_id", Value(episode)}, {"chapter_id", chapter}});
     };
     const struct {
         const char* Name;

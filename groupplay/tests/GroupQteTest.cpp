@@ -1,0 +1,198 @@
+// The QTE values two devices publish and the controller's timing QTE phase: the rapid-tap values
+// travel as one event and, like the QTE state and outcome, are taken from the partner only in
+// range; the timing QTE's outcome is the same on both devices and succeeds only when both
+// players succeed; a QTE played alone ends at once; the phase refuses what it cannot take.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/ServerLogContext.h"
+#include "data/UserSaveData.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
+#include "platform/core/Value.h"
+
+namespace {
+
+using namespace game;
+using Kind = RealtimeSession::Delivery::Kind;
+using V = platform::Value;
+
+class GroupQte : public game::testing::GroupDevicesTest {
+protected:
+    struct Device {
+        GroupScenarioManager* Group = nullptr;
+        GroupScenarioPlaybackController* Playback = nullptr;
+        std::vector<std::string> Heard;
+
+        RealtimeSession& Session() const { return *Group->Client(); }
+        RealtimePlayer& Local() const { return *Session().GetLocalPlayer(); }
+        RealtimePlayer* Partner() const { return game::testing::PartnerIn(Session()); }
+        bool Report(bool success) {
+            // The server-log figure of the partner's outcome as this device wrote it.
+            return Playback->SetQTETimingResult(
+                success, [this] { Heard.push_back("reported " + ServerLogContext::QteMemberIsCleared); });
+        }
+    };
+
+    void SetUp() override {
+        GroupDevicesTest::SetUp();
+        Game().LoadedSaveData = std::make_shared<UserSaveData>();
+        a = MakeDevice("A");
+        b = MakeDevice("B");
+        Frames(2);
+    }
+    Device MakeDevice(const std::string& name) {
+        Device d;
+        d.Group = &AddGroupManager(name);
+        d.Playback = &AddPlayback(name, *d.Group);
+        return d;
+    }
+    static V TapData(V count, V state, V result) {
+        V payload = V::Map();
+        payload.Set(std::uint8_t{1}, std::move(count));
+        payload.Set(std::uint8_t{2}, std::move(state));
+        payload.Set(std::uint8_t{3}, std::move(result));
+        return payload;
+    }
+
+    Device a, b;
+};
+
+using Heard = std::vector<std::string>;
+
+TEST_F(GroupQte, TheRapidTapValuesReachThePartnersCopyTogether) {
+    a.Local().SetQTEBarrageCount(7);
+    a.Local().SetQTESyncState(QTESyncState::Play);
+    a.Local().SetQTEBarrageResult(QTEResultState::Init);
+    EXPECT_FALSE(a.Local().IsSendQTETapData());
+    ASSERT_TRUE(RunUntil([&] { return b.Partner()->QTEBarrageCount() == 7; }, 60));
+    EXPECT_TRUE(a.Local().IsSendQTETapData());
+    EXPECT_EQ(b.Partner()->QTESyncState(), QTESyncState::Play);
+    EXPECT_EQ(b.Partner()->QTEBarrageResult(), QTEResultState::Init);
+}
+
+TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
+    const int partner = a.Partner()->ActorId;
+    const V i32 = V(std::int32_t{0});
+    const struct {
+        const char* name;
+        RealtimeEventCode code;
+        V payload;
+        bool taken;
+        std::int32_t count;
+        QTESyncState sync;
+        QTEResultState barrageResult;
+        QTEState state;
+        QTEResultState result;
+    } cases[] = {
+        {"tap data", RealtimeEventCode::QTETapData,
+         TapData(V(std::int32_t{5}), V(std::int32_t{13}), V(std::int32_t{3})), true, 5,
+         QTESyncState::NetworkErrorFail, QTEResultState::Failed, QTEState::None, QTEResultState::None},
+        {"sync state 14", RealtimeEventCode::QTETapData,
+         TapData(V(std::int32_t{5}), V(std::int32_t{14}), V(std::int32_t{2})), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"sync state -1", RealtimeEventCode::QTETapData,
+         TapData(V(std::int32_t{5}), V(std::int32_t{-1}), V(std::int32_t{2})), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"barrage result 4", RealtimeEventCode::QTETapData,
+         TapData(V(std::int32_t{5}), V(std::int32_t{3}), V(std::int32_t{4})), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"tap count as text", RealtimeEventCode::QTETapData,
+         TapData(V("5"), V(std::int32_t{3}), V(std::int32_t{2})), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"tap data no map", RealtimeEventCode::QTETapData, i32, false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"QTE state 3", RealtimeEventCode::QTEState, V(std::int32_t{3}), true, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::End, QTEResultState::None},
+        {"QTE state 4", RealtimeEventCode::QTEState, V(std::int32_t{4}), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"QTE result 3", RealtimeEventCode::QTEResult, V(std::int32_t{3}), true, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::Failed},
+        {"QTE result 4", RealtimeEventCode::QTEResult, V(std::int32_t{4}), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"QTE result -1", RealtimeEventCode::QTEResult, V(std::int32_t{-1}), false, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The partner's copy starts afresh for each case.
+        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTETapData,
+                             TapData(V(std::int32_t{0}), V(std::int32_t{0}), V(std::int32_t{0}))});
+        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEState, i32});
+        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEResult, i32});
+        Frames(1);
+        Log().Clear();
+        a.Session().Deliver({Kind::PlayerEvent, partner, {}, c.code, c.payload});
+        Frames(1);
+        const RealtimePlayer& seen = *a.Partner();
+        EXPECT_EQ(seen.QTEBarrageCount(), c.count);
+        EXPECT_EQ(seen.QTESyncState(), c.sync);
+        EXPECT_EQ(seen.QTEBarrageResult(), c.barrageResult);
+        EXPECT_EQ(seen.QTEState(), c.state);
+        EXPECT_EQ(seen.QTEResult(), c.result);
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+    }
+}
+
+TEST_F(GroupQte, ATimingQteSucceedsOnBothDevicesOnlyWhenBothPlayersSucceed) {
+    const struct {
+        bool a, b, outcome;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a ? "A succeeds" : "A fails") + (c.b ? ", B succeeds" : ", B fails"));
+        a.Heard.clear();
+        b.Heard.clear();
+        Game().SetSystemScenarioFlag("SYS_QTE_RESULT", !c.outcome, false);
+        ASSERT_TRUE(a.Playback->StartQTETiming());
+        ASSERT_TRUE(b.Playback->StartQTETiming());
+        EXPECT_FALSE(a.Playback->StartQTETiming()) << "only from Playing";
+        EXPECT_EQ(a.Playback->State(), PlaybackState::QTETiming);
+        Frames(10);
+        ASSERT_TRUE(a.Report(c.a));
+        Frames(20);
+        EXPECT_EQ(a.Heard, Heard{}) << "nothing is reported before the partner's outcome is in";
+        EXPECT_EQ(a.Playback->State(), PlaybackState::QTETiming);
+        ASSERT_TRUE(b.Report(c.b));
+        ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty() && !b.Heard.empty(); }, 120));
+        EXPECT_EQ(a.Heard, Heard{std::string("reported ") + (c.b ? "1" : "0")}) << "the partner's outcome";
+        EXPECT_EQ(b.Heard, Heard{std::string("reported ") + (c.a ? "1" : "0")});
+        EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(a.Playback->QTETimingPhase_(), QTETimingPhase::End);
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !c.outcome), c.outcome);
+        EXPECT_EQ(a.Partner()->QTEResult(), c.b ? QTEResultState::Success : QTEResultState::Failed);
+        Frames(5);
+        EXPECT_EQ(a.Heard.size(), 1u) << "once";
+    }
+}
+
+TEST_F(GroupQte, TheTimingPhaseRefusesOutsideItsStatesAndASoloQteEndsAtOnce) {
+    EXPECT_FALSE(a.Report(true)) << "no QTE phase runs";
+    Frames(5);
+    EXPECT_EQ(a.Heard, Heard{});
+
+    for (const bool success : {true, false}) {
+        SCOPED_TRACE(success);
+        Game().SetSystemScenarioFlag("SYS_QTE_RESULT", !success, false);
+        ASSERT_TRUE(a.Playback->StartQTETiming());
+        a.Playback->GroupSoloQteEnd(success, [&] { a.Heard.push_back("solo"); });
+        EXPECT_EQ(a.Heard, Heard{"solo"}) << "at once, without the partner";
+        EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !success), success);
+        a.Heard.clear();
+    }
+
+    ASSERT_TRUE(a.Playback->StartSelectChoices(40, ChoiceAnswerType::Group));
+    EXPECT_FALSE(a.Playback->StartQTETiming()) << "a choice runs";
+    EXPECT_FALSE(a.Report(true));
+    a.Playback->GroupSoloQteEnd(true, [&] { a.Heard.push_back("solo"); });
+    EXPECT_EQ(a.Heard, Heard{"solo"});
+    EXPECT_EQ(a.Playback->State(), PlaybackState::SelectChoices) << "the choice keeps running";
+}
+
+}  // namespace
