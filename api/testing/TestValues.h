@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiRecordBase.h"
+#include "data/GroupRoomState.h"
 #include "platform/core/Value.h"
 #include "tools/standin/StandinHandlers.h"
 
@@ -48,5 +49,19 @@ inline GroupScenarioIdentity Identity(std::int32_t player, std::optional<std::ve
     identity.PartnerMatchingIdentifiers = std::move(partners);
     return identity;
 }
+
+// A connected room the records see as joined: its name, whether this device is the host and
+// whether auto play is kept, as a test sets them.
+class JoinedRoom : public GroupRoomState {
+public:
+    bool IsConnected() const override { return true; }
+    bool IsHost() const override { return Host; }
+    bool KeepsAutoMode() const override { return KeepsAuto; }
+    std::string JoinedRoomName() const override { return Name; }
+
+    std::string Name = "room_abc";
+    bool Host = true;
+    bool KeepsAuto = false;
+};
 
 }  // namespace game::testing

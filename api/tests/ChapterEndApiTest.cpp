@@ -214,14 +214,7 @@ TEST(ChapterEndRecords, EachPlayerFindsTheFirstEntryUnderItsMatchingIdentifier) 
 }
 
 // A joined room for the records that carry the identity only inside one.
-class JoinedRoom : public GroupRoomState {
-public:
-    bool IsConnected() const override { return true; }
-    bool IsHost() const override { return true; }
-    bool KeepsAutoMode() const override { return false; }
-    std::string JoinedRoomName() const override { return "room_abc"; }
-};
-JoinedRoom g_room;
+game::testing::JoinedRoom g_room;
 
 class ChapterEndCalls : public ApiTestServer {
 protected:

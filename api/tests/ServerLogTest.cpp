@@ -25,15 +25,12 @@ using game::testing::ApiTestServer;
 using game::testing::KeyShape;
 using platform::Value;
 
-class JoinedRoom : public GroupRoomState {
-public:
-    bool IsConnected() const override { return true; }
-    bool IsHost() const override { return false; }
-    bool KeepsAutoMode() const override { return true; }
-    std::string JoinedRoomName() const override { return Name; }
-    std::string Name = "room_abc";
-};
-JoinedRoom g_room;
+game::testing::JoinedRoom g_room = [] {
+    game::testing::JoinedRoom room;
+    room.Host = false;
+    room.KeepsAuto = true;
+    return room;
+}();
 
 // The record parts the expected texts are written with: the common figures inside the room
 // (with and without auto play) and a record at its defaults.

@@ -58,14 +58,11 @@ std::vector<std::string> WireShape(const platform::ValueArray& maps) {
     return out;
 }
 
-class JoinedRoom : public GroupRoomState {
-public:
-    bool IsConnected() const override { return true; }
-    bool IsHost() const override { return true; }
-    bool KeepsAutoMode() const override { return false; }
-    std::string JoinedRoomName() const override { return "room_shop"; }
-};
-JoinedRoom g_room;
+game::testing::JoinedRoom g_room = [] {
+    game::testing::JoinedRoom room;
+    room.Name = "room_shop";
+    return room;
+}();
 
 class ShopCalls : public ApiTestServer {
 protected:
