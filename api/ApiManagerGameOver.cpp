@@ -59,17 +59,12 @@ void ApiManager::RequestGameOverRecover(bool skip, const GroupScenarioIdentity& 
         pending.DramaId = dramaId;
         pending.PlayerId = identity.PlayerId;
         pending.Partners = identity.PartnerMatchingIdentifiers;
-        if (skip) {
-            GameOverSkipRequest request;
+        auto pack = [&](auto request) {
             request.GroupScenarioIdentity = identity;
             request.drama_id = dramaId;
-            pending.Batch = request.packed();
-        } else {
-            GameOverContinueRequest request;
-            request.GroupScenarioIdentity = identity;
-            request.drama_id = dramaId;
-            pending.Batch = request.packed();
-        }
+            return request.packed();
+        };
+        pending.Batch = skip ? pack(GameOverSkipRequest{}) : pack(GameOverContinueRequest{});
         m_pendingRecover = std::move(pending);
     } else {
         Log::Info("The game-over {} is sent again as it was first packed", skip ? "skip" : "continue");

@@ -86,13 +86,7 @@ void ApiManager::RequestPurchaseComplete(const PurchaseCompleteRequest& request,
         headers = std::make_shared<ApiHeaders>();
         headers->Set("X-ignoreError", "1");
     }
-    SendRequest(
-        request.packed(),
-        [onSuccess = std::move(onSuccess)](MsgPackView) -> Status {
-            if (onSuccess) onSuccess();
-            return {};
-        },
-        std::move(onFailure), std::move(headers));
+    SendRequest(request.packed(), AnswerIgnored(std::move(onSuccess)), std::move(onFailure), std::move(headers));
 }
 
 void ApiManager::RequestDummyPurchase(const ShopProductData& product, std::function<void()> onSuccess,

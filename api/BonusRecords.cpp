@@ -4,6 +4,7 @@
 
 #include "api/GroupEpisodeRecords.h"
 #include "api/StorySession.h"
+#include "api/UserStatusRecords.h"
 #include "data/GroupRoomState.h"
 
 namespace game {
@@ -44,19 +45,21 @@ ApiBatch ScenarioTicketBonusAdRequest::packed() const {
     return batch;
 }
 
-ApiBatch MiniGameStartRequest::packed() const {
+namespace {
+
+// A mini-game call and the user status it changes.
+ApiBatch WithUserStatus(const char* apiId) {
     ApiBatch batch;
-    batch.Call(ApiId);
-    batch.Call("050001");
+    batch.Call(apiId);
+    batch.Call(UserStatusResponse::ApiId);
     return batch;
 }
 
-ApiBatch MiniGameAdBonusRequest::packed() const {
-    ApiBatch batch;
-    batch.Call(ApiId);
-    batch.Call("050001");
-    return batch;
-}
+}  // namespace
+
+ApiBatch MiniGameStartRequest::packed() const { return WithUserStatus(ApiId); }
+
+ApiBatch MiniGameAdBonusRequest::packed() const { return WithUserStatus(ApiId); }
 
 namespace {
 
