@@ -275,11 +275,13 @@ void PlayChapter::PlayChoice() {
 std::optional<glm::vec2> PlayChapter::FindObjectOnScreen(std::string_view id) {
     using platform::loop::Screen;
     glm::vec2 sum{0.0f};
+    glm::vec2 first{0.0f};
     int hits = 0;
     for (int y = ObjectSearchStep / 2; y < Screen::Height(); y += ObjectSearchStep)
         for (int x = ObjectSearchStep / 2; x < Screen::Width(); x += ObjectSearchStep) {
             const glm::vec2 p{static_cast<float>(x), static_cast<float>(y)};
             if (game::CanvasManager::HitTest(p) == id) {
+                if (hits == 0) first = p;
                 sum += p;
                 ++hits;
             }
@@ -287,13 +289,7 @@ std::optional<glm::vec2> PlayChapter::FindObjectOnScreen(std::string_view id) {
     if (hits == 0) return std::nullopt;
     const glm::vec2 middle = sum / static_cast<float>(hits);
     // A hollow or bent shape's middle may miss it: then its first point found.
-    if (game::CanvasManager::HitTest(middle) == id) return middle;
-    for (int y = ObjectSearchStep / 2; y < Screen::Height(); y += ObjectSearchStep)
-        for (int x = ObjectSearchStep / 2; x < Screen::Width(); x += ObjectSearchStep) {
-            const glm::vec2 p{static_cast<float>(x), static_cast<float>(y)};
-            if (game::CanvasManager::HitTest(p) == id) return p;
-        }
-    return std::nullopt;
+    return game::CanvasManager::HitTest(middle) == id ? middle : first;
 }
 
 void PlayChapter::PlayObjectChoice() {
