@@ -26,15 +26,6 @@ const DramaMasterData* CurrentDrama() {
 
 }  // namespace
 
-AppManager* AppManager::Instantiate() {
-    if (AppManager* live = Instance()) return live;
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<AppManager>();
-    return Instance();
-}
 
 void AppManager::Awake() {
     if (DestroyIfNotInstance()) return;

@@ -28,8 +28,6 @@ public:
     // A resume asks for a new login when more than this many seconds passed since the last.
     static constexpr double LoginInterval = 3600;
 
-    // The live instance, made on its own object (under "Managers" when there is one).
-    static AppManager* Instantiate();
 
     void Awake() override;
     void Start() override;

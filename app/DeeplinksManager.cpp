@@ -58,15 +58,6 @@ platform::Result<std::string> HostOf(std::string_view authority) {
 
 }  // namespace
 
-DeeplinksManager* DeeplinksManager::Instantiate() {
-    if (DeeplinksManager* live = Instance()) return live;
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<DeeplinksManager>();
-    return Instance();
-}
 
 void DeeplinksManager::Awake() {
     if (DestroyIfNotInstance()) return;

@@ -22,8 +22,6 @@ public:
         AppManager::CommandArguments Arguments;
     };
 
-    // The live instance, made on its own object (under "Managers" when there is one).
-    static DeeplinksManager* Instantiate();
 
     void Awake() override;
     // The links the platform has delivered since the last frame, each to onDeeplink.

@@ -27,15 +27,6 @@ const char* ToString(PlatformLoginType type) {
     return "Unknown";
 }
 
-LoginManager* LoginManager::Instantiate() {
-    if (LoginManager* live = Instance()) return live;
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<LoginManager>();
-    return Instance();
-}
 
 void LoginManager::Awake() {
     if (DestroyIfNotInstance()) return;

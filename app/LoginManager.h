@@ -24,9 +24,6 @@ const char* ToString(PlatformLoginType type);
 class LoginManager : public ManagerSingleton<LoginManager> {
     PF_COMPONENT(LoginManager, ManagerSingleton<LoginManager>)
 public:
-    // The live manager; without one, a new object named after the class carries it, under the
-    // object "Managers" when that exists.
-    static LoginManager* Instantiate();
 
     // While it lives, the server login reads the account id through LoginContext.
     void Awake() override;

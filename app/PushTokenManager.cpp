@@ -16,15 +16,6 @@ using platform::log::Log;
 using platform::services::DependencyStatus;
 using platform::services::Services;
 
-PushTokenManager* PushTokenManager::Instantiate() {
-    if (PushTokenManager* live = Instance()) return live;
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<PushTokenManager>();
-    return Instance();
-}
 
 void PushTokenManager::Awake() {
     if (DestroyIfNotInstance()) return;

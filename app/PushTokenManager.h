@@ -17,9 +17,6 @@ namespace game {
 class PushTokenManager : public ManagerSingleton<PushTokenManager> {
     PF_COMPONENT(PushTokenManager, ManagerSingleton<PushTokenManager>)
 public:
-    // The live manager; without one, a new object named after the class carries it, under the
-    // object "Managers" when that exists.
-    static PushTokenManager* Instantiate();
 
     void Awake() override;
     void Start() override;

@@ -38,6 +38,16 @@ public:
     }
     // True while a live instance is cached; it does not search.
     static bool IsInstantiated() { return static_cast<bool>(s_instance); }
+    // The live instance, else a new one on its own object named after the type, under
+    // "Managers" when that object exists.
+    static T* Instantiate() {
+        if (T* live = Instance()) return live;
+        platform::scene::Transform* parent = nullptr;
+        if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
+            parent = &managers->GetTransform();
+        platform::scene::GameObject::Create(T::StaticTypeName(), false, parent).template AddComponent<T>();
+        return Instance();
+    }
 
     ManagerSingleton() {
         m_nextLive = s_firstLive;

@@ -52,15 +52,6 @@ void AdManager::Describe(platform::scene::Schema<AdManager>& s) {
     s.Field("m_placementId", &AdManager::m_placementId);
 }
 
-AdManager* AdManager::Instantiate() {
-    if (AdManager* live = Instance()) return live;
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<AdManager>();
-    return Instance();
-}
 
 void AdManager::Awake() {
     if (DestroyIfNotInstance()) return;

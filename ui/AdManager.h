@@ -28,9 +28,6 @@ public:
     // The wait of the reload routines.
     static constexpr float ReloadDelaySeconds = 1.0f;
 
-    // The live manager; without one, a new object named after the class carries it, under the
-    // object "Managers" when that exists.
-    static AdManager* Instantiate();
 
     std::string m_placementId;
 

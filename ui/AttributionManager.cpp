@@ -20,12 +20,7 @@ using platform::storage::Preferences;
 AttributionManager* AttributionManager::Instantiate() {
     if (AttributionManager* live = Instance()) return live;
     MVPConfigAsset::Load();
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<AttributionManager>();
-    return Instance();
+    return ManagerSingleton::Instantiate();
 }
 
 void AttributionManager::Initialize() {

@@ -155,15 +155,6 @@ void DropCompletion(const std::vector<std::string>& transactionIds) {
 
 }  // namespace
 
-PurchaseManager* PurchaseManager::Instantiate() {
-    if (PurchaseManager* live = Instance()) return live;
-    platform::scene::Transform* parent = nullptr;
-    if (platform::scene::GameObject* managers = platform::scene::GameObject::Find("Managers"))
-        parent = &managers->GetTransform();
-    auto& object = platform::scene::GameObject::Create(StaticTypeName(), false, parent);
-    object.AddComponent<PurchaseManager>();
-    return Instance();
-}
 
 void PurchaseManager::Awake() {
     if (DestroyIfNotInstance()) return;

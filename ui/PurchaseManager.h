@@ -34,9 +34,6 @@ public:
     // The waits before each quiet resend of a failed purchase completion.
     static constexpr double CompletionResendDelays[] = {1.0, 2.0, 4.0};
 
-    // The live manager; without one, a new object named after the class carries it, under the
-    // object "Managers" when that exists.
-    static PurchaseManager* Instantiate();
 
     void Awake() override;
     void OnDestroy() override;
