@@ -334,6 +334,15 @@ def localised_texts():
         ("GET_ADBONUS_POINT", "Watch a video for a bonus"),
         ("GSD18_L28_MESSAGE", "Watch a video to get more tickets!"),
         ("GSD18_L28_BUTTON", "Watch"),
+        ("NAME", "Name"),
+        ("INPUT_NAME", "What should the story call you?"),
+        ("DEFAULT_MALE_NAME", "Liam"),
+        ("DEFAULT_FEMALE_NAME", "Emma"),
+        ("QUESTIONNAIRE_TITLE", "Thank you for playing"),
+        ("QUESTIONNAIRE_NEXT", "Next"),
+        ("QUESTIONNAIRE_OTHER_APPS", "Thank you for playing to the end! More stories are waiting for you."),
+        ("DEBUG_END_CHAPTER_MIDDLE", "Count this chapter as finished?"),
+        ("DEBUG_END_CHAPTER_LAST", "Count the last chapter as finished?"),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:
