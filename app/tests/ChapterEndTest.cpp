@@ -421,7 +421,8 @@ TEST_F(DeveloperChapterEnd, TheLastChapterLeadsToTheReviewTheMessageAndTheTitle)
     })) << Log().Tail();
     EXPECT_FALSE(OpenPage());
     review->OnCancel();
-    const std::vector<std::string> message = {"Thank you for playing to the end! More stories are waiting for you.|"};
+    const std::vector<std::string> message = {
+        "Thank you for playing to the end! More stories are waiting for you.|"};
     ASSERT_TRUE(Pump([&] { return Modals->Dialogs == message; })) << Log().Tail();
     auto* scenes = game::GlobalSceneManager::Instance();
     Seconds(1);
