@@ -334,6 +334,16 @@ def localised_texts():
         ("GET_ADBONUS_POINT", "Watch a video for a bonus"),
         ("GSD18_L28_MESSAGE", "Watch a video to get more tickets!"),
         ("GSD18_L28_BUTTON", "Watch"),
+        ("GSD11_HINT_SELECT_TITLE", "Hints"),
+        ("GSD11_HINT_EXPLAIN", "Hints open one after another. A locked hint can be bought with rubies."),
+        ("GSD11_HINT_EXPLAIN_GROUP", "Hints open one after another. A locked hint is bought with rubies once you both choose it."),
+        ("GSD11_HINT", "Hint"),
+        ("GSD11_HINT1", "Hint 1"),
+        ("GSD11_HINT2", "Hint 2"),
+        ("GSD11_HINT3", "Hint 3"),
+        ("GSD11_ANSWER", "Answer"),
+        ("GSD11_HINT_STILL_LOCKED", "The hint could not be unlocked. Nothing more was bought; please try again."),
+        ("GSD11_HINT_PURCHASE_FAILED", "The hint could not be bought. Please try again."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:
