@@ -2,7 +2,8 @@
 // of a room. It never talks to the partner directly: it publishes the local player's values,
 // waits until they went out and reads what the partner published. It runs the shared choice of
 // the story (the runner starts it, the choice page reports the local pick, the partner's pick or
-// an abort comes back through callbacks, an agreed premium option is bought before it executes)
+// an abort comes back through callbacks, an agreed premium option is bought before it executes),
+// the decisions both players take outside the script (GroupScenarioPlaybackControllerOutGame.cpp)
 // and holds the per-frame error checks that ending a game switches off.
 #pragma once
 
@@ -229,7 +230,7 @@ public:
     static constexpr float PartnerAbsenceWaitTime = 1800.0f;
 
     ScenarioEndPhase ScenarioEndPhase_() const { return m_scenarioEndPhase; }
-    // Seconds the running next-chapter choice has waited.
+    // Seconds the running next-chapter choice, or choice outside the story, has waited.
     float ElapsedTotal() const { return m_elapsedTotal; }
 
 private:
