@@ -343,6 +343,16 @@ def localised_texts():
         ("QUESTIONNAIRE_OTHER_APPS", "Thank you for playing to the end! More stories are waiting for you."),
         ("DEBUG_END_CHAPTER_MIDDLE", "Count this chapter as finished?"),
         ("DEBUG_END_CHAPTER_LAST", "Count the last chapter as finished?"),
+        ("GSD11_HINT_SELECT_TITLE", "Hints"),
+        ("GSD11_HINT_EXPLAIN", "Hints open one after another. A locked hint can be bought with rubies."),
+        ("GSD11_HINT_EXPLAIN_GROUP", "Hints open one after another. A locked hint is bought with rubies once you both choose it."),
+        ("GSD11_HINT", "Hint"),
+        ("GSD11_HINT1", "Hint 1"),
+        ("GSD11_HINT2", "Hint 2"),
+        ("GSD11_HINT3", "Hint 3"),
+        ("GSD11_ANSWER", "Answer"),
+        ("GSD11_HINT_STILL_LOCKED", "The hint could not be unlocked. Nothing more was bought; please try again."),
+        ("GSD11_HINT_PURCHASE_FAILED", "The hint could not be bought. Please try again."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:
