@@ -334,6 +334,10 @@ def localised_texts():
         ("GET_ADBONUS_POINT", "Watch a video for a bonus"),
         ("GSD18_L28_MESSAGE", "Watch a video to get more tickets!"),
         ("GSD18_L28_BUTTON", "Watch"),
+        ("GSD24_SESSION_ALERT1_TITLE", "Your partner is away"),
+        ("GSD24_SESSION_ALERT1_DESC", "Your partner has lost the connection. Leave the story, or keep waiting?"),
+        ("QTE_BARRAGE_ERR_1", "The connection was lost. The tapping starts again."),
+        ("QTE_BARRAGE_ERR_2", "The connection was lost again. This round counts as missed."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

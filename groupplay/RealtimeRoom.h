@@ -3,6 +3,7 @@
 // RealtimeSession that joined it.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -48,5 +49,12 @@ struct RealtimeRoom {
         return active >= MaxPlayers;
     }
 };
+
+// Every player of the room, the local one included, satisfies pred.
+template <class Pred>
+bool AllPlayers(const RealtimeRoom& room, Pred pred) {
+    return std::all_of(room.Players.begin(), room.Players.end(),
+                       [&](const auto& p) { return pred(p.second); });
+}
 
 }  // namespace game

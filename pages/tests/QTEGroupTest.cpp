@@ -99,3 +99,39 @@ TEST_F(QteGroup, TheRunnerStartsTheSharedTimingQteAndGoesOnOnceBothPlayersHaveEn
     EXPECT_FALSE(Log().Contains("no QTE phase")) << Log().Tail();
     EXPECT_EQ(playback->State(), PlaybackState::Playing);
 }
+
+TEST_F(QteGroup, TheRunnerStartsTheSharedPhaseOfEachQteKind) {
+    CreateObject("Managers").AddComponent<AudioManager>();
+    const struct {
+        const char* script;
+        PlaybackState state;
+        bool magicSolo;
+    } cases[] = {
+        {"barrage_QTE(targetCount:3, timeLimit:0)\n", PlaybackState::QTEBarrage, false},
+        {"magic_qte(timeLimit:20)\n{\nmagic_qte_data\n{\nmagic_qte_target_point(400, 1000)\n"
+         "magic_qte_target_point(680, 1000)\n}\n}\n",
+         PlaybackState::QTEMagic, false},
+        {"magic_qte(timeLimit:20, solo_play:true)\n{\nmagic_qte_data\n{\nmagic_qte_target_point(400, 1000)\n"
+         "magic_qte_target_point(680, 1000)\n}\n}\n",
+         PlaybackState::QTEMagic, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(playback->State(), PlaybackState::Playing);
+        Log().Clear();
+        runner = &StartChapter<CommandThreadV1>(std::string(c.script) + "#after\n");
+        runner->Load(1);
+        ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+        runner->Run();
+        ASSERT_TRUE(RunUntil([&] { return host.QtePage() != nullptr; }, 120));
+        EXPECT_EQ(playback->State(), c.state);
+        EXPECT_EQ(playback->QTEMagicSoloPlay(), c.magicSolo);
+        EXPECT_FALSE(Log().Contains("took no shared")) << Log().Tail();
+        // The page's outcome goes to the controller, which takes it.
+        ASSERT_TRUE(playback->SetQTETimingResult(false, nullptr));
+        playback->GroupSoloQteEnd(false, nullptr);
+        host.HideQte();
+        runner->Terminate();
+        Frames(2);
+    }
+}
