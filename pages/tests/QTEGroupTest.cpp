@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/AudioManager.h"
+#include "base/ServerLogContext.h"
 #include "engine/QteCommands.h"
 #include "engine/testing/LivePageStage.h"
 #include "pages/QTEPageWindow.h"
@@ -133,5 +134,39 @@ TEST_F(QteGroup, TheRunnerStartsTheSharedPhaseOfEachQteKind) {
         host.HideQte();
         runner->Terminate();
         Frames(2);
+    }
+}
+
+TEST_F(QteGroup, AMagicQteHandsItsOutcomeToTheGroupPlaybackAloneOrTogether) {
+    CreateObject("Managers").AddComponent<AudioManager>();
+    for (const bool solo : {true, false}) {
+        SCOPED_TRACE(solo ? "alone" : "together");
+        Log().Clear();
+        Game().SetSystemScenarioFlag("SYS_QTE_MAGIC_RESULT", true, false);
+        MagicQteCommand magic;
+        magic.TimeLimit = 1;
+        magic.SoloPlay = solo;
+        QTEPageWindow* page = ui->OpenQTE(&magic);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(playback->StartQTEMagic(solo));
+        if (!solo) {
+            ASSERT_TRUE(partnerPlayback->StartQTEMagic(false));
+        }
+        ASSERT_TRUE(RunUntil([&] { return page->IsResultShown(); }, 300));
+        const auto ownOutcome = [] { return ServerLogContext::QteIsCleared == "1"; };
+        if (!solo) {
+            Frames(10);
+            EXPECT_FALSE(page->IsFinished()) << "the partner's outcome is not in yet";
+            EXPECT_EQ(playback->State(), PlaybackState::QTEMagic);
+            ASSERT_TRUE(partnerPlayback->SetQTETimingResult(true, nullptr));
+        }
+        ASSERT_TRUE(RunUntil([&] { return page->IsFinished(); }, 300));
+        EXPECT_FALSE(Log().Contains("no QTE phase")) << "the controller took the outcome";
+        // The partner succeeds: the flag is this device's outcome, also when played together.
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_MAGIC_RESULT==1", !ownOutcome()), ownOutcome());
+        EXPECT_EQ(playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(playback->QTEMagicPhase_(), QTEMagicPhase::End);
+        page->Hide();
+        ASSERT_TRUE(RunUntil([&] { return partnerPlayback->State() == PlaybackState::Playing; }, 120));
     }
 }
