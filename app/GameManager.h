@@ -44,6 +44,11 @@ class GameManager : public ManagerSingleton<GameManager>, public RunningStory {
 public:
     // The save record of the chapter being played; null when no drama is loaded.
     std::shared_ptr<UserSaveData> LoadedSaveData;
+    // Makes `save` the loaded save, kept in memory only: a chapter played on its own (the
+    // desktop's play mode) keeps its flags, lives and place in it, and it is never written.
+    void UseSaveInMemory(std::shared_ptr<UserSaveData> save);
+    // True while the loaded save is the one UseSaveInMemory set.
+    bool SaveIsInMemory() const { return LoadedSaveData && LoadedSaveData == m_saveInMemory; }
     // The running drama's command engine and runner; both read false once destroyed.
     platform::Ref<CommandEngine> engine;
     platform::Ref<CommandThread> activeThread;
@@ -448,6 +453,7 @@ protected:
     void OpenEpisodeEnding();
 
 private:
+    std::shared_ptr<UserSaveData> m_saveInMemory;
     std::optional<StandaloneConfigAsset> m_individualConfig;
     int m_chapterEnds = 0;
     int m_startAttempts = 0;

@@ -338,6 +338,16 @@ def localised_texts():
         ("GSD24_SESSION_ALERT1_DESC", "Your partner has lost the connection. Leave the story, or keep waiting?"),
         ("QTE_BARRAGE_ERR_1", "The connection was lost. The tapping starts again."),
         ("QTE_BARRAGE_ERR_2", "The connection was lost again. This round counts as missed."),
+        ("GSD11_HINT_SELECT_TITLE", "Hints"),
+        ("GSD11_HINT_EXPLAIN", "Hints open one after another. A locked hint can be bought with rubies."),
+        ("GSD11_HINT_EXPLAIN_GROUP", "Hints open one after another. A locked hint is bought with rubies once you both choose it."),
+        ("GSD11_HINT", "Hint"),
+        ("GSD11_HINT1", "Hint 1"),
+        ("GSD11_HINT2", "Hint 2"),
+        ("GSD11_HINT3", "Hint 3"),
+        ("GSD11_ANSWER", "Answer"),
+        ("GSD11_HINT_STILL_LOCKED", "The hint could not be unlocked. Nothing more was bought; please try again."),
+        ("GSD11_HINT_PURCHASE_FAILED", "The hint could not be bought. Please try again."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -22,6 +22,11 @@ using Phase = SelectChoicePhase;
 
 namespace {
 
+template <class Pred>
+bool AllPlayers(const RealtimeRoom& room, Pred pred) {
+    return room.AllPlayers(pred);
+}
+
 // The player's choice values are those of the open choice: the local player's always; a
 // partner's once it has been seen at that choice, while it stays there or has left it (0). The
 // values of a partner at another choice are not taken.
@@ -65,6 +70,7 @@ bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandI
     m_choiceStartCommandId = choiceStartCommandId;
     m_answerType = answerType;
     m_state = PlaybackState::SelectChoices;
+    m_isChoiceOutGame = false;
     m_selectedChoiceId = 0;
     m_purchaseKey.clear();
     m_onChoiceExecuted = nullptr;
@@ -88,7 +94,7 @@ bool GroupScenarioPlaybackController::SetOnAbortSelectChoice(std::function<void(
 bool GroupScenarioPlaybackController::SelectChoice(int choiceId, const std::string& purchaseKey,
                                                    std::function<void()> onExecuted,
                                                    std::function<void()> onAborted) {
-    if (m_state != PlaybackState::SelectChoices || choiceId == 0) return false;
+    if (m_state != PlaybackState::SelectChoices || m_isChoiceOutGame || choiceId == 0) return false;
     m_selectedChoiceId = choiceId;
     m_purchaseKey = purchaseKey;
     m_onChoiceExecuted = std::move(onExecuted);
@@ -97,7 +103,8 @@ bool GroupScenarioPlaybackController::SelectChoice(int choiceId, const std::stri
 }
 
 bool GroupScenarioPlaybackController::AbortSelectChoice(int choiceStartCommandId) {
-    if (m_state != PlaybackState::SelectChoices || choiceStartCommandId != m_choiceStartCommandId)
+    if (m_state != PlaybackState::SelectChoices || m_isChoiceOutGame ||
+        choiceStartCommandId != m_choiceStartCommandId)
         return false;
     m_isAbortRequested = true;
     return true;
@@ -126,6 +133,7 @@ void GroupScenarioPlaybackController::Update() {
         UpdateQTEMagic(*room, *local);
         return;
     }
+    if (m_isChoiceOutGame) return UpdateSelectChoicesOutGame(*room, *local);
     NotePartnerChoices(*room);
     UpdateSelectChoices(*room, *local);
 }

@@ -2,7 +2,8 @@
 // of a room. It never talks to the partner directly: it publishes the local player's values,
 // waits until they went out and reads what the partner published. It runs the shared choice of
 // the story (the runner starts it, the choice page reports the local pick, the partner's pick or
-// an abort comes back through callbacks, an agreed premium option is bought before it executes)
+// an abort comes back through callbacks, an agreed premium option is bought before it executes),
+// the decisions both players take outside the script (GroupScenarioPlaybackControllerOutGame.cpp)
 // and holds the per-frame error checks that ending a game switches off.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/RealtimePlayer.h"
 #include "platform/scene/Component.h"
+#include "ui/IModalInterface.h"
 
 namespace game {
 
@@ -52,9 +54,13 @@ enum class SelectChoicePhase : std::int32_t {
     SendReadyExecute = 12,
     SyncReadyExecute = 13,
     Execute = 14,
+    Reselect = 15,
+    SendTimeIsUp = 16,
     SendAbort = 17,
     SyncAbort = 18,
     ExecuteAbort = 19,
+    SendMatchCommandId = 20,
+    SyncMatchCommandId = 21,
 };
 
 // ---- Start lifecycle: the phases of Setup, Loading, Ready and Playing ----
@@ -249,7 +255,7 @@ public:
     static constexpr float PartnerAbsenceWaitTime = 1800.0f;
 
     ScenarioEndPhase ScenarioEndPhase_() const { return m_scenarioEndPhase; }
-    // Seconds the running next-chapter choice has waited.
+    // Seconds the running next-chapter choice, or choice outside the story, has waited.
     float ElapsedTotal() const { return m_elapsedTotal; }
 
 private:
@@ -354,6 +360,45 @@ private:
     PlayEndPhase m_playEndPhase = PlayEndPhase::Idle;
     std::optional<IntervalTimer> m_publishTimer;
     std::shared_ptr<UserSaveData> m_save;
+
+    // ---- Choices outside the story ----
+public:
+    // A decision both players take outside the script (continue or skip after a game over,
+    // a cipher hint, a new game, an ending replay), by option id. Only in Playing: it enters
+    // SelectChoices, publishes the option and waits up to ElapsedMaxOutGame seconds for the
+    // partner's; then exactly one callback runs once, back in Playing: `onAgreed` when both
+    // chose this option (after each player's "cmci" shows it), else `onFailed` with NotMatch
+    // (another option), TimeIsUp (no answer in time) or Cancel (RequestCancelChoiceOutGame).
+    // A failure waits while the waiting modal is held on the modal stack but inactive. Refused
+    // (false, nothing changed, no callback ever) in any other state; the caller undoes its own
+    // waiting then.
+    bool SelectChoiceOutGame(std::int32_t choiceId, std::function<void()> onAgreed,
+                             std::function<void(ChoiceFailureReason)> onFailed);
+    // Withdraws the running out-of-story choice while it waits for the partner's option; only
+    // while selecting choices.
+    bool RequestCancelChoiceOutGame();
+    // Around an out-of-story choice inside a running story: while paused the story's own steps
+    // stand still (the controller runs its reduced step) and ElapsedMax is the out-game limit.
+    void PauseInGame() { m_isPausedInGame = true; }
+    void ResumeInGame() { m_isPausedInGame = false; }
+    bool IsPausedInGame() const { return m_isPausedInGame; }
+    // The limit the waiting modal counts down from: ElapsedMaxInGame while InGame, else
+    // ElapsedMaxOutGame.
+    float ElapsedMax() const { return InGame() ? ElapsedMaxInGame : ElapsedMaxOutGame; }
+    static constexpr float ElapsedMaxInGame = 30.0f;
+    static constexpr float ElapsedMaxOutGame = 10.0f;
+    // The running SelectChoices is an out-of-story choice.
+    bool IsChoiceOutGame() const { return m_state == PlaybackState::SelectChoices && m_isChoiceOutGame; }
+
+private:
+    void UpdateSelectChoicesOutGame(RealtimeRoom& room, RealtimePlayer& local);
+    // Back in Playing, then the one callback of the outcome.
+    void FinishChoiceOutGame(bool agreed);
+
+    bool m_isChoiceOutGame = false;
+    bool m_isCancelRequested = false;
+    ChoiceFailureReason m_failureReason = ChoiceFailureReason::NotMatch;
+    std::function<void(ChoiceFailureReason)> m_onChoiceFailed;
 };
 
 }  // namespace game

@@ -44,7 +44,7 @@ void NotePartnerOutcome(const RealtimeRoom& room) {
 }
 
 bool EveryoneSucceeded(const RealtimeRoom& room) {
-    return AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Success; });
+    return room.AllPlayers([](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Success; });
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void GroupScenarioPlaybackController::EndQTE() {
 void GroupScenarioPlaybackController::UpdateQTETiming(RealtimeRoom& room, RealtimePlayer& local) {
     switch (m_qteTimingPhase) {
         case QTETimingPhase::Init:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Init; }))
+            if (!room.AllPlayers([](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Init; }))
                 return;
             local.SetQTEState(QTEState::Play);
             m_qteTimingPhase = QTETimingPhase::SendPlayState;
@@ -131,7 +131,7 @@ void GroupScenarioPlaybackController::UpdateQTETiming(RealtimeRoom& room, Realti
             return;
         case QTETimingPhase::Play:
             if (m_qteResult == QTELocalResult::None ||
-                !AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEState() == QTEState::Play; }))
+                !room.AllPlayers([](const RealtimePlayer& p) { return p.QTEState() == QTEState::Play; }))
                 return;
             local.SetQTEResult(Published(m_qteResult));
             m_qteTimingPhase = QTETimingPhase::SendResult;
@@ -140,7 +140,7 @@ void GroupScenarioPlaybackController::UpdateQTETiming(RealtimeRoom& room, Realti
             if (local.IsSendQTEResult()) m_qteTimingPhase = QTETimingPhase::SyncResult;
             return;
         case QTETimingPhase::SyncResult:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.HasQTEResult(); })) return;
+            if (!room.AllPlayers([](const RealtimePlayer& p) { return p.HasQTEResult(); })) return;
             local.SetQTEState(QTEState::End);
             m_qteTimingPhase = QTETimingPhase::SendEndState;
             return;
@@ -148,7 +148,7 @@ void GroupScenarioPlaybackController::UpdateQTETiming(RealtimeRoom& room, Realti
             if (local.IsSendQTEState()) m_qteTimingPhase = QTETimingPhase::SyncEndState;
             return;
         case QTETimingPhase::SyncEndState:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEState() == QTEState::End; }))
+            if (!room.AllPlayers([](const RealtimePlayer& p) { return p.QTEState() == QTEState::End; }))
                 return;
             NotePartnerOutcome(room);
             WriteQteResultFlag("SYS_QTE_RESULT", EveryoneSucceeded(room));
@@ -242,11 +242,11 @@ void GroupScenarioPlaybackController::UpdateQTEMagicSolo(RealtimePlayer& local) 
 void GroupScenarioPlaybackController::UpdateQTEMagicGroup(RealtimeRoom& room, RealtimePlayer& local) {
     using P = QTEMagicPhase;
     const auto allAt = [&room](QTEMagicState state) {
-        return AllPlayers(room, [state](const RealtimePlayer& p) { return p.QTEMagicState() == state; });
+        return room.AllPlayers([state](const RealtimePlayer& p) { return p.QTEMagicState() == state; });
     };
     switch (m_qteMagicPhase) {
         case P::Init:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Init; }))
+            if (!room.AllPlayers([](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Init; }))
                 return;
             local.SetQTEMagicState(QTEMagicState::Play);
             m_qteMagicPhase = P::SendPlayState;
@@ -263,7 +263,7 @@ void GroupScenarioPlaybackController::UpdateQTEMagicGroup(RealtimeRoom& room, Re
             if (local.IsSendQTEResult()) m_qteMagicPhase = P::SyncResult;
             return;
         case P::SyncResult:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.HasQTEResult(); })) return;
+            if (!room.AllPlayers([](const RealtimePlayer& p) { return p.HasQTEResult(); })) return;
             local.SetQTEMagicState(QTEMagicState::SyncResult);
             m_qteMagicPhase = P::SendEndState;
             return;
@@ -272,7 +272,7 @@ void GroupScenarioPlaybackController::UpdateQTEMagicGroup(RealtimeRoom& room, Re
             return;
         case P::SyncEndState:
             // A partner that saw both results first may already stand at End.
-            if (!AllPlayers(room, [](const RealtimePlayer& p) {
+            if (!room.AllPlayers([](const RealtimePlayer& p) {
                     return p.QTEMagicState() == QTEMagicState::SyncResult || p.QTEMagicState() == QTEMagicState::End;
                 }))
                 return;

@@ -6,6 +6,7 @@
 // and acted on when they arrive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,6 +88,17 @@ struct RealtimePlayerProperties {
     SyncProperty<int> CommandId{"ci", -1};
     // "ls": the last command synchronised with the partner, from the player's save.
     SyncProperty<int> LatestSyncPoint{"ls", -1};
+    // "cmci": the option id of the player's last agreed choice outside the story.
+    SyncProperty<int> ChoiceMatchCommandId{"cmci", 0};
+    // "cs": the last event of the player's cipher page (0..CryptographStateLast); a value
+    // outside that range is dropped at receive and logged.
+    SyncProperty<int> CryptographState{"cs", 0};
+    // "cid": the code the player's cipher page last entered, at most CryptographInputDataMax
+    // characters; a longer one is dropped at receive and logged.
+    SyncProperty<std::string> CryptographInputData{"cid", std::string()};
+
+    static constexpr int CryptographStateLast = 8;
+    static constexpr std::size_t CryptographInputDataMax = 64;
 };
 
 class RealtimePlayer {

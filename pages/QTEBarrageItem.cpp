@@ -137,7 +137,7 @@ Routine QTEBarrageItem::WaitSyncState(QTESyncState state, std::function<void()> 
         for (;;) {
             RealtimeSession* session = Session();
             const RealtimeRoom* room = session ? session->Room() : nullptr;
-            if (room && AllPlayers(*room, [state](const RealtimePlayer& p) { return p.QTESyncState() == state; }))
+            if (room && room->AllPlayers([state](const RealtimePlayer& p) { return p.QTESyncState() == state; }))
                 break;
             co_yield Wait::NextFrame();
         }
