@@ -44,7 +44,7 @@ ChoiceSelectPageWindow* GameUIManager::OpenChoiceSelect(const ChoiceStartCommand
 
 QTEPageWindow* GameUIManager::OpenQTE(const CommandV1* cmd) {
     auto data = std::make_shared<UIDataMap>();
-    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd});
+    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd, {}});
     return OpenPage<QTEPageWindow>("Windows/QTEPage", data, nullptr);
 }
 
