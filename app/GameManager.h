@@ -111,6 +111,12 @@ public:
     int ChapterEnds() const { return m_chapterEnds; }
     // EndGame, then the main scene loads.
     void BackToHome() override;
+    // A developer operation (callable by name, "EndChapter"): ends the running runner, marks the
+    // chapter played to its end, then asks whether to count it as a middle chapter (the
+    // questionnaire page) or the last one (the page after the last chapter); a second no resets
+    // the story's save slot on the server and starts its first episode again.
+    void EndChapter();
+    static void Describe(platform::scene::Schema<GameManager>& s);
     // Asks the server to open the slot's chapter (chapter 1 without a save) under the loading
     // display; its saves are merged into the local files, then the chapter starts. A failure
     // only closes the loading display (the network layer has told the player).

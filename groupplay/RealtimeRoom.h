@@ -41,6 +41,13 @@ struct RealtimeRoom {
         auto it = Players.find(LocalActorId);
         return it == Players.end() ? nullptr : &it->second;
     }
+    // Every player of the room, the local one included and whatever its room state, satisfies pred.
+    template <class Pred>
+    bool AllPlayers(Pred pred) const {
+        for (const auto& [actor, player] : Players)
+            if (!pred(player)) return false;
+        return true;
+    }
     // Every seat is taken by a player who is in the room.
     bool IsFull() const {
         std::size_t active = 0;

@@ -1,9 +1,11 @@
 #include "groupplay/RealtimeSession.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -90,7 +92,8 @@ void RealtimeSession::Service() {
         for (RealtimeEventCode code :
              {RealtimeEventCode::State, RealtimeEventCode::ChoiceStartCommandId,
               RealtimeEventCode::ChoiceCommandId, RealtimeEventCode::ChoiceJudgeResult,
-              RealtimeEventCode::GameEndState, RealtimeEventCode::QTEState, RealtimeEventCode::QTEResult}) {
+              RealtimeEventCode::GameEndState, RealtimeEventCode::QTEState, RealtimeEventCode::QTEResult,
+              RealtimeEventCode::QTEMagicState}) {
             bool& sent = local->SentFlag(code);
             if (sent) continue;
             m_hub->RaiseEvent(m_room->Name, *this, code, local->EventValue(code));
@@ -177,24 +180,72 @@ void RealtimeSession::ApplyPlayerEvent(const Delivery& d) {
                      d.ActorId, d.Value.ToString());
 }
 
+namespace {
+
+// The player's integer properties, as the room layer sends and receives them.
+std::array<SyncProperty<int>*, 4> IntProperties(RealtimePlayerProperties& props) {
+    return {&props.CommandId, &props.LatestSyncPoint, &props.ChoiceMatchCommandId, &props.CryptographState};
+}
+
+// Why a received value of this integer property is not taken; null when it is.
+const char* RefusedInt(const RealtimePlayerProperties& props, const std::string& key, std::int64_t value) {
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return "out of the 32-bit range";
+    if (key == props.CryptographState.Key() &&
+        (value < 0 || value > RealtimePlayerProperties::CryptographStateLast))
+        return "no cipher page event";
+    return nullptr;
+}
+
+// Why a received cipher entry is not taken; null when it is.
+const char* RefusedInputData(const std::string& text) {
+    if (!platform::Text::IsValidUtf8(text)) return "not UTF-8";
+    if (platform::Text::CodePoints(text).size() > RealtimePlayerProperties::CryptographInputDataMax)
+        return "too long";
+    return nullptr;
+}
+
+}  // namespace
+
 void RealtimeSession::SendPlayerProperties(RealtimePlayer& local) {
-    for (SyncProperty<int>* property : {&local.Properties.CommandId, &local.Properties.LatestSyncPoint})
+    for (SyncProperty<int>* property : IntProperties(local.Properties))
         if (auto value = property->TakePending())
             m_hub->SendPlayerProperty(m_room->Name, *this, property->Key(),
                                       platform::Value(std::int32_t{*value}));
+    SyncProperty<std::string>& input = local.Properties.CryptographInputData;
+    if (auto value = input.TakePending())
+        m_hub->SendPlayerProperty(m_room->Name, *this, input.Key(), platform::Value(std::move(*value)));
 }
 
 void RealtimeSession::ApplyPlayerProperty(const Delivery& d) {
     RealtimeRoom& room = *m_room;
     auto it = room.Players.find(d.ActorId);
-    const auto value = d.Value.GetInteger();
-    if (it == room.Players.end() || !value) {
-        Log::Warning("Room {}: property \"{}\" of player {} dropped", room.Name, d.Key, d.ActorId);
-        return;
+    const char* refused = it == room.Players.end() ? "no such player" : nullptr;
+    if (!refused) {
+        RealtimePlayerProperties& props = it->second.Properties;
+        if (d.Key == props.CryptographInputData.Key()) {
+            const std::string* text = d.Value.GetString();
+            refused = !text ? "not a text" : RefusedInputData(*text);
+            if (!refused) {
+                props.CryptographInputData.Receive(*text);
+                return;
+            }
+        } else {
+            const auto ints = IntProperties(props);
+            const auto property = std::find_if(ints.begin(), ints.end(),
+                                               [&](const SyncProperty<int>* p) { return p->Key() == d.Key; });
+            const auto value = d.Value.GetInteger();
+            refused = property == ints.end() ? "unknown key"
+                      : !value               ? "not an integer"
+                                             : RefusedInt(props, d.Key, *value);
+            if (!refused) {
+                (*property)->Receive(static_cast<int>(*value));
+                return;
+            }
+        }
     }
-    RealtimePlayerProperties& props = it->second.Properties;
-    for (SyncProperty<int>* property : {&props.CommandId, &props.LatestSyncPoint})
-        if (property->Key() == d.Key) property->Receive(static_cast<int>(*value));
+    Log::Warning("Room {}: property \"{}\" of player {} dropped ({}: {})", room.Name, d.Key, d.ActorId,
+                 refused, d.Value.ToString());
 }
 
 LoopbackRoomHub::Room* LoopbackRoomHub::Find(const std::string& name) {
