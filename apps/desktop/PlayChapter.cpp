@@ -21,6 +21,7 @@
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
+#include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
 #include "outgame/EndingListPageWindow.h"
@@ -229,7 +230,8 @@ void PlayChapter::ShowMessage() {
     if (!message) return;
     m_shownMessage = runner->CommandId();
     const std::string speaker(message->Speaker.value_or(""));
-    const std::string text(message->Text.value_or(""));
+    // As the text box shows it: its tags (the dial's input, the player's name) replaced.
+    const std::string text = game::RunningStory::ReplaceTextTags(std::string(message->Text.value_or("")));
     std::printf("%s: %s\n", speaker.empty() ? "(narration)" : platform::Text::Printable(speaker).c_str(),
                 platform::Text::Printable(text).c_str());
     // The game scene's UI module shows the line in the text box.
@@ -498,12 +500,12 @@ void PlayChapter::WatchQte() {
         std::fflush(stdout);
     }
     if (m_qteSeconds < 0 || page->IsResultShown()) return;
-    // The magic QTE's stage and points show after its opening: its page settles from then.
-    if (const auto* magic = dynamic_cast<const game::QTEMagicItem*>(page->QteItem());
-        magic && magic->PointColliders().empty())
-        return;
+    // The magic QTE's stage and points show after its opening, and its trace begins at once:
+    // its page settles as soon as they have been drawn.
+    const auto* magic = dynamic_cast<const game::QTEMagicItem*>(page->QteItem());
+    if (magic && magic->PointColliders().empty()) return;
     m_qteSeconds += platform::loop::Time::DeltaTime();
-    if (m_qteSeconds >= QteSettleSeconds) {
+    if (m_qteSeconds >= (magic ? MagicSettleSeconds : QteSettleSeconds)) {
         m_qteSeconds = -1;  // once per page
         s_settledQtePage = m_qteKind;
     }
@@ -705,7 +707,10 @@ void PlayChapter::Update() {
     } else if (runner->IsReadyToPlay()) {
         runner->Run();
     }
-    // The auto click on an object is the runner's pick, not a tap that moves the story on.
+    // The auto mode's own input (a click on an object, on a wheel or OK, a QTE's touches, all
+    // queued frames) is not a tap that moves the story on: nor is the release the tap detector
+    // may report a few frames after it.
+    if (Input::HasQueuedFrames()) m_ownClickFrames = std::max(m_ownClickFrames, 4);
     const bool ownClick = m_ownClickFrames > 0;
     if (m_ownClickFrames > 0) --m_ownClickFrames;
     PlayChoice();

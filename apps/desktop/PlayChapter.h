@@ -78,14 +78,15 @@ public:
     static std::string TakeSettledPanel() { return std::exchange(s_settledPanel, std::string()); }
     static constexpr float PanelSettleSeconds = 1.5f;
     // The kind of the QTE page on screen ("timing", "barrage", "magic"), once per page when it
-    // has been shown for QteSettleSeconds without its result (the magic QTE's from when its
-    // stage's points are placed); empty otherwise. The program takes
+    // has been shown for QteSettleSeconds without its result (the magic QTE's once its stage's
+    // points have been placed for MagicSettleSeconds); empty otherwise. The program takes
     // its screenshot then.
     static std::string TakeSettledQtePage() { return std::exchange(s_settledQtePage, std::string()); }
     // True once per cipher page when auto mode has turned its wheels to the code, before it
     // clicks OK. The program takes its screenshot then.
     static bool TakeSetCipherPage() { return std::exchange(s_settledCipherPage, false); }
     static constexpr float QteSettleSeconds = 0.6f;
+    static constexpr float MagicSettleSeconds = 0.05f;
 
     void Update() override;
     void LateUpdate() override;
