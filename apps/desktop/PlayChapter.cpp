@@ -16,12 +16,15 @@
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
+#include "data/UserDataManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
 #include "pages/CryptographPageWindow.h"
+#include "pages/GameOverPageWindow.h"
+#include "pages/ItemSearch.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
@@ -505,6 +508,67 @@ void PlayChapter::FollowChapterEnd() {
     panel->Press();
 }
 
+// ---- The game-over page
+
+bool PlayChapter::FollowGameOver() {
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    game::GameOverPageWindow* page = nullptr;
+    if (ui)
+        for (const auto& [order, window] : ui->Windows())
+            if (auto* open = dynamic_cast<game::GameOverPageWindow*>(window.Get());
+                open && open->GetGameObject().ActiveInHierarchy())
+                page = open;
+    if (!m_followingGameOver) {
+        if (!page) return false;
+        m_followingGameOver = true;
+        std::printf("Game over\n");
+        std::fflush(stdout);
+    }
+    if (!page) {
+        // The page started the story again: the new runner is followed by a player of its own.
+        const game::GameManager* game = game::GameManager::Instance();
+        if (game && game->activeThread && game->activeThread.Get() != m_runner.Get())
+            platform::scene::Destroy(GetGameObject());
+        return true;
+    }
+    if (page->State() != game::GameOverState::Ope || !page->Entry()) return true;
+    const game::GameOverEntryResponse& entry = *page->Entry();
+    auto price = [](std::int32_t group, std::int32_t amount) {
+        const char* unit = group == game::GameOverPageWindow::AssetGroupRuby     ? "rubies"
+                           : group == game::GameOverPageWindow::AssetGroupTicket ? "tickets"
+                                                                                 : "of nothing";
+        return std::to_string(amount) + " " + unit;
+    };
+    game::UserDataManager* users = game::UserDataManager::Instance();
+    const int rubies = users ? users->UserStatus().Ruby : 0;
+    const int tickets = users ? users->UserStatus().Ticket : 0;
+    if (!m_gameOverPricesShown) {
+        m_gameOverPricesShown = true;
+        m_gameOverSeconds = 0;
+        std::printf("Game over: continue for %s, skip for %s; you hold %d rubies and %d tickets\n",
+                    price(entry.ContinueAssetGroupId, entry.ContinueAssetNum).c_str(),
+                    price(entry.SkipAssetGroupId, entry.SkipAssetNum).c_str(), rubies, tickets);
+        std::fflush(stdout);
+    }
+    if (!m_auto || m_gameOverSeconds < 0) return true;
+    m_gameOverSeconds += platform::loop::Time::DeltaTime();
+    if (m_gameOverSeconds < AutoChoiceSeconds) return true;
+    m_gameOverSeconds = -1;
+    auto held = [&](std::int32_t group) {
+        return group == game::GameOverPageWindow::AssetGroupRuby     ? rubies
+               : group == game::GameOverPageWindow::AssetGroupTicket ? tickets
+                                                                     : 0;
+    };
+    const bool canContinue = held(entry.ContinueAssetGroupId) >= entry.ContinueAssetNum;
+    const char* name = canContinue ? "ContinueButton" : "SkipButton";
+    platform::scene::GameObject* object = game::FindDescendant(page->GetTransform(), name);
+    auto* button = object ? object->GetComponentInChildren<platform::ui::Button>(true) : nullptr;
+    std::printf("Game over: %s\n", canContinue ? "continue" : "skip");
+    std::fflush(stdout);
+    if (button) button->Press();
+    return true;
+}
+
 void PlayChapter::Update() {
     using platform::loop::Input;
     if (Input::GetKeyDown(platform::loop::Key::Back)) {
@@ -514,6 +578,10 @@ void PlayChapter::Update() {
     game::CommandThreadV1* runner = m_runner.Get();
     if (m_followingEnd) {
         FollowChapterEnd();
+        return;
+    }
+    if (FollowGameOver()) {
+        ConfirmMessage();
         return;
     }
     if (m_finished) return;

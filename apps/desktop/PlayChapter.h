@@ -108,6 +108,16 @@ private:
     // is followed by a new player, and this one goes.
     void FollowChapterEnd();
 
+    // The game-over page: the runner has ended at the game over and the page decides how the
+    // story goes on. Its prices and the balance are printed once its buttons act; in auto mode,
+    // after AutoChoiceSeconds, it continues when the balance covers the price, else it skips, as
+    // a player would. Once the page has started the story again, the new runner gets a player
+    // of its own and this one goes. True while it follows the page.
+    bool FollowGameOver();
+    bool m_followingGameOver = false;
+    bool m_gameOverPricesShown = false;
+    float m_gameOverSeconds = 0;  // below 0 once the auto press was made
+
     platform::boot::Engine* m_engine = nullptr;
     platform::Ref<game::CommandThreadV1> m_runner;
     bool m_auto = false;
