@@ -519,7 +519,12 @@ bool PlayChapter::FollowGameOver() {
                 open && open->GetGameObject().ActiveInHierarchy())
                 page = open;
     if (!m_followingGameOver) {
-        if (!page) return false;
+        // The runner ends at the game-over command and the page opens once the screen has faded.
+        const game::CommandThreadV1* runner = m_runner.Get();
+        const bool endedAtGameOver =
+            runner && !runner->IsRunning() &&
+            dynamic_cast<const game::GameOverCommand*>(runner->FindCommand(runner->CommandId() - 1));
+        if (!page && !endedAtGameOver) return false;
         m_followingGameOver = true;
         std::printf("Game over\n");
         std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include "pages/FrameAssetNumber.h"
 #include "pages/tests/GameOverStage.h"
 #include "platform/ui/Text.h"
+#include "outgame/ModalCommonMenu.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalWaitingScenario.h"
 
@@ -228,6 +229,17 @@ TEST_F(GameOverPage, AClickBeforeTheRevealHasEndedDoesNothing) {
     EXPECT_TRUE(Calls("050028").empty());
     EXPECT_TRUE(Calls("050029").empty());
     EXPECT_TRUE(Active("parent")) << "the reveal has ended";
+}
+
+TEST_F(GameOverPage, TheMenuOpensOverThePageWhoseButtonsStillAct) {
+    Prices(2, 30, 3, 1);
+    Wallet(100, 5);
+    ASSERT_NE(OpenUntilOpe(), nullptr);
+    ASSERT_TRUE(Press("MenuButton"));
+    Frames(2);
+    EXPECT_TRUE(game::ModalFacade::IsShowModal<game::ModalCommonMenu>());
+    EXPECT_EQ(State(), GameOverState::Ope);
+    EXPECT_TRUE(Calls("050027").empty());
 }
 
 TEST_F(GameOverPage, BackToTheStartAsksThenRestartsTheEpisodeFromItsBeginning) {
