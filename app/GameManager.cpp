@@ -119,7 +119,14 @@ void GameManager::SaveGame(bool moveSyncPoint) {
         platform::log::Log::Error("The save of drama {} could not be written", LoadedSaveData->DramaId);
 }
 
+void GameManager::UseSaveInMemory(std::shared_ptr<UserSaveData> save) {
+    LoadedSaveData = save;
+    m_saveInMemory = std::move(save);
+}
+
 bool GameManager::WriteLoadedSave() {
+    // The save of a chapter played on its own lives in memory: there is nothing to write.
+    if (SaveIsInMemory()) return true;
     if (LoadedSaveData->Path.empty()) {
         platform::log::Log::Warning("The loaded save has no file path; it is kept in memory only");
         return false;

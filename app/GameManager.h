@@ -44,6 +44,11 @@ class GameManager : public ManagerSingleton<GameManager>, public RunningStory {
 public:
     // The save record of the chapter being played; null when no drama is loaded.
     std::shared_ptr<UserSaveData> LoadedSaveData;
+    // Makes `save` the loaded save, kept in memory only: a chapter played on its own (the
+    // desktop's play mode) keeps its flags, lives and place in it, and it is never written.
+    void UseSaveInMemory(std::shared_ptr<UserSaveData> save);
+    // True while the loaded save is the one UseSaveInMemory set.
+    bool SaveIsInMemory() const { return LoadedSaveData && LoadedSaveData == m_saveInMemory; }
     // The running drama's command engine and runner; both read false once destroyed.
     platform::Ref<CommandEngine> engine;
     platform::Ref<CommandThread> activeThread;
@@ -106,6 +111,12 @@ public:
     int ChapterEnds() const { return m_chapterEnds; }
     // EndGame, then the main scene loads.
     void BackToHome() override;
+    // A developer operation (callable by name, "EndChapter"): ends the running runner, marks the
+    // chapter played to its end, then asks whether to count it as a middle chapter (the
+    // questionnaire page) or the last one (the page after the last chapter); a second no resets
+    // the story's save slot on the server and starts its first episode again.
+    void EndChapter();
+    static void Describe(platform::scene::Schema<GameManager>& s);
     // Asks the server to open the slot's chapter (chapter 1 without a save) under the loading
     // display; its saves are merged into the local files, then the chapter starts. A failure
     // only closes the loading display (the network layer has told the player).
@@ -448,6 +459,7 @@ protected:
     void OpenEpisodeEnding();
 
 private:
+    std::shared_ptr<UserSaveData> m_saveInMemory;
     std::optional<StandaloneConfigAsset> m_individualConfig;
     int m_chapterEnds = 0;
     int m_startAttempts = 0;

@@ -1,5 +1,5 @@
 // The page data of a cipher puzzle (CryptographData with its hints) that the runner builds from
-// a cryptograph block, and the result of one input that the page hands back.
+// a cryptograph block, and the result (CryptographResult) that the page hands back.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +39,17 @@ struct CryptographData {
                    TimeLimitSec, HintDataList, IsSoloPlay, CommandId)
 };
 
+// What the page decided.
+enum class CryptographResultType : std::int32_t { NONE = 0, CORRECT = 1, INCORRECT = 2, TIME_IS_UP = 3 };
+
 // The result of one cipher input.
 struct CryptographResult {
-    std::string InputData;  // the text entered
+    CryptographResultType Result = CryptographResultType::NONE;
+    // The wheel values concatenated without separator (for the partner, the input person's
+    // entry); empty while NONE.
+    std::string InputData;
 
-    PF_JSON_FIELDS(InputData)
+    PF_JSON_FIELDS(Result, InputData)
 };
 
 }  // namespace game

@@ -593,12 +593,15 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     }
     if (host->OpenQTE(static_cast<const CommandV1&>(c))) {
         EventUiOn(*host);
-        if (Is<TimingQteCommand>(c) && GroupConnected()) {
+        if (GroupConnected()) {
             GroupChoicePlayback* playback = Playback();
-            if (!playback || !playback->StartQTETiming())
-                Log::Warning(
-                    "Command {}: the group playback took no shared timing QTE; the page writes its outcome",
-                    c.Id);
+            const char* kind = magic ? "magic" : Is<BarrageQteCommand>(c) ? "rapid-tap" : "timing";
+            const bool started = playback && (magic                        ? playback->StartQTEMagic(magic->SoloPlay)
+                                              : Is<BarrageQteCommand>(c) ? playback->StartQTEBarrage()
+                                                                         : playback->StartQTETiming());
+            if (!started)
+                Log::Warning("Command {}: the group playback took no shared {} QTE; the page writes its outcome",
+                             c.Id, kind);
         }
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
         EventUiOff(*host);

@@ -27,6 +27,10 @@ public:
     // The runner opened a timing QTE's page: enters the shared QTE of the two devices; only
     // while playing. A playback without shared QTEs refuses.
     virtual bool StartQTETiming() { return false; }
+    // The same for a rapid-tap QTE's page, and for a magic QTE's (solo: played by this device
+    // alone, its outcome alone deciding).
+    virtual bool StartQTEBarrage() { return false; }
+    virtual bool StartQTEMagic(bool /*solo*/) { return false; }
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/IGameClearUI.h"
 #include "gamescreen/IGameUI.h"
+#include "outgame/InputNamePageWindow.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -619,11 +620,9 @@ platform::routine::Routine GameUIManager::OpenInputNickName(bool allowHide) {
         co_return;
     }
     s_nameInputOpen = true;
-    std::string name;
-    if (UserDataManager* user = UserDataManager::Instance()) name = user->UserLocal().DefaultName();
-    if (name.empty()) name = I18N("DEFAULT_FEMALE_NAME");
-    MasterDataManager* master = MasterDataManager::Instance();
-    const int maxName = master ? master->GetIntConstant("max_name_size", 10) : 10;
+    // The name page's rule: the save's nickname, the stored default, the drama's default.
+    const std::string name = InputNamePageWindow::DefaultName();
+    const int maxName = InputNamePageWindow::MaxNameSize();
     auto data = std::make_shared<UIDataMap>();
     (*data)["allowHide"] = allowHide;
     (*data)["title"] = I18N("SETTING_NAME");

@@ -46,7 +46,7 @@ ChoiceSelectPageWindow* GameUIManager::OpenChoiceSelect(const ChoiceStartCommand
 
 QTEPageWindow* GameUIManager::OpenQTE(const CommandV1* cmd) {
     auto data = std::make_shared<UIDataMap>();
-    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd});
+    (*data)[QTEPageWindow::KeyParam] = std::make_shared<const QTEPageParam>(QTEPageParam{cmd, {}});
     return OpenPage<QTEPageWindow>("Windows/QTEPage", data, nullptr);
 }
 
@@ -125,9 +125,15 @@ EndingRankPageWindow* GameUIManager::OpenEndingRank(UIData data, UICompleteCallb
 }
 
 GameQuestionnairePageWindow* GameUIManager::OpenQuestionnaire(bool isOverStory) {
-    if (GameQuestionnaireUI()) return nullptr;
+    GameQuestionnairePageWindow* kept = GameQuestionnaireUI();
+    if (kept && kept->GetGameObject().ActiveSelf()) return nullptr;
     auto data = std::make_shared<UIDataMap>();
     (*data)[GameQuestionnairePageWindow::KeyIsOverStory] = isOverStory;
+    if (kept) {
+        // The page was closed: it opens again with the new data.
+        ShowWindow(*kept, std::move(data), nullptr, true);
+        return kept;
+    }
     GameQuestionnairePageWindow* page =
         OpenPage<GameQuestionnairePageWindow>("Windows/GameQuestionnairePage", data, nullptr);
     m_gameQuestionnaireUI = platform::Ref<TRUIBase>(page);

@@ -112,118 +112,30 @@ bool GroupScenarioPlaybackController::AbortSelectChoice(int choiceStartCommandId
 
 void GroupScenarioPlaybackController::Update() {
     UpdateLifecycle();
-    if (m_state != PlaybackState::SelectChoices && m_state != PlaybackState::QTETiming) return;
+    if (m_state != PlaybackState::SelectChoices && !InQTE()) return;
     RealtimeSession* client = Client();
     RealtimeRoom* room =
         client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
     RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
     if (!local) return;
+    // The rapid tap's item handles a player away itself.
+    if (m_state == PlaybackState::QTEBarrage) {
+        UpdateQTEBarrage(*room, *local);
+        return;
+    }
     // The partner is away: the choice or QTE waits in its phase until both are in the room again.
     if (!room->IsFull()) return;
     if (m_state == PlaybackState::QTETiming) {
         UpdateQTETiming(*room, *local);
         return;
     }
+    if (m_state == PlaybackState::QTEMagic) {
+        UpdateQTEMagic(*room, *local);
+        return;
+    }
     if (m_isChoiceOutGame) return UpdateSelectChoicesOutGame(*room, *local);
     NotePartnerChoices(*room);
     UpdateSelectChoices(*room, *local);
-}
-
-namespace {
-
-QTEResultState Published(QTELocalResult result) {
-    switch (result) {
-        case QTELocalResult::Success: return QTEResultState::Success;
-        case QTELocalResult::Failed: return QTEResultState::Failed;
-        case QTELocalResult::None: break;
-    }
-    return QTEResultState::None;
-}
-
-void WriteQteResultFlag(bool isSuccess) {
-    if (RunningStory* story = RunningStory::Current())
-        story->SetSystemScenarioFlag("SYS_QTE_RESULT", isSuccess, true);
-    else
-        Log::Warning("The QTE outcome has no running story to be written to");
-}
-
-}  // namespace
-
-bool GroupScenarioPlaybackController::StartQTETiming() {
-    if (m_state != PlaybackState::Playing) return false;
-    m_qteTimingPhase = QTETimingPhase::Init;
-    m_state = PlaybackState::QTETiming;
-    m_qteResult = QTELocalResult::None;
-    m_onQTEResult = nullptr;
-    if (RealtimePlayer* local = LocalPlayerNow()) {
-        local->SetQTEState(QTEState::Init);
-        local->SetQTEResult(QTEResultState::Init);
-    }
-    return true;
-}
-
-bool GroupScenarioPlaybackController::SetQTETimingResult(bool isSuccess, std::function<void()> reported) {
-    if (m_state != PlaybackState::QTETiming) return false;
-    m_onQTEResult = std::move(reported);
-    m_qteResult = isSuccess ? QTELocalResult::Success : QTELocalResult::Failed;
-    return true;
-}
-
-void GroupScenarioPlaybackController::GroupSoloQteEnd(bool isSuccess, std::function<void()> reported) {
-    m_qteResult = isSuccess ? QTELocalResult::Success : QTELocalResult::Failed;
-    WriteQteResultFlag(isSuccess);
-    m_qteTimingPhase = QTETimingPhase::End;
-    // Only a QTE phase ends here; a choice or checkpoint running meanwhile keeps its state.
-    if (m_state == PlaybackState::QTETiming) m_state = PlaybackState::Playing;
-    m_onQTEResult = nullptr;
-    if (reported) reported();
-}
-
-void GroupScenarioPlaybackController::UpdateQTETiming(RealtimeRoom& room, RealtimePlayer& local) {
-    switch (m_qteTimingPhase) {
-        case QTETimingPhase::Init:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Init; }))
-                return;
-            local.SetQTEState(QTEState::Play);
-            m_qteTimingPhase = QTETimingPhase::SendPlayState;
-            return;
-        case QTETimingPhase::SendPlayState:
-            if (local.IsSendQTEState()) m_qteTimingPhase = QTETimingPhase::Play;
-            return;
-        case QTETimingPhase::Play:
-            if (m_qteResult == QTELocalResult::None ||
-                !AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEState() == QTEState::Play; }))
-                return;
-            local.SetQTEResult(Published(m_qteResult));
-            m_qteTimingPhase = QTETimingPhase::SendResult;
-            return;
-        case QTETimingPhase::SendResult:
-            if (local.IsSendQTEResult()) m_qteTimingPhase = QTETimingPhase::SyncResult;
-            return;
-        case QTETimingPhase::SyncResult:
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.HasQTEResult(); })) return;
-            local.SetQTEState(QTEState::End);
-            m_qteTimingPhase = QTETimingPhase::SendEndState;
-            return;
-        case QTETimingPhase::SendEndState:
-            if (local.IsSendQTEState()) m_qteTimingPhase = QTETimingPhase::SyncEndState;
-            return;
-        case QTETimingPhase::SyncEndState: {
-            if (!AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEState() == QTEState::End; }))
-                return;
-            const bool outcome =
-                AllPlayers(room, [](const RealtimePlayer& p) { return p.QTEResult() == QTEResultState::Success; });
-            for (const auto& [actor, player] : room.Players)
-                if (!player.IsLocal)
-                    ServerLogContext::QteMemberIsCleared = player.QTEResult() == QTEResultState::Success ? "1" : "0";
-            WriteQteResultFlag(outcome);
-            m_state = PlaybackState::Playing;
-            m_qteTimingPhase = QTETimingPhase::End;
-            if (auto reported = std::exchange(m_onQTEResult, nullptr)) reported();
-            return;
-        }
-        case QTETimingPhase::End: return;
-    }
 }
 
 void GroupScenarioPlaybackController::NotePartnerChoices(const RealtimeRoom& room) {

@@ -2,7 +2,8 @@
 // of a room. It never talks to the partner directly: it publishes the local player's values,
 // waits until they went out and reads what the partner published. It runs the shared choice of
 // the story (the runner starts it, the choice page reports the local pick, the partner's pick or
-// an abort comes back through callbacks, an agreed premium option is bought before it executes)
+// an abort comes back through callbacks, an agreed premium option is bought before it executes),
+// the decisions both players take outside the script (GroupScenarioPlaybackControllerOutGame.cpp)
 // and holds the per-frame error checks that ending a game switches off.
 #pragma once
 
@@ -31,6 +32,8 @@ enum class PlaybackState : std::int32_t {
     SelectChoices = 6,
     ScenarioEnd = 7,
     QTETiming = 8,
+    QTEBarrage = 9,
+    QTEMagic = 10,
     End = 11,
     Error = 12
 };
@@ -78,6 +81,29 @@ enum class QTETimingPhase : std::int32_t {
     End = 7,
 };
 enum class QTELocalResult : std::int32_t { None = 0, Success = 1, Failed = 2 };
+// ---- The rapid-tap QTE's watch of the room (state QTEBarrage) ----
+enum class QTEBarragePhase : std::int32_t {
+    Init = 0,
+    Play = 1,
+    WaitForPartnerReconnection = 2,
+    WaitForSelfReconnection = 3,
+    SendEnding = 4,
+    SyncEnding = 5,
+    WaitForSyncEnding = 6,
+    End = 7,
+};
+// ---- The magic QTE's exchange of outcomes (state QTEMagic) ----
+enum class QTEMagicPhase : std::int32_t {
+    Init = 0,
+    Play = 1,
+    SendPlayState = 2,
+    SendResult = 3,
+    SyncResult = 4,
+    SendEndState = 5,
+    SyncEndState = 6,
+    SyncedEndState = 7,
+    End = 8,
+};
 
 // ---- The chapter end's checkpoints (state ScenarioEnd) ----
 enum class ScenarioEndPhase : std::int32_t {
@@ -229,7 +255,7 @@ public:
     static constexpr float PartnerAbsenceWaitTime = 1800.0f;
 
     ScenarioEndPhase ScenarioEndPhase_() const { return m_scenarioEndPhase; }
-    // Seconds the running next-chapter choice has waited.
+    // Seconds the running next-chapter choice, or choice outside the story, has waited.
     float ElapsedTotal() const { return m_elapsedTotal; }
 
 private:
@@ -250,6 +276,17 @@ public:
     // The runner opened a timing QTE's page: only in Playing (false otherwise), enters
     // QTETiming with no local outcome yet and publishes the QTE state and result Init.
     bool StartQTETiming() override;
+    // The runner opened a rapid-tap QTE's page: only in Playing (false otherwise), enters
+    // QTEBarrage with no local outcome yet and publishes the tap count 0, the shared phase and
+    // the rapid-tap result Init and the QTE result Init. The page's item runs the shared phases;
+    // the controller watches the room: a player away from the room is published as the
+    // reconnection phase the item handles (the partner's or this device's), and once the item
+    // has ended, "SYS_QTE_RESULT" is written (sent to the partner) from the host's result.
+    bool StartQTEBarrage() override;
+    // The runner opened a magic QTE's page: only in Playing (false otherwise), enters QTEMagic.
+    // Played together, both devices publish their outcomes and "SYS_QTE_MAGIC_RESULT" is true
+    // only when every player succeeded; played alone (solo), it is this device's outcome.
+    bool StartQTEMagic(bool solo) override;
     // The page's local outcome: only in a QTE state (false otherwise, nothing stored). Both
     // devices then publish their outcomes; once every player has ended, "SYS_QTE_RESULT" is
     // written (sent to the partner) as true only when every player succeeded, the partner's
@@ -259,12 +296,27 @@ public:
     // ends a running QTE phase back in Playing and runs `reported` at once.
     void GroupSoloQteEnd(bool isSuccess, std::function<void()> reported);
     QTETimingPhase QTETimingPhase_() const { return m_qteTimingPhase; }
+    QTEBarragePhase QTEBarragePhase_() const { return m_qteBarragePhase; }
+    QTEMagicPhase QTEMagicPhase_() const { return m_qteMagicPhase; }
+    bool QTEMagicSoloPlay() const { return m_qteMagicSoloPlay; }
     QTELocalResult QTEResult_() const { return m_qteResult; }
+    // The controller is in one of the three QTE states.
+    bool InQTE() const;
 
 private:
     void UpdateQTETiming(RealtimeRoom& room, RealtimePlayer& local);
+    // The rapid-tap step runs also while the partner is away: its item handles the reconnection.
+    void UpdateQTEBarrage(RealtimeRoom& room, RealtimePlayer& local);
+    void UpdateQTEMagic(RealtimeRoom& room, RealtimePlayer& local);
+    void UpdateQTEMagicSolo(RealtimePlayer& local);
+    void UpdateQTEMagicGroup(RealtimeRoom& room, RealtimePlayer& local);
+    // Back in Playing at `phase` End, then the page's callback once.
+    void EndQTE();
 
     QTETimingPhase m_qteTimingPhase = QTETimingPhase::Init;
+    QTEBarragePhase m_qteBarragePhase = QTEBarragePhase::Init;
+    QTEMagicPhase m_qteMagicPhase = QTEMagicPhase::Init;
+    bool m_qteMagicSoloPlay = false;
     QTELocalResult m_qteResult = QTELocalResult::None;
     std::function<void()> m_onQTEResult;
 

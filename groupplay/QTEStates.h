@@ -1,5 +1,5 @@
 // The values a player publishes during a quick-time event: where its QTE stands, its outcome and,
-// for the rapid-tap kind, its shared phase.
+// for the rapid-tap kind, its shared phase; for the magic kind, where it stands.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +31,9 @@ constexpr int QTEResultStateLast = static_cast<int>(QTEResultState::Failed);
 // Where a player's timing QTE stands.
 enum class QTEState : std::uint8_t { None = 0, Init = 1, Play = 2, End = 3 };
 constexpr int QTEStateLast = static_cast<int>(QTEState::End);
+
+// Where a player's magic QTE stands; None when it is played alone.
+enum class QTEMagicState : std::int16_t { None = 0, Init = 1, Play = 2, SyncResult = 3, End = 4 };
+constexpr int QTEMagicStateLast = static_cast<int>(QTEMagicState::End);
 
 }  // namespace game

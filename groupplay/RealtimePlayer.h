@@ -48,6 +48,8 @@ enum class RealtimeEventCode : std::uint8_t {
     QTEResult = 13,
     // The rapid-tap values in one event: the tap count, the shared phase and the outcome.
     QTETapData = 14,
+    // Where the player's magic QTE stands (QTEMagicState).
+    QTEMagicState = 15,
 };
 
 // Kinds raised by their senders at once rather than on the send tick.
@@ -138,6 +140,7 @@ public:
             case RealtimeEventCode::QTEState: return m_sentQTEState;
             case RealtimeEventCode::QTEResult: return m_sentQTEResult;
             case RealtimeEventCode::QTETapData: return m_sentQTETapData;
+            case RealtimeEventCode::QTEMagicState: return m_sentQTEMagicState;
             // Raised at once: nothing waits for the send tick.
             case RealtimeEventCode::ChapterEndBonus:
             case RealtimeEventCode::Flag:
@@ -155,6 +158,7 @@ public:
             case RealtimeEventCode::GameEndState: return m_gameEndState;
             case RealtimeEventCode::QTEState: return static_cast<int>(m_qteState);
             case RealtimeEventCode::QTEResult: return static_cast<int>(m_qteResult);
+            case RealtimeEventCode::QTEMagicState: return static_cast<int>(m_qteMagicState);
             // Carried as a payload of three values (TapDataPayload).
             case RealtimeEventCode::QTETapData:
             case RealtimeEventCode::ChapterEndBonus:
@@ -165,7 +169,7 @@ public:
         return static_cast<int>(m_choiceJudgeResult);
     }
     // False, keeping the old value, for a value the code does not know: a judge result, a play
-    // state, a QTE state or a QTE result outside its list, a negative choice start id, a chapter-end state with a bit
+    // state, a QTE state, a magic QTE state or a QTE result outside its list, a negative choice start id, a chapter-end state with a bit
     // it does not know; and for the kinds raised at once, which DispatchEvent takes.
     bool ReceiveEvent(RealtimeEventCode code, int value) {
         switch (code) {
@@ -193,6 +197,10 @@ public:
             case RealtimeEventCode::QTEResult:
                 if (value < 0 || value > QTEResultStateLast) return false;
                 m_qteResult = static_cast<QTEResultState>(value);
+                return true;
+            case RealtimeEventCode::QTEMagicState:
+                if (value < 0 || value > QTEMagicStateLast) return false;
+                m_qteMagicState = static_cast<game::QTEMagicState>(value);
                 return true;
             case RealtimeEventCode::QTETapData:
             case RealtimeEventCode::ChapterEndBonus:
@@ -253,6 +261,9 @@ public:
     void SetQTEResult(QTEResultState result) { Publish(m_qteResult, result, m_sentQTEResult); }
     bool IsSendQTEState() const { return m_sentQTEState; }
     bool IsSendQTEResult() const { return m_sentQTEResult; }
+    game::QTEMagicState QTEMagicState() const { return m_qteMagicState; }
+    void SetQTEMagicState(game::QTEMagicState state) { Publish(m_qteMagicState, state, m_sentQTEMagicState); }
+    bool IsSendQTEMagicState() const { return m_sentQTEMagicState; }
 
     // The rapid-tap values; each setter marks all three for sending in one event.
     std::int32_t QTEBarrageCount() const { return m_qteBarrageCount; }
@@ -274,6 +285,8 @@ private:
     QTEResultState m_qteResult = QTEResultState::None;
     bool m_sentQTEState = true;
     bool m_sentQTEResult = true;
+    game::QTEMagicState m_qteMagicState = game::QTEMagicState::None;
+    bool m_sentQTEMagicState = true;
     std::int32_t m_qteBarrageCount = 0;
     game::QTESyncState m_qteSyncState = game::QTESyncState::None;
     QTEResultState m_qteBarrageResult = QTEResultState::None;

@@ -92,7 +92,8 @@ void RealtimeSession::Service() {
         for (RealtimeEventCode code :
              {RealtimeEventCode::State, RealtimeEventCode::ChoiceStartCommandId,
               RealtimeEventCode::ChoiceCommandId, RealtimeEventCode::ChoiceJudgeResult,
-              RealtimeEventCode::GameEndState, RealtimeEventCode::QTEState, RealtimeEventCode::QTEResult}) {
+              RealtimeEventCode::GameEndState, RealtimeEventCode::QTEState, RealtimeEventCode::QTEResult,
+              RealtimeEventCode::QTEMagicState}) {
             bool& sent = local->SentFlag(code);
             if (sent) continue;
             m_hub->RaiseEvent(m_room->Name, *this, code, local->EventValue(code));

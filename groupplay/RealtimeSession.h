@@ -57,8 +57,9 @@ public:
     // The connection is lost: the room is gone, the client is idle and the other members see
     // this player away from the room.
     void Disconnect();
-    // Sends the queued room properties and, while the room is full, the local player's events;
-    // then applies what the service delivered.
+    // Sends the queued room properties and, while the room is full, the local player's
+    // properties and events; then applies what the service delivered. A player property of
+    // another type than its own, or outside its range ("cs", "cid"), is dropped and logged.
     void Service();
     // Raises an event of a kind sent at once to the room's other members; false outside a room.
     bool RaiseEvent(RealtimeEventCode code, platform::Value payload);

@@ -1,16 +1,18 @@
 #include "outgame/InputNamePageWindow.h"
 
-#include <memory>
-
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "base/InputValidator.h"
-#include "data/FileIOManager.h"
+#include "base/SceneHelpers.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
-#include "data/UserDramaSaveData.h"
 #include "platform/log/Log.h"
-#include "ui/ModalInput.h"
+#include "platform/scene/Schema.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "ui/PrefabTables.h"
+#include "ui/UIManager.h"
 
 namespace game {
 
@@ -18,12 +20,21 @@ using platform::log::Log;
 
 namespace {
 
+constexpr int DefaultMaxNameSize = 10;
+
 std::string Text(const char* key) {
     const MasterDataManager* master = MasterDataManager::Instance();
     return master ? master->I18N(key) : std::string(key);
 }
 
 }  // namespace
+
+void InputNamePageWindow::Describe(platform::scene::Schema<InputNamePageWindow>& s) {
+    s.Ref("m_inputField", &InputNamePageWindow::m_inputField)
+        .Ref("m_okButton", &InputNamePageWindow::m_okButton)
+        .Method("OnClickOk", &InputNamePageWindow::OnClickOk)
+        .Method("OnClickMenu", &InputNamePageWindow::OnClickMenu);
+}
 
 std::string InputNamePageWindow::DefaultName() {
     const GameManager* game = GameManager::Instance();
@@ -35,46 +46,97 @@ std::string InputNamePageWindow::DefaultName() {
     return Text(male ? "DEFAULT_MALE_NAME" : "DEFAULT_FEMALE_NAME");
 }
 
-bool InputNamePageWindow::IsValidName(const std::string& name) {
+int InputNamePageWindow::MaxNameSize() {
     const MasterDataManager* master = MasterDataManager::Instance();
-    const int maxSize = master ? master->GetIntConstant("max_name_size", 10) : 10;
-    return !name.empty() && InputValidator::IsValidName(name, maxSize);
+    const int size =
+        master ? master->GetIntConstant("max_name_size", DefaultMaxNameSize) : DefaultMaxNameSize;
+    // A size of 0 or less would refuse every name and stop the solo start.
+    if (size <= 0) {
+        Log::Warning("InputNamePage: \"max_name_size\" is {}, names are limited to {} instead", size,
+                     DefaultMaxNameSize);
+        return DefaultMaxNameSize;
+    }
+    return size;
+}
+
+bool InputNamePageWindow::IsValidName(const std::string& name) {
+    return !name.empty() && InputValidator::IsValidName(name, MaxNameSize());
+}
+
+void InputNamePageWindow::Remap() {
+    GenericBtnsMap();  // "BtnOnClickMenu"
+    platform::scene::Transform* root = &GetTransform();
+    if (!m_inputField)
+        m_inputField = platform::Ref<platform::ui::InputField>(
+            SceneHelpers::Child<platform::ui::InputField>(root, "m_inputField", true));
+    if (!m_okButton)
+        m_okButton = platform::Ref<platform::ui::Button>(
+            SceneHelpers::Child<platform::ui::Button>(root, "m_okButton", true));
+    if (m_okButton) {
+        platform::Ref<InputNamePageWindow> self(this);
+        m_okButton->OnClick.Add([self] {
+            if (self) self->OnClickOk();
+        });
+    }
+    if (!m_inputField || !m_okButton)
+        Log::Error("InputNamePage: {} lacks m_inputField or m_okButton", GetGameObject().Name());
 }
 
 void InputNamePageWindow::Open() {
     TRUIWindow::Open();
-    auto dialog = std::make_shared<UIDataMap>();
-    (*dialog)["title"] = Text("NAME");
-    (*dialog)["defaultValue"] = DefaultName();
-    (*dialog)["limit"] = CharacterLimit;
-    (*dialog)["allowHide"] = false;
-    (*dialog)["validateFunc"] = UITextValidator([](const std::string& name) { return IsValidName(name); });
-    platform::Ref<InputNamePageWindow> self(this);
-    (*dialog)["cbOk"] = UITextAction([self](const std::string& name) {
-        if (self) self->OnNameEntered(name);
-    });
-    if (!ModalInput::Show(std::move(dialog), nullptr, true))
-        Log::Error("InputNamePage: the name dialog did not open");
+    SetRefResolutionNewForWindow();
+    if (!m_listening) Remap();
+    if (m_inputField) {
+        if (auto* placeholder = dynamic_cast<platform::ui::Text*>(m_inputField->Placeholder()))
+            placeholder->SetContent(Text("NAME"));
+        m_inputField->SetCharacterLimit(CharacterLimit);
+        m_inputField->SetTextWithoutNotify(DefaultName());
+        // What the field shows: a longer default is cut at the field's limit.
+        currentName = m_inputField->Text();
+    } else {
+        currentName = DefaultName();
+    }
+    UpdateOkButton();
+    if (!m_listening && m_inputField) {
+        platform::Ref<InputNamePageWindow> self(this);
+        platform::Ref<platform::ui::InputField> field = m_inputField;
+        m_inputField->OnValueChanged.Add([self, field](const std::string&) {
+            if (!self || !field) return;
+            self->currentName = field->Text();
+            self->UpdateOkButton();
+        });
+    }
+    m_listening = true;
+    if (UIManager* ui = UIManager::Instance()) ui->FadeCanvas(true, [] {});
 }
 
-void InputNamePageWindow::OnNameEntered(const std::string& name) {
-    if (UserDataManager* users = UserDataManager::Instance()) {
-        users->UserLocal().DefaultName(name);
-        if (!users->SaveUserLocalData()) Log::Error("InputNamePage: the user's name could not be saved");
+void InputNamePageWindow::Resume() {
+    TRUIWindow::Resume();
+    SetRefResolutionNewForWindow();
+}
+
+void InputNamePageWindow::UpdateOkButton() {
+    if (m_okButton) m_okButton->SetInteractable(IsValidName(currentName));
+}
+
+void InputNamePageWindow::OnClickOk() {
+    if (!IsValidName(currentName)) {
+        Log::Warning("InputNamePage: the name \"{}\" is not accepted", currentName);
+        return;
     }
-    if (GameManager* game = GameManager::Instance(); game && game->LoadedDramaSaveData) {
-        game->LoadedDramaSaveData->NickName = name;
-        if (!game->LoadedDramaSaveData->Path.empty()) {
-            FileIOManagerBase io;
-            if (!io.WriteBinary(*game->LoadedDramaSaveData))
-                Log::Error("InputNamePage: the drama save could not be written");
-        }
-    }
+    if (UserDataManager* users = UserDataManager::Instance())
+        users->SetCharacterName(currentName);
+    else
+        Log::Error("InputNamePage: no user data to store the name in");
     if (GlobalSceneManager* scenes = GlobalSceneManager::Instance())
         scenes->InputUserNameEnd();
     else
         Log::Error("InputNamePage: no scene manager to continue the solo start");
     Hide();
+}
+
+void InputNamePageWindow::OnClickMenu() {
+    UIManager::ShowModal(ModalPrefabTable::MODAL_COMMON_MENU(), nullptr, nullptr, true);
 }
 
 }  // namespace game

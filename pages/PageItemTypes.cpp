@@ -5,6 +5,7 @@
 #include "pages/CircleGauge.h"
 #include "pages/ChoicePageItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
+#include "pages/CryptoDiallockItem.h"
 #include "pages/CryptoTimerItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/EventTimerItem.h"
@@ -71,6 +72,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<QuestionUI>();
     TypeRegistry::Register<QuestionChoiceUI>();
     TypeRegistry::Register<CryptoTimerItem>();
+    TypeRegistry::Register<CryptoDiallockItem>();
     TypeRegistry::Register<AssetInfo>();
     TypeRegistry::Register<FrameAssetNumber>();
     TypeRegistry::Register<ModalBalloonHelp>();

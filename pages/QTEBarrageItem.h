@@ -3,11 +3,16 @@
 // success, the event countdown running out (TimeLimit seconds; none below 1) as a failure. The
 // end passes through the shared phases (QTESyncState) and 1.5 s later reports through
 // OnAction; OnFinal writes the rapid-tap figures of the server log.
-// The group playback publishes no QTE values yet (sync state, tap count, result), so in group
-// play the item plays on this device alone, as in solo play, and says so in the log.
+// In group play both players tap together: each device publishes its tap count, shared phase
+// and result on its room player, the gauge shows the target minus the taps of both, the two
+// devices wait for each other at the shared phases and the host's result decides for both. A
+// player away from the room (published by the playback controller) stops the countdown: after
+// PartnerWaitSeconds without the partner a message offers to leave the story; once the player
+// is back the QTE restarts, the second time it ends as failed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <glm/vec2.hpp>
@@ -27,6 +32,9 @@
 namespace game {
 
 class CryptoTimerItem;
+class RealtimePlayer;
+class RealtimeSession;
+class TRUIBase;
 
 class QTEBarrageItem : public QTEItem {
     PF_COMPONENT(QTEBarrageItem, QTEItem)
@@ -35,6 +43,9 @@ public:
     // Hit effects shown in one frame at most; the gauge still counts every tap.
     static constexpr int MaxEffectsPerFrame = 10;
     static constexpr float CountDownSeconds = 3.0f;
+    static constexpr float PartnerWaitSeconds = 30.0f;
+    // The pause after both devices reached a shared phase.
+    static constexpr float SyncDelaySeconds = 0.1f;
     static void Describe(platform::scene::Schema<QTEBarrageItem>& s);
 
     platform::Ref<QTETouchAreaItem> touchArea;
@@ -57,19 +68,39 @@ public:
     void OnOpen() override;
     void OnFinal() override;
 
-    QTESyncState State() const { return currentState; }
-    QTEResultState Result() const { return successState; }
-    std::int32_t TapCount() const { return tapCountSelf; }
+    // Group play: the values published on this device's room player; solo play: its own.
+    QTESyncState State() const;
+    QTEResultState Result() const;
+    std::int32_t TapCount() const;
+    // The partner's published tap count, within 0 .. TargetCount; 0 in solo play.
+    std::int32_t PartnerTapCount() const;
+    bool IsConnected() const { return isConnected; }
+    int NetworkErrorCount() const { return networkErrorCount; }
+    float PartnerWaitTimer() const { return partnerWaitTimer; }
+    TRUIBase* WaitingModal() const;
     std::int32_t CurrentTargetCount() const { return currentTargetCount; }
     // The digit the countdown shows; 0 when it is hidden.
     int CountDownDigit() const;
     const QTEHitEffectPool* HitEffectPool() const { return hitEffectPool.get(); }
 
     void OnTouch();
-    // In an --auto run: taps until the gauge is empty, a few a second, around the centre.
+    // Group play: the partner's new taps, the reconnection phases. In an --auto run: taps
+    // until the gauge is empty, a few a second, around the centre.
     void Update() override;
 
 private:
+    void UpdateGroup();
+    void UpdateAutoPlay();
+    // Group play: once every room player publishes `state`, SyncDelaySeconds later, cb; solo
+    // play: cb at once.
+    platform::routine::Routine WaitSyncState(QTESyncState state, std::function<void()> cb);
+    void ShowNetworkErrorDialog();
+    void ShowWaitingModal();
+    void HideWaitingModal();
+    void StopCountdown();
+    RealtimeSession* Session() const;
+    RealtimePlayer* LocalPlayer() const;
+    RealtimePlayer* PartnerPlayer() const;
     platform::routine::Routine ShowCountDown();
     void OnCountDownComplete();
     glm::vec3 TouchToWorldPoint(glm::vec2 screen) const;
@@ -100,6 +131,12 @@ private:
     int effectsThisFrame = 0;
     float autoTapSeconds = 0;
     int autoTaps = 0;
+    bool isConnected = false;
+    int partnerActorId = 0;
+    float partnerWaitTimer = 0;
+    int networkErrorCount = 0;
+    platform::Ref<TRUIBase> waitingModal;
+    mutable std::int32_t loggedPartnerCount = 0;
 };
 
 }  // namespace game

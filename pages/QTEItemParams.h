@@ -11,17 +11,22 @@
 
 #include "engine/QteCommands.h"
 #include "platform/core/FieldTraits.h"
+#include "platform/core/Object.h"
 
 namespace game {
 
 class CommandV1;
+class GroupScenarioPlaybackController;
 
 enum class QTEType : std::int32_t { None = 0, Timing = 1, Barrage = 2, Magic = 3 };
 PF_ENUM_NAMES(QTEType, None, Timing, Barrage, Magic)
 
-// What the QTE page is opened with: the QTE command of the runner's list.
+// What the QTE page is opened with: the QTE command of the runner's list, and the playback
+// controller of the device that plays it when it is not the running story's (a second device
+// in one process).
 struct QTEPageParam {
     const CommandV1* Command = nullptr;
+    platform::Ref<GroupScenarioPlaybackController> Playback;
 };
 
 // A QTE item's settings. Fields a kind does not use keep their defaults.
@@ -36,6 +41,8 @@ struct QTEParam {
     bool SoloPlay = false;    // played by this device alone even in group play
     std::int32_t TimeLimit = 0;    // rapid tap and magic: seconds; below 1 means none
     std::int32_t TargetCount = 0;  // rapid tap: taps needed
+    // Group play: the device's playback controller; null in solo play.
+    platform::Ref<GroupScenarioPlaybackController> Playback;
 };
 
 struct QTEMagicParam : QTEParam {

@@ -64,10 +64,18 @@ std::function<void()> QTEPageWindow::Bound(void (QTEPageWindow::*method)()) {
 void QTEPageWindow::Open() {
     TRUIWindow::Open();
     isSoloInGroup = false;
-    isMultiMode = GroupConnected();
+    if (data && data->contains(PARAM))
+        param = PageData::Get<std::shared_ptr<const QTEPageParam>>(data, PARAM, nullptr);
+    GroupScenarioPlaybackController* given = param ? param->Playback.Get() : nullptr;
+    isMultiMode = given ? given->IsClientConnected() : GroupConnected();
     SetRefResolutionNewForWindow();
     Remap();
     InitComponent();
+}
+
+GroupScenarioPlaybackController* QTEPageWindow::Playback() const {
+    if (param && param->Playback) return param->Playback.Get();
+    return isMultiMode ? GroupScenarioPlaybackController::OfRunningStory() : nullptr;
 }
 
 void QTEPageWindow::Remap() {
@@ -131,6 +139,7 @@ void QTEPageWindow::SetupBarrageQTE(const BarrageQteCommand& command) {
     record->CbFailed = Bound(&QTEPageWindow::OnQTEFailed);
     record->TimeLimit = command.TimeLimit;
     record->TargetCount = command.TargetCount;
+    record->Playback = platform::Ref<GroupScenarioPlaybackController>(Playback());
     qteItem = platform::Ref<QTEItem>(CreateQTEItem(qteType, std::move(record)));
 }
 
@@ -193,7 +202,7 @@ void QTEPageWindow::OpenResult(bool isSuccess) {
 }
 
 bool QTEPageWindow::ReportToGroup(bool isSuccess) {
-    GroupScenarioPlaybackController* controller = GroupScenarioPlaybackController::OfRunningStory();
+    GroupScenarioPlaybackController* controller = Playback();
     auto reported = Bound(&QTEPageWindow::OnResultReported);
     // A magic QTE always goes through the exchange; the controller knows when it is played alone.
     if (controller && isSoloInGroup && qteType != QTEType::Magic) {
@@ -211,7 +220,7 @@ void QTEPageWindow::WriteResultFlag(bool isSuccess) { SetScenarioFlag(resultFlag
 
 void QTEPageWindow::OnFinished() {
     if (QTEResultItem* result = resultItem.Get(); result && result->GetGameObject().ActiveSelf()) result->Hide();
-    if (GroupConnected() && !isSoloInGroup && !waitingModal)
+    if (isMultiMode && !isSoloInGroup && !waitingModal)
         waitingModal = platform::Ref<TRUIBase>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::None));
     isResultShown = true;
 }

@@ -4,7 +4,8 @@
 // outcome callbacks show the kind's result display, record the server-log outcome and write the
 // outcome flag ("SYS_QTE_RESULT", or "SYS_QTE_MAGIC_RESULT" for the magic kind). The runner
 // polls IsFinished once a frame: it holds once the display has ended and the outcome is written.
-// A command that is not a QTE ends the page at once as a failure.
+// A command that is not a QTE ends the page at once as a failure. In group play the outcome goes
+// to the playback controller, which exchanges it with the partner and calls back.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@
 #include "ui/TRUIWindow.h"
 
 namespace game {
+
+class GroupScenarioPlaybackController;
 
 class QTEPageWindow : public TRUIWindow {
     PF_COMPONENT(QTEPageWindow, TRUIWindow)
@@ -53,6 +56,9 @@ public:
 
     // The first call replays the QTE with a fresh item; later ones only end the display.
     void Restart();
+    // Group play: the device's playback controller (the page parameter's, else the running
+    // story's); null in solo play.
+    GroupScenarioPlaybackController* Playback() const;
 
 private:
     void InitComponent();

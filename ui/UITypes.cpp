@@ -4,6 +4,7 @@
 #include "ui/AdManager.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
+#include "ui/FlickButtonUI.h"
 #include "ui/I18nComponent.h"
 #include "ui/InputTextItem.h"
 #include "ui/LabelItem.h"
@@ -17,7 +18,9 @@
 #include "ui/ModalTicketBounusAd.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PageManager.h"
+#include "ui/PageUI.h"
 #include "ui/PrefabManager.h"
+#include "ui/ScrollRectSnap.h"
 #include "ui/SettingItem.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
@@ -61,6 +64,9 @@ void RegisterUITypes() {
     TypeRegistry::Register<ToggleCheckItem>();
     TypeRegistry::Register<LabelItem>();
     TypeRegistry::Register<SettingItem>();
+    TypeRegistry::Register<ScrollRectSnap>();
+    TypeRegistry::Register<FlickButtonUI>();
+    TypeRegistry::Register<PageUI>();
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@
 #include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
+#include "pages/GameQuestionnairePageWindow.h"
+#include "platform/drive/UiQuery.h"
+#include "platform/routine/Invoker.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
 #include "outgame/EndingListPageWindow.h"
@@ -335,6 +338,112 @@ TEST_F(ChapterEndTest, ANextEpisodeWithoutASaveIsAskedForUnderTheRunningDrama) {
     EXPECT_EQ(start["episode_id"].AsString(), "2");
     EXPECT_EQ(start["chapter_id"].AsString(), "1");
     EXPECT_TRUE(Log().Contains("the next chapter is asked for drama 7")) << Log().Tail();
+}
+
+// The developer's chapter end, reached by name: the runner goes and the chapter is marked
+// played to its end; the first question's OK counts it as a middle chapter, whose page resets
+// the story's slot ("050006") and opens its first episode again from its first line; a reset
+// the server refuses brings the page back.
+class DeveloperChapterEnd : public ChapterEndTest {
+protected:
+    // Waits until the named button shows and its opening has settled, then taps it and lets
+    // the by-name call of the next frame run.
+    bool Press(const std::string& name) {
+        if (!Pump([&] { return platform::drive::UiQuery::IsActive(name); })) return false;
+        Seconds(0.5);
+        const bool tapped = TapObject(name);
+        Frames(2);
+        return tapped;
+    }
+    bool Asked(const std::string& text) {
+        return Pump([&] { return platform::drive::UiQuery::TextOf("message") == text; });
+    }
+    game::GameQuestionnairePageWindow* OpenPage() {
+        game::GameQuestionnairePageWindow* page = game::GameUIManager::Instance()->GameQuestionnaireUI();
+        return page && page->GetGameObject().ActiveInHierarchy() ? page : nullptr;
+    }
+};
+
+TEST_F(DeveloperChapterEnd, AMiddleChapterResetsTheStoryAndStartsItAgainAfterARefusal) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLastLine());
+    const platform::Ref<game::CommandThreadV1> runner(Runner());
+    platform::routine::Invoker::Invoke(*Game, "EndChapter", 0);
+    ASSERT_TRUE(Asked("Count this chapter as finished?")) << Log().Tail();
+    EXPECT_FALSE(runner) << "the runner goes";
+    EXPECT_EQ(Game->LoadedSaveData->Point, Game->LoadedSaveData->ChapterId) << "the chapter counts as played";
+    ASSERT_TRUE(Press("ok"));
+    ASSERT_TRUE(Pump([&] { return OpenPage() != nullptr; })) << Log().Tail();
+    Frames(2);
+    EXPECT_FALSE(OpenPage()->IsOverStory());
+
+    standin::ScriptedReply refused;
+    refused.XStatus = "2";
+    Server.Script("/api", refused);
+    const int starts = Game->StartAttempts();
+    ASSERT_TRUE(Press("BtnOnClickNext"));
+    EXPECT_FALSE(OpenPage()) << "the page hides at once";
+    ASSERT_TRUE(Pump([&] { return Modals->Dialogs.size() == 1; })) << "the transport's error";
+    Modals->PressOk();
+    ASSERT_TRUE(Pump([&] { return OpenPage() != nullptr; })) << "a failed reset shows the page again";
+    EXPECT_EQ(Calls("050006").size(), 1u);
+    EXPECT_EQ(Game->StartAttempts(), starts);
+
+    // The recording modals show no loading modal: the story starts all the same.
+
+    ASSERT_TRUE(Press("BtnOnClickNext"));
+    ASSERT_TRUE(Pump([&] { return Game->StartAttempts() > starts && Runner(); })) << Log().Tail();
+    const auto reset = Calls("050006");
+    ASSERT_EQ(reset.size(), 2u);
+    EXPECT_EQ(reset.back()["drama_id"].AsString(), "7");
+    EXPECT_EQ(reset.back()["episode_id"].AsString(), "1");
+    EXPECT_EQ(reset.back()["save_slot"].AsString(), "1");
+    EXPECT_EQ(Game->LoadedSaveData->EpisodeId, kEpisode);
+    EXPECT_EQ(Game->LoadedSaveData->ChapterId, 1);
+    EXPECT_EQ(Runner()->CommandId(), 1) << "the story starts from its beginning";
+    EXPECT_FALSE(OpenPage());
+}
+
+TEST_F(DeveloperChapterEnd, TheLastChapterLeadsToTheReviewTheMessageAndTheTitle) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLastLine());
+    Game->EndChapter();
+    ASSERT_TRUE(Asked("Count this chapter as finished?")) << Log().Tail();
+    ASSERT_TRUE(Press("cancel"));
+    ASSERT_TRUE(Asked("Count the last chapter as finished?")) << Log().Tail();
+    ASSERT_TRUE(Press("ok"));
+    ASSERT_TRUE(Pump([&] { return OpenPage() != nullptr; })) << Log().Tail();
+    Frames(2);
+    EXPECT_TRUE(OpenPage()->IsOverStory());
+    ASSERT_TRUE(Press("BtnOnClickNext"));
+    game::ModalReview* review = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        review = platform::scene::World::Current().FindObjectOfType<game::ModalReview>();
+        return review && review->GetGameObject().ActiveInHierarchy();
+    })) << Log().Tail();
+    EXPECT_FALSE(OpenPage());
+    review->OnCancel();
+    const std::vector<std::string> message = {
+        "Thank you for playing to the end! More stories are waiting for you.|"};
+    ASSERT_TRUE(Pump([&] { return Modals->Dialogs == message; })) << Log().Tail();
+    auto* scenes = game::GlobalSceneManager::Instance();
+    Seconds(1);
+    EXPECT_NE(scenes->CurrentScene(), "TitleScene") << "the title waits for the message's OK";
+    Modals->PressOk();
+    ASSERT_TRUE(Pump([&] { return scenes->CurrentScene() == "TitleScene"; })) << Log().Tail();
+    EXPECT_TRUE(Calls("050006").empty()) << "nothing is reset after the last chapter";
+}
+
+TEST_F(DeveloperChapterEnd, TwoNosResetTheStoryAndStartItAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLastLine());
+    const int starts = Game->StartAttempts();
+    Game->EndChapter();
+    ASSERT_TRUE(Asked("Count this chapter as finished?")) << Log().Tail();
+    ASSERT_TRUE(Press("cancel"));
+    ASSERT_TRUE(Asked("Count the last chapter as finished?")) << Log().Tail();
+    ASSERT_TRUE(Press("cancel"));
+    ASSERT_TRUE(Pump([&] { return Game->StartAttempts() > starts && Runner(); })) << Log().Tail();
+    EXPECT_EQ(Calls("050006").size(), 1u);
+    EXPECT_EQ(Runner()->CommandId(), 1);
+    EXPECT_FALSE(OpenPage()) << "no page in between";
 }
 
 }  // namespace

@@ -129,4 +129,26 @@ TEST_F(GameManagerTest, SaveGameWritesNothingOutsideEngineVersionOne) {
     EXPECT_TRUE(Log().Contains("The save of drama 3 could not be written"));
 }
 
+TEST_F(GameManagerTest, ASaveInMemoryTakesTheProgressWithoutAFileUntilAnotherSaveIsLoaded) {
+    GameManager& manager = Playing(57);
+    const auto path = manager.LoadedSaveData->Path;
+    // The play of one chapter on its own: a save with the same path, never written.
+    auto inMemory = std::make_shared<game::UserSaveData>(path);
+    manager.UseSaveInMemory(inMemory);
+    ASSERT_TRUE(manager.SaveIsInMemory());
+    manager.SaveGame(true);
+    EXPECT_EQ(inMemory->CommandId, 57);
+    EXPECT_EQ(inMemory->SyncCommandId, 57);
+    EXPECT_FALSE(fs::exists(SavePath()));
+    EXPECT_FALSE(Log().Contains("could not be written")) << Log().Tail();
+
+    // A save the game loads afterwards is written again.
+    manager.LoadedSaveData = std::make_shared<game::UserSaveData>(path);
+    manager.LoadedSaveData->DramaId = 3;
+    EXPECT_FALSE(manager.SaveIsInMemory());
+    manager.SaveGame(false);
+    ASSERT_TRUE(fs::exists(SavePath())) << Log().Tail();
+    EXPECT_EQ(ReadBack().CommandId, 57);
+}
+
 }  // namespace

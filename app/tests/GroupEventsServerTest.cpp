@@ -170,7 +170,7 @@ TEST_F(GroupEventsThroughServer, ACipherPuzzlesBeginBringsThePenaltyCountTheCiph
     EXPECT_EQ(ui->EventPenaltyNum, 4) << "the server's count is there as the page opens";
     EXPECT_EQ(EventCalls(), std::vector<std::string>{"050034 CODE 0"});
     CryptographPageWindow* page = OpenWindow<CryptographPageWindow>();
-    EXPECT_TRUE(page->SubmitResult(CryptographResult{"1,2"}));
+    EXPECT_TRUE(page->SubmitResult(CryptographResult{.InputData = "1,2"}));
     page->Hide();
     ASSERT_TRUE(RunUntil([&] { return runner->STATUS() == COMMAND_STATUS::WAITING && runner->CommandId() == 2; }, 600));
     runner->Next();

@@ -1,5 +1,5 @@
 // The solo start through the real UI against the stand-in server: a player without a name gets
-// the name page, whose input dialog keeps OK off for an invalid name, and the typed name goes
+// the name page, whose field keeps its OK off for an invalid name, and the typed name goes
 // to the server with the default avatar before the first story is asked for; a server that
 // keeps failing is asked again after growing delays, then the player chooses to retry or return.
 #include <gtest/gtest.h>
@@ -107,12 +107,12 @@ TEST_F(SoloStartUiTest, APlayerWithoutANameTypesOneThatTheAvatarAndTheStoryUse) 
     Scenes->StartSoloScenario();
     ASSERT_TRUE(Pump([] {
         return game::UIManager::IsInstantiated() &&
-               game::UIManager::Instance()->IsActiveModal<game::ModalInput>();
+               dynamic_cast<game::InputNamePageWindow*>(game::UIManager::GetActiveWindow());
     }));
     Frames(2);
-    EXPECT_TRUE(dynamic_cast<game::InputNamePageWindow*>(game::UIManager::GetActiveWindow()));
+    EXPECT_FALSE(game::UIManager::Instance()->IsActiveModal<game::ModalInput>()) << "the page has its own field";
     EXPECT_TRUE(AvatarChoices().empty()) << "nothing is registered before the name is given";
-    EXPECT_EQ(Ui().TextOf("m_title"), "NAME");
+    EXPECT_EQ(Ui().TextOf("m_inputField/Placeholder"), "Name");
 
     // The proposed name is the localised default; a name of eleven characters cannot be typed
     // and an emptied field disables OK.
@@ -143,7 +143,7 @@ TEST_F(SoloStartUiTest, APlayerWithoutANameTypesOneThatTheAvatarAndTheStoryUse) 
     EXPECT_EQ(choices[0]["chara_name"].AsString(), "Aoi Tanaka");
     EXPECT_EQ(choices[0]["chara_resource_id"].AsString(), ",style_0");
     EXPECT_EQ(game::UserDataManager::Instance()->UserLocal().DefaultName(), "Aoi Tanaka");
-    EXPECT_FALSE(game::UIManager::Instance()->IsActiveModal<game::ModalInput>());
+    EXPECT_FALSE(Ui().IsActive("m_okButton")) << "the page is hidden";
 }
 
 struct PromptCase {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +18,20 @@
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
 #include "data/UserDataManager.h"
+#include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
+#include "outgame/EndingListPageWindow.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
+#include "pages/QTEMagicItem.h"
 #include "platform/core/Text.h"
+#include "platform/drive/InputDriver.h"
+#include "platform/drive/UiQuery.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
@@ -156,6 +162,15 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
     ui->SetUIHidden(false);
     ui->SetTextBoxHidden(false);
+    // The chapter's own save, kept in memory and never written: its flags, lives and game over
+    // work as in the game, and nothing of the play is left behind.
+    auto save = std::make_shared<game::UserSaveData>();
+    save->ChapterId = chapter.chapterId;
+    save->StoryId = 1;
+    save->CommandId = 1;
+    save->SyncCommandId = 1;
+    save->Point = chapter.chapterId - 1;
+    game->UseSaveInMemory(std::move(save));
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
@@ -241,6 +256,7 @@ void PlayChapter::PlayChoice() {
             if (game::CommandThreadV1* runner = m_runner.Get()) {
                 runner->ResumeAuto();
                 runner->StartAutoDebug();
+                m_tapStoppedAuto = false;
             }
     }
     if (page && page->Command() && page != m_shownChoice.Get()) {
@@ -313,6 +329,7 @@ void PlayChapter::PlayObjectChoice() {
         if (m_auto && runner) {
             runner->ResumeAuto();
             runner->StartAutoDebug();
+            m_tapStoppedAuto = false;
         }
     }
     if (!choice) return;
@@ -343,7 +360,25 @@ void PlayChapter::PlayObjectChoice() {
     platform::log::Log::Warning("Auto mode: no object of the choice at command {} is on screen", choice->Id);
 }
 
+namespace {
+
+// The dial's entries in order: "4,2" gives "4" and "2".
+std::vector<std::string> CodeEntries(const std::string& code) {
+    std::vector<std::string> entries;
+    std::size_t from = 0;
+    while (from <= code.size()) {
+        const std::size_t comma = std::min(code.find(',', from), code.size());
+        entries.push_back(code.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return entries;
+}
+
+}  // namespace
+
 void PlayChapter::PlayCryptograph() {
+    using platform::drive::InputDriver;
+    using platform::drive::UiQuery;
     const game::GameUIManager* ui = game::GameUIManager::Instance();
     game::CryptographPageWindow* page = nullptr;
     if (ui)
@@ -358,17 +393,76 @@ void PlayChapter::PlayCryptograph() {
     if (page != m_shownCryptograph.Get()) {
         m_shownCryptograph = platform::Ref<game::TRUIBase>(page);
         m_cryptographSeconds = 0;
+        m_cryptographClickSeconds = 0;
+        m_cryptographClicks = 0;
+        m_dialSet = false;
     }
-    if (!m_auto || m_cryptographSeconds < 0) return;
-    m_cryptographSeconds += platform::loop::Time::DeltaTime();
-    if (m_cryptographSeconds < AutoChoiceSeconds) return;
+    if (!m_auto || m_cryptographSeconds < 0 || !page->Puzzle()) return;
+    const float dt = platform::loop::Time::DeltaTime();
+    m_cryptographSeconds += dt;
+    m_cryptographClickSeconds += dt;
+    if (m_cryptographSeconds < AutoChoiceSeconds || InputDriver::QueuedFrames() > 0 ||
+        m_cryptographClickSeconds < AutoClickSeconds)
+        return;
+    m_cryptographClickSeconds = 0;
+    const std::string& code = page->Puzzle()->DiallockCode;
+    if (!game::FindDescendant(page->GetTransform(), "CryptoDiallockItem1")) {
+        // A page without wheels takes the code as it is.
+        m_cryptographSeconds = -1;
+        game::CryptographResult answer;
+        answer.InputData = code;
+        std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
+        std::fflush(stdout);
+        page->SubmitResult(answer);
+        page->Hide();
+        return;
+    }
+    const std::vector<std::string> entries = CodeEntries(code);
+    const std::size_t values = std::max<std::size_t>(page->Puzzle()->DiallockData.size(), 1);
+    auto click = [this](const platform::scene::GameObject* button, const std::string& what) {
+        if (!button) {
+            platform::log::Log::Warning("Auto mode: the cipher page has no {}", what);
+            return false;
+        }
+        if (const platform::Status tapped = InputDriver::TapObject(*button); !tapped) {
+            platform::log::Log::Warning("Auto mode: the cipher page's {} cannot be clicked: {}", what,
+                                        tapped.Message());
+            return false;
+        }
+        m_ownClickFrames = 4;
+        return true;
+    };
+    // A player turns each wheel up until it shows its entry: one click at a time.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string name = "CryptoDiallockItem" + std::to_string(i + 1);
+        const platform::scene::GameObject* wheel = game::FindDescendant(page->GetTransform(), name);
+        const platform::scene::GameObject* text =
+            wheel ? game::FindDescendant(wheel->GetTransform(), "TextDiallock") : nullptr;
+        if (text && UiQuery::TextOf(*text) == entries[i]) continue;
+        // Each value shows once in a turn of the wheel.
+        if (!wheel || static_cast<std::size_t>(m_cryptographClicks) >= values * entries.size()) {
+            platform::log::Log::Warning("Auto mode: the cipher page's wheel {} does not show \"{}\"", i + 1,
+                                        entries[i]);
+            break;
+        }
+        if (!click(game::FindDescendant(wheel->GetTransform(), "BtnDiallockUp"), name + " up")) break;
+        ++m_cryptographClicks;
+        return;
+    }
+    if (!m_dialSet) {
+        // The dial as it is sent: the page's screenshot is taken now, OK is clicked next.
+        m_dialSet = true;
+        s_settledCipherPage = true;
+        std::printf("Dial turned by %d clicks to %s\n", m_cryptographClicks,
+                    platform::Text::Printable(code).c_str());
+        std::fflush(stdout);
+        return;
+    }
     m_cryptographSeconds = -1;  // once per page
-    game::CryptographResult answer;
-    if (page->Puzzle()) answer.InputData = page->Puzzle()->DiallockCode;
-    std::printf("Code entered: %s\n", platform::Text::Printable(answer.InputData).c_str());
-    std::fflush(stdout);
-    page->SubmitResult(answer);
-    page->Hide();
+    if (click(game::FindDescendant(page->GetTransform(), "BtnOk"), "OK button")) {
+        std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
+        std::fflush(stdout);
+    }
 }
 
 namespace {
@@ -406,6 +500,10 @@ void PlayChapter::WatchQte() {
         std::fflush(stdout);
     }
     if (m_qteSeconds < 0 || page->IsResultShown()) return;
+    // The magic QTE's stage and points show after its opening: its page settles from then.
+    if (const auto* magic = dynamic_cast<const game::QTEMagicItem*>(page->QteItem());
+        magic && magic->PointColliders().empty())
+        return;
     m_qteSeconds += platform::loop::Time::DeltaTime();
     if (m_qteSeconds >= QteSettleSeconds) {
         m_qteSeconds = -1;  // once per page
@@ -429,6 +527,12 @@ void PlayChapter::ConfirmMessage() {
     modal->OnClickOk();
 }
 
+void PlayChapter::LateUpdate() {
+    // After the frame's routines: a line the runner reached this frame is printed before the
+    // next frame's Update can move past it.
+    if (!m_finished) ShowMessage();
+}
+
 void PlayChapter::OnDestroy() {
     if (game::StoryPageHost::Current() == &m_pages) game::StoryPageHost::SetCurrent(nullptr);
 }
@@ -443,11 +547,11 @@ void PlayChapter::Finish() {
         s_exitCode = 0;
         // Quitting on the chapter-clear screen, the next start plays the chapter again.
         if (m_attached && game->LoadedSaveData) game->ReachChapterEnd();
-        const bool episodeEnds = game->IsEndEpisode();
-        if (episodeEnds) std::printf("Episode ended\n");
+        m_episodeEnds = game->IsEndEpisode();
+        if (m_episodeEnds) std::printf("Episode ended\n");
         std::fflush(stdout);
-        m_followingEnd = !episodeEnds;
-        if (episodeEnds && m_auto && m_engine) m_engine->RequestQuit();
+        m_followingEnd = true;
+        m_panelSeconds = 0;
         return;
     }
     if (runner && runner->IsEnd()) {
@@ -457,6 +561,15 @@ void PlayChapter::Finish() {
         // start plays it again rather than resuming at its last line.
         if (m_attached && game && game->LoadedSaveData && game->activeThread.Get() == runner)
             game->ReachChapterEnd();
+    } else if (runner && IsAtGameOver(*runner)) {
+        std::printf("Game over\n");
+        s_exitCode = 0;
+        std::fflush(stdout);
+        // The game-over page is up. On the game's own road it may start the chapter again, whose
+        // runner gets a player of its own; a chapter played on its own ends here.
+        m_followingGameOver = m_attached;
+        if (!m_attached && m_auto && m_engine) m_engine->RequestQuit();
+        return;
     } else if (runner && runner->StoppedAtCommand() > 0) {
         std::printf("Chapter stopped at command %d, a step this build does not play: %s\n",
                     runner->StoppedAtCommand(), game::ToString(runner->STATUS()));
@@ -470,7 +583,108 @@ void PlayChapter::Finish() {
     if (m_auto && m_engine) m_engine->RequestQuit();
 }
 
+bool PlayChapter::IsAtGameOver(const game::CommandThreadV1& runner) {
+    // A game over ends the run just after its command.
+    const game::ScenarioCommand* last = runner.FindCommand(runner.CommandId() - 1);
+    return runner.STATUS() == game::COMMAND_STATUS::TERMINATED && last &&
+           dynamic_cast<const game::GameOverCommand*>(last);
+}
+
+void PlayChapter::FollowGameOver() {
+    game::GameManager* game = game::GameManager::Instance();
+    if (game && game->activeThread && game->activeThread.Get() != m_runner.Get()) {
+        // The chapter starts again: its runner gets a player of its own.
+        platform::scene::Destroy(GetGameObject());
+        m_followingGameOver = false;
+        return;
+    }
+    PlayGameOverPage();
+    ConfirmMessage();
+}
+
+// ---- The game-over page
+
+void PlayChapter::PlayGameOverPage() {
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    game::GameOverPageWindow* page = nullptr;
+    if (ui)
+        for (const auto& [order, window] : ui->Windows())
+            if (auto* open = dynamic_cast<game::GameOverPageWindow*>(window.Get());
+                open && open->GetGameObject().ActiveInHierarchy())
+                page = open;
+    if (!page || page->State() != game::GameOverState::Ope || !page->Entry()) return;
+    const game::GameOverEntryResponse& entry = *page->Entry();
+    game::UserDataManager* users = game::UserDataManager::Instance();
+    const int rubies = users ? users->UserStatus().Ruby : 0;
+    const int tickets = users ? users->UserStatus().Ticket : 0;
+    auto held = [&](std::int32_t group) {
+        return group == game::GameOverPageWindow::AssetGroupRuby     ? rubies
+               : group == game::GameOverPageWindow::AssetGroupTicket ? tickets
+                                                                     : 0;
+    };
+    auto price = [](std::int32_t group, std::int32_t amount) {
+        const char* unit = group == game::GameOverPageWindow::AssetGroupRuby     ? "rubies"
+                           : group == game::GameOverPageWindow::AssetGroupTicket ? "tickets"
+                                                                                 : "of nothing";
+        return std::to_string(amount) + " " + unit;
+    };
+    if (!m_gameOverPricesShown) {
+        m_gameOverPricesShown = true;
+        m_gameOverSeconds = 0;
+        std::printf("Game over: continue for %s, skip for %s; you hold %d rubies and %d tickets\n",
+                    price(entry.ContinueAssetGroupId, entry.ContinueAssetNum).c_str(),
+                    price(entry.SkipAssetGroupId, entry.SkipAssetNum).c_str(), rubies, tickets);
+        std::fflush(stdout);
+    }
+    if (!m_auto || m_gameOverSeconds < 0) return;
+    m_gameOverSeconds += platform::loop::Time::DeltaTime();
+    if (m_gameOverSeconds < AutoChoiceSeconds) return;
+    m_gameOverSeconds = -1;  // once per page
+    const bool canContinue = held(entry.ContinueAssetGroupId) >= entry.ContinueAssetNum;
+    platform::scene::GameObject* object =
+        game::FindDescendant(page->GetTransform(), canContinue ? "ContinueButton" : "SkipButton");
+    auto* button = object ? object->GetComponentInChildren<platform::ui::Button>(true) : nullptr;
+    std::printf("Game over: %s\n", canContinue ? "continue" : "skip");
+    std::fflush(stdout);
+    if (button) button->Press();
+}
+
+void PlayChapter::FollowEpisodeEnd() {
+    ConfirmMessage();
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    const game::EndingRankPageWindow* rank = ui ? ui->EndingRankUI() : nullptr;
+    const bool shown = rank && rank->GetGameObject().ActiveInHierarchy();
+    m_panelSeconds += platform::loop::Time::DeltaTime();
+    if (!shown) {
+        if (m_rankShown || !m_auto || m_panelSeconds < EndingRankWaitSeconds) return;
+        platform::log::Log::Warning("Auto mode: the ending rank did not show within {} seconds",
+                                    EndingRankWaitSeconds);
+        if (m_engine) m_engine->RequestQuit();
+        m_followingEnd = false;
+        return;
+    }
+    if (!m_rankShown) {
+        m_rankShown = true;
+        m_panelSeconds = 0;
+        std::printf("Ending rank shown\n");
+        std::fflush(stdout);
+    }
+    if (!m_panelSettled && m_panelSeconds >= PanelSettleSeconds) {
+        m_panelSettled = true;
+        s_settledPanel = "EndingRank";
+    }
+    // Auto mode quits on the ending rank once it was seen.
+    if (m_auto && m_panelSeconds >= AutoChoiceSeconds && m_engine) {
+        m_engine->RequestQuit();
+        m_followingEnd = false;
+    }
+}
+
 void PlayChapter::FollowChapterEnd() {
+    if (m_episodeEnds) {
+        FollowEpisodeEnd();
+        return;
+    }
     game::GameManager* game = game::GameManager::Instance();
     if (game && game->activeThread) {
         // The next chapter plays: its runner gets a player of its own.
@@ -508,72 +722,6 @@ void PlayChapter::FollowChapterEnd() {
     panel->Press();
 }
 
-// ---- The game-over page
-
-bool PlayChapter::FollowGameOver() {
-    game::GameUIManager* ui = game::GameUIManager::Instance();
-    game::GameOverPageWindow* page = nullptr;
-    if (ui)
-        for (const auto& [order, window] : ui->Windows())
-            if (auto* open = dynamic_cast<game::GameOverPageWindow*>(window.Get());
-                open && open->GetGameObject().ActiveInHierarchy())
-                page = open;
-    if (!m_followingGameOver) {
-        // The runner ends at the game-over command and the page opens once the screen has faded.
-        const game::CommandThreadV1* runner = m_runner.Get();
-        const bool endedAtGameOver =
-            runner && !runner->IsRunning() &&
-            dynamic_cast<const game::GameOverCommand*>(runner->FindCommand(runner->CommandId() - 1));
-        if (!page && !endedAtGameOver) return false;
-        m_followingGameOver = true;
-        std::printf("Game over\n");
-        std::fflush(stdout);
-    }
-    if (!page) {
-        // The page started the story again: the new runner is followed by a player of its own.
-        const game::GameManager* game = game::GameManager::Instance();
-        if (game && game->activeThread && game->activeThread.Get() != m_runner.Get())
-            platform::scene::Destroy(GetGameObject());
-        return true;
-    }
-    if (page->State() != game::GameOverState::Ope || !page->Entry()) return true;
-    const game::GameOverEntryResponse& entry = *page->Entry();
-    auto price = [](std::int32_t group, std::int32_t amount) {
-        const char* unit = group == game::GameOverPageWindow::AssetGroupRuby     ? "rubies"
-                           : group == game::GameOverPageWindow::AssetGroupTicket ? "tickets"
-                                                                                 : "of nothing";
-        return std::to_string(amount) + " " + unit;
-    };
-    game::UserDataManager* users = game::UserDataManager::Instance();
-    const int rubies = users ? users->UserStatus().Ruby : 0;
-    const int tickets = users ? users->UserStatus().Ticket : 0;
-    if (!m_gameOverPricesShown) {
-        m_gameOverPricesShown = true;
-        m_gameOverSeconds = 0;
-        std::printf("Game over: continue for %s, skip for %s; you hold %d rubies and %d tickets\n",
-                    price(entry.ContinueAssetGroupId, entry.ContinueAssetNum).c_str(),
-                    price(entry.SkipAssetGroupId, entry.SkipAssetNum).c_str(), rubies, tickets);
-        std::fflush(stdout);
-    }
-    if (!m_auto || m_gameOverSeconds < 0) return true;
-    m_gameOverSeconds += platform::loop::Time::DeltaTime();
-    if (m_gameOverSeconds < AutoChoiceSeconds) return true;
-    m_gameOverSeconds = -1;
-    auto held = [&](std::int32_t group) {
-        return group == game::GameOverPageWindow::AssetGroupRuby     ? rubies
-               : group == game::GameOverPageWindow::AssetGroupTicket ? tickets
-                                                                     : 0;
-    };
-    const bool canContinue = held(entry.ContinueAssetGroupId) >= entry.ContinueAssetNum;
-    const char* name = canContinue ? "ContinueButton" : "SkipButton";
-    platform::scene::GameObject* object = game::FindDescendant(page->GetTransform(), name);
-    auto* button = object ? object->GetComponentInChildren<platform::ui::Button>(true) : nullptr;
-    std::printf("Game over: %s\n", canContinue ? "continue" : "skip");
-    std::fflush(stdout);
-    if (button) button->Press();
-    return true;
-}
-
 void PlayChapter::Update() {
     using platform::loop::Input;
     if (Input::GetKeyDown(platform::loop::Key::Back)) {
@@ -585,8 +733,8 @@ void PlayChapter::Update() {
         FollowChapterEnd();
         return;
     }
-    if (FollowGameOver()) {
-        ConfirmMessage();
+    if (m_followingGameOver) {
+        FollowGameOver();
         return;
     }
     if (m_finished) return;
@@ -610,7 +758,6 @@ void PlayChapter::Update() {
     // The auto click on an object is the runner's pick, not a tap that moves the story on.
     const bool ownClick = m_ownClickFrames > 0;
     if (m_ownClickFrames > 0) --m_ownClickFrames;
-    ShowMessage();
     PlayChoice();
     PlayObjectChoice();
     PlayCryptograph();
@@ -629,6 +776,15 @@ void PlayChapter::Update() {
     if (tapped && !ownClick && !m_pages.ChoicePage()) {
         runner->StopAuto();
         runner->Next();
+        m_tapStoppedAuto = m_auto;
+        return;
+    }
+    // A choice stops the runner's auto mode, also one that goes on without its page (its lives
+    // were used up): auto mode goes on at the next line.
+    if (m_auto && !m_tapStoppedAuto && runner->STATUS() == game::COMMAND_STATUS::WAITING &&
+        runner->AutoPlayMode() == game::AutoMode::AUTO_DISABLED && !m_pages.ChoicePage()) {
+        runner->ResumeAuto();
+        runner->StartAutoDebug();
     }
 }
 

@@ -65,24 +65,30 @@ public:
                                                  game::CommandThreadV1& runner, const Chapter& chapter,
                                                  int commandId, bool autoPlay);
 
-    // The program's exit status once a play stopped: 0 when the chapter ended, 1 when the run
-    // stopped before the end; 0 while it runs. Kept past the player's object, which the
+    // The program's exit status once a play stopped: 0 when the chapter ended or reached a game
+    // over, 1 when the run stopped before either; 0 while it runs. Kept past the player's object, which the
     // engine destroys when it quits.
     static int ExitCode() { return s_exitCode; }
     // For a start that failed before a chapter played.
     static void SetExitCode(int code) { s_exitCode = code; }
-    // The name of the chapter-clear panel on screen, once per panel when it has been shown for
-    // PanelSettleSeconds (its animations over); empty otherwise. The program takes its
+    // The name of the chapter-clear panel on screen ("EndingRank" for the ending rank after the
+    // episode's last chapter), once per panel when it has been shown for PanelSettleSeconds (its
+    // animations over); empty otherwise. The program takes its
     // screenshot then.
     static std::string TakeSettledPanel() { return std::exchange(s_settledPanel, std::string()); }
     static constexpr float PanelSettleSeconds = 1.5f;
     // The kind of the QTE page on screen ("timing", "barrage", "magic"), once per page when it
-    // has been shown for QteSettleSeconds without its result; empty otherwise. The program takes
+    // has been shown for QteSettleSeconds without its result (the magic QTE's from when its
+    // stage's points are placed); empty otherwise. The program takes
     // its screenshot then.
     static std::string TakeSettledQtePage() { return std::exchange(s_settledQtePage, std::string()); }
+    // True once per cipher page when auto mode has turned its wheels to the code, before it
+    // clicks OK. The program takes its screenshot then.
+    static bool TakeSetCipherPage() { return std::exchange(s_settledCipherPage, false); }
     static constexpr float QteSettleSeconds = 0.6f;
 
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -92,8 +98,11 @@ private:
     // A choice of canvas objects waits for a tap on one: in auto mode, after AutoChoiceSeconds,
     // the first option whose object is on screen is clicked; the pick is printed.
     void PlayObjectChoice();
-    // In auto mode, a cipher page open for AutoChoiceSeconds gets the puzzle's code and closes.
+    // In auto mode, on a cipher page open for AutoChoiceSeconds, the wheels are turned by
+    // clicks on their up buttons, one click each AutoClickSeconds, until each shows its entry of
+    // the code, and OK is clicked; its hints are left alone, so nothing is bought.
     void PlayCryptograph();
+    static constexpr float AutoClickSeconds = 0.2f;
     // Prints a QTE page's kind when it opens and its outcome when it closes.
     void WatchQte();
     // The screen point at the middle of the points where the canvas hit test finds the object
@@ -103,18 +112,25 @@ private:
     // In auto mode, presses OK on an in-game message modal (a popup) open for AutoChoiceSeconds.
     void ConfirmMessage();
     void Finish();
+    // True when the runner stopped at a game over (the game-over page follows).
+    static bool IsAtGameOver(const game::CommandThreadV1& runner);
+    // After a game over on the game's own road: the game-over page is up until the game starts
+    // the chapter again, whose runner is followed by a new player, and this one goes.
+    void FollowGameOver();
     // After a chapter end the game took over: the chapter-clear screen's panels are printed as
     // they appear and, in auto mode, tapped after AutoChoiceSeconds; the next chapter's runner
     // is followed by a new player, and this one goes.
     void FollowChapterEnd();
+    // After the episode's last chapter: the ending rank is printed when it shows and its
+    // screenshot taken once settled; auto mode quits on it after AutoChoiceSeconds, or when it
+    // has not shown within EndingRankWaitSeconds.
+    void FollowEpisodeEnd();
+    static constexpr float EndingRankWaitSeconds = 30.0f;
 
-    // The game-over page: the runner has ended at the game over and the page decides how the
-    // story goes on. Its prices and the balance are printed once its buttons act; in auto mode,
-    // after AutoChoiceSeconds, it continues when the balance covers the price, else it skips, as
-    // a player would. Once the page has started the story again, the new runner gets a player
-    // of its own and this one goes. True while it follows the page.
-    bool FollowGameOver();
-    bool m_followingGameOver = false;
+    // While a game over is followed: the game-over page's prices and the balance are printed
+    // once its buttons act; in auto mode, after AutoChoiceSeconds, it continues when the balance
+    // covers the price, else it skips, as a player would.
+    void PlayGameOverPage();
     bool m_gameOverPricesShown = false;
     float m_gameOverSeconds = 0;  // below 0 once the auto press was made
 
@@ -124,13 +140,18 @@ private:
     bool m_finished = false;
     bool m_attached = false;  // the game runs the runner; it is followed once it plays
     bool m_autoStarted = false;
+    bool m_tapStoppedAuto = false;  // a player's tap stopped auto mode until the next choice
     int m_chapterEndsBefore = 0;  // the game's chapter ends when this play began
     bool m_followingEnd = false;
+    bool m_followingGameOver = false;
+    bool m_episodeEnds = false;  // the chapter that ended was the episode's last
+    bool m_rankShown = false;
     platform::Ref<platform::ui::Button> m_shownPanel;  // the clear screen's panel button on show
     float m_panelSeconds = 0;
     static inline int s_exitCode = 0;
     static inline std::string s_settledPanel;
     static inline std::string s_settledQtePage;
+    static inline bool s_settledCipherPage = false;
     bool m_panelSettled = false;
     std::string m_panelName;
     int m_shownMessage = 0;
@@ -147,7 +168,10 @@ private:
     // report of the release, which may come a frame later.
     int m_ownClickFrames = 0;
     platform::Ref<game::TRUIBase> m_shownCryptograph;
-    float m_cryptographSeconds = 0;
+    float m_cryptographSeconds = 0;       // below 0 once OK was clicked
+    float m_cryptographClickSeconds = 0;  // since the last click on the page
+    int m_cryptographClicks = 0;
+    bool m_dialSet = false;  // every wheel shows its entry
     platform::Ref<game::QTEPageWindow> m_shownQte;
     float m_qteSeconds = 0;            // how long the QTE page is open; below 0 once settled
     bool m_qteOutcomeShown = false;

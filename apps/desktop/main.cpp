@@ -73,6 +73,7 @@ struct RunOptions {
     std::vector<std::string> screenshotsAt;
     std::string panelShots;  // PREFIX: a PNG of each chapter-clear panel
     std::string qteShots;    // PREFIX: a PNG of each QTE page
+    std::string cipherShots;  // PREFIX: a PNG of each cipher page with its dial set
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -142,6 +143,11 @@ int Run(const RunOptions& o) {
     }
     if (o.headless && !o.qteShots.empty()) {
         std::fprintf(stderr, "--screenshot-qte-pages needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && !o.cipherShots.empty()) {
+        std::fprintf(stderr,
+                     "--screenshot-cipher-pages needs the window; it cannot be used with --headless\n");
         return 2;
     }
     if (o.headless && o.minimizeAt > 0) {
@@ -282,6 +288,7 @@ int Run(const RunOptions& o) {
     int frames = 0;
     int panelShotCount = 0;
     int qteShotCount = 0;
+    int cipherShotCount = 0;
     while (!engine.HasQuit()) {
         // The window system's minimise and, MinimizedFrames later, restore, through SDL's queue.
         constexpr int MinimizedFrames = 30;
@@ -312,6 +319,12 @@ int Run(const RunOptions& o) {
             const std::string file = o.qteShots + std::to_string(++qteShotCount) + "-" + qte + ".png";
             if (!gl->Screenshot(file)) return 1;
             std::printf("Screenshot of the %s QTE: %s\n", qte.c_str(), platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
+        if (desktop::PlayChapter::TakeSetCipherPage() && gl && !o.cipherShots.empty()) {
+            const std::string file = o.cipherShots + std::to_string(++cipherShotCount) + "-cipher.png";
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of the cipher page: %s\n", platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
@@ -408,6 +421,9 @@ static int RunProgram(int argc, char** argv) {
                    "write a PNG of each chapter-clear panel once it has settled: PREFIX<N>-<panel>.png");
     app.add_option("--screenshot-qte-pages", run.qteShots,
                    "write a PNG of each QTE page once it plays: PREFIX<N>-<timing|barrage|magic>.png");
+    app.add_option("--screenshot-cipher-pages", run.cipherShots,
+                   "write a PNG of each cipher page once --auto has turned its wheels to the code: "
+                   "PREFIX<N>-cipher.png");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;

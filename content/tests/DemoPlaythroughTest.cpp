@@ -38,11 +38,12 @@ namespace {
 using content_test::kPackage;
 using content_test::kPacks;
 constexpr int kChapter = 2;
+constexpr std::size_t kRightAnswer = 1;  // of the riddle's three options
 
 // How a run answers: each choice page takes its options from `firstPick` on, one further each
 // time it opens again; the lives choice is answered with its first option until the game is
 // over when `loseTheRiddle` is set; the tapping choice taps the box or the bell; QTEs are won or
-// lost. The riddle has two lives and its last option is the right one.
+// lost. The riddle has two lives and its second option is the right one.
 struct Policy {
     const char* name;
     std::size_t firstPick;
@@ -218,9 +219,9 @@ protected:
 };
 
 const Policy kPolicies[] = {
-    {"first options first, tap the box, win", 0, false, "box", true, true},
+    {"first options first, tap the box, win", 0, false, "box", true, false},
     {"second options first, tap the bell, lose", 1, false, "bell", false, false},
-    {"last options first, tap the box, lose", 2, false, "box", false, false},
+    {"last options first, tap the box, lose", 2, false, "box", false, true},
     {"the first answer twice, then the bell", 2, true, "bell", true, true},
 };
 
@@ -244,7 +245,8 @@ TEST_F(DemoPlaythrough, EveryRunPlaysToTheEndWhicheverOptionsItTakes) {
         ASSERT_NE(lives, nullptr);
         const float riddle =
             Game().LoadedSaveData->ChapterFlags.GetValue(CommandThreadV1::BranchFlagName(lives->Id, true));
-        EXPECT_EQ(riddle, static_cast<float>(lives->Items[2]->Id + 1)) << "the right answer is recorded last";
+        EXPECT_EQ(riddle, static_cast<float>(lives->Items[kRightAnswer]->Id + 1))
+            << "the right answer is recorded last";
         if (policy.gameOver) {
             int riddlePoint = 0;
             for (const auto* point : All<CheckPointCommand>())

@@ -59,7 +59,7 @@ public:
     }
     void Answer(const std::string& input) {
         if (!cryptographOpen) return;
-        m_onResult(game::CryptographResult{input});
+        m_onResult(game::CryptographResult{.InputData = input});
         Close();
     }
     void Close() {

@@ -79,7 +79,7 @@ TEST_F(LivePages, TheCipherPageHandsBackItsInputWhenItCloses) {
     CryptographPageWindow* page = OpenWindow<CryptographPageWindow>();
     ASSERT_TRUE(page->Puzzle());
     EXPECT_EQ(page->Puzzle()->DiallockCode, "1,2");
-    EXPECT_TRUE(page->SubmitResult(CryptographResult{"1,2"}));
+    EXPECT_TRUE(page->SubmitResult(CryptographResult{.InputData = "1,2"}));
     page->Hide();
     ASSERT_TRUE(RunUntil([&] { return Waiting(); }, 60));
     EXPECT_EQ(Game().LoadedSaveData->CryptographInputData, "12");

@@ -1,7 +1,9 @@
-// The QTE values two devices publish and the controller's timing QTE phase: the rapid-tap values
-// travel as one event and, like the QTE state and outcome, are taken from the partner only in
-// range; the timing QTE's outcome is the same on both devices and succeeds only when both
-// players succeed; a QTE played alone ends at once; the phase refuses what it cannot take.
+// The QTE values two devices publish and the controller's QTE phases: the rapid-tap values
+// travel as one event and, like the QTE state, the magic state and the outcome, are taken from
+// the partner only in range; the timing and magic QTEs' outcomes are the same on both devices and
+// succeed only when both players succeed (a magic QTE played alone by its own outcome); the
+// rapid tap takes the host's result and publishes a player away from the room for its item; a
+// QTE played alone ends at once; the phases refuse what they cannot take.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -193,6 +195,162 @@ TEST_F(GroupQte, TheTimingPhaseRefusesOutsideItsStatesAndASoloQteEndsAtOnce) {
     a.Playback->GroupSoloQteEnd(true, [&] { a.Heard.push_back("solo"); });
     EXPECT_EQ(a.Heard, Heard{"solo"});
     EXPECT_EQ(a.Playback->State(), PlaybackState::SelectChoices) << "the choice keeps running";
+}
+
+TEST_F(GroupQte, APartnersMagicStateIsTakenOnlyInRange) {
+    const int partner = a.Partner()->ActorId;
+    const struct {
+        std::int32_t value;
+        bool taken;
+    } cases[] = {{0, true}, {3, true}, {4, true}, {5, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEMagicState, V(std::int32_t{1})});
+        Frames(1);
+        Log().Clear();
+        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEMagicState, V(c.value)});
+        Frames(1);
+        EXPECT_EQ(static_cast<int>(a.Partner()->QTEMagicState()), c.taken ? c.value : 1);
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+    }
+}
+
+TEST_F(GroupQte, AMagicQteSucceedsWhenBothSucceedOrWhenPlayedAloneByItsOwnOutcome) {
+    const struct {
+        const char* name;
+        bool solo;
+        bool a, b, outcome;
+    } cases[] = {
+        {"together, both succeed", false, true, true, true},
+        {"together, B fails", false, true, false, false},
+        {"together, A fails", false, false, true, false},
+        {"alone, succeeds", true, true, false, true},
+        {"alone, fails", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Heard.clear();
+        b.Heard.clear();
+        ServerLogContext::QteMemberIsCleared = "none";
+        Game().SetSystemScenarioFlag("SYS_QTE_MAGIC_RESULT", !c.outcome, false);
+        ASSERT_TRUE(a.Playback->StartQTEMagic(c.solo));
+        EXPECT_EQ(a.Playback->State(), PlaybackState::QTEMagic);
+        EXPECT_FALSE(a.Playback->StartQTEMagic(c.solo)) << "only from Playing";
+        EXPECT_EQ(a.Local().QTEMagicState(), c.solo ? QTEMagicState::None : QTEMagicState::Init);
+        if (c.solo) {
+            // The partner plays on; nothing of it is awaited.
+            Frames(10);
+            ASSERT_TRUE(a.Report(c.a));
+            Frames(2);
+            EXPECT_EQ(a.Heard, Heard{"reported none"}) << "no partner outcome is taken";
+            EXPECT_EQ(a.Local().QTEResult(), c.a ? QTEResultState::Success : QTEResultState::Failed);
+        } else {
+            ASSERT_TRUE(b.Playback->StartQTEMagic(false));
+            Frames(10);
+            ASSERT_TRUE(a.Report(c.a));
+            Frames(20);
+            EXPECT_EQ(a.Heard, Heard{}) << "nothing is reported before the partner's outcome is in";
+            ASSERT_TRUE(b.Report(c.b));
+            ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty() && !b.Heard.empty(); }, 120));
+            EXPECT_EQ(a.Heard, Heard{std::string("reported ") + (c.b ? "1" : "0")});
+            EXPECT_EQ(b.Heard, Heard{std::string("reported ") + (c.a ? "1" : "0")});
+            EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
+            EXPECT_EQ(a.Local().QTEMagicState(), QTEMagicState::End);
+        }
+        EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(a.Playback->QTEMagicPhase_(), QTEMagicPhase::End);
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_MAGIC_RESULT", !c.outcome), c.outcome);
+        Frames(5);
+        EXPECT_EQ(a.Heard.size(), 1u) << "once";
+    }
+}
+
+// The two devices' rapid-tap items as the controller sees them: the shared phase Play, then the
+// item's end with its result.
+TEST_F(GroupQte, ARapidTapTakesTheHostsResultAndTheGuestEndsOnceItsOwnResultAgrees) {
+    ASSERT_TRUE(a.Session().IsLocalPlayerHost());
+    const struct {
+        bool host, guest;
+    } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host ? "host succeeds" : "host fails") + (c.guest ? ", guest succeeds" : ", guest fails"));
+        a.Heard.clear();
+        b.Heard.clear();
+        Game().SetSystemScenarioFlag("SYS_QTE_RESULT", !c.host, false);
+        ASSERT_TRUE(a.Playback->StartQTEBarrage());
+        ASSERT_TRUE(b.Playback->StartQTEBarrage());
+        EXPECT_FALSE(b.Playback->StartQTEBarrage()) << "only from Playing";
+        EXPECT_EQ(a.Local().QTESyncState(), QTESyncState::Init);
+        EXPECT_EQ(a.Local().QTEBarrageResult(), QTEResultState::Init);
+        Frames(5);
+        EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Init) << "until the item plays";
+        for (Device* d : {&a, &b}) d->Local().SetQTESyncState(QTESyncState::Play);
+        Frames(5);
+        EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
+        for (auto [d, success] : {std::pair{&a, c.host}, std::pair{&b, c.guest}}) {
+            d->Local().SetQTESyncState(QTESyncState::End);
+            ASSERT_TRUE(d->Report(success));
+        }
+        ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty(); }, 120));
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !c.host), c.host) << "the host decides";
+        EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
+        Frames(10);
+        if (c.host != c.guest) {
+            EXPECT_EQ(b.Heard, Heard{}) << "the guest waits while its own result differs";
+            EXPECT_EQ(b.Playback->QTEBarragePhase_(), QTEBarragePhase::WaitForSyncEnding);
+            // The guest's item takes the host's result.
+            b.Local().SetQTEBarrageResult(c.host ? QTEResultState::Success : QTEResultState::Failed);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 60));
+        EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
+        EXPECT_EQ(b.Playback->QTEBarragePhase_(), QTEBarragePhase::End);
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !c.host), c.host);
+    }
+}
+
+TEST_F(GroupQte, ARapidTapPublishesAPlayerAwayFromTheRoomAndItsReturn) {
+    const struct {
+        const char* name;
+        bool self;
+        QTESyncState away;
+        QTEBarragePhase waiting;
+    } cases[] = {
+        {"the partner away", false, QTESyncState::StartWaitForPartnerReconnect,
+         QTEBarragePhase::WaitForPartnerReconnection},
+        {"this device away", true, QTESyncState::WaitForSelfReconnect, QTEBarragePhase::WaitForSelfReconnection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(a.Playback->StartQTEBarrage());
+        a.Local().SetQTESyncState(QTESyncState::Play);
+        Frames(3);
+        ASSERT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
+        const int actor = c.self ? a.Local().ActorId : a.Partner()->ActorId;
+        a.Session().Deliver({Kind::PlayerAway, actor, {}, {}, {}});
+        Frames(3);
+        EXPECT_EQ(a.Local().QTESyncState(), c.away);
+        EXPECT_EQ(a.Playback->QTEBarragePhase_(), c.waiting);
+        Frames(30);
+        EXPECT_EQ(a.Playback->QTEBarragePhase_(), c.waiting) << "until the player is back";
+        a.Session().Deliver({Kind::PlayerJoined, actor, {}, {}, {}});
+        Frames(3);
+        EXPECT_EQ(a.Local().QTESyncState(), QTESyncState::SyncData) << "the item starts the error handling";
+        EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
+        a.Playback->GroupSoloQteEnd(false, nullptr);
+        EXPECT_EQ(a.Playback->State(), PlaybackState::Playing) << "a solo end leaves any QTE state";
+    }
+}
+
+TEST_F(GroupQte, TheRapidTapAndMagicPhasesStartOnlyFromPlaying) {
+    ASSERT_TRUE(a.Playback->StartQTETiming());
+    EXPECT_FALSE(a.Playback->StartQTEBarrage());
+    EXPECT_FALSE(a.Playback->StartQTEMagic(true));
+    EXPECT_EQ(a.Playback->State(), PlaybackState::QTETiming);
+    a.Playback->GroupSoloQteEnd(true, nullptr);
+    ASSERT_TRUE(a.Playback->StartSelectChoices(40, ChoiceAnswerType::Group));
+    EXPECT_FALSE(a.Playback->StartQTEBarrage()) << "a choice runs";
+    EXPECT_FALSE(a.Playback->StartQTEMagic(false));
+    EXPECT_FALSE(a.Report(true));
 }
 
 }  // namespace

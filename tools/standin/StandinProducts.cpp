@@ -98,7 +98,9 @@ Result<Value> Purchase(const Value& call, StandinState& state) {
     return Value(true);
 }
 
-ValueArray Product(std::int32_t id, const char* key, std::int32_t type, std::int32_t rubies) {
+}  // namespace
+
+ValueArray EpisodeProduct(std::int32_t id, const char* key, std::int32_t type, std::int32_t rubies) {
     return {Value(id),
             Value(key),
             Value(type),
@@ -109,11 +111,9 @@ ValueArray Product(std::int32_t id, const char* key, std::int32_t type, std::int
             Value(std::int32_t{0})};
 }
 
-}  // namespace
-
 StandinProducts DemoProducts() {
     StandinProducts products;
-    products.Catalogue = {Product(1, "CHOICE_PREMIUM_1", 1, 30), Product(2, "HINT_1", 2, 10)};
+    products.Catalogue = {EpisodeProduct(1, "CHOICE_PREMIUM_1", 1, 30), EpisodeProduct(2, "HINT_1", 2, 10)};
     return products;
 }
 

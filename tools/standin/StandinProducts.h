@@ -20,6 +20,8 @@ struct StandinProducts {
     std::vector<platform::Value> Purchases;      // the "080002" maps that bought something
 };
 
+// One product array of episode 1 of drama 1 priced in rubies, as the catalogue holds it.
+platform::ValueArray EpisodeProduct(std::int32_t id, const char* key, std::int32_t type, std::int32_t rubies);
 // The demo drama's two products: a premium choice (30 rubies) and a hint (10 rubies).
 StandinProducts DemoProducts();
 // "080001" lists a drama episode's products with the owned counts; "080002" buys pieces of a

@@ -95,13 +95,14 @@ inline void ExpectNoOverlap(const PlacedRects& placed) {
                 << placed[i].first << " overlaps " << placed[j].first;
 }
 
-// Every active text below `root` holds its content inside its rect (its width where it cannot
+// Every active and enabled text below `root` holds its content inside its rect (its width where it cannot
 // wrap) and lies on `screen`; no two active buttons or texts overlap, a button's own label being
 // compared as the button.
 inline void ExpectTemplateReadable(platform::scene::GameObject& root, const platform::scene::Rect& screen) {
     using platform::drive::UiQuery;
     PlacedRects placed;
     for (auto* text : root.GetComponentsInChildren<platform::ui::Text>(false)) {
+        if (!text->IsActiveAndEnabled()) continue;  // a disabled text (a hidden placeholder) draws nothing
         platform::scene::GameObject& o = text->GetGameObject();
         const std::string path = UiQuery::PathOf(o);
         auto* rect = o.GetTransform().AsRect();

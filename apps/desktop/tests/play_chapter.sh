@@ -5,7 +5,8 @@
 # downloaded from the stand-in server that scripts/standin.sh starts over that build's packs;
 # TARGET "server" with STANDIN_BUILD starts the program's own chapter through that server.
 # PLAY_ARGS, when set, adds its words to the program's options (such as --exit-after-frames N);
-# PLAY_SECONDS, when set, is how long the local play may run (60 s otherwise).
+# PLAY_SECONDS, when set, is how long the local play may run (60 s otherwise);
+# PLAY_ABSENT, when set, is an extended regular expression no printed line may match.
 program=$1
 target=$2
 shift 2
@@ -40,3 +41,7 @@ for line in "$@"; do
     *) printf "'%s' is missing or out of order in\n%s\n%s\n" "$line" "$out" "$log"; exit 1 ;;
   esac
 done
+if [ -n "${PLAY_ABSENT:-}" ] && absent=$(grep -E -m1 -- "$PLAY_ABSENT" <<<"$out"); then
+  printf "'%s' was printed, matching '%s', in\n%s\n%s\n" "$absent" "$PLAY_ABSENT" "$out" "$log"
+  exit 1
+fi

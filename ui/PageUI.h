@@ -1,0 +1,51 @@
+// PageUI: the row of page dots beside a ScrollRectSnap. Each direct child is one dot named
+// "Toggle0" + its page index (Toggle00 for page 0) whose "on" state is its descendant image
+// "Checkmark"; changePage shows the mark of the scroll's current page and hides the others.
+// The dots carry no Toggle: a "Tog…" toggle below a UI is bound to a method by its name.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
+
+namespace platform::scene {
+class GameObject;
+class RectTransform;
+}  // namespace platform::scene
+
+namespace game {
+
+class ScrollRectSnap;
+
+class PageUI : public platform::scene::Behaviour {
+    PF_COMPONENT(PageUI, platform::scene::Behaviour)
+public:
+    static constexpr const char* MarkName = "Checkmark";
+    static void Describe(platform::scene::Schema<PageUI>& s);
+
+    platform::Ref<platform::scene::RectTransform> m_ScrollTarget;
+
+    // Nothing without a scroll; else the first dot named for the current page is switched on
+    // (when it is off) and the others off. A page without its dot leaves the dots as they are.
+    void changePage();
+    // Whether the dot at that child place shows its mark.
+    bool IsOn(int place) const;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct Dot {
+        platform::Ref<platform::scene::GameObject> object;
+        platform::Ref<platform::scene::GameObject> mark;
+    };
+
+    platform::Ref<ScrollRectSnap> m_ScrollRectSnap;
+    std::vector<Dot> m_Toggles;
+    std::uint64_t m_listener = 0;
+};
+
+}  // namespace game
