@@ -26,13 +26,13 @@
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
 #include "outgame/EndingListPageWindow.h"
+#include "pages/CryptoDiallockItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
 #include "pages/QTEMagicItem.h"
 #include "platform/core/Text.h"
 #include "platform/drive/InputDriver.h"
-#include "platform/drive/UiQuery.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
@@ -380,7 +380,6 @@ std::vector<std::string> CodeEntries(const std::string& code) {
 
 void PlayChapter::PlayCryptograph() {
     using platform::drive::InputDriver;
-    using platform::drive::UiQuery;
     const game::GameUIManager* ui = game::GameUIManager::Instance();
     game::CryptographPageWindow* page = nullptr;
     if (ui)
@@ -399,7 +398,10 @@ void PlayChapter::PlayCryptograph() {
         m_cryptographClicks = 0;
         m_dialSet = false;
     }
-    if (!m_auto || m_cryptographSeconds < 0 || !page->Puzzle()) return;
+    // Nothing to do until the page waits for an answer.
+    if (!m_auto || m_cryptographSeconds < 0 || !page->CryptoData() ||
+        page->Result().Result != game::CryptographResultType::NONE)
+        return;
     const float dt = platform::loop::Time::DeltaTime();
     m_cryptographSeconds += dt;
     m_cryptographClickSeconds += dt;
@@ -407,8 +409,9 @@ void PlayChapter::PlayCryptograph() {
         m_cryptographClickSeconds < AutoClickSeconds)
         return;
     m_cryptographClickSeconds = 0;
-    const std::string& code = page->Puzzle()->DiallockCode;
-    if (!game::FindDescendant(page->GetTransform(), "CryptoDiallockItem1")) {
+    const game::CryptographData& puzzle = *page->CryptoData();
+    const std::string& code = puzzle.DiallockCode;
+    if (!page->Wheel(0)) {
         // A page without wheels takes the code as it is.
         m_cryptographSeconds = -1;
         game::CryptographResult answer;
@@ -416,11 +419,10 @@ void PlayChapter::PlayCryptograph() {
         std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
         std::fflush(stdout);
         page->SubmitResult(answer);
-        page->Hide();
         return;
     }
     const std::vector<std::string> entries = CodeEntries(code);
-    const std::size_t values = std::max<std::size_t>(page->Puzzle()->DiallockData.size(), 1);
+    const std::size_t values = std::max<std::size_t>(puzzle.DiallockData.size(), 1);
     auto click = [this](const platform::scene::GameObject* button, const std::string& what) {
         if (!button) {
             platform::log::Log::Warning("Auto mode: the cipher page has no {}", what);
@@ -436,18 +438,17 @@ void PlayChapter::PlayCryptograph() {
     };
     // A player turns each wheel up until it shows its entry: one click at a time.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string name = "CryptoDiallockItem" + std::to_string(i + 1);
-        const platform::scene::GameObject* wheel = game::FindDescendant(page->GetTransform(), name);
-        const platform::scene::GameObject* text =
-            wheel ? game::FindDescendant(wheel->GetTransform(), "TextDiallock") : nullptr;
-        if (text && UiQuery::TextOf(*text) == entries[i]) continue;
+        const game::CryptoDiallockItem* wheel = page->Wheel(static_cast<int>(i));
+        if (wheel && wheel->GetValue() == entries[i]) continue;
         // Each value shows once in a turn of the wheel.
         if (!wheel || static_cast<std::size_t>(m_cryptographClicks) >= values * entries.size()) {
             platform::log::Log::Warning("Auto mode: the cipher page's wheel {} does not show \"{}\"", i + 1,
                                         entries[i]);
             break;
         }
-        if (!click(game::FindDescendant(wheel->GetTransform(), "BtnDiallockUp"), name + " up")) break;
+        if (!click(game::FindDescendant(wheel->GetTransform(), "BtnDiallockUp"),
+                   "wheel " + std::to_string(i + 1) + "'s up button"))
+            break;
         ++m_cryptographClicks;
         return;
     }
@@ -460,7 +461,9 @@ void PlayChapter::PlayCryptograph() {
         std::fflush(stdout);
         return;
     }
-    m_cryptographSeconds = -1;  // once per page
+    // Should the page ask again after OK, the wheels are checked again.
+    m_cryptographSeconds = 0;
+    m_dialSet = false;
     if (click(game::FindDescendant(page->GetTransform(), "BtnOk"), "OK button")) {
         std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
         std::fflush(stdout);
