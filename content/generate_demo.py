@@ -357,6 +357,7 @@ def localised_texts():
         ("GSD11_ANSWER", "Answer"),
         ("GSD11_HINT_STILL_LOCKED", "The hint could not be unlocked. Nothing more was bought; please try again."),
         ("GSD11_HINT_PURCHASE_FAILED", "The hint could not be bought. Please try again."),
+        ("GSD11_PENALTY", "Too many penalties: the code can no longer be entered."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -125,6 +125,8 @@ public:
 
 private:
     void InitComponent();
+    // "BtnOk", "BtnHint" and "BtnMenu" call their handlers at once.
+    void BindButtons();
     void StartEventTimer();
     // Places the page just below the game header (or the countdown), or above both.
     void ArrangeDrawOrder(bool behind);
@@ -134,6 +136,8 @@ private:
     void TryOpenTimeIsUp();
     void CloseWhenAllClosed();
     void SetResult(CryptographResultType type, std::string input);
+    // Takes the answer check's outcome and queues it, then Close.
+    void Judge(const CryptographResult& checked);
     // The flags, lives, countdown and server-log figures of the outcome, as the page closes.
     void ApplyResult();
     // The session whose room the page publishes to; null outside a joined room.
