@@ -188,6 +188,8 @@ void CryptographPageWindow::InitComponent() {
         if (GameObject* dot = m_dots[i].Get()) dot->SetActive(i < pictures && pictures > 1);
     }
     if (ScrollRectSnap* scroll = m_scroll.Get()) {
+        // Without pictures the row is not shown at all.
+        scroll->GetGameObject().SetActive(pictures > 0);
         // One viewport-wide page per picture.
         if (platform::scene::RectTransform* content = scroll->Content()) {
             const platform::scene::RectTransform* view = scroll->GetGameObject().GetTransform().AsRect();
@@ -207,13 +209,30 @@ void CryptographPageWindow::InitComponent() {
         if (LifeGaugeItem* lives = gauge->GetComponent<LifeGaugeItem>()) lives->SetLile(puzzle.LifeCurrent, puzzle.LifeMax);
     }
 
-    const std::size_t entries = CodeEntries(puzzle.DiallockCode).size();
+    const int entries = static_cast<int>(std::min<std::size_t>(CodeEntries(puzzle.DiallockCode).size(), MaxWheels));
+    // The shown wheels keep the template's spacing, centred on the template's row.
+    auto rectOf = [this](int i) {
+        CryptoDiallockItem* wheel = m_wheels[i].Get();
+        return wheel ? wheel->GetGameObject().GetTransform().AsRect() : nullptr;
+    };
+    platform::scene::RectTransform* first = rectOf(0);
+    platform::scene::RectTransform* last = rectOf(MaxWheels - 1);
+    if (first && last && !m_wheelRow) {
+        const float x0 = first->AnchoredPosition().x;
+        const float x5 = last->AnchoredPosition().x;
+        m_wheelRow = std::pair<float, float>((x0 + x5) / 2, (x5 - x0) / (MaxWheels - 1));
+    }
     for (int i = 0; i < MaxWheels; ++i) {
         CryptoDiallockItem* wheel = m_wheels[i].Get();
         if (!wheel) continue;
-        const bool shown = static_cast<std::size_t>(i) < entries;
+        const bool shown = i < entries;
         wheel->GetGameObject().SetActive(shown);
-        if (shown) wheel->Init(puzzle.DiallockData, 0);
+        if (!shown) continue;
+        wheel->Init(puzzle.DiallockData, 0);
+        if (platform::scene::RectTransform* rect = rectOf(i); rect && m_wheelRow) {
+            const float x = m_wheelRow->first + (static_cast<float>(i) - static_cast<float>(entries - 1) / 2) * m_wheelRow->second;
+            rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
+        }
     }
     if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
 }

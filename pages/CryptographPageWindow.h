@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/CryptographData.h"
 #include "platform/core/Object.h"
@@ -164,6 +165,8 @@ private:
     platform::Ref<platform::ui::Image> m_pictures[MaxPictures];
     platform::Ref<platform::scene::GameObject> m_dots[MaxPictures];
     platform::Ref<CryptoDiallockItem> m_wheels[MaxWheels];
+    // The template's wheel row: its centre and the step between two wheels.
+    std::optional<std::pair<float, float>> m_wheelRow;
     platform::Ref<ScrollRectSnap> m_scroll;
     platform::Ref<FlickButtonUI> m_leftArrow;
     platform::Ref<FlickButtonUI> m_rightArrow;

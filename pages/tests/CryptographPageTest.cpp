@@ -101,6 +101,11 @@ TEST_F(CryptographPage, TheWheelsTurnedByTapsAreJudgedOnceAtOk) {
         for (int k = 1; k <= CryptographPageWindow::MaxWheels; ++k)
             EXPECT_EQ(UiQuery::IsActive(Wheel(k)), k <= c.wheelsShown) << "wheel " << k;
         EXPECT_EQ(UiQuery::TextOf(Wheel(1) + "/TextDiallock"), "0") << "each wheel starts on the first value";
+        // The shown wheels stand centred on the row.
+        const float row = UiQuery::ScreenRect(std::string(Page) + "/DiallockRoot")->center().x;
+        const float left = UiQuery::ScreenRect(Wheel(1))->x;
+        const auto right = *UiQuery::ScreenRect(Wheel(c.wheelsShown));
+        EXPECT_NEAR((left + right.xMax()) / 2, row, 1.0f);
         for (std::size_t k = 0; k < c.ups.size(); ++k) Turn(static_cast<int>(k) + 1, c.ups[k]);
         ASSERT_TRUE(Ok());
         ASSERT_TRUE(Ok()) << "a second press";
@@ -126,7 +131,7 @@ TEST_F(CryptographPage, PicturesTakeOnePageEachUpToFiveWithDotsOnlyForMoreThanOn
         int paths;
         int shown;
     };
-    for (const Case& c : {Case{1, 1}, Case{5, 5}, Case{6, 5}}) {
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{5, 5}, Case{6, 5}}) {
         SCOPED_TRACE(c.paths);
         CryptographData d = Puzzle("1");
         for (int i = 0; i < c.paths; ++i) d.CryptographImagePath.push_back("clue" + std::to_string(i));
@@ -142,6 +147,7 @@ TEST_F(CryptographPage, PicturesTakeOnePageEachUpToFiveWithDotsOnlyForMoreThanOn
         }
         auto* scroll = UiQuery::Find(std::string(Page) + "/CryptImageScroll View")->GetComponent<ScrollRectSnap>();
         ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->GetGameObject().ActiveSelf(), c.shown > 0) << "no empty picture row";
         EXPECT_EQ(scroll->HPageNum(), c.shown);
         EXPECT_EQ(scroll->Horizontal(), c.shown > 1);
         EXPECT_FALSE(UiQuery::IsActive(std::string(Page) + "/LeftButton")) << "no page before the first";
