@@ -468,10 +468,12 @@ elif ! no_x_server "$log" "play choice"; then
 fi
 rm -rf "$folders"
 
-# 6b. Chapter 2 played in the window by auto mode: the tap on the box, the dial's code, then its
-# three QTEs as a player would play them (a touch while the needle is inside the arc, taps until
-# the gauge is empty, the magic path traced point by point); each QTE page is screenshotted once
-# it plays, each QTE ends cleared, and the chapter's last line follows them.
+# 6b. Chapter 2 played in the window by auto mode: the riddle missed once and then answered, the
+# tap on the box, the dial's code (twice: the chapter asks for it again) and the line after its
+# loop, then its three QTEs as a player would play them (a touch while the needle is inside the
+# arc, taps until the gauge is empty, the magic path traced point by point); each QTE page is
+# screenshotted once it plays (the magic one once its points show), each QTE ends cleared, and
+# the chapter's last line follows them.
 log="$OUT/smoke-play-qte.log"
 lines="$OUT/smoke-play-qte.txt"
 folders=$(mktemp -d)
@@ -481,7 +483,10 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 -
        --screenshot-qte-pages "$OUT/smoke-qte-" --exit-after-frames 6000 >"$lines" 2>"$log"; then
     rest="$(cat "$lines")"
     missing=""
-    for line in "Chose: box" "Code entered: 4,2" "QTE: timing" "Screenshot of the timing QTE: " "QTE timing: cleared" \
+    for line in "Chose: The mirror" "Chose: The lamp" "Chose: box" \
+                "Code entered: 4,2" "(narration): You turned the dial to 42." "Mia: Once more, to be sure." \
+                "Code entered: 4,2" "(narration): You turned the dial to 42." "(narration): The lock clicks open." \
+                "QTE: timing" "Screenshot of the timing QTE: " "QTE timing: cleared" \
                 "QTE: barrage" "Screenshot of the barrage QTE: " "QTE barrage: cleared" \
                 "QTE: magic" "Screenshot of the magic QTE: " "QTE magic: cleared" \
                 "Mia: That was fun. Good night." "Chapter ended: END"; do
@@ -491,7 +496,7 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 -
         esac
     done
     if [[ -z "$missing" ]]; then
-        pass "auto mode played chapter 2's three QTEs in the window to the chapter's last line"
+        pass "auto mode played chapter 2's riddle, dial and three QTEs in the window to the chapter's last line"
     else
         fail "chapter 2's QTEs in the window: \"$missing\" is missing or out of order" "$lines"
     fi
@@ -605,7 +610,9 @@ rm -rf "$folders"
 # 8. The chapter's end through the stand-in server in a window: auto mode plays chapter 1 to its
 # end, the chapter end reports it to the server (the chapter's save, then its clear), the
 # chapter-clear screen's panels are each screenshotted once settled and tapped after the auto
-# wait, the next-chapter panel's ticket starts chapter 2, whose first line shows.
+# wait, the next-chapter panel's ticket starts chapter 2, which auto mode plays to its end (its
+# riddle answered, its dial turned to the code, its QTEs won); that end is the episode's, which
+# reports chapter 2's save and clear and opens the ending rank, screenshotted once settled.
 folders=$(mktemp -d)
 log="$OUT/smoke-chapter-end.log"
 out="$OUT/smoke-chapter-end.txt"
@@ -619,7 +626,7 @@ else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
             --data-dir "$folders/data" --cache-dir "$folders/cache" \
             --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback --auto \
-            --screenshot-clear-panels "$OUT/smoke-clear-" --exit-after-frames 5400 >"$out" 2>"$log"
+            --screenshot-clear-panels "$OUT/smoke-clear-" --exit-after-frames 7200 >"$out" 2>"$log"
         if no_x_server "$log" "chapter end"; then
             :
         else
@@ -628,19 +635,22 @@ else
             for line in "Playing chapter 1 of net.sorvane.demo from command 1 " "Chapter ended: END" \
                         "Clear screen: RubyBonus" "Clear screen: NextChapter" \
                         "Playing chapter 2 of net.sorvane.demo from command 1 " \
-                        "Mia: Back again? Good. I have a riddle for you."; do
+                        "Mia: Back again? Good. I have a riddle for you." "Chose: The lamp" \
+                        "Code entered: 4,2" "(narration): You turned the dial to 42." "QTE magic: cleared" \
+                        "Mia: That was fun. Good night." "Chapter ended: END" "Episode ended" \
+                        "Ending rank shown" "Screenshot of EndingRank: "; do
                 case $rest in
                     *"$line"*) rest=${rest#*"$line"} ;;
                     *) missing="$line"; break ;;
                 esac
             done
             if [[ -z "$missing" ]]; then
-                pass "chapter 1 ended on the chapter-clear screen and the taps led into chapter 2"
+                pass "chapter 1 ended on the chapter-clear screen, the taps led into chapter 2, which played to the episode's end and its ending rank"
             else
-                fail "the chapter end did not lead into chapter 2: \"$missing\" is missing or out of order" "$out"
+                fail "the chapter end did not lead through chapter 2 to the ending rank: \"$missing\" is missing or out of order" "$out"
             fi
             shots=("$OUT"/smoke-clear-*.png)
-            if [[ ${#shots[@]} -ge 2 && -f "${shots[0]}" ]]; then
+            if [[ ${#shots[@]} -ge 3 && -f "${shots[0]}" && -f "$(ls "$OUT"/smoke-clear-*-EndingRank.png 2>/dev/null | head -n1)" ]]; then
                 all_sized=1
                 for shot in "${shots[@]}"; do [[ "$(size_of "$shot")" == "size 540 960" ]] || all_sized=0; done
                 if ((all_sized)); then
@@ -649,23 +659,25 @@ else
                     fail "a chapter-clear panel screenshot is not a 540 x 960 PNG" "$out"
                 fi
             else
-                fail "fewer than two chapter-clear panels were screenshotted (the complete and next-chapter panels)" "$out"
+                fail "fewer than three panels were screenshotted (the complete and next-chapter panels, the ending rank)" "$out"
             fi
-            # What the server was told, in order: the chapter's save, its clear, the next chapter's start.
+            # What the server was told, in order: the chapter's save, its clear, the next chapter's
+            # start, then chapter 2's save and clear.
             reported="$(grep -oE "The chapter's (save|clear) was taken by the server|Chapter 2 of episode 1 starts" "$log" | tr '\n' '|')"
-            if [[ "$reported" == "The chapter's save was taken by the server|The chapter's clear was taken by the server|Chapter 2 of episode 1 starts|" ]]; then
-                pass "the server took the chapter's save, then its clear, then started chapter 2"
+            both="The chapter's save was taken by the server|The chapter's clear was taken by the server|"
+            if [[ "$reported" == "${both}Chapter 2 of episode 1 starts|${both}" ]]; then
+                pass "the server took chapter 1's save and clear, started chapter 2, then took its save and clear"
             else
-                fail "the chapter end's server steps were not save, clear, next start: \"$reported\"" "$log"
+                fail "the chapter ends' server steps were not save, clear, next start, save, clear: \"$reported\"" "$log"
             fi
             # What the stand-in server recorded, batch by batch: the solo room, the chapter's
-            # save, its clear, then the next chapter's start.
+            # save, its clear, the next chapter's start, then chapter 2's save and clear.
             recorded="$(grep -oE "^calls: .*" "$OUT/smoke-chapter-end-server.log" |
                 grep -oE "\b(010008|050020|050030|050031)\b" | tr '\n' ' ')"
-            if [[ "$recorded" == "010008 050020 050030 050031 " ]]; then
-                pass "the stand-in recorded the solo room, the save, the clear and chapter 2's start, in order"
+            if [[ "$recorded" == "010008 050020 050030 050031 050020 050030 " ]]; then
+                pass "the stand-in recorded the solo room, the save, the clear, chapter 2's start, its save and clear, in order"
             else
-                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050020 050030 050031" \
+                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050020 050030 050031 050020 050030" \
                     "$OUT/smoke-chapter-end-server.log"
             fi
             fail_on_errors "errors during the chapter end" "$log"

@@ -17,19 +17,22 @@
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
+#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"
+#include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
 #include "outgame/EndingListPageWindow.h"
+#include "pages/CryptoDiallockItem.h"
 #include "pages/CryptographPageWindow.h"
+#include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
 #include "pages/QTEMagicItem.h"
 #include "platform/core/Text.h"
 #include "platform/drive/InputDriver.h"
-#include "platform/drive/UiQuery.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Screen.h"
@@ -229,7 +232,8 @@ void PlayChapter::ShowMessage() {
     if (!message) return;
     m_shownMessage = runner->CommandId();
     const std::string speaker(message->Speaker.value_or(""));
-    const std::string text(message->Text.value_or(""));
+    // As the text box shows it: its tags (the dial's input, the player's name) replaced.
+    const std::string text = game::RunningStory::ReplaceTextTags(std::string(message->Text.value_or("")));
     std::printf("%s: %s\n", speaker.empty() ? "(narration)" : platform::Text::Printable(speaker).c_str(),
                 platform::Text::Printable(text).c_str());
     // The game scene's UI module shows the line in the text box.
@@ -376,7 +380,6 @@ std::vector<std::string> CodeEntries(const std::string& code) {
 
 void PlayChapter::PlayCryptograph() {
     using platform::drive::InputDriver;
-    using platform::drive::UiQuery;
     const game::GameUIManager* ui = game::GameUIManager::Instance();
     game::CryptographPageWindow* page = nullptr;
     if (ui)
@@ -395,7 +398,10 @@ void PlayChapter::PlayCryptograph() {
         m_cryptographClicks = 0;
         m_dialSet = false;
     }
-    if (!m_auto || m_cryptographSeconds < 0 || !page->Puzzle()) return;
+    // Nothing to do until the page waits for an answer.
+    if (!m_auto || m_cryptographSeconds < 0 || !page->CryptoData() ||
+        page->Result().Result != game::CryptographResultType::NONE)
+        return;
     const float dt = platform::loop::Time::DeltaTime();
     m_cryptographSeconds += dt;
     m_cryptographClickSeconds += dt;
@@ -403,8 +409,9 @@ void PlayChapter::PlayCryptograph() {
         m_cryptographClickSeconds < AutoClickSeconds)
         return;
     m_cryptographClickSeconds = 0;
-    const std::string& code = page->Puzzle()->DiallockCode;
-    if (!game::FindDescendant(page->GetTransform(), "CryptoDiallockItem1")) {
+    const game::CryptographData& puzzle = *page->CryptoData();
+    const std::string& code = puzzle.DiallockCode;
+    if (!page->Wheel(0)) {
         // A page without wheels takes the code as it is.
         m_cryptographSeconds = -1;
         game::CryptographResult answer;
@@ -412,11 +419,10 @@ void PlayChapter::PlayCryptograph() {
         std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
         std::fflush(stdout);
         page->SubmitResult(answer);
-        page->Hide();
         return;
     }
     const std::vector<std::string> entries = CodeEntries(code);
-    const std::size_t values = std::max<std::size_t>(page->Puzzle()->DiallockData.size(), 1);
+    const std::size_t values = std::max<std::size_t>(puzzle.DiallockData.size(), 1);
     auto click = [this](const platform::scene::GameObject* button, const std::string& what) {
         if (!button) {
             platform::log::Log::Warning("Auto mode: the cipher page has no {}", what);
@@ -432,18 +438,17 @@ void PlayChapter::PlayCryptograph() {
     };
     // A player turns each wheel up until it shows its entry: one click at a time.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string name = "CryptoDiallockItem" + std::to_string(i + 1);
-        const platform::scene::GameObject* wheel = game::FindDescendant(page->GetTransform(), name);
-        const platform::scene::GameObject* text =
-            wheel ? game::FindDescendant(wheel->GetTransform(), "TextDiallock") : nullptr;
-        if (text && UiQuery::TextOf(*text) == entries[i]) continue;
+        const game::CryptoDiallockItem* wheel = page->Wheel(static_cast<int>(i));
+        if (wheel && wheel->GetValue() == entries[i]) continue;
         // Each value shows once in a turn of the wheel.
         if (!wheel || static_cast<std::size_t>(m_cryptographClicks) >= values * entries.size()) {
             platform::log::Log::Warning("Auto mode: the cipher page's wheel {} does not show \"{}\"", i + 1,
                                         entries[i]);
             break;
         }
-        if (!click(game::FindDescendant(wheel->GetTransform(), "BtnDiallockUp"), name + " up")) break;
+        if (!click(game::FindDescendant(wheel->GetTransform(), "BtnDiallockUp"),
+                   "wheel " + std::to_string(i + 1) + "'s up button"))
+            break;
         ++m_cryptographClicks;
         return;
     }
@@ -456,7 +461,9 @@ void PlayChapter::PlayCryptograph() {
         std::fflush(stdout);
         return;
     }
-    m_cryptographSeconds = -1;  // once per page
+    // Should the page ask again after OK, the wheels are checked again.
+    m_cryptographSeconds = 0;
+    m_dialSet = false;
     if (click(game::FindDescendant(page->GetTransform(), "BtnOk"), "OK button")) {
         std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
         std::fflush(stdout);
@@ -498,12 +505,12 @@ void PlayChapter::WatchQte() {
         std::fflush(stdout);
     }
     if (m_qteSeconds < 0 || page->IsResultShown()) return;
-    // The magic QTE's stage and points show after its opening: its page settles from then.
-    if (const auto* magic = dynamic_cast<const game::QTEMagicItem*>(page->QteItem());
-        magic && magic->PointColliders().empty())
-        return;
+    // The magic QTE's stage and points show after its opening, and its trace begins at once:
+    // its page settles as soon as they have been drawn.
+    const auto* magic = dynamic_cast<const game::QTEMagicItem*>(page->QteItem());
+    if (magic && magic->PointColliders().empty()) return;
     m_qteSeconds += platform::loop::Time::DeltaTime();
-    if (m_qteSeconds >= QteSettleSeconds) {
+    if (m_qteSeconds >= (magic ? MagicSettleSeconds : QteSettleSeconds)) {
         m_qteSeconds = -1;  // once per page
         s_settledQtePage = m_qteKind;
     }
@@ -596,7 +603,55 @@ void PlayChapter::FollowGameOver() {
         m_followingGameOver = false;
         return;
     }
+    PlayGameOverPage();
     ConfirmMessage();
+}
+
+// ---- The game-over page
+
+void PlayChapter::PlayGameOverPage() {
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    game::GameOverPageWindow* page = nullptr;
+    if (ui)
+        for (const auto& [order, window] : ui->Windows())
+            if (auto* open = dynamic_cast<game::GameOverPageWindow*>(window.Get());
+                open && open->GetGameObject().ActiveInHierarchy())
+                page = open;
+    if (!page || page->State() != game::GameOverState::Ope || !page->Entry()) return;
+    const game::GameOverEntryResponse& entry = *page->Entry();
+    game::UserDataManager* users = game::UserDataManager::Instance();
+    const int rubies = users ? users->UserStatus().Ruby : 0;
+    const int tickets = users ? users->UserStatus().Ticket : 0;
+    auto held = [&](std::int32_t group) {
+        return group == game::GameOverPageWindow::AssetGroupRuby     ? rubies
+               : group == game::GameOverPageWindow::AssetGroupTicket ? tickets
+                                                                     : 0;
+    };
+    auto price = [](std::int32_t group, std::int32_t amount) {
+        const char* unit = group == game::GameOverPageWindow::AssetGroupRuby     ? "rubies"
+                           : group == game::GameOverPageWindow::AssetGroupTicket ? "tickets"
+                                                                                 : "of nothing";
+        return std::to_string(amount) + " " + unit;
+    };
+    if (!m_gameOverPricesShown) {
+        m_gameOverPricesShown = true;
+        m_gameOverSeconds = 0;
+        std::printf("Game over: continue for %s, skip for %s; you hold %d rubies and %d tickets\n",
+                    price(entry.ContinueAssetGroupId, entry.ContinueAssetNum).c_str(),
+                    price(entry.SkipAssetGroupId, entry.SkipAssetNum).c_str(), rubies, tickets);
+        std::fflush(stdout);
+    }
+    if (!m_auto || m_gameOverSeconds < 0) return;
+    m_gameOverSeconds += platform::loop::Time::DeltaTime();
+    if (m_gameOverSeconds < AutoChoiceSeconds) return;
+    m_gameOverSeconds = -1;  // once per page
+    const bool canContinue = held(entry.ContinueAssetGroupId) >= entry.ContinueAssetNum;
+    platform::scene::GameObject* object =
+        game::FindDescendant(page->GetTransform(), canContinue ? "ContinueButton" : "SkipButton");
+    auto* button = object ? object->GetComponentInChildren<platform::ui::Button>(true) : nullptr;
+    std::printf("Game over: %s\n", canContinue ? "continue" : "skip");
+    std::fflush(stdout);
+    if (button) button->Press();
 }
 
 void PlayChapter::FollowEpisodeEnd() {
@@ -705,7 +760,10 @@ void PlayChapter::Update() {
     } else if (runner->IsReadyToPlay()) {
         runner->Run();
     }
-    // The auto click on an object is the runner's pick, not a tap that moves the story on.
+    // The auto mode's own input (a click on an object, on a wheel or OK, a QTE's touches, all
+    // queued frames) is not a tap that moves the story on: nor is the release the tap detector
+    // may report a few frames after it.
+    if (Input::HasQueuedFrames()) m_ownClickFrames = std::max(m_ownClickFrames, 4);
     const bool ownClick = m_ownClickFrames > 0;
     if (m_ownClickFrames > 0) --m_ownClickFrames;
     PlayChoice();

@@ -78,14 +78,15 @@ public:
     static std::string TakeSettledPanel() { return std::exchange(s_settledPanel, std::string()); }
     static constexpr float PanelSettleSeconds = 1.5f;
     // The kind of the QTE page on screen ("timing", "barrage", "magic"), once per page when it
-    // has been shown for QteSettleSeconds without its result (the magic QTE's from when its
-    // stage's points are placed); empty otherwise. The program takes
+    // has been shown for QteSettleSeconds without its result (the magic QTE's once its stage's
+    // points have been placed for MagicSettleSeconds); empty otherwise. The program takes
     // its screenshot then.
     static std::string TakeSettledQtePage() { return std::exchange(s_settledQtePage, std::string()); }
     // True once per cipher page when auto mode has turned its wheels to the code, before it
     // clicks OK. The program takes its screenshot then.
     static bool TakeSetCipherPage() { return std::exchange(s_settledCipherPage, false); }
     static constexpr float QteSettleSeconds = 0.6f;
+    static constexpr float MagicSettleSeconds = 0.05f;
 
     void Update() override;
     void LateUpdate() override;
@@ -126,6 +127,13 @@ private:
     // has not shown within EndingRankWaitSeconds.
     void FollowEpisodeEnd();
     static constexpr float EndingRankWaitSeconds = 30.0f;
+
+    // While a game over is followed: the game-over page's prices and the balance are printed
+    // once its buttons act; in auto mode, after AutoChoiceSeconds, it continues when the balance
+    // covers the price, else it skips, as a player would.
+    void PlayGameOverPage();
+    bool m_gameOverPricesShown = false;
+    float m_gameOverSeconds = 0;  // below 0 once the auto press was made
 
     platform::boot::Engine* m_engine = nullptr;
     platform::Ref<game::CommandThreadV1> m_runner;

@@ -336,6 +336,17 @@ TEST_F(DemoPlaythrough, TheChapterUsesEveryInteractiveAndUiKeyword) {
         if (const auto* start = dynamic_cast<const CryptographStartCommand*>(c);
             start && !start->Hints.empty())
             used.insert("cryptograph_hint");
+        // A magic stage is played along its points: a stage without two of them has no path.
+        if (const auto* magic = dynamic_cast<const MagicQteCommand*>(c)) {
+            const bool paths = !magic->Datas.empty() && std::all_of(magic->Datas.begin(), magic->Datas.end(),
+                                                                    [](const MagicQteData& stage) {
+                                                                        return stage.Targets.size() >= 2;
+                                                                    });
+            if (paths) used.insert("magic_qte_target_point");
+            if (std::any_of(magic->Datas.begin(), magic->Datas.end(),
+                            [](const MagicQteData& stage) { return stage.Object.has_value(); }))
+                used.insert("magic_qte_show_object");
+        }
     }
     int branches = 0;
     for (const auto* condition : All<ConditionStartCommand>())
@@ -365,6 +376,8 @@ TEST_F(DemoPlaythrough, TheChapterUsesEveryInteractiveAndUiKeyword) {
                           "timing_QTE",
                           "barrage_QTE",
                           "magic_qte",
+                          "magic_qte_target_point",
+                          "magic_qte_show_object",
                           "game_over",
                           "check_point",
                           "set_expression",

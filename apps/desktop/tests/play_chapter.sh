@@ -5,7 +5,7 @@
 # downloaded from the stand-in server that scripts/standin.sh starts over that build's packs;
 # TARGET "server" with STANDIN_BUILD starts the program's own chapter through that server.
 # PLAY_ARGS, when set, adds its words to the program's options (such as --exit-after-frames N);
-# PLAY_SECONDS, when set, is how long the local play may run (60 s otherwise);
+# PLAY_SECONDS, when set, is how long the play may run (60 s otherwise, 90 s with the stand-in);
 # PLAY_ABSENT, when set, is an extended regular expression no printed line may match.
 program=$1
 target=$2
@@ -19,7 +19,7 @@ if [ -n "${STANDIN_BUILD:-}" ]; then
   here=$(cd "$(dirname "$0")" && pwd)
   play=(--play-store "$target")
   [ "$target" = server ] && play=()
-  out=$(timeout 90 bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
+  out=$(timeout "${PLAY_SECONDS:-90}" bash "$here/../../../scripts/standin.sh" "$STANDIN_BUILD" -- \
         "$program" --headless --cache-dir "$folders/cache" --data-dir "$folders/data" \
         "${play[@]}" --auto --log-level warning "${extra[@]}" 2>&1)
 else
