@@ -357,6 +357,7 @@ def localised_texts():
         ("GSD11_ANSWER", "Answer"),
         ("GSD11_HINT_STILL_LOCKED", "The hint could not be unlocked. Nothing more was bought; please try again."),
         ("GSD11_HINT_PURCHASE_FAILED", "The hint could not be bought. Please try again."),
+        ("GSD11_PENALTY", "Too many penalties: the code can no longer be entered."),
         ("GAME_OVER", "Game over"),
         ("GSD14_G01_BUTTON_CONTINUE", "Continue"),
         ("GSD14_G01_BUTTON_SKIP", "Skip"),

@@ -467,8 +467,13 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     }
     SORVANE_WAIT_POINT();
     ChoiceProgress& progress = *blocks;
-    // The group-play save does not exist here, so this player types the answer.
-    const bool typing = true;
+    // Who types: in group play the player whose character is the puzzle's input character (the
+    // other one follows with the partner pictures); alone, or without one, this player.
+    bool typing = true;
+    const UserDataManager* users = UserDataManager::Instance();
+    if (!IsSoloGame() && users && users->UserScenarioSaveDataIndividual && start.CryptanalysisCharacter &&
+        !start.CryptanalysisCharacter->empty())
+        typing = users->EqualPlayerResourceId(*start.CryptanalysisCharacter);
     if (!progress.IsProccessingCryptograph) {
         progress.IsProccessingCryptograph = true;
         progress.CurrentLife = start.LifeNum;
@@ -494,6 +499,8 @@ Routine CommandThreadV1::StepCryptographStart(const ScenarioCommand& c) {
     }
     data.LifeMax = start.LifeNum;
     data.LifeCurrent = progress.CurrentLife;
+    // A puzzle opened with all its lives starts its figures afresh; a reopened one adds to them.
+    if (progress.CurrentLife == start.LifeNum) ServerLogContext::ResetChoiceLog();
     data.TimeLimitSec = start.TimeLimit;
     data.IsSoloPlay = start.SoloPlay;
     data.CommandId = start.Id;

@@ -3,6 +3,7 @@
 #include "gamescreen/GameUIManager.h"
 
 #include "gamescreen/FadeScreenUI.h"
+#include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
@@ -58,6 +59,13 @@ void GameUIManager::OpenCryptograph(const CryptographData& puzzle,
     auto data = std::make_shared<UIDataMap>();
     (*data)[CryptographPageWindow::KeyData] = puzzle;
     (*data)[CryptographPageWindow::KeyOnResult] = CryptographPageWindow::ResultAction(std::move(onResult));
+    if (auto* header = dynamic_cast<GameHeaderUI*>(HUD()))
+        (*data)[CryptographPageWindow::KeyHeader] = platform::Ref<platform::scene::GameObject>(&header->GetGameObject());
+    const platform::Ref<GameUIManager> self(this);
+    (*data)[CryptographPageWindow::KeyMenuEnd] = CryptographPageWindow::MenuEndQuery([self] {
+        const GameUIManager* ui = self.Get();
+        return !ui || ui->IsMenuEnd();
+    });
     ShowWindow("Windows/CryptographPage", data, std::move(callback), true);
 }
 

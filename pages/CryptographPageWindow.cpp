@@ -13,6 +13,9 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "pages/CryptoDiallockItem.h"
+#include "pages/CryptoHintDialogItem.h"
+#include "pages/CryptoSelectHintDialogItem.h"
 #include "pages/GameEventTimer.h"
 #include "pages/LifeItem.h"
 #include "pages/PageData.h"
@@ -24,7 +27,10 @@
 #include "platform/ui/Image.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalWaitingScenario.h"
+#include "ui/FlickButtonUI.h"
 #include "ui/PrefabTables.h"
+#include "ui/ScrollRectSnap.h"
+#include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
 
 namespace game {
@@ -70,6 +76,15 @@ void CryptographPageWindow::Remap() {
             GetElement<platform::ui::Image>("ImageCryptograph" + std::to_string(i)));
         m_dots[i] = object("Toggle0" + std::to_string(i));
     }
+    for (int i = 0; i < MaxWheels; ++i)
+        m_wheels[i] = platform::Ref<CryptoDiallockItem>(
+            GetElement<CryptoDiallockItem>("CryptoDiallockItem" + std::to_string(i + 1)));
+    m_scroll = platform::Ref<ScrollRectSnap>(GetElement<ScrollRectSnap>("CryptImageScroll View"));
+    m_leftArrow = platform::Ref<FlickButtonUI>(GetElement<FlickButtonUI>("LeftButton"));
+    m_rightArrow = platform::Ref<FlickButtonUI>(GetElement<FlickButtonUI>("RightButton"));
+    m_selectHintDialog =
+        platform::Ref<CryptoSelectHintDialogItem>(GetElement<CryptoSelectHintDialogItem>("CryptoSelectHintDialogItem"));
+    m_hintDialog = platform::Ref<CryptoHintDialogItem>(GetElement<CryptoHintDialogItem>("CryptoHintDialogItem"));
     m_partnerNotice = object("ImagePartner");
     m_timeUpNotice = object("CryptoTimeIsUpItem");
     m_lifeGauge = object("CryptoLifeGaugeItem");
@@ -80,8 +95,17 @@ void CryptographPageWindow::Open() {
     TRUIWindow::Open();
     SetRefResolutionNewForWindow();
     Remap();
+    BindButtons();
     m_data.reset();
-    m_onResult = PageData::Get<ResultAction>(data, KeyOnResult);
+    m_onResult = nullptr;
+    if (data)
+        if (const auto it = data->find(KeyOnResult); it != data->end()) {
+            if (const auto* action = std::any_cast<ResultAction>(&it->second))
+                m_onResult = *action;
+            else
+                Log::Error("The cipher page's \"{}\" is no result action; nothing will hear the outcome",
+                           KeyOnResult);
+        }
     m_menuEnd = PageData::Get<MenuEndQuery>(data, KeyMenuEnd);
     m_playback = PageData::Get<platform::Ref<GroupScenarioPlaybackController>>(data, KeyPlayback);
     m_header = PageData::Get<platform::Ref<GameObject>>(data, KeyHeader);
@@ -113,6 +137,21 @@ void CryptographPageWindow::Open() {
     ArrangeDrawOrder(true);
 }
 
+void CryptographPageWindow::BindButtons() {
+    const platform::Ref<CryptographPageWindow> self(this);
+    auto bind = [&](const char* name, void (CryptographPageWindow::*handler)()) {
+        platform::ui::Button* button = GetElement<platform::ui::Button>(name);
+        if (!button) return;
+        button->OnClick.Clear();
+        button->OnClick.Add([self, handler] {
+            if (CryptographPageWindow* page = self.Get()) (page->*handler)();
+        });
+    };
+    bind("BtnOk", &CryptographPageWindow::OnClickOk);
+    bind("BtnHint", &CryptographPageWindow::OnClickHint);
+    bind("BtnMenu", &CryptographPageWindow::OnClickMenu);
+}
+
 void CryptographPageWindow::Resume() {
     TRUIWindow::Resume();
     SetRefResolutionNewForWindow();
@@ -121,13 +160,80 @@ void CryptographPageWindow::Resume() {
 void CryptographPageWindow::InitComponent() {
     const CryptographData& puzzle = *m_data;
     if (GameObject* partner = m_partnerNotice.Get()) partner->SetActive(!puzzle.IsInputPerson);
-    const int pictures = static_cast<int>(puzzle.CryptographImagePath.size());
+
+    auto initDialog = [this](TRUIBase* dialog) {
+        if (!dialog) return;
+        TRUIManager::InitialiseUI(*dialog, nullptr, nullptr);
+        dialog->GetGameObject().SetActive(false);
+    };
+    if (CryptoSelectHintDialogItem* dialog = m_selectHintDialog.Get()) {
+        dialog->SetParent(this);
+        initDialog(dialog);
+    }
+    if (CryptoHintDialogItem* dialog = m_hintDialog.Get()) {
+        dialog->SetParent(this);
+        initDialog(dialog);
+    }
+
+    const int pictures = static_cast<int>(std::min<std::size_t>(puzzle.CryptographImagePath.size(), MaxPictures));
+    if (puzzle.CryptographImagePath.size() > MaxPictures)
+        Log::Warning("Cipher puzzle {} names {} pictures; only the first {} show", puzzle.CommandId,
+                     puzzle.CryptographImagePath.size(), MaxPictures);
     for (int i = 0; i < MaxPictures; ++i) {
-        if (platform::ui::Image* image = m_pictures[i].Get()) image->GetGameObject().SetActive(i < pictures);
+        platform::ui::Image* image = m_pictures[i].Get();
+        if (image && i < pictures)
+            if (auto sprite = CryptoHintDialogItem::LoadScriptPicture(puzzle.CryptographImagePath[i], "clue picture"))
+                image->SetSprite(sprite);
+        if (image) image->GetGameObject().SetActive(i < pictures);
         if (GameObject* dot = m_dots[i].Get()) dot->SetActive(i < pictures && pictures > 1);
     }
-    if (GameObject* gauge = m_lifeGauge.Get())
+    if (ScrollRectSnap* scroll = m_scroll.Get()) {
+        // Without pictures the row is not shown at all.
+        scroll->GetGameObject().SetActive(pictures > 0);
+        // One viewport-wide page per picture.
+        if (platform::scene::RectTransform* content = scroll->Content()) {
+            const platform::scene::RectTransform* view = scroll->GetGameObject().GetTransform().AsRect();
+            const float page = view ? view->GetRect().width : content->SizeDelta().x;
+            content->SetSizeDelta({page * static_cast<float>(std::max(pictures, 1)), content->SizeDelta().y});
+        }
+        scroll->ChangePageNum(pictures, 0);
+        scroll->SetHorizontal(pictures > 1);
+        scroll->ResetContentX();
+        scroll->ScrollTo(0);
+    }
+    for (const auto* arrow : {&m_leftArrow, &m_rightArrow})
+        if (FlickButtonUI* button = arrow->Get()) button->changePage();
+
+    if (GameObject* gauge = m_lifeGauge.Get()) {
+        gauge->SetActive(puzzle.LifeMax >= 1);
         if (LifeGaugeItem* lives = gauge->GetComponent<LifeGaugeItem>()) lives->SetLile(puzzle.LifeCurrent, puzzle.LifeMax);
+    }
+
+    const int entries = static_cast<int>(std::min<std::size_t>(CodeEntries(puzzle.DiallockCode).size(), MaxWheels));
+    // The shown wheels keep the template's spacing, centred on the template's row.
+    auto rectOf = [this](int i) {
+        CryptoDiallockItem* wheel = m_wheels[i].Get();
+        return wheel ? wheel->GetGameObject().GetTransform().AsRect() : nullptr;
+    };
+    platform::scene::RectTransform* first = rectOf(0);
+    platform::scene::RectTransform* last = rectOf(MaxWheels - 1);
+    if (first && last && !m_wheelRow) {
+        const float x0 = first->AnchoredPosition().x;
+        const float x5 = last->AnchoredPosition().x;
+        m_wheelRow = std::pair<float, float>((x0 + x5) / 2, (x5 - x0) / (MaxWheels - 1));
+    }
+    for (int i = 0; i < MaxWheels; ++i) {
+        CryptoDiallockItem* wheel = m_wheels[i].Get();
+        if (!wheel) continue;
+        const bool shown = i < entries;
+        wheel->GetGameObject().SetActive(shown);
+        if (!shown) continue;
+        wheel->Init(puzzle.DiallockData, 0);
+        if (platform::scene::RectTransform* rect = rectOf(i); rect && m_wheelRow) {
+            const float x = m_wheelRow->first + (static_cast<float>(i) - static_cast<float>(entries - 1) / 2) * m_wheelRow->second;
+            rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
+        }
+    }
     if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
 }
 
@@ -219,22 +325,40 @@ void CryptographPageWindow::SetResult(CryptographResultType type, std::string in
     m_result.InputData = std::move(input);
 }
 
-void CryptographPageWindow::OnClickOk() {}
+void CryptographPageWindow::OnClickOk() {
+    if (!m_data || m_result.Result != CryptographResultType::NONE || !m_data->IsInputPerson) return;
+    std::vector<std::optional<std::string>> values;
+    for (const auto& wheel : m_wheels) values.push_back(wheel ? wheel->GetValue() : std::nullopt);
+    Judge(CheckCryptographAnswer(m_data->DiallockCode, values));
+}
 
-bool CryptographPageWindow::SubmitResult(const CryptographResult& result) {
+bool CryptographPageWindow::SubmitResult(const CryptographResult& typed) {
     if (!m_data || m_result.Result != CryptographResultType::NONE || !m_data->IsInputPerson) return false;
-    std::string input = result.InputData;
-    std::erase(input, ',');
-    std::string code = m_data->DiallockCode;
-    std::erase(code, ',');
-    const bool correct = input == code;
-    SetResult(correct ? CryptographResultType::CORRECT : CryptographResultType::INCORRECT, input);
-    EnqueueEvent(correct ? CryptographEvent::Correct : CryptographEvent::Incorrect);
-    EnqueueEvent(CryptographEvent::Close);
+    // The typed code as the wheels would show it: its entries when it has commas, else one
+    // character a wheel.
+    std::vector<std::optional<std::string>> values;
+    if (typed.InputData.find(',') != std::string::npos)
+        for (std::string& entry : CodeEntries(typed.InputData)) values.emplace_back(std::move(entry));
+    else
+        for (char c : typed.InputData) values.emplace_back(std::string(1, c));
+    if (values.size() > MaxWheels) values.resize(MaxWheels);
+    Judge(CheckCryptographAnswer(m_data->DiallockCode, values));
     return true;
 }
 
-void CryptographPageWindow::OnClickHint() {}
+void CryptographPageWindow::Judge(const CryptographResult& checked) {
+    const bool correct = checked.Result == CryptographResultType::CORRECT;
+    SetResult(correct ? CryptographResultType::CORRECT : CryptographResultType::INCORRECT, checked.InputData);
+    EnqueueEvent(correct ? CryptographEvent::Correct : CryptographEvent::Incorrect);
+    EnqueueEvent(CryptographEvent::Close);
+}
+
+void CryptographPageWindow::OnClickHint() {
+    CryptoSelectHintDialogItem* dialog = m_selectHintDialog.Get();
+    if (!m_data || !dialog) return;
+    dialog->Open();
+    ArrangeDrawOrder(false);
+}
 
 void CryptographPageWindow::OnClickMenu() {
     ModalFacade::ShowModal<TRUIModal>(ModalPrefabTable::MODAL_COMMON_MENU(), nullptr, nullptr, true);
@@ -243,6 +367,7 @@ void CryptographPageWindow::OnClickMenu() {
 void CryptographPageWindow::OnCloseSelectHintDialog() { ArrangeDrawOrder(true); }
 
 void CryptographPageWindow::OnTimeIsUp() {
+    if (CryptoSelectHintDialogItem* dialog = m_selectHintDialog.Get()) dialog->OnTimeIsUp();
     if (!m_data || !m_data->IsInputPerson || m_result.Result != CryptographResultType::NONE) return;
     EnqueueEvent(CryptographEvent::TimeIsUp);
     SetResult(CryptographResultType::TIME_IS_UP, std::string());
@@ -342,6 +467,10 @@ void CryptographPageWindow::WatchPartnerResult() {
 
 void CryptographPageWindow::TryOpenTimeIsUp() {
     if (!m_dispTimeIsUp) return;
+    // The notice waits for the hint dialogs and for any menu or modal in the way.
+    for (const TRUIBase* dialog : {static_cast<const TRUIBase*>(m_selectHintDialog.Get()),
+                                   static_cast<const TRUIBase*>(m_hintDialog.Get())})
+        if (dialog && dialog->GetGameObject().ActiveInHierarchy()) return;
     if (m_menuEnd && !m_menuEnd()) return;
     m_dispTimeIsUp = false;
     std::string text;
@@ -370,6 +499,11 @@ void CryptographPageWindow::TryOpenTimeIsUp() {
 
 void CryptographPageWindow::CloseWhenAllClosed() {
     if (!m_closeRequested || IsClosing()) return;
+    if (CryptoSelectHintDialogItem* dialog = m_selectHintDialog.Get(); dialog && dialog->IsWaitSync()) {
+        // A group hint still waits for the partner: withdrawn first.
+        dialog->RequestCancelChoiceWaitSync();
+        return;
+    }
     if (!m_data->IsSoloPlay) {
         const RealtimeSession* session = Session();
         const RealtimeRoom* room = session ? session->Room() : nullptr;

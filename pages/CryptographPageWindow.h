@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/CryptographData.h"
 #include "platform/core/Object.h"
@@ -125,6 +126,8 @@ public:
 
 private:
     void InitComponent();
+    // "BtnOk", "BtnHint" and "BtnMenu" call their handlers at once.
+    void BindButtons();
     void StartEventTimer();
     // Places the page just below the game header (or the countdown), or above both.
     void ArrangeDrawOrder(bool behind);
@@ -134,6 +137,8 @@ private:
     void TryOpenTimeIsUp();
     void CloseWhenAllClosed();
     void SetResult(CryptographResultType type, std::string input);
+    // Takes the answer check's outcome and queues it, then Close.
+    void Judge(const CryptographResult& checked);
     // The flags, lives, countdown and server-log figures of the outcome, as the page closes.
     void ApplyResult();
     // The session whose room the page publishes to; null outside a joined room.
@@ -160,6 +165,8 @@ private:
     platform::Ref<platform::ui::Image> m_pictures[MaxPictures];
     platform::Ref<platform::scene::GameObject> m_dots[MaxPictures];
     platform::Ref<CryptoDiallockItem> m_wheels[MaxWheels];
+    // The template's wheel row: its centre and the step between two wheels.
+    std::optional<std::pair<float, float>> m_wheelRow;
     platform::Ref<ScrollRectSnap> m_scroll;
     platform::Ref<FlickButtonUI> m_leftArrow;
     platform::Ref<FlickButtonUI> m_rightArrow;

@@ -167,10 +167,13 @@ TEST_F(GroupEventsThroughServer, ACipherPuzzlesBeginBringsThePenaltyCountTheCiph
     // 1 cipher puzzle, 2 its line, 3 its end, 4 after.
     StartHere("cryptograph(\"dial_lock_code:1,2\")\n{\n()In\n}\n()After\n");
     ASSERT_TRUE(RunUntil([&] { return OpenWindow<CryptographPageWindow>() != nullptr; }, 600));
-    EXPECT_EQ(ui->EventPenaltyNum, 4) << "the server's count is there as the page opens";
     EXPECT_EQ(EventCalls(), std::vector<std::string>{"050034 CODE 0"});
     CryptographPageWindow* page = OpenWindow<CryptographPageWindow>();
-    EXPECT_TRUE(page->SubmitResult(CryptographResult{.InputData = "1,2"}));
+    // The server's count was there as the page opened: above three, it ended the puzzle at once
+    // and was used up.
+    EXPECT_EQ(page->Result().Result, CryptographResultType::TIME_IS_UP);
+    EXPECT_EQ(ui->EventPenaltyNum, 0);
+    EXPECT_FALSE(page->SubmitResult(CryptographResult{.InputData = "1,2"})) << "no input after that";
     page->Hide();
     ASSERT_TRUE(RunUntil([&] { return runner->STATUS() == COMMAND_STATUS::WAITING && runner->CommandId() == 2; }, 600));
     runner->Next();
