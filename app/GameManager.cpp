@@ -21,7 +21,9 @@
 #include "engine/GroupEpisodeEvents.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/SoundManager.h"
+#include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "pages/GameOverPageWindow.h"
 #include "platform/log/Log.h"
 #include "ui/PrefabManager.h"
 #include "ui/RetrySchedule.h"
@@ -72,6 +74,24 @@ void GameManager::Awake() {
     if (DestroyIfNotInstance()) return;
     // The runner's group events go to the server with this game's identity and loaded save.
     GroupEpisodeEvents::Send = &ApiManager::SendGroupEpisodeEvent;
+    // The game-over page writes the save it recovered to and starts the episode again from it.
+    GameOverPageHooks::WriteSave = [](const UserSaveData& save) {
+        GameManager* manager = GameManager::Instance();
+        return manager && manager->WriteData(save);
+    };
+    GameOverPageHooks::StartEpisode = [](std::int32_t dramaId, std::int32_t episodeId) {
+        GameManager* manager = GameManager::Instance();
+        if (!manager) return;
+        // The room names the partner the episode goes on with.
+        const GroupScenarioManager* group = GroupScenarioManager::Instance();
+        if (!manager->IsSolo && manager->GroupScenarioIdentity && group) {
+            const std::string partner = group->GetPartnerNickname();
+            if (!partner.empty())
+                manager->GroupScenarioIdentity->PartnerMatchingIdentifiers =
+                    std::vector<std::string>{partner};
+        }
+        manager->RequestGroupGameStart(dramaId, episodeId, 0, false);
+    };
     ConfigurePrefabs();
 }
 

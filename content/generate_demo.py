@@ -357,6 +357,15 @@ def localised_texts():
         ("GSD11_ANSWER", "Answer"),
         ("GSD11_HINT_STILL_LOCKED", "The hint could not be unlocked. Nothing more was bought; please try again."),
         ("GSD11_HINT_PURCHASE_FAILED", "The hint could not be bought. Please try again."),
+        ("GAME_OVER", "Game over"),
+        ("GSD14_G01_BUTTON_CONTINUE", "Continue"),
+        ("GSD14_G01_BUTTON_SKIP", "Skip"),
+        ("GSD14_G01_BUTTON_TITLEBACK", "Back to the start"),
+        ("GSD14_G01_BUTTON_MENU", "Menu"),
+        ("GSD14_G01_DLG_9_TITLE", "Back to the start"),
+        ("GSD14_G01_DLG_9_DESC", "The episode starts again from its beginning. Your progress in it is lost."),
+        ("GSD14_G01_DLG_9_BUTTON_OK", "Start again"),
+        ("COMMON_CLOSE_BUTTON", "Close"),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -2,9 +2,11 @@
 // and question pages the runner and the menus open over the in-game windows.
 #include "gamescreen/GameUIManager.h"
 
+#include "gamescreen/FadeScreenUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
+#include "outgame/ModalCommonMenu.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
@@ -60,6 +62,22 @@ void GameUIManager::OpenCryptograph(const CryptographData& puzzle,
 }
 
 void GameUIManager::OpenGameOver(int continueId, int skipId, UICompleteCallback callback) {
+    // The page fades this screen in and opens the in-game menu through its hooks.
+    GameOverPageHooks::FadeScreen = []() -> platform::scene::GameObject* {
+        const GameUIManager* ui = Instance();
+        FadeScreenUI* fade = ui ? ui->FadeScreen() : nullptr;
+        return fade ? &fade->GetGameObject() : nullptr;
+    };
+    GameOverPageHooks::FadeIn = [](float seconds, std::function<void()> done) {
+        const GameUIManager* ui = Instance();
+        FadeScreenUI* fade = ui ? ui->FadeScreen() : nullptr;
+        if (!fade) {
+            if (done) done();
+            return;
+        }
+        fade->Fade(FadeScreenUI::Direction::IN, seconds, std::move(done), FadeScreenUI::FadeColor::BLACK);
+    };
+    GameOverPageHooks::OpenMenu = [] { ModalCommonMenu::Show(nullptr); };
     auto data = std::make_shared<UIDataMap>();
     (*data)[GameOverPageWindow::KeyContinue] = continueId;
     (*data)[GameOverPageWindow::KeySkip] = skipId;

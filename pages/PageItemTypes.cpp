@@ -6,6 +6,9 @@
 #include "pages/ChoicePageItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/CryptoDiallockItem.h"
+#include "pages/CryptoHintBtnItem.h"
+#include "pages/CryptoHintDialogItem.h"
+#include "pages/CryptoSelectHintDialogItem.h"
 #include "pages/CryptoTimerItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/EventTimerItem.h"
@@ -67,6 +70,9 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<QTEMagicStartPointEffect>();
     TypeRegistry::Register<QTEMagicEffectCollider>();
     TypeRegistry::Register<CryptographPageWindow>();
+    TypeRegistry::Register<CryptoSelectHintDialogItem>();
+    TypeRegistry::Register<CryptoHintBtnItem>();
+    TypeRegistry::Register<CryptoHintDialogItem>();
     TypeRegistry::Register<GameOverPageWindow>();
     TypeRegistry::Register<GameQuestionnairePageWindow>();
     TypeRegistry::Register<QuestionUI>();

@@ -2,7 +2,8 @@
 // copies the player's scenario save into slot 1 and runs from its command (ResumeGame then
 // restarts it at another command); a reply at chapter 0 is asked once more as a fresh start; a
 // failing start is sent again later and later, a few times, then the player is asked. Also
-// the flag of a connected room without a local player. In a room the first command waits until
+// the flag of a connected room without a local player, and a game over's paid continue, which
+// starts the episode again at the script's revert command. In a room the first command waits until
 // the partner has loaded too, and the device that is ahead starts at the partner's sync point.
 #include <gtest/gtest.h>
 
@@ -23,9 +24,12 @@
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/GameUIPageHost.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "pages/GameOverPageWindow.h"
+#include "platform/drive/UiQuery.h"
 
 namespace {
 
@@ -250,6 +254,51 @@ TEST_P(GroupStartForms, AFailingStartIsSentAgainLaterAndLaterThenThePlayerIsAske
 
 INSTANTIATE_TEST_SUITE_P(GroupStart, GroupStartForms, ::testing::ValuesIn(kForms),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GroupStartTest, AGameOversContinueStartsTheEpisodeAgainAtTheRevertCommand) {
+    Server.WithStore([](standin::ObjectStore& store) {
+        store.Put("group/gscript1",
+                  "check_point(back)\n()Before\ngame_over(revert:back, skip:on)\ncheck_point(on)\n()After\n");
+    });
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        h.State().GameOver.Prices[kDrama] = {2, 10, 3, 1};
+        h.State().UserStatus.Set("ruby", Value(std::int32_t{25}));
+    });
+    Users->UserStatus().Ruby = 25;
+    game::GameUIPageHost pages;
+    game::StoryPageHost::SetCurrent(&pages);
+    SetOwnSave(1, 1);
+    Game->RequestGroupGameStart(kDrama, kEpisode, 0, true);
+    game::CommandThreadV1* runner = WaitingRunner(0);
+    ASSERT_TRUE(runner) << Log().Tail();
+    const int revertId = runner->CommandId() - 1;  // the check point before the first line
+    const platform::Ref<game::CommandThreadV1> old(runner);
+    const int attempts = Game->StartAttempts();
+
+    // Taps on the line until the game over opens its page and its buttons act.
+    platform::Ref<game::GameOverPageWindow> page;
+    ASSERT_TRUE(Pump([&] {
+        if (old && old->STATUS() == game::COMMAND_STATUS::WAITING) old->Next();
+        auto* object = platform::drive::UiQuery::Find("GameOverPage");
+        page = platform::Ref<game::GameOverPageWindow>(
+            object ? object->GetComponent<game::GameOverPageWindow>() : nullptr);
+        return page && page->State() == game::GameOverState::Ope;
+    })) << Log().Tail();
+    EXPECT_EQ(page->ContinueCommandId(), revertId);
+    ASSERT_TRUE(TapObject("GameOverPage/parent/ContinueButton/Press"));
+
+    game::CommandThreadV1* resumed = WaitingRunner(attempts);
+    ASSERT_TRUE(resumed) << Log().Tail();
+    EXPECT_FALSE(old) << "the game-over chapter's runner is gone";
+    EXPECT_FALSE(page) << "the page went with the new start";
+    EXPECT_EQ(resumed->CommandId(), revertId + 1) << "the story goes on from the check point";
+    EXPECT_EQ(Calls("050027").size(), 1u);
+    const auto saves = Calls("050020");
+    ASSERT_FALSE(saves.empty());
+    EXPECT_EQ(saves.back()["command_id"].AsString(), std::to_string(revertId));
+    EXPECT_EQ(Users->UserStatus().Ruby, 15) << "the continue cost 10 rubies";
+    game::StoryPageHost::SetCurrent(nullptr);
+}
 
 TEST_F(GroupStartTest, AFlagSetWithARoomConnectedButNoLocalPlayerStillSetsTheLocalFlag) {
     Group->SetClient(std::make_unique<game::RealtimeSession>(std::make_shared<game::LoopbackRoomHub>()));

@@ -17,6 +17,7 @@
 #include "canvas/CanvasManager.h"
 #include "data/PackFolderProvider.h"
 #include "data/ResourceProvider.h"
+#include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
@@ -27,6 +28,7 @@
 #include "outgame/EndingListPageWindow.h"
 #include "pages/CryptoDiallockItem.h"
 #include "pages/CryptographPageWindow.h"
+#include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
 #include "pages/QTEMagicItem.h"
 #include "platform/core/Text.h"
@@ -601,7 +603,55 @@ void PlayChapter::FollowGameOver() {
         m_followingGameOver = false;
         return;
     }
+    PlayGameOverPage();
     ConfirmMessage();
+}
+
+// ---- The game-over page
+
+void PlayChapter::PlayGameOverPage() {
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    game::GameOverPageWindow* page = nullptr;
+    if (ui)
+        for (const auto& [order, window] : ui->Windows())
+            if (auto* open = dynamic_cast<game::GameOverPageWindow*>(window.Get());
+                open && open->GetGameObject().ActiveInHierarchy())
+                page = open;
+    if (!page || page->State() != game::GameOverState::Ope || !page->Entry()) return;
+    const game::GameOverEntryResponse& entry = *page->Entry();
+    game::UserDataManager* users = game::UserDataManager::Instance();
+    const int rubies = users ? users->UserStatus().Ruby : 0;
+    const int tickets = users ? users->UserStatus().Ticket : 0;
+    auto held = [&](std::int32_t group) {
+        return group == game::GameOverPageWindow::AssetGroupRuby     ? rubies
+               : group == game::GameOverPageWindow::AssetGroupTicket ? tickets
+                                                                     : 0;
+    };
+    auto price = [](std::int32_t group, std::int32_t amount) {
+        const char* unit = group == game::GameOverPageWindow::AssetGroupRuby     ? "rubies"
+                           : group == game::GameOverPageWindow::AssetGroupTicket ? "tickets"
+                                                                                 : "of nothing";
+        return std::to_string(amount) + " " + unit;
+    };
+    if (!m_gameOverPricesShown) {
+        m_gameOverPricesShown = true;
+        m_gameOverSeconds = 0;
+        std::printf("Game over: continue for %s, skip for %s; you hold %d rubies and %d tickets\n",
+                    price(entry.ContinueAssetGroupId, entry.ContinueAssetNum).c_str(),
+                    price(entry.SkipAssetGroupId, entry.SkipAssetNum).c_str(), rubies, tickets);
+        std::fflush(stdout);
+    }
+    if (!m_auto || m_gameOverSeconds < 0) return;
+    m_gameOverSeconds += platform::loop::Time::DeltaTime();
+    if (m_gameOverSeconds < AutoChoiceSeconds) return;
+    m_gameOverSeconds = -1;  // once per page
+    const bool canContinue = held(entry.ContinueAssetGroupId) >= entry.ContinueAssetNum;
+    platform::scene::GameObject* object =
+        game::FindDescendant(page->GetTransform(), canContinue ? "ContinueButton" : "SkipButton");
+    auto* button = object ? object->GetComponentInChildren<platform::ui::Button>(true) : nullptr;
+    std::printf("Game over: %s\n", canContinue ? "continue" : "skip");
+    std::fflush(stdout);
+    if (button) button->Press();
 }
 
 void PlayChapter::FollowEpisodeEnd() {

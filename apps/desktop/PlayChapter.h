@@ -128,6 +128,13 @@ private:
     void FollowEpisodeEnd();
     static constexpr float EndingRankWaitSeconds = 30.0f;
 
+    // While a game over is followed: the game-over page's prices and the balance are printed
+    // once its buttons act; in auto mode, after AutoChoiceSeconds, it continues when the balance
+    // covers the price, else it skips, as a player would.
+    void PlayGameOverPage();
+    bool m_gameOverPricesShown = false;
+    float m_gameOverSeconds = 0;  // below 0 once the auto press was made
+
     platform::boot::Engine* m_engine = nullptr;
     platform::Ref<game::CommandThreadV1> m_runner;
     bool m_auto = false;

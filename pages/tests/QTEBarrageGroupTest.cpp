@@ -15,6 +15,7 @@
 #include "data/MasterDataManager.h"
 #include "engine/QteCommands.h"
 #include "engine/testing/LivePageStage.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "pages/QTEBarrageItem.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/testing/GroupPlayStage.h"
@@ -257,6 +258,14 @@ TEST_F(BarrageGroup, ThePartnerAlertOpensEachTimeTheWaitRunsOutAndItsCancelWaits
     Seconds(29);
     EXPECT_TRUE(Messages().empty());
     Seconds(1.1);
-    EXPECT_EQ(Messages().size(), 1u) << "and the alert again";
+    ASSERT_EQ(Messages().size(), 1u) << "and the alert again";
     EXPECT_EQ(Self()->State(), QTESyncState::WaitForPartnerReconnect);
+
+    // Its OK leaves the story for the matching screen.
+    std::vector<bool> ended;
+    GroupPlayHooks::EndMatching = [&](bool goTitle) { ended.push_back(goTitle); };
+    Messages().front()->OnClickOk();
+    ASSERT_TRUE(RunUntil([&] { return !ended.empty(); }, 60));
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    GroupPlayHooks::EndMatching = nullptr;
 }
