@@ -508,6 +508,9 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 -
     done
     if ((sized == 3)); then
         pass "each QTE page was screenshotted: $(cd "$OUT" && echo smoke-qte-*.png)"
+        # The magic stage's second target point (light blue), right of Mia, still untouched.
+        expect_pixel "magic QTE: its second target point" "$(ls "$OUT"/smoke-qte-*-magic.png | head -n1)" 360,430 \
+            "116 181 232" 24
     else
         fail "$sized of the three QTE page screenshots are 540 x 960 PNGs" "$lines"
     fi

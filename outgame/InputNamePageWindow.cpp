@@ -1,5 +1,8 @@
 #include "outgame/InputNamePageWindow.h"
 
+#include <optional>
+#include <utility>
+
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "base/InputValidator.h"
@@ -52,8 +55,10 @@ int InputNamePageWindow::MaxNameSize() {
         master ? master->GetIntConstant("max_name_size", DefaultMaxNameSize) : DefaultMaxNameSize;
     // A size of 0 or less would refuse every name and stop the solo start.
     if (size <= 0) {
-        Log::Warning("InputNamePage: \"max_name_size\" is {}, names are limited to {} instead", size,
-                     DefaultMaxNameSize);
+        static std::optional<int> warned;  // said once per value, not at every keystroke
+        if (std::exchange(warned, size) != size)
+            Log::Warning("InputNamePage: \"max_name_size\" is {}, names are limited to {} instead", size,
+                         DefaultMaxNameSize);
         return DefaultMaxNameSize;
     }
     return size;
