@@ -469,23 +469,26 @@ fi
 rm -rf "$folders"
 
 # 6b. Chapter 2 played in the window by auto mode: the riddle missed once and then answered, the
-# tap on the box, the dial's code (twice: the chapter asks for it again) and the line after its
-# loop, then its three QTEs as a player would play them (a touch while the needle is inside the
+# tap on the box, the dial's wheels turned by clicks on their up buttons to the code and OK
+# clicked (twice: the chapter asks for it again; the cipher page is screenshotted with its dial
+# set) and the line after its loop, then its three QTEs as a player would play them (a touch while the needle is inside the
 # arc, taps until the gauge is empty, the magic path traced point by point); each QTE page is
 # screenshotted once it plays (the magic one once its points show), each QTE ends cleared, and
 # the chapter's last line follows them.
 log="$OUT/smoke-play-qte.log"
 lines="$OUT/smoke-play-qte.txt"
 folders=$(mktemp -d)
-rm -f "$OUT"/smoke-qte-*.png
+rm -f "$OUT"/smoke-qte-*.png "$OUT"/smoke-cipher-*.png
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
        --cache-dir "$folders/cache" --data-dir "$folders/data" --play "$ROOT/content/demo/2" --auto \
-       --screenshot-qte-pages "$OUT/smoke-qte-" --exit-after-frames 6000 >"$lines" 2>"$log"; then
+       --screenshot-cipher-pages "$OUT/smoke-cipher-" --screenshot-qte-pages "$OUT/smoke-qte-" --exit-after-frames 6000 >"$lines" 2>"$log"; then
     rest="$(cat "$lines")"
     missing=""
     for line in "Chose: The mirror" "Chose: The lamp" "Chose: box" \
-                "Code entered: 4,2" "(narration): You turned the dial to 42." "Mia: Once more, to be sure." \
-                "Code entered: 4,2" "(narration): You turned the dial to 42." "(narration): The lock clicks open." \
+                "Dial turned by 4 clicks to 4,2" "Screenshot of the cipher page: " "Code entered: 4,2" \
+                "(narration): You turned the dial to 42." "Mia: Once more, to be sure." \
+                "Dial turned by 4 clicks to 4,2" "Code entered: 4,2" "(narration): You turned the dial to 42." \
+                "(narration): The lock clicks open." \
                 "QTE: timing" "Screenshot of the timing QTE: " "QTE timing: cleared" \
                 "QTE: barrage" "Screenshot of the barrage QTE: " "QTE barrage: cleared" \
                 "QTE: magic" "Screenshot of the magic QTE: " "QTE magic: cleared" \
@@ -499,6 +502,22 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 -
         pass "auto mode played chapter 2's riddle, dial and three QTEs in the window to the chapter's last line"
     else
         fail "chapter 2's QTEs in the window: \"$missing\" is missing or out of order" "$lines"
+    fi
+    # The cipher page with its dial set: the OK button, and a digit's white ink in each wheel's
+    # window between its arrows.
+    cipher="$(ls "$OUT"/smoke-cipher-*.png 2>/dev/null | head -n1)"
+    if [[ "$(size_of "$cipher")" == "size 540 960" ]]; then
+        expect_pixel "cipher page: the OK button" "$cipher" 330,825 "58 90 140" 16
+        for wheel in 232 307; do
+            ink=0
+            for ((x = wheel - 16; x <= wheel + 16; x += 2)); do
+                rgb=($(pixel "$cipher" "$x,680"))
+                if [[ ${#rgb[@]} -eq 3 ]] && ((rgb[0] + rgb[1] + rgb[2] > 600)); then ink=1; break; fi
+            done
+            if ((ink)); then pass "cipher page: the wheel at x $wheel shows its entry"; else fail "cipher page: no digit in the wheel at x $wheel"; fi
+        done
+    else
+        fail "the cipher page screenshot is missing or not a 540 x 960 PNG" "$lines"
     fi
     sized=0
     for kind in timing barrage magic; do

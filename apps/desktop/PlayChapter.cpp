@@ -411,16 +411,6 @@ void PlayChapter::PlayCryptograph() {
     m_cryptographClickSeconds = 0;
     const game::CryptographData& puzzle = *page->CryptoData();
     const std::string& code = puzzle.DiallockCode;
-    if (!page->Wheel(0)) {
-        // A page without wheels takes the code as it is.
-        m_cryptographSeconds = -1;
-        game::CryptographResult answer;
-        answer.InputData = code;
-        std::printf("Code entered: %s\n", platform::Text::Printable(code).c_str());
-        std::fflush(stdout);
-        page->SubmitResult(answer);
-        return;
-    }
     const std::vector<std::string> entries = CodeEntries(code);
     const std::size_t values = std::max<std::size_t>(puzzle.DiallockData.size(), 1);
     auto click = [this](const platform::scene::GameObject* button, const std::string& what) {
