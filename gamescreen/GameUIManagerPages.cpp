@@ -60,7 +60,8 @@ void GameUIManager::OpenCryptograph(const CryptographData& puzzle,
     (*data)[CryptographPageWindow::KeyData] = puzzle;
     (*data)[CryptographPageWindow::KeyOnResult] = CryptographPageWindow::ResultAction(std::move(onResult));
     if (auto* header = dynamic_cast<GameHeaderUI*>(HUD()))
-        (*data)[CryptographPageWindow::KeyHeader] = platform::Ref<platform::scene::GameObject>(&header->GetGameObject());
+        (*data)[CryptographPageWindow::KeyHeader] =
+            platform::Ref<platform::scene::GameObject>(&header->GetGameObject());
     const platform::Ref<GameUIManager> self(this);
     (*data)[CryptographPageWindow::KeyMenuEnd] = CryptographPageWindow::MenuEndQuery([self] {
         const GameUIManager* ui = self.Get();

@@ -25,9 +25,9 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "ui/FlickButtonUI.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalWaitingScenario.h"
-#include "ui/FlickButtonUI.h"
 #include "ui/PrefabTables.h"
 #include "ui/ScrollRectSnap.h"
 #include "ui/TRUIManager.h"
@@ -56,6 +56,29 @@ std::vector<std::string> CodeEntries(const std::string& code) {
     return entries;
 }
 
+// Places the first `shown` objects of a row spaced as the template spaces the whole row and
+// centred on the whole row's centre; `row` keeps that centre and step from the first call, as the
+// template had them.
+void CentreRow(const std::vector<GameObject*>& objects, int shown,
+               std::optional<std::pair<float, float>>& row) {
+    auto rectOf = [&](std::size_t i) {
+        return i < objects.size() && objects[i] ? objects[i]->GetTransform().AsRect() : nullptr;
+    };
+    if (!row) {
+        const platform::scene::RectTransform* first = rectOf(0);
+        const platform::scene::RectTransform* last = rectOf(objects.size() - 1);
+        if (!first || !last || objects.size() < 2) return;
+        const float x0 = first->AnchoredPosition().x;
+        const float xn = last->AnchoredPosition().x;
+        row = std::pair<float, float>((x0 + xn) / 2, (xn - x0) / static_cast<float>(objects.size() - 1));
+    }
+    for (int i = 0; i < shown; ++i)
+        if (platform::scene::RectTransform* rect = rectOf(static_cast<std::size_t>(i))) {
+            const float offset = static_cast<float>(i) - static_cast<float>(shown - 1) / 2;
+            rect->SetAnchoredPosition({row->first + offset * row->second, rect->AnchoredPosition().y});
+        }
+}
+
 }  // namespace
 
 void CryptographPageWindow::Describe(platform::scene::Schema<CryptographPageWindow>& s) {
@@ -82,9 +105,10 @@ void CryptographPageWindow::Remap() {
     m_scroll = platform::Ref<ScrollRectSnap>(GetElement<ScrollRectSnap>("CryptImageScroll View"));
     m_leftArrow = platform::Ref<FlickButtonUI>(GetElement<FlickButtonUI>("LeftButton"));
     m_rightArrow = platform::Ref<FlickButtonUI>(GetElement<FlickButtonUI>("RightButton"));
-    m_selectHintDialog =
-        platform::Ref<CryptoSelectHintDialogItem>(GetElement<CryptoSelectHintDialogItem>("CryptoSelectHintDialogItem"));
-    m_hintDialog = platform::Ref<CryptoHintDialogItem>(GetElement<CryptoHintDialogItem>("CryptoHintDialogItem"));
+    m_selectHintDialog = platform::Ref<CryptoSelectHintDialogItem>(
+        GetElement<CryptoSelectHintDialogItem>("CryptoSelectHintDialogItem"));
+    m_hintDialog =
+        platform::Ref<CryptoHintDialogItem>(GetElement<CryptoHintDialogItem>("CryptoHintDialogItem"));
     m_partnerNotice = object("ImagePartner");
     m_timeUpNotice = object("CryptoTimeIsUpItem");
     m_lifeGauge = object("CryptoLifeGaugeItem");
@@ -127,7 +151,8 @@ void CryptographPageWindow::Open() {
     m_events.clear();
     EnqueueEvent(CryptographEvent::Open);
     EnqueueEvent(CryptographEvent::Input);
-    if (ChoiceProgress* progress = StoryScreen::CurrentProgress(); progress && progress->EventPenaltyNum > PenaltyLimit) {
+    if (ChoiceProgress* progress = StoryScreen::CurrentProgress();
+        progress && progress->EventPenaltyNum > PenaltyLimit) {
         SetResult(CryptographResultType::TIME_IS_UP, std::string());
         m_dispTimeIsUp = m_dispPenalty = true;
         EnqueueEvent(CryptographEvent::EventPenalty);
@@ -175,18 +200,23 @@ void CryptographPageWindow::InitComponent() {
         initDialog(dialog);
     }
 
-    const int pictures = static_cast<int>(std::min<std::size_t>(puzzle.CryptographImagePath.size(), MaxPictures));
+    const int pictures =
+        static_cast<int>(std::min<std::size_t>(puzzle.CryptographImagePath.size(), MaxPictures));
     if (puzzle.CryptographImagePath.size() > MaxPictures)
         Log::Warning("Cipher puzzle {} names {} pictures; only the first {} show", puzzle.CommandId,
                      puzzle.CryptographImagePath.size(), MaxPictures);
     for (int i = 0; i < MaxPictures; ++i) {
         platform::ui::Image* image = m_pictures[i].Get();
         if (image && i < pictures)
-            if (auto sprite = CryptoHintDialogItem::LoadScriptPicture(puzzle.CryptographImagePath[i], "clue picture"))
+            if (auto sprite =
+                    CryptoHintDialogItem::LoadScriptPicture(puzzle.CryptographImagePath[i], "clue picture"))
                 image->SetSprite(sprite);
         if (image) image->GetGameObject().SetActive(i < pictures);
         if (GameObject* dot = m_dots[i].Get()) dot->SetActive(i < pictures && pictures > 1);
     }
+    std::vector<GameObject*> dots;
+    for (const auto& dot : m_dots) dots.push_back(dot.Get());
+    CentreRow(dots, pictures, m_dotRow);
     if (ScrollRectSnap* scroll = m_scroll.Get()) {
         // Without pictures the row is not shown at all.
         scroll->GetGameObject().SetActive(pictures > 0);
@@ -206,22 +236,12 @@ void CryptographPageWindow::InitComponent() {
 
     if (GameObject* gauge = m_lifeGauge.Get()) {
         gauge->SetActive(puzzle.LifeMax >= 1);
-        if (LifeGaugeItem* lives = gauge->GetComponent<LifeGaugeItem>()) lives->SetLile(puzzle.LifeCurrent, puzzle.LifeMax);
+        if (LifeGaugeItem* lives = gauge->GetComponent<LifeGaugeItem>())
+            lives->SetLile(puzzle.LifeCurrent, puzzle.LifeMax);
     }
 
-    const int entries = static_cast<int>(std::min<std::size_t>(CodeEntries(puzzle.DiallockCode).size(), MaxWheels));
-    // The shown wheels keep the template's spacing, centred on the template's row.
-    auto rectOf = [this](int i) {
-        CryptoDiallockItem* wheel = m_wheels[i].Get();
-        return wheel ? wheel->GetGameObject().GetTransform().AsRect() : nullptr;
-    };
-    platform::scene::RectTransform* first = rectOf(0);
-    platform::scene::RectTransform* last = rectOf(MaxWheels - 1);
-    if (first && last && !m_wheelRow) {
-        const float x0 = first->AnchoredPosition().x;
-        const float x5 = last->AnchoredPosition().x;
-        m_wheelRow = std::pair<float, float>((x0 + x5) / 2, (x5 - x0) / (MaxWheels - 1));
-    }
+    const int entries =
+        static_cast<int>(std::min<std::size_t>(CodeEntries(puzzle.DiallockCode).size(), MaxWheels));
     for (int i = 0; i < MaxWheels; ++i) {
         CryptoDiallockItem* wheel = m_wheels[i].Get();
         if (!wheel) continue;
@@ -229,11 +249,10 @@ void CryptographPageWindow::InitComponent() {
         wheel->GetGameObject().SetActive(shown);
         if (!shown) continue;
         wheel->Init(puzzle.DiallockData, 0);
-        if (platform::scene::RectTransform* rect = rectOf(i); rect && m_wheelRow) {
-            const float x = m_wheelRow->first + (static_cast<float>(i) - static_cast<float>(entries - 1) / 2) * m_wheelRow->second;
-            rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
-        }
     }
+    std::vector<GameObject*> wheels;
+    for (const auto& wheel : m_wheels) wheels.push_back(wheel ? &wheel->GetGameObject() : nullptr);
+    CentreRow(wheels, entries, m_wheelRow);
     if (GameObject* notice = m_timeUpNotice.Get()) notice->SetActive(false);
 }
 
@@ -309,7 +328,9 @@ void CryptographPageWindow::ArrangeDrawOrder(bool behind) {
     }
 }
 
-CryptoSelectHintDialogItem* CryptographPageWindow::SelectHintDialog() const { return m_selectHintDialog.Get(); }
+CryptoSelectHintDialogItem* CryptographPageWindow::SelectHintDialog() const {
+    return m_selectHintDialog.Get();
+}
 CryptoHintDialogItem* CryptographPageWindow::HintDialog() const { return m_hintDialog.Get(); }
 CryptoDiallockItem* CryptographPageWindow::Wheel(int index) const {
     return index >= 0 && index < MaxWheels ? m_wheels[index].Get() : nullptr;
@@ -381,7 +402,8 @@ void CryptographPageWindow::EnqueueEvent(CryptographEvent e) {
     // The screen takes no input while the partner catches up.
     ModalWaitingScenario* waiting = ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible);
     m_waitingModal = platform::Ref<TRUIBase>(waiting);
-    if (platform::ui::Button* block = waiting ? waiting->GetElement<platform::ui::Button>("BtnBlock") : nullptr)
+    if (platform::ui::Button* block =
+            waiting ? waiting->GetElement<platform::ui::Button>("BtnBlock") : nullptr)
         block->GetGameObject().SetActive(true);
 }
 
@@ -415,7 +437,9 @@ void CryptographPageWindow::ProcessEventQueue() {
             case CryptographEvent::TimeIsUp:
             case CryptographEvent::EventPenalty: go = b == CryptographEvent::Input; break;
             case CryptographEvent::Close: go = b == CryptographEvent::Close || !m_data->IsInputPerson; break;
-            case CryptographEvent::Input: go = b == CryptographEvent::Open || b == CryptographEvent::Input; break;
+            case CryptographEvent::Input:
+                go = b == CryptographEvent::Open || b == CryptographEvent::Input;
+                break;
             default: break;
         }
         if (!go) return;
@@ -438,14 +462,15 @@ void CryptographPageWindow::WatchPartnerResult() {
     const RealtimePlayer* partner = FirstOtherPlayer();
     if (!partner) return;
     const CryptographEvent b = PlayerEvent(*partner);
-    if (b != CryptographEvent::Correct && b != CryptographEvent::Incorrect && b != CryptographEvent::TimeIsUp &&
-        b != CryptographEvent::EventPenalty)
+    if (b != CryptographEvent::Correct && b != CryptographEvent::Incorrect &&
+        b != CryptographEvent::TimeIsUp && b != CryptographEvent::EventPenalty)
         return;
     std::string input = partner->Properties.CryptographInputData.GetValue();
     if (input.size() > CodeEntries(m_data->DiallockCode).size()) {
         // Longer than anything the code's wheels can show: not taken.
-        Log::Warning("Cipher puzzle {}: the partner's entry of {} characters is longer than the code; ignored",
-                     m_data->CommandId, input.size());
+        Log::Warning(
+            "Cipher puzzle {}: the partner's entry of {} characters is longer than the code; ignored",
+            m_data->CommandId, input.size());
         input.clear();
     }
     switch (b) {
@@ -577,7 +602,7 @@ void CryptographPageWindow::ApplyResult() {
             }
             ServerLogContext::IsCleared = "0";
             ServerLogContext::GameOverCause = GameOverCause::CodeResultFailed;
-            ServerLogContext::CodeResultState = !counted   ? CodeResultState::Fail_LifeInfinite
+            ServerLogContext::CodeResultState = !counted    ? CodeResultState::Fail_LifeInfinite
                                                 : lives > 0 ? CodeResultState::Fail_LifeLeft
                                                             : CodeResultState::Fail_LifeZero;
             commonFigures();

@@ -165,8 +165,9 @@ private:
     platform::Ref<platform::ui::Image> m_pictures[MaxPictures];
     platform::Ref<platform::scene::GameObject> m_dots[MaxPictures];
     platform::Ref<CryptoDiallockItem> m_wheels[MaxWheels];
-    // The template's wheel row: its centre and the step between two wheels.
+    // The template's rows of wheels and of dots: their centre and the step between two.
     std::optional<std::pair<float, float>> m_wheelRow;
+    std::optional<std::pair<float, float>> m_dotRow;
     platform::Ref<ScrollRectSnap> m_scroll;
     platform::Ref<FlickButtonUI> m_leftArrow;
     platform::Ref<FlickButtonUI> m_rightArrow;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ServerLogContext.h"
+#include "data/MasterDataManager.h"
 #include "app/GlobalSceneManager.h"
 #include "gamescreen/GameUIManager.h"
 #include "ui/ModalAssetShop.h"
@@ -55,6 +56,7 @@ public:
 namespace {
 
 using game::GlobalSceneManager;
+using game::MasterDataManager;
 using game::ModalMessage;
 using game::UIData;
 using game::UIDataMap;
@@ -181,8 +183,10 @@ TEST_F(ModalFacadeTest, SyncFailureAndWaitingModalsBuildTheirData) {
     auto* failure = GlobalSceneManager::ShowSyncFailureModal(game::ChoiceFailureReason::TimeIsUp, record);
     ASSERT_NE(failure, nullptr);
     Step();
-    EXPECT_EQ(Ui().TextOf("DialogTitleText"), "GSD17_DLG_TIME_IS_UP_TITLE");
-    EXPECT_EQ(Ui().TextOf("message"), "GSD17_DLG_TIME_IS_UP_DETAIL");
+    ASSERT_NE(MasterDataManager::Instance(), nullptr);
+    EXPECT_EQ(Ui().TextOf("DialogTitleText"), MasterDataManager::Instance()->I18N("GSD17_DLG_TIME_IS_UP_TITLE"));
+    EXPECT_EQ(Ui().TextOf("message"), MasterDataManager::Instance()->I18N("GSD17_DLG_TIME_IS_UP_DETAIL"));
+    EXPECT_NE(Ui().TextOf("DialogTitleText"), "GSD17_DLG_TIME_IS_UP_TITLE") << "the built-in texts have it";
     ASSERT_TRUE(TapObject("ok"));
     ASSERT_TRUE(RunUntil([&] { return calls == 2; }, 60));
     EXPECT_EQ(seen->count("title"), 1u) << "the close reports the dialog's data";

@@ -53,11 +53,12 @@ protected:
     CryptographPageWindow* OpenPartner(const CryptographData& d) {
         auto data = std::make_shared<UIDataMap>();
         (*data)[CryptographPageWindow::KeyData] = d;
-        (*data)[CryptographPageWindow::KeyOnResult] =
-            CryptographPageWindow::ResultAction([this](const CryptographResult& r) { partnerResults.push_back(r); });
-        (*data)[CryptographPageWindow::KeyPlayback] = platform::Ref<GroupScenarioPlaybackController>(partnerPlayback);
-        auto* page = TRUIManager::LoadUIBase<CryptographPageWindow>("Windows/CryptographPage",
-                                                                   &partnerScreen->GetTransform(), nullptr, false);
+        (*data)[CryptographPageWindow::KeyOnResult] = CryptographPageWindow::ResultAction(
+            [this](const CryptographResult& r) { partnerResults.push_back(r); });
+        (*data)[CryptographPageWindow::KeyPlayback] =
+            platform::Ref<GroupScenarioPlaybackController>(partnerPlayback);
+        auto* page = TRUIManager::LoadUIBase<CryptographPageWindow>(
+            "Windows/CryptographPage", &partnerScreen->GetTransform(), nullptr, false);
         if (page) TRUIManager::InitialiseUI(*page, data, nullptr);
         return page;
     }
@@ -78,7 +79,9 @@ protected:
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(Tap(Up(page, 1)));
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(Tap(Up(page, 2)));
     }
-    static bool Open(const platform::Ref<CryptographPageWindow>& page) { return page && page->GetGameObject().ActiveInHierarchy(); }
+    static bool Open(const platform::Ref<CryptographPageWindow>& page) {
+        return page && page->GetGameObject().ActiveInHierarchy();
+    }
 
     std::vector<CryptographResult> results;
     std::vector<CryptographResult> partnerResults;
@@ -92,7 +95,11 @@ TEST_F(CryptographGroup, OpenAndInputGoInLockstep) {
     EXPECT_EQ(here->EventQueue().front(), CryptographEvent::Input);
     const platform::Ref<CryptographPageWindow> there(OpenPartner(Puzzle(false)));
     ASSERT_TRUE(there);
-    ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input; }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input;
+        },
+        120));
     EXPECT_TRUE(here->EventQueue().empty());
     EXPECT_TRUE(there->EventQueue().empty());
     EXPECT_FALSE(Part(here.Get(), "ImagePartner")->ActiveSelf()) << "this player types";
@@ -108,7 +115,11 @@ TEST_F(CryptographGroup, ThePartnerTakesTheAnswerOverAndBothCloseOnlyWhenBothSho
     const platform::Ref<CryptographPageWindow> here(OpenHere(Puzzle(true)));
     const platform::Ref<CryptographPageWindow> there(OpenPartner(Puzzle(false)));
     ASSERT_TRUE(here && there);
-    ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input; }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input;
+        },
+        120));
     // The partner's device stops while the answer goes out.
     partnerScreen->SetActive(false);
     TurnTo42(here.Get());
@@ -137,7 +148,11 @@ TEST_F(CryptographGroup, TheInputPersonsCountdownEndsThePuzzleOnBoth) {
     const platform::Ref<CryptographPageWindow> here(OpenHere(Puzzle(true, 2)));
     const platform::Ref<CryptographPageWindow> there(OpenPartner(Puzzle(false, 2)));
     ASSERT_TRUE(here && there);
-    ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input; }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input;
+        },
+        120));
     // The partner's own time-up does nothing: the input person's outcome decides.
     there->OnTimeIsUp();
     Frames(5);
@@ -194,7 +209,8 @@ TEST_F(CryptographGroup, APartnersEntryLongerThanTheCodeIsNotTaken) {
         auto publish = [&](CryptographEvent e, const std::string& cid) {
             typist->Properties.CryptographInputData.SetValue(cid);
             typist->Properties.CryptographState.SetValue(static_cast<int>(e));
-            return RunUntil([&] { return typist->Properties.CryptographState.GetValue() == static_cast<int>(e); }, 60);
+            return RunUntil(
+                [&] { return typist->Properties.CryptographState.GetValue() == static_cast<int>(e); }, 60);
         };
         ASSERT_TRUE(publish(CryptographEvent::Open, ""));
         ASSERT_TRUE(publish(CryptographEvent::Input, ""));
@@ -203,7 +219,8 @@ TEST_F(CryptographGroup, APartnersEntryLongerThanTheCodeIsNotTaken) {
         ASSERT_TRUE(RunUntil([&] { return here->IsResultReceived(); }, 60));
         EXPECT_EQ(here->Result().Result, CryptographResultType::CORRECT) << "the outcome is taken";
         EXPECT_EQ(here->Result().InputData, c.taken);
-        ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Close; }, 60)) << "the follower closes first";
+        ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Close; }, 60))
+            << "the follower closes first";
         Frames(10);
         EXPECT_TRUE(Open(here)) << "until the typist shows Close";
         ASSERT_TRUE(publish(CryptographEvent::Close, ""));

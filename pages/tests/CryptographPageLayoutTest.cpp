@@ -12,8 +12,8 @@
 #include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/CryptoTimerItem.h"
-#include "pages/GameEventTimer.h"
 #include "pages/CryptographPageWindow.h"
+#include "pages/GameEventTimer.h"
 #include "platform/drive/UiQuery.h"
 #include "ui/testing/LayoutChecks.h"
 
@@ -23,7 +23,8 @@ using game::CryptographPageWindow;
 using platform::drive::UiQuery;
 using ui_test::ScreenCase;
 
-class CryptographPageLayout : public game::testing::GameTestEngine, public ::testing::WithParamInterface<ScreenCase> {
+class CryptographPageLayout : public game::testing::GameTestEngine,
+                              public ::testing::WithParamInterface<ScreenCase> {
 protected:
     CryptographPageLayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
     void SetUp() override {
@@ -71,18 +72,20 @@ TEST_P(CryptographPageLayout, TheFullestPageReadsWell) {
         const ui_test::PlacedRects over{{"the header", *UiQuery::ScreenRect(header->GetGameObject())},
                                         {"the countdown", *UiQuery::ScreenRect(countdown->GetGameObject())}};
         ui_test::PlacedRects parts;
-        for (const char* name : {"CryptImageScroll View", "RightButton", "LeftButton", "CryptoLifeGaugeItem", "BtnOk",
-                                 "CryptographPage/BtnHint", "BtnMenu", "ImagePartner"})
+        for (const char* name : {"CryptImageScroll View", "RightButton", "LeftButton", "CryptoLifeGaugeItem",
+                                 "BtnOk", "CryptographPage/BtnHint", "BtnMenu", "ImagePartner"})
             if (UiQuery::IsActive(name)) parts.emplace_back(name, *UiQuery::ScreenRect(name));
         for (const auto& [what, rect] : over)
-            for (const auto& [name, part] : parts) EXPECT_FALSE(ui_test::Overlap(rect, part)) << what << " covers " << name;
+            for (const auto& [name, part] : parts)
+                EXPECT_FALSE(ui_test::Overlap(rect, part)) << what << " covers " << name;
         object->GetComponent<CryptographPageWindow>()->Hide();
         Frames(2);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, CryptographPageLayout,
-                         ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160}, ScreenCase{720, 1280}),
+                         ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2160},
+                                           ScreenCase{720, 1280}),
                          ui_test::ScreenCaseName);
 
 }  // namespace

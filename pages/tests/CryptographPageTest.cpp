@@ -36,7 +36,8 @@ constexpr const char* Page = "CryptographPage";
 class CryptographPage : public game::testing::LivePageStage {
 protected:
     // A puzzle of this player alone: the code over the values 0..9.
-    static CryptographData Puzzle(const std::string& code, int timeLimit = 0, int lifeMax = 0, int lifeCurrent = 0) {
+    static CryptographData Puzzle(const std::string& code, int timeLimit = 0, int lifeMax = 0,
+                                  int lifeCurrent = 0) {
         CryptographData d;
         d.IsInputPerson = true;
         d.IsSoloPlay = true;
@@ -52,7 +53,8 @@ protected:
     // Opens the page as the runner's cipher step does; the outcomes and closes are recorded.
     CryptographPageWindow* Open(const CryptographData& d) {
         ui->OpenCryptograph(
-            d, [this](const CryptographResult& r) { results.push_back(r); }, [this](const UIData&) { ++closes; });
+            d, [this](const CryptographResult& r) { results.push_back(r); },
+            [this](const UIData&) { ++closes; });
         Step();
         return Shown();
     }
@@ -64,7 +66,9 @@ protected:
                 return page;
         return nullptr;
     }
-    static std::string Wheel(int k) { return std::string(Page) + "/DiallockRoot/CryptoDiallockItem" + std::to_string(k); }
+    static std::string Wheel(int k) {
+        return std::string(Page) + "/DiallockRoot/CryptoDiallockItem" + std::to_string(k);
+    }
     // Taps wheel k's up arrow n times.
     void Turn(int k, int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(TapObject(Wheel(k) + "/BtnDiallockUp")) << "wheel " << k;
@@ -139,13 +143,23 @@ TEST_F(CryptographPage, PicturesTakeOnePageEachUpToFiveWithDotsOnlyForMoreThanOn
         ASSERT_NE(page, nullptr);
         for (int i = 0; i < CryptographPageWindow::MaxPictures; ++i) {
             const std::string n = std::to_string(i);
-            EXPECT_EQ(UiQuery::IsActive(std::string(Page) + "/CryptImageScroll View/Content/ImageCryptograph" + n),
-                      i < c.shown)
+            EXPECT_EQ(
+                UiQuery::IsActive(std::string(Page) + "/CryptImageScroll View/Content/ImageCryptograph" + n),
+                i < c.shown)
                 << "picture " << i;
-            EXPECT_EQ(UiQuery::IsActive(std::string(Page) + "/PageDots/Toggle0" + n), i < c.shown && c.shown > 1)
+            EXPECT_EQ(UiQuery::IsActive(std::string(Page) + "/PageDots/Toggle0" + n),
+                      i < c.shown && c.shown > 1)
                 << "dot " << i;
         }
-        auto* scroll = UiQuery::Find(std::string(Page) + "/CryptImageScroll View")->GetComponent<ScrollRectSnap>();
+        if (c.shown > 1) {
+            // The shown dots stand centred under the row.
+            const std::string dots = std::string(Page) + "/PageDots";
+            const float left = UiQuery::ScreenRect(dots + "/Toggle00")->x;
+            const float right = UiQuery::ScreenRect(dots + "/Toggle0" + std::to_string(c.shown - 1))->xMax();
+            EXPECT_NEAR((left + right) / 2, UiQuery::ScreenRect(dots)->center().x, 1.0f);
+        }
+        auto* scroll =
+            UiQuery::Find(std::string(Page) + "/CryptImageScroll View")->GetComponent<ScrollRectSnap>();
         ASSERT_NE(scroll, nullptr);
         EXPECT_EQ(scroll->GetGameObject().ActiveSelf(), c.shown > 0) << "no empty picture row";
         EXPECT_EQ(scroll->HPageNum(), c.shown);
@@ -154,7 +168,9 @@ TEST_F(CryptographPage, PicturesTakeOnePageEachUpToFiveWithDotsOnlyForMoreThanOn
         EXPECT_EQ(UiQuery::IsActive(std::string(Page) + "/RightButton"), c.shown > 1);
         if (c.shown > 1) {
             ASSERT_TRUE(TapObject(std::string(Page) + "/RightButton"));
-            ASSERT_TRUE(RunUntil([&] { return scroll->HIndex() == 1 && UiQuery::IsActive(std::string(Page) + "/LeftButton"); }, 120));
+            ASSERT_TRUE(RunUntil(
+                [&] { return scroll->HIndex() == 1 && UiQuery::IsActive(std::string(Page) + "/LeftButton"); },
+                120));
         }
         page->Hide();
         Frames(2);
@@ -186,7 +202,8 @@ TEST_F(CryptographPage, APenaltyCountAboveThreeEndsThePuzzleAtOnceWithTheFiveSec
         EXPECT_EQ(page->Result().Result, CryptographResultType::TIME_IS_UP);
         ASSERT_TRUE(UiQuery::IsActive(std::string(Page) + "/CryptoTimeIsUpItem"));
         EXPECT_NE(master->I18N("GSD11_PENALTY"), "GSD11_PENALTY");
-        EXPECT_EQ(UiQuery::TextOf(std::string(Page) + "/CryptoTimeIsUpItem/TextTimeIsUp"), master->I18N("GSD11_PENALTY"));
+        EXPECT_EQ(UiQuery::TextOf(std::string(Page) + "/CryptoTimeIsUpItem/TextTimeIsUp"),
+                  master->I18N("GSD11_PENALTY"));
         ASSERT_TRUE(Ok());
         Seconds(4.5);
         EXPECT_EQ(Shown(), page) << "the notice shows five seconds";
@@ -263,7 +280,8 @@ TEST_F(CryptographPage, TheTimeUpNoticeWaitsForAnOpenHintDialog) {
     page->SelectHintDialog()->OnClickClose();
     ASSERT_TRUE(RunUntil([&] { return !page->SelectHintDialog()->GetGameObject().ActiveInHierarchy(); }, 60));
     ASSERT_TRUE(RunUntil([&] { return UiQuery::IsActive(std::string(Page) + "/CryptoTimeIsUpItem"); }, 5));
-    EXPECT_EQ(UiQuery::TextOf(std::string(Page) + "/CryptoTimeIsUpItem/TextTimeIsUp"), "Time is up") << "its own text";
+    EXPECT_EQ(UiQuery::TextOf(std::string(Page) + "/CryptoTimeIsUpItem/TextTimeIsUp"), "Time is up")
+        << "its own text";
     Seconds(1.5);
     EXPECT_EQ(Shown(), page) << "two seconds of notice";
     ASSERT_TRUE(RunUntil([&] { return Shown() == nullptr; }, 60));
@@ -282,7 +300,9 @@ TEST_F(CryptographPage, ThePageSitsBelowTheHeaderAndComesAboveWhileTheHintsShow)
     d.HintDataList.push_back(hint);
     CryptographPageWindow* page = Open(d);
     ASSERT_NE(page, nullptr);
-    auto index = [](platform::scene::Component& c) { return c.GetGameObject().GetTransform().GetSiblingIndex(); };
+    auto index = [](platform::scene::Component& c) {
+        return c.GetGameObject().GetTransform().GetSiblingIndex();
+    };
     EXPECT_EQ(index(*page) + 1, index(*header)) << "just below the header";
     ASSERT_TRUE(TapObject(std::string(Page) + "/BtnHint"));
     EXPECT_GT(index(*page), index(*header));
@@ -305,8 +325,8 @@ TEST_F(CryptographPage, WithoutAPuzzleThePageStaysInert) {
         CryptographPageWindow::ResultAction([&](const CryptographResult&) { called = true; });
     shown->Hide();
     Frames(2);
-    auto* bare = TRUIManager::LoadUIBase<CryptographPageWindow>("Windows/CryptographPage", &ui->UIWrap->GetTransform(),
-                                                               nullptr, false);
+    auto* bare = TRUIManager::LoadUIBase<CryptographPageWindow>("Windows/CryptographPage",
+                                                                &ui->UIWrap->GetTransform(), nullptr, false);
     ASSERT_NE(bare, nullptr);
     TRUIManager::InitialiseUI(*bare, data, nullptr);
     Step();
@@ -326,7 +346,8 @@ TEST_F(CryptographPage, WithoutAPuzzleThePageStaysInert) {
 TEST_F(CryptographPage, TheRunnerReopensThePuzzleWithTheSameCountdownAfterAWrongAnswer) {
     runner = &StartChapter<CommandThreadV1>(
         "cryptograph(life_num:2, time_limit:30, \"dial_lock_data:1,2,3,4\", \"dial_lock_code:4,2\")\n{\n"
-        "()You turned [CryptographInputData].\nif(exp:SYS_CRYPTOGRAPH_CORRECT==0)\n{\ncryptograph_back\n}\n}\n()After\n");
+        "()You turned "
+        "[CryptographInputData].\nif(exp:SYS_CRYPTOGRAPH_CORRECT==0)\n{\ncryptograph_back\n}\n}\n()After\n");
     runner->Load(1);
     ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
     ServerLogContext::RubyUse = 5;
