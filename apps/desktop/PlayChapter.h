@@ -1,11 +1,14 @@
 // PlayChapter: `sorvane --play <drama folder>/<chapter id>` plays one chapter of a drama content
-// folder (a folder with drama.json, such as content/demo) on the stage. A click, Space or Return
-// advances, Escape quits; with auto mode it advances by itself and quits at the end. Each message
-// line is printed with its speaker, and the final status when the run stops. A choice opens the
-// choice page, whose options are printed; a tap on one plays its branch, and in auto mode the
-// first option is picked after AutoChoiceSeconds. When the game reports the chapter's end, its
-// chapter-clear screen's panels are printed and, in auto mode, tapped in turn; the next chapter
-// is played the same way.
+// folder (a folder with drama.json, such as content/demo) on the stage, with a save for the
+// chapter that lives in memory and is never written, so its flags, lives and game over work as
+// in the game. A click, Space or Return advances, Escape quits; with auto mode it advances by
+// itself and quits at the end (and at a game over of a chapter played on its own; on the game's
+// own road the game-over page is played). Each message line is printed with its speaker, and the
+// final status when the run stops. A choice opens the choice page, whose options are
+// printed; a tap on one plays its branch, and in auto mode the first option not picked before is
+// taken after AutoChoiceSeconds. When the game reports the chapter's end, its chapter-clear
+// screen's panels are printed and, in auto mode, tapped in turn; the next chapter is played the
+// same way, and after the episode's last the ending rank is printed.
 #pragma once
 
 #include <filesystem>
