@@ -1,5 +1,6 @@
 #include "tools/standin/StandinHandlers.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
+#include "tools/standin/CallFields.h"
 #include "tools/standin/StandinServerLog.h"
 
 namespace standin {
@@ -130,11 +132,22 @@ platform::Status Expect(const Value& call, const char* key, bool (Value::*is)() 
 }
 
 // "010008", solo form (the group form is answered by the group episode handlers): the
-// player's record.
+// player's record, whose "is_exist_scenario_save_data" is also true once the player has a
+// scenario save of the drama (a returning player).
 platform::Result<Value> RoomConfirm(const Value& call, StandinState& state) {
     for (const char* key : {"drama_id", "app_version", "os_type"})
         if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
-    return state.RoomConfirm;
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
+    Value answer = state.RoomConfirm;
+    const std::string own = state.UserStatus["matching_identifier"].AsString();
+    const auto saves = state.GroupEpisodes.ScenarioSaves.find(*drama);
+    const bool saved = saves != state.GroupEpisodes.ScenarioSaves.end() &&
+                       std::any_of(saves->second.begin(), saves->second.end(), [&own](const Value& save) {
+                           return save["matching_identifier"].AsString() == own;
+                       });
+    if (saved && answer.IsMap()) answer.Set("is_exist_scenario_save_data", Value(true));
+    return answer;
 }
 
 // "010010": the avatar choice is recorded; the client reads nothing of the answer.
