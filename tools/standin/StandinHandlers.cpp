@@ -243,6 +243,7 @@ StandinHandlers::StandinHandlers() {
     // Endings.
 
     // Account operations.
+    AddAccountHandlers(*this);
 
     // Questionnaires.
 

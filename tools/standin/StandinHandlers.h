@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinAccount.h"
 #include "tools/standin/StandinChapterEnd.h"
 #include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
@@ -66,6 +67,7 @@ struct StandinState {
     // Endings.
 
     // Account operations.
+    StandinAccount Account = DemoAccount();  // partners' users, e-mail, stamps, subscriptions, presents
 
     // Questionnaires.
 
