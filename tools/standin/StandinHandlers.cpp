@@ -246,6 +246,7 @@ StandinHandlers::StandinHandlers() {
     AddAccountHandlers(*this);
 
     // Questionnaires.
+    AddQuestionnaireHandlers(*this);
 
     // Developer operations.
 }
