@@ -24,6 +24,7 @@
 
 namespace game {
 
+class EndingListResponse;
 class GameOverEntryResponse;
 class GroupEpisodeClearResponse;
 enum class GroupEventType : std::int32_t;
@@ -310,6 +311,22 @@ public:
     void LogStoryChapterStart();
 
     // The drama's endings.
+    // "050023": the endings of the save's drama for the player and the save's partner;
+    // onSuccess receives them, or none when the answer has no "050023".
+    void RequestGetEndingList(std::int32_t playerId, const UserScenarioSaveData& save,
+                              std::function<void(const std::optional<EndingListResponse>&)> onSuccess,
+                              std::function<void()> onFailure);
+    // "050025" then "050001": opens the ending for its ruby price. The purchase and currency-use
+    // situations of the server-log context are set to an ending purchase (5) first, so the
+    // ruby-use record the call carries names it. The user status is applied before onSuccess.
+    void RequestOpenEnding(std::int32_t endingId, std::int32_t playerId, const UserScenarioSaveData& save,
+                           std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050024" then "010009": the player has seen the drama's ending list; the answer's player
+    // record becomes UserDataManager::PlayerData before onSuccess. An identity without a
+    // partner list is refused with a log line: nothing is sent and onFailure runs on the next
+    // frame.
+    void RequestDisplayedEndingList(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                    std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
 
     // The account and device operations.
 

@@ -241,6 +241,7 @@ StandinHandlers::StandinHandlers() {
     AddGameOverHandlers(*this);
     AddLoginHandlers(*this);
     // Endings.
+    AddEndingHandlers(*this);
 
     // Account operations.
 

@@ -15,6 +15,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
 #include "tools/standin/StandinChapterEnd.h"
+#include "tools/standin/StandinEndings.h"
 #include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinLogin.h"
@@ -64,6 +65,7 @@ struct StandinState {
     StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
     StandinLogin Login = DemoLogin();           // the login's answers, accounts and push tokens
     // Endings.
+    StandinEndings Endings = DemoEndings();  // the ending lists, and the endings opened and lists seen
 
     // Account operations.
 
