@@ -246,6 +246,7 @@ StandinHandlers::StandinHandlers() {
     // Account operations.
 
     // Questionnaires.
+    AddQuestionnaireHandlers(*this);
 
     // Developer operations.
 }
