@@ -32,6 +32,7 @@ class RoomConfirmResponse;
 struct QuestionnaireData;
 class ServerLoggingRequest;
 class SurveyRequest;
+enum class TimeStampKind : std::int32_t;
 class UserChoiceRequest;
 struct StorePurchase;
 class PurchaseCompleteRequest;
@@ -330,6 +331,35 @@ public:
                                     std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
 
     // The account and device operations.
+    // "050012" then "050001", with "X-ignoreError": the user status is applied, then the
+    // server's verdict decides: accepted runs onSuccess, refused runs onFailure with the
+    // server's message. A failed call, or an answer without a readable verdict, runs onFailure
+    // with UpdateEmailFailMessage. The address appears in no log line or report.
+    static constexpr const char* UpdateEmailFailMessage =
+        "Update fail. Please try again later or check your connection.";
+    void RequestUpdateEmail(const std::string& email, std::function<void()> onSuccess,
+                            std::function<void(const std::string&)> onFailure);
+    // "050010": which one of the four user events just happened. The answer is not read.
+    void UpdateTimeStamp(TimeStampKind kind, std::function<void()> onSuccess,
+                         std::function<void()> onFailure);
+    // "090001": registers (regist true) or unregisters the device token for the subscription
+    // key. The answer is not read; the token appears in no log line or report.
+    void RequestSubscribeEvent(const std::string& key, const std::string& token, bool regist,
+                               std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "060007" then "050001": sends the amount of the asset group (2 rubies, 3 tickets) to the
+    // partner, with a menu-present server-log record of the current context; on success the
+    // user status is applied before onSuccess.
+    void RequestPresentAsset(const std::string& partnerMatchingIdentifier, std::int32_t dramaId,
+                             std::int32_t assetGroupId, std::int32_t presentNum,
+                             std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050037": the token with which the voice-chat client joins the channel, for the user id
+    // of the user status; onSuccess receives none when the answer has none.
+    void RequestAgoraVoiceToken(const std::string& channelName,
+                                std::function<void(const std::optional<std::string>&)> onSuccess,
+                                std::function<void()> onFailure);
+    // "010003": the address of the app's store page; onSuccess receives "" when the answer has
+    // none.
+    void RequestStoreUrl(std::function<void(const std::string&)> onSuccess, std::function<void()> onFailure);
 
     // Questionnaires.
     // "010011": onSuccess receives the answer's questionnaire, or none when the answer has none.

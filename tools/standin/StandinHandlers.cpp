@@ -244,6 +244,7 @@ StandinHandlers::StandinHandlers() {
     AddEndingHandlers(*this);
 
     // Account operations.
+    AddAccountHandlers(*this);
 
     // Questionnaires.
     AddQuestionnaireHandlers(*this);

@@ -14,6 +14,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinAccount.h"
 #include "tools/standin/StandinChapterEnd.h"
 #include "tools/standin/StandinEndings.h"
 #include "tools/standin/StandinGameOver.h"
@@ -69,6 +70,7 @@ struct StandinState {
     StandinEndings Endings = DemoEndings();  // the ending lists, and the endings opened and lists seen
 
     // Account operations.
+    StandinAccount Account = DemoAccount();  // partners' users, e-mail, stamps, subscriptions, presents
 
     // Questionnaires.
     StandinQuestionnaires Questionnaires = DemoQuestionnaires();  // the questions, answered ids and answers
