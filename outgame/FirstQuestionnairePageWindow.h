@@ -25,6 +25,15 @@ public:
     // when it could not be fetched.
     static platform::routine::Routine SendGetQuestionnaire(
         int questionId, std::function<void(std::optional<QuestionnaireData>)> callback);
+    // A routine that sends the answers behind the gauge loading modal and calls back once the
+    // server has answered: sent is false when the answers could not be sent, in which case they
+    // are kept in the user folder for ResendKeptAnswers.
+    static platform::routine::Routine SendAnswerQuestionnaire(std::shared_ptr<QuestionnaireData> data,
+                                                              std::function<void(bool sent)> callback);
+    // Sends the answers kept by a failed SendAnswerQuestionnaire once more, one after the other,
+    // and forgets those the server took; done runs when all have been tried (at once when none
+    // is kept). A kept file that does not read is logged and removed.
+    static void ResendKeptAnswers(std::function<void()> done);
 };
 
 }  // namespace game
