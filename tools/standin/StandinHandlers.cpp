@@ -264,6 +264,7 @@ StandinHandlers::StandinHandlers() {
     // Account operations.
 
     // Questionnaires.
+    AddQuestionnaireHandlers(*this);
 
     // Developer operations.
 }
