@@ -91,7 +91,8 @@ public:
     StandinHandlers();
 
     // Reads "user_status.json", "languages.json", "room_confirm.json", "shop.json" (its
-    // "products" and "exchanges") and "login.json" of the folder when present.
+    // "products" and "exchanges"), "login.json" and "player.json" (in the state file's form,
+    // tools/standin/StandinPersist.h) of the folder when present.
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }
