@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
                 "  --min-app-version the group room confirmation names the devices below this version\n"
                 "                    (dotted numbers) as the ones to update\n"
                 "  --developer       answer the developer operations (user and asset resets, grants,\n"
-                "                    chapter jumps, ending opens, questionnaire resets); refused without\n");
+                "                    chapter jumps, ending opens, questionnaire resets), which are refused\n"
+                "                    without it\n");
             return 0;
         }
         if (arg == "--exit-with-parent") {
