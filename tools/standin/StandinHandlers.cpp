@@ -269,6 +269,7 @@ StandinHandlers::StandinHandlers() {
     AddQuestionnaireHandlers(*this);
 
     // Developer operations.
+    AddDebugHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

@@ -16,6 +16,7 @@
 #include "platform/core/Value.h"
 #include "tools/standin/StandinAccount.h"
 #include "tools/standin/StandinChapterEnd.h"
+#include "tools/standin/StandinDebug.h"
 #include "tools/standin/StandinEndings.h"
 #include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
@@ -76,6 +77,7 @@ struct StandinState {
     StandinQuestionnaires Questionnaires = DemoQuestionnaires();  // the questions, answered ids and answers
 
     // Developer operations.
+    StandinDebug Debug;  // the developer switch, the start's user status and the calls received
 
 
     // The "070002" text lists ([key, text] pairs) by language id.
@@ -108,6 +110,8 @@ public:
     Reply Batch(const std::string& authorization, const std::string& body);
 
     StandinState& State() { return m_state; }
+    // Answers the developer operations ("0120xx") from now on, or refuses them again.
+    void SetDeveloper(bool on);
 
     // JSON to Value: integers as int32 when they fit, else int64; other numbers as doubles.
     static platform::Value FromJson(const std::string& text, bool& ok);
