@@ -260,13 +260,16 @@ StandinHandlers::StandinHandlers() {
     AddGameOverHandlers(*this);
     AddLoginHandlers(*this);
     // Endings.
+    AddEndingHandlers(*this);
 
     // Account operations.
+    AddAccountHandlers(*this);
 
     // Questionnaires.
     AddQuestionnaireHandlers(*this);
 
     // Developer operations.
+    AddDebugHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
