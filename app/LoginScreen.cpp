@@ -463,6 +463,14 @@ void LoginScreen::RequestI18nMaster(std::function<void()> onFinish) {
 // After the logins
 
 void LoginScreen::OnStartUpLoginComplete() {
+    Ref<LoginScreen> self(this);
+    // Answers kept after a failed send go first: a questionnaire they answer is not asked again.
+    FirstQuestionnairePageWindow::ResendKeptAnswers([self] {
+        if (LoginScreen* screen = self.Get()) screen->AfterStartUpLogin();
+    });
+}
+
+void LoginScreen::AfterStartUpLogin() {
     const UserDataManager* users = UserDataManager::Instance();
     isFinishTutorial = users && users->GetIsFinishTutorial();
     if (isFinishTutorial) {

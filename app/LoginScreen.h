@@ -115,6 +115,7 @@ private:
     void RequestLanguageSelect(std::int32_t languageId, std::function<void()> onFinish);
     void RequestI18nMaster(std::function<void()> onFinish);
     void OnStartUpLoginComplete();
+    void AfterStartUpLogin();
     void AfterQuestionnaire();
     void OnLoginChainComplete();
     void StartGameAfterLogin();

@@ -29,12 +29,14 @@
 #include "engine/DramaManifest.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/InputNamePageWindow.h"
+#include "platform/drive/InputDriver.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/FakeGamesSignIn.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
 #include "tools/standin/StandinHandlers.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalLanguage.h"
@@ -112,6 +114,16 @@ protected:
         });
     }
 
+    // The server keeps a scenario save of the demo drama for the player: a returning player.
+    void KeepScenarioSave() {
+        Server.WithHandlers([](standin::StandinHandlers& h) {
+            h.State().UserStatus.Set("matching_identifier", Value("standin-match"));
+            platform::ValueMap save;
+            save.Set("matching_identifier", Value("standin-match"));
+            h.State().GroupEpisodes.ScenarioSaves[standin::DemoDramaId].push_back(Value(std::move(save)));
+        });
+    }
+
     // The scene manager, which loads the login scene when it starts: the chain begins.
     void StartLoginScene() {
         Scenes = &CreateObject("SceneManagers").AddComponent<game::GlobalSceneManager>();
@@ -178,12 +190,42 @@ protected:
         page->m_okButton->Press();
         return true;
     }
-    // The questionnaire page is closed as it closes itself when it is done.
-    bool CloseQuestionnaire() {
-        auto* page = dynamic_cast<game::FirstQuestionnairePageWindow*>(UIManager::GetActiveWindow());
-        if (!page) return false;
-        page->Hide();
-        return true;
+    // Answers the questionnaire page as a player does, by taps: on each page the first option
+    // (unless one is ticked), then Next, until the page has closed itself.
+    bool AnswerQuestionnaire() {
+        return Follow(
+            [this] {
+                auto* page = dynamic_cast<game::FirstQuestionnairePageWindow*>(UIManager::GetActiveWindow());
+                if (!page || !page->GetGameObject().ActiveSelf()) return true;
+                if (page->State() != game::QuestionnairePageState::Wait) return false;
+                std::vector<platform::ui::Toggle*> toggles;
+                Usable<platform::ui::Toggle>(page->GetTransform(), toggles);
+                const bool ticked =
+                    std::any_of(toggles.begin(), toggles.end(), [](auto* t) { return t->IsOn(); });
+                if (!toggles.empty() && !ticked) {
+                    EXPECT_TRUE(platform::drive::InputDriver::TapObject(toggles.front()->GetGameObject()));
+                    RunQueuedInput();
+                    return false;
+                }
+                platform::scene::Transform* next = page->GetTransform().Find("SafeArea/Lower/NextButton");
+                auto* button = next ? next->GetGameObject().GetComponent<platform::ui::Button>() : nullptr;
+                if (button && button->IsInteractable() && next->GetGameObject().ActiveInHierarchy()) {
+                    EXPECT_TRUE(platform::drive::InputDriver::TapObject(next->GetGameObject()));
+                    RunQueuedInput();
+                }
+                return false;
+            },
+            60);
+    }
+    template <class T>
+    static void Usable(platform::scene::Transform& root, std::vector<T*>& out) {
+        for (int i = 0; i < root.ChildCount(); ++i) {
+            platform::scene::Transform& child = root.GetChild(i);
+            if (!child.GetGameObject().ActiveInHierarchy()) continue;
+            if (T* found = child.GetGameObject().GetComponent<T>(); found && found->IsInteractable())
+                out.push_back(found);
+            Usable(child, out);
+        }
     }
     std::size_t Count(const std::string& step) const {
         return static_cast<std::size_t>(std::count(Trace.begin(), Trace.end(), step));
@@ -211,7 +253,7 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
         auto* page = dynamic_cast<game::FirstQuestionnairePageWindow*>(UIManager::GetActiveWindow());
         return page && page->Data().ContainsKey(LoginScreen::QuestionnaireKey);
     })) << "the questionnaire is handed to the page";
-    ASSERT_TRUE(CloseQuestionnaire());
+    ASSERT_TRUE(AnswerQuestionnaire()) << Log().Tail();
     ASSERT_TRUE(Follow([] { return WindowIs("InputNamePage"); })) << Log().Tail();
     ASSERT_TRUE(EnterName("Rin"));
     ASSERT_TRUE(Follow([&] { return !Game->Starts.empty(); })) << Log().Tail();
@@ -219,11 +261,17 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
 
     // The page opens at once and waits for the questionnaire the request brings.
     const std::vector<std::string> expected = {
-        "token",       "020008",
-        "070001",      "050007 050001 070002",
-        kStartupLogin, "window FirstQuestionnairePage",
-        "010011",      kFullLogin,
-        "010008",      "window InputNamePage",
+        "token",
+        "020008",
+        "070001",
+        "050007 050001 070002",
+        kStartupLogin,
+        "window FirstQuestionnairePage",
+        "010011",
+        "011007",
+        kFullLogin,
+        "010008",
+        "window InputNamePage",
         "010010",
     };
     EXPECT_EQ(Steps(), expected) << Log().Tail();
@@ -237,16 +285,17 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
         EXPECT_EQ(h.State().AvatarChoices[0]["chara_name"].AsString(), "Rin");
     });
     EXPECT_TRUE(Log().Contains("the title tutorial cannot be shown", platform::log::LogType::Error));
+    // The answers reached the server, and questionnaire 1 counts as the finished tutorial.
+    Server.WithHandlers([](standin::StandinHandlers& h) {
+        EXPECT_EQ(h.State().Questionnaires.Answered.count(1), 1u);
+        EXPECT_EQ(h.State().Login.LoginBonus["is_finish_tutorial"].AsInt(), 1);
+    });
     EXPECT_EQ(Users->TimerActivations(), 2) << "after the start-up and the full login";
 }
 
 TEST_F(LoginScreenTest, AReturningPlayerGoesStraightFromTheSplashToTheChapter) {
     // Known to the server, the tutorial finished, a scenario save of the drama kept.
-    Server.WithHandlers([](standin::StandinHandlers& h) {
-        platform::ValueMap save;
-        save.Set("matching_identifier", h.State().UserStatus["matching_identifier"]);
-        h.State().GroupEpisodes.ScenarioSaves[standin::DemoDramaId].push_back(Value(std::move(save)));
-    });
+    KeepScenarioSave();
     StartLoginScene();
     ASSERT_TRUE(Follow([&] { return !Game->Starts.empty(); })) << Log().Tail();
     Note();
@@ -266,11 +315,7 @@ TEST_F(LoginScreenTest, AReEntryFromTheTitlePageRunsOnlyTheFullLoginAndWhatFollo
     ASSERT_TRUE(Authorize());
     Game->SetPackageName("net.sorvane.demo", true);
     Game->SetPackageNameList({"net.sorvane.demo", ""});
-    Server.WithHandlers([](standin::StandinHandlers& h) {
-        platform::ValueMap save;
-        save.Set("matching_identifier", h.State().UserStatus["matching_identifier"]);
-        h.State().GroupEpisodes.ScenarioSaves[standin::DemoDramaId].push_back(Value(std::move(save)));
-    });
+    KeepScenarioSave();
     Note();
     Trace.clear();
     Scenes = &CreateObject("SceneManagers").AddComponent<game::GlobalSceneManager>();
@@ -487,10 +532,8 @@ TEST_P(LoginScreenFreeSpace, BelowTheRequiredWarnsBeforeTheGame) {
     Server.WithHandlers([](standin::StandinHandlers& h) {
         h.State().Login.Constants.Set("constants_version", Value("2"));
         h.State().Login.Constants.Set("required_free_space", Value("250"));
-        platform::ValueMap save;
-        save.Set("matching_identifier", h.State().UserStatus["matching_identifier"]);
-        h.State().GroupEpisodes.ScenarioSaves[standin::DemoDramaId].push_back(Value(std::move(save)));
     });
+    KeepScenarioSave();
     LoginScreen::AvailableSpace = [available] { return available; };
     StartLoginScene();
     auto warning = [] { return UIManager::Instance()->IsActiveModal<game::ModalMessage>(); };
