@@ -14,8 +14,10 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinAccount.h"
 #include "tools/standin/StandinChapterEnd.h"
 #include "tools/standin/StandinDebug.h"
+#include "tools/standin/StandinEndings.h"
 #include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinLogin.h"
@@ -66,8 +68,10 @@ struct StandinState {
     StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
     StandinLogin Login = DemoLogin();           // the login's answers, accounts and push tokens
     // Endings.
+    StandinEndings Endings = DemoEndings();  // the ending lists, and the endings opened and lists seen
 
     // Account operations.
+    StandinAccount Account = DemoAccount();  // partners' users, e-mail, stamps, subscriptions, presents
 
     // Questionnaires.
     StandinQuestionnaires Questionnaires = DemoQuestionnaires();  // the questions, answered ids and answers
@@ -89,7 +93,8 @@ public:
     StandinHandlers();
 
     // Reads "user_status.json", "languages.json", "room_confirm.json", "shop.json" (its
-    // "products" and "exchanges") and "login.json" of the folder when present.
+    // "products" and "exchanges"), "login.json" and "player.json" (in the state file's form,
+    // tools/standin/StandinPersist.h) of the folder when present.
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }
