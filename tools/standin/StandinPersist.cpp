@@ -56,7 +56,7 @@ Result<Json> ToJson(const Value& v) {
     return Broken(std::string("a value of kind ") + v.KindName() + " has no JSON form");
 }
 
-// The tutorial flag lives in the "010001" answer.
+// The tutorial flag lives in the "010001" answer (answering questionnaire 1 sets it).
 bool FinishedTutorial(const StandinState& state) {
     return state.Login.LoginBonus["is_finish_tutorial"].AsInt() > 0;
 }
@@ -91,6 +91,7 @@ Result<std::string> KeptStateText(const StandinState& state) {
     doc["version"] = KeptStateVersion;
     doc["is_init"] = state.IsInit;
     doc["finished_tutorial"] = FinishedTutorial(state);
+    doc["answered_questionnaires"] = Json(state.Questionnaires.Answered);
 
     ValueArray dramaSaves;
     for (const auto& [drama, save] : state.Catalogue.DramaSaves)
@@ -137,6 +138,17 @@ platform::Status RestoreKeptState(StandinState& state, const std::string& text) 
     if (const Value* flag = doc.Find("finished_tutorial")) {
         finished = flag->GetBool();
         if (!finished) return Broken("\"finished_tutorial\" is no boolean");
+    }
+    auto answered = state.Questionnaires.Answered;
+    if (const Value* list = doc.Find("answered_questionnaires")) {
+        if (!list->IsArray()) return Broken("\"answered_questionnaires\" is no list");
+        answered.clear();
+        for (const Value& id : list->AsArray()) {
+            const auto n = id.GetInteger();
+            if (!n || *n < INT32_MIN || *n > INT32_MAX)
+                return Broken("\"answered_questionnaires\" holds an id that is no 32-bit integer");
+            answered.insert(static_cast<int>(*n));
+        }
     }
     auto dramaSaves = state.Catalogue.DramaSaves;
     auto storySaves = state.Catalogue.Saves;
@@ -186,6 +198,7 @@ platform::Status RestoreKeptState(StandinState& state, const std::string& text) 
 
     state.IsInit = isInit;
     if (finished) SetFinishedTutorial(state, *finished);
+    state.Questionnaires.Answered = std::move(answered);
     state.Catalogue.DramaSaves = std::move(dramaSaves);
     state.Catalogue.Saves = std::move(storySaves);
     state.GroupEpisodes.ScenarioSaves = std::move(scenarioSaves);

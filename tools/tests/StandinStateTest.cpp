@@ -1,8 +1,9 @@
-// The stand-in's state between runs: a returning player's state written by one server and found
-// again by the next through the state file, written only after a batch that changed it; a
-// broken file reported, the seed's state used and the file kept aside; a state that has no JSON
-// form left unwritten; the seed's new player with its one package and language; and the solo
-// room confirmation telling a player with a save apart.
+// The stand-in's state between runs: a returning player's state (known, the tutorial finished by
+// questionnaire 1, the name, the saves) written by one server and found again by the next
+// through the state file, written only after a batch that changed it; a broken file reported,
+// the seed's state used and the file kept aside; a state that has no JSON form left unwritten;
+// the seed's new player with its one package and language; and the solo room confirmation
+// telling a player with a save apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,11 +123,9 @@ TEST(StandinState, AReturningPlayerIsFoundAgainByTheNextServer) {
                                          {"chapter_id", Value("1")},
                                          {"serial", Value("2")},
                                          {"another_act_scenario_ids", Value("[]")}})});
-        first.Server.WithHandlers([](standin::StandinHandlers& h) {
-            h.State().Login.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{1}));
-        });
-        // The tutorial flag changed outside a batch: the next changing batch writes it.
-        device.Batch({CallMap("050015", {{"drama_id", Value("1")}, {"nickname", Value("Rin")}}), Login()});
+        device.Batch({CallMap("011007", {{"question_id", Value("1")},
+                                         {"is_skip", Value(false)},
+                                         {"answer_data", Value(R"([{"page_no":1,"text":"[2]"}])")}})});
     }
 
     SeededServer second;
@@ -135,6 +134,11 @@ TEST(StandinState, AReturningPlayerIsFoundAgainByTheNextServer) {
     EXPECT_EQ(device.TokenIsInit(), 1) << "the player is known";
     const Value answer = device.Batch({Login(), StorySaves(), DramaSaves(), SoloRoom()});
     EXPECT_EQ(answer["010001"]["is_finish_tutorial"].AsInt(), 1);
+    for (const auto& [question, answered] : {std::pair{"1", true}, std::pair{"2", false}}) {
+        SCOPED_TRACE(question);
+        const Value fetched = device.Batch({CallMap("010011", {{"question_id", Value(question)}})})["010011"];
+        EXPECT_EQ(fetched["is_answered"].AsBool(!answered), answered);
+    }
     ASSERT_EQ(answer["050005"].Size(), 1u);
     EXPECT_EQ(answer["050005"].At(0)["chapter_id"].AsInt(), 1);
     EXPECT_EQ(answer["050005"].At(0)["command_id"].AsInt(), 7);
@@ -189,6 +193,8 @@ TEST(StandinState, ABrokenFileIsReportedKeptAsideAndTheSeedUsed) {
          "no object"},
         {"a scenario save that is no object",
          R"({"version": 1, "is_init": 1, "scenario_saves": [{"drama_id": 1, "saves": [3]}]})", "no object"},
+        {"an answered questionnaire that is no number",
+         R"({"version": 1, "is_init": 1, "answered_questionnaires": ["1"]})", "\"answered_questionnaires\""},
         {"player data that is a list", R"({"version": 1, "is_init": 1, "player_data": []})",
          "\"player_data\""},
         {"larger than a state file may be", "", "more than a state file may"},
