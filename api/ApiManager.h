@@ -376,8 +376,8 @@ public:
     void RequestDebugInit(std::function<void()> onSuccess, std::function<void()> onFailure);
     // "012002" then "050001": the user's assets are reset; the user status is applied.
     void RequestDebugAssetInit(std::function<void()> onSuccess, std::function<void()> onFailure);
-    // "012003" then "050001": grants `assetNum` of the asset (DebugRubyAssetId and its
-    // neighbours); the user status is applied.
+    // "012003" then "050001": grants `assetNum` of the asset (5 rubies, 7 tickets, 9 points:
+    // DebugRubyAssetId, DebugTicketAssetId, DebugPointAssetId); the user status is applied.
     void RequestDebugAssetGrant(std::int32_t assetId, std::int32_t assetNum, std::function<void()> onSuccess,
                                 std::function<void()> onFailure);
     // "012004": onSuccess receives the package names. An answer without the list calls neither
