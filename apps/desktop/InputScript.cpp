@@ -124,6 +124,18 @@ std::string Describe(const InputScript::Action& a) {
 
 }  // namespace
 
+platform::Result<InputScript::QteAction> InputScript::ParseOnQte(const std::string& text, bool drag) {
+    const std::size_t colon = text.find(':');
+    const std::string kind = text.substr(0, colon);
+    if (colon == std::string::npos || (kind != "timing" && kind != "barrage" && kind != "magic"))
+        return MakeError(ErrorCode::InvalidArgument,
+                         "'" + text +
+                             "' does not start with the QTE it is for: timing:, barrage: or magic:");
+    auto action = drag ? ParseDrag(text.substr(colon + 1)) : ParseClick(text.substr(colon + 1));
+    if (!action) return action.Err();
+    return QteAction{kind, *action};
+}
+
 platform::Status InputScript::Add(const Action& action) {
     for (const Action& other : m_actions)
         if (action.Frame <= EndFrame(other) && other.Frame <= EndFrame(action))

@@ -41,6 +41,14 @@ public:
     static platform::Result<Action> ParseDrag(const std::string& text);
     // "TEXT@FRAME": TEXT (1 to 31 bytes of UTF-8, no '@') typed into the focused field.
     static platform::Result<Action> ParseType(const std::string& text);
+    // "KIND:ACTION": an action for the QTE page of KIND (timing, barrage or magic), its frames
+    // counted from the one after that page takes input; ACTION as ParseDrag (drag) or ParseClick
+    // reads it.
+    struct QteAction {
+        std::string Kind;
+        Action Input;
+    };
+    static platform::Result<QteAction> ParseOnQte(const std::string& text, bool drag);
 
     // One mouse does one thing at a time: an action whose frames overlap an earlier one's
     // (from its press to its release) is refused, naming both.

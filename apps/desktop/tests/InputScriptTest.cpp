@@ -1,5 +1,5 @@
-// The command-line input: what --click, --drag and --type accept, and which SDL
-// events each frame gets.
+// The command-line input: what --click, --drag, --type, --qte-click and --qte-drag accept,
+// and which SDL events each frame gets.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -50,6 +50,43 @@ TEST(InputScript, ParsesClicksAndDragsAndRejectsAnythingElse) {
         EXPECT_EQ(a->From, c.from) << c.text;
         EXPECT_EQ(a->To, c.to) << c.text;
         EXPECT_EQ(a->Frame, c.frame) << c.text;
+    }
+}
+
+// Input for a QTE names its kind before the click or drag, whose own rules still hold.
+TEST(InputScript, ParsesInputForAKindOfQte) {
+    struct Case {
+        const char* text;
+        bool drag;
+        const char* kind;  // nullptr: refused
+        glm::ivec2 from, to;
+        int frame;
+    };
+    const Case cases[] = {
+        {"timing:270,480@1", false, "timing", {270, 480}, {270, 480}, 1},
+        {"barrage:270,432@4", false, "barrage", {270, 432}, {270, 432}, 4},
+        {"magic:180,430:360,430@2", true, "magic", {180, 430}, {360, 430}, 2},
+        {"270,480@1", false, nullptr, {}, {}, 0},
+        {"timer:270,480@1", false, nullptr, {}, {}, 0},
+        {"Timing:270,480@1", false, nullptr, {}, {}, 0},
+        {":270,480@1", false, nullptr, {}, {}, 0},
+        {"timing:270,480", false, nullptr, {}, {}, 0},
+        {"timing:180,430:360,430@2", false, nullptr, {}, {}, 0},
+        {"magic:180,430@2", true, nullptr, {}, {}, 0},
+        {"magic:", true, nullptr, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        auto a = InputScript::ParseOnQte(c.text, c.drag);
+        ASSERT_EQ(a.Ok(), c.kind != nullptr) << c.text;
+        if (!c.kind) {
+            EXPECT_FALSE(a.Message().empty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(a->Kind, c.kind) << c.text;
+        EXPECT_EQ(a->Input.Type, c.drag ? Kind::Drag : Kind::Click) << c.text;
+        EXPECT_EQ(a->Input.From, c.from) << c.text;
+        EXPECT_EQ(a->Input.To, c.to) << c.text;
+        EXPECT_EQ(a->Input.Frame, c.frame) << c.text;
     }
 }
 
