@@ -309,6 +309,14 @@ public:
     // is unknown or 0.
     void LogStoryChapterStart();
 
+    // The drama's endings.
+
+    // The account and device operations.
+
+    // Questionnaires.
+
+    // Developer operations (developer builds only).
+
     // A success handler that reads nothing of the answer and runs onSuccess when given.
     static ApiSuccessHandler AnswerIgnored(std::function<void()> onSuccess);
 

@@ -765,6 +765,137 @@ else
 fi
 rm -rf "$folders"
 
+# 10. The game over of chapter 2 through the stand-in server, in the window. A first run plays
+# chapter 1 by itself (auto mode) and is stopped with SIGTERM once chapter 2 shows its first
+# line, which keeps that position. A second run on the same data folder and server goes on from
+# there by clicks a second apart: past the line, OK on the riddle's popup, the first option ("The
+# mirror", window point 270,627), past Mia's answer, the third ("The chime", 270,773), past her
+# answer and past the narration, both wrong answers spent: the game-over page opens with the
+# server's prices over the balances, screenshotted once revealed; a click on continue (210,390)
+# pays and plays the riddle again from its check point.
+folders=$(mktemp -d)
+log="$OUT/smoke-gameover-server.log"
+first="$OUT/smoke-gameover-1.txt"
+second="$OUT/smoke-gameover-2.txt"
+rm -f "$first" "$second" "$OUT"/smoke-gameover-*.png
+# True when the screenshot $1 has a light letter (channels summing above 600) on row $2 between
+# x $3 and $4.
+light_ink_in_row() {
+    local points=() x
+    for ((x = $3; x <= $4; x++)); do points+=("$x,$2"); done
+    "$PIXEL" "$1" "${points[@]}" 2>/dev/null | awk '$1 ~ /,/ && $2 + $3 + $4 > 600 { found = 1 } END { exit !found }'
+}
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+elif ! start_standin "$folders" "$log"; then
+    fail "the stand-in server did not start" "$log"
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+else
+    run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
+              --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback)
+    # The program's own process id (xvfb-run's child) is written to app.pid, for the SIGTERM.
+    timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c 'echo $$ >"$0"; exec "$@"' "$folders/app.pid" \
+        "$APP" "${run_args[@]}" --auto --exit-after-frames 7200 >"$first" 2>"$OUT/smoke-gameover-1.log" &
+    run_pid=$!
+    for _ in $(seq 1 2400); do
+        grep -q "^Mia: Back again? Good. I have a riddle for you.$" "$first" && break
+        kill -0 "$run_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # Auto mode waits 3 s at a line: half a second in, the chapter still waits at it.
+    sleep 0.5
+    [[ -s "$folders/app.pid" ]] && kill -TERM "$(cat "$folders/app.pid")" 2>/dev/null
+    wait "$run_pid"
+    if no_x_server "$OUT/smoke-gameover-1.log" "game over"; then
+        :
+    elif ! grep -q "^Playing chapter 2 of net.sorvane.demo from command " "$first" ||
+             ! grep -q "^Mia: Back again? Good. I have a riddle for you.$" "$first"; then
+        fail "auto mode did not play chapter 1 into chapter 2's first line" "$first"
+    else
+        pass "auto mode played chapter 1 into chapter 2, stopped at its first line"
+        clicks=(--click 270,750@300 --click 367,610@390 --click 270,627@480 --click 270,900@570
+                --click 270,773@660 --click 270,900@750 --click 270,900@840 --click 210,390@1050)
+        shots=()
+        for ((f = 870; f <= 1040; f += 10)); do shots+=(--screenshot-at "$OUT/smoke-gameover-$f.png@$f"); done
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" "${clicks[@]}" "${shots[@]}" \
+            --exit-after-frames 1350 >"$second" 2>"$OUT/smoke-gameover-2.log"
+        rest="$(cat "$second")"
+        missing=""
+        for line in "Playing chapter 2 of net.sorvane.demo from command " \
+                    "Mia: Back again? Good. I have a riddle for you." "Choice: The mirror | The lamp | The chime" \
+                    "Chose: The mirror" "Mia: No, the mirror only agrees with me." "Chose: The chime" \
+                    "Mia: No, the chime is only the door." "(narration): Two wrong answers. The lamp goes out." \
+                    "Game over" "Game over: continue for " "Playing chapter 2 of net.sorvane.demo from command " \
+                    "Mia: Back again? Good. I have a riddle for you."; do
+            case $rest in
+                *"$line"*) rest=${rest#*"$line"} ;;
+                *) missing="$line"; break ;;
+            esac
+        done
+        if [[ -z "$missing" ]]; then
+            pass "two wrong answers by clicks opened the game-over page, continue played the riddle again"
+        else
+            fail "the game over by clicks: \"$missing\" is missing or out of order" "$second"
+        fi
+        prices="$(grep -E "^Game over: continue for " "$second" | head -n1)"
+        if [[ "$prices" =~ ^Game\ over:\ continue\ for\ [0-9]+\ (rubies|tickets),\ skip\ for\ [0-9]+\ (rubies|tickets)\;\ you\ hold\ [0-9]+\ rubies\ and\ [0-9]+\ tickets$ ]]; then
+            pass "the game-over page showed the server's prices: \"$prices\""
+        else
+            fail "the game-over page printed no prices line (\"$prices\")" "$second"
+        fi
+        # The riddle again from its check point: a command before the line the second run resumed at.
+        resumed="$(grep -oE "^Playing chapter 2 of net.sorvane.demo from command [0-9]+" "$second" | grep -oE "[0-9]+$" |
+            tr '\n' ' ')"
+        read -r at again _ <<<"$resumed"
+        if [[ -n "${again:-}" ]] && ((again < at)); then
+            pass "continue started chapter 2 again at its check point (command $again, before the line at $at)"
+        else
+            fail "continue did not start chapter 2 again at a check point before its first line (\"$resumed\")" "$second"
+        fi
+        # The stand-in recorded the continue ("050027"), the next start's "050001", then the save "050020".
+        if grep -oE "^calls: .*" "$log" | tr '\n' '|' | grep -qE "calls: 050027 050001\|calls: 050020\|"; then
+            pass "the stand-in recorded the continue (050027, 050001) and then the save (050020)"
+        else
+            fail "the stand-in did not record the continue (050027, 050001) and then the save (050020)" "$log"
+        fi
+        # The last screenshot before the click on continue that shows the revealed page: the
+        # yellow continue and blue skip buttons, the ruby and ticket icons of the prices and
+        # balances, and the figures' white ink.
+        page=""
+        for ((f = 870; f <= 1040; f += 10)); do
+            shot="$OUT/smoke-gameover-$f.png"
+            if near "$(pixel "$shot" 100,380)" "232 186 58" 16 && near "$(pixel "$shot" 100,520)" "58 122 210" 16; then
+                page="$shot"
+            fi
+        done
+        if [[ -n "$page" && "$(size_of "$page")" == "size 540 960" ]]; then
+            pass "the game-over page was screenshotted: $page"
+            expect_pixel "game-over page: the continue price's ruby icon" "$page" 393,362 "217 48 79" 16
+            expect_pixel "game-over page: the skip price's ticket icon" "$page" 393,499 "63 143 217" 16
+            expect_pixel "game-over page: the ruby balance's icon" "$page" 57,157 "217 48 79" 16
+            expect_pixel "game-over page: the ticket balance's icon" "$page" 390,172 "63 143 217" 16
+            figures=0
+            light_ink_in_row "$page" 362 440 480 && figures=$((figures + 1))
+            light_ink_in_row "$page" 499 440 480 && figures=$((figures + 1))
+            # Left of the page's title, which runs over the ruby balance's panel.
+            light_ink_in_row "$page" 157 100 124 && figures=$((figures + 1))
+            light_ink_in_row "$page" 157 425 475 && figures=$((figures + 1))
+            if ((figures == 4)); then
+                pass "game-over page: both prices and both balances show their figures"
+            else
+                fail "game-over page: $figures of the two prices and two balances show figures"
+            fi
+        else
+            fail "no screenshot from frame 870 to 1040 shows the revealed game-over page" "$second"
+        fi
+        fail_on_errors "errors around the game over" "$OUT/smoke-gameover-1.log" "$OUT/smoke-gameover-2.log"
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

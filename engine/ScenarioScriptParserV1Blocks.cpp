@@ -1,6 +1,7 @@
 // The block keywords of ScenarioScriptParserV1: choices, condition chains, cipher puzzles and
 // magic QTEs, and the keywords that refer back to an enclosing block.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,8 +14,11 @@
 #include "engine/ScenarioScriptParserV1.h"
 #include "engine/ScriptArgs.h"
 #include "engine/ScriptText.h"
+#include "platform/log/Log.h"
 
 namespace game {
+
+using platform::log::Log;
 
 namespace {
 
@@ -42,7 +46,12 @@ void ParseMagicQteDataLine(std::string_view line, MagicQteData& data) {
     if (split.Keyword == "magic_qte_show_object") {
         if (args.size() >= 2 && !args[0].empty()) data.Object = MagicQteObject::Make(args);
     } else if (split.Keyword == "magic_qte_target_point") {
-        if (args.size() == 3 && ScriptText::ReadBoolOr(args[2], false))
+        // "x, y, true" places a point and "x, y, false" leaves it out; any other form is
+        // dropped too, but said, since a stage left without points counts as cleared at once.
+        const std::optional<bool> used = args.size() == 3 ? ScriptText::ReadBool(args[2]) : std::nullopt;
+        if (!used)
+            Log::Warning("magic_qte_target_point takes x, y and true or false; the point is dropped: {}", line);
+        else if (*used)
             data.Targets.emplace_back(ScriptText::ReadFloatOr(args[0], 0),
                                       ScriptText::ReadFloatOr(args[1], 0));
     }

@@ -95,31 +95,40 @@ std::vector<CryptographHintData>* CryptoSelectHintDialogItem::SortedHints() cons
     return &hints;
 }
 
-void CryptoSelectHintDialogItem::Open() {
-    TRUIComponent::Open();
-    Remap();
-    ClearSlots();
+const std::vector<CryptographHintData>* CryptoSelectHintDialogItem::VisitShownHints(
+    const std::function<void(const CryptographHintData&, Transform*, bool)>& visit) const {
     const std::vector<CryptographHintData>* hints = SortedHints();
     const std::size_t count = hints ? std::min(hints->size(), MaxHints) : 0;
     const std::vector<HintButtonSlot> slots = SlotsFor(count);
     bool enabled = true;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const CryptographHintData& hint = (*hints)[i];
-        Transform* slot = m_locators[static_cast<std::size_t>(slots[i])].Get();
-        auto object = slot ? PrefabManager::LoadPrefab(m_hintBtnItem, slot)
-                           : platform::Ref<platform::scene::GameObject>();
-        if (!object) {
-            Log::Error("Hint {}: no hint button (template \"{}\")", hint.HintNo, m_hintBtnItem);
-        } else {
+        visit(hint, m_locators[static_cast<std::size_t>(slots[i])].Get(), enabled);
+        enabled = enabled && !hint.IsLock;
+    }
+    return hints;
+}
+
+void CryptoSelectHintDialogItem::Open() {
+    TRUIComponent::Open();
+    Remap();
+    ClearSlots();
+    const std::vector<CryptographHintData>* hints =
+        VisitShownHints([this](const CryptographHintData& hint, Transform* slot, bool enabled) {
+            auto object = slot ? PrefabManager::LoadPrefab(m_hintBtnItem, slot)
+                               : platform::Ref<platform::scene::GameObject>();
+            if (!object) {
+                Log::Error("Hint {}: no hint button (template \"{}\")", hint.HintNo, m_hintBtnItem);
+                return;
+            }
             // Named by its hint, so that a drive script or a test can tap one hint.
             object->SetName(ButtonName(hint.HintNo));
             auto* button = object->GetComponent<CryptoHintBtnItem>();
             if (!button) button = &object->AddComponent<CryptoHintBtnItem>();
             button->SetParent(this);
             button->SetParam(enabled, hint);
-        }
-        enabled = enabled && !hint.IsLock;
-    }
+        });
+    const std::size_t count = hints ? std::min(hints->size(), MaxHints) : 0;
 
     // 1: open or no such hint; 0: locked. Type 1: the answer; 2: an ordinary hint or none.
     auto open = [&](std::size_t i) { return i >= count || !(*hints)[i].IsLock ? 1 : 0; };
@@ -174,19 +183,12 @@ void CryptoSelectHintDialogItem::UpdateHintBtnAll() {
     CryptographPageWindow* page = m_parent.Get();
     if (!page) return;
     page->UpdateHintData();
-    const std::vector<CryptographHintData>* hints = SortedHints();
-    const std::size_t count = hints ? std::min(hints->size(), MaxHints) : 0;
-    const std::vector<HintButtonSlot> slots = SlotsFor(count);
-    bool enabled = true;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const CryptographHintData& hint = (*hints)[i];
-        Transform* slot = m_locators[static_cast<std::size_t>(slots[i])].Get();
+    VisitShownHints([](const CryptographHintData& hint, Transform* slot, bool enabled) {
         CryptoHintBtnItem* button = nullptr;
         for (int c = 0; slot && !button && c < slot->ChildCount(); ++c)
             button = slot->GetChild(c).GetGameObject().GetComponent<CryptoHintBtnItem>();
         if (button) button->SetParam(enabled, hint);
-        enabled = enabled && !hint.IsLock;
-    }
+    });
 }
 
 bool CryptoSelectHintDialogItem::IsWaitSync() const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,12 @@ public:
 private:
     // Sorts the page's hints by number; null without a page or puzzle.
     std::vector<CryptographHintData>* SortedHints() const;
+    // Sorts the page's hints and calls visit(hint, slot, enabled) for each shown one in slot
+    // order: its slot null where the template lacks it, enabled while no hint before it is
+    // locked. Returns the sorted hints; null without a page or puzzle.
+    const std::vector<CryptographHintData>* VisitShownHints(
+        const std::function<void(const CryptographHintData&, platform::scene::Transform*, bool)>& visit)
+        const;
     void ClearSlots();
 
     platform::Ref<CryptographPageWindow> m_parent;

@@ -60,6 +60,10 @@ void QTEMagicItem::Init() {
     QTEItem::Init();
     stateMachine = std::make_unique<StateMachine<QTEMagicItem>>(*this);
     if (lineRendererTemplate) {
+        // The line template's world placement follows the root canvas's layout, which is brought
+        // up to date only when the UI is drawn or raycast: the item may open before either has
+        // happened this frame (or at all), so the roots are laid out before it is read.
+        platform::ui::Canvas::UpdateAllRootLayouts();
         const glm::vec3 at = lineRendererTemplate->GetTransform().Position();
         const QTEMagicScreen* screen = QTEMagicScreen::Current();
         lineOrigin = screen ? screen->WorldToScreen(at) : at;
@@ -205,6 +209,10 @@ void QTEMagicItem::PlayResultSe(const std::shared_ptr<platform::audio::AudioClip
 
 void QTEMagicItem::InitStageData() {
     const std::vector<glm::vec2> points = CurrentStagePoints();
+    if (points.empty() && stageIndex < StageCount())
+        Log::Warning("QTEMagicItem: stage {} has no target points (no magic_qte_target_point line "
+                     "with x, y and true); it counts as cleared at once",
+                     stageIndex + 1);
     for (std::size_t i = 0; i < points.size(); ++i)
         CreateTargetPoint(static_cast<std::int32_t>(i + 1), points[i]);
     if (startPointEffect) {

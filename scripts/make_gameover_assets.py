@@ -9,7 +9,7 @@ import math
 import os
 
 from pngfile import png
-from wavfile import frequency, write_wav
+from wavfile import chime, write_wav
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UI = os.path.join(HERE, "..", "resources", "UI", "GameOver")
@@ -39,18 +39,8 @@ NOTES = [(0.00, 67), (0.22, 63), (0.44, 58)]
 
 
 def sound():
-    samples = [0.0] * int(LENGTH * RATE)
-    attack, release = int(0.01 * RATE), int(0.05 * RATE)
-    for start, note in NOTES:
-        first = int(start * RATE)
-        count = len(samples) - first
-        f = frequency(note)
-        for i in range(count):
-            t = i / RATE
-            envelope = math.exp(-t * 3.0) * min(1.0, i / attack, (count - i) / release)
-            sample = math.sin(2 * math.pi * f * t) + 0.25 * math.sin(2 * math.pi * 3 * f * t)
-            samples[first + i] += 0.25 * envelope * sample
-    return samples
+    notes = [(start, note, 3.0) for start, note in NOTES]
+    return chime(LENGTH, RATE, notes, 0.01, 0.05, (3, 0.25), 0.25)
 
 
 def main():

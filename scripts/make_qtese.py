@@ -5,10 +5,9 @@ bright chord) and se_qte_timeout.wav (two low notes), each 16-bit mono PCM at 16
 and ending on silence. The output is deterministic; run it again after changing it and commit
 what it writes."""
 
-import math
 import os
 
-from wavfile import frequency, write_wav
+from wavfile import chime, write_wav
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 AUDIO = os.path.join(HERE, "..", "resources", "Audio")
@@ -24,24 +23,10 @@ SOUNDS = {
 }
 
 
-def render(length, notes, partial):
-    samples = [0.0] * int(length * RATE)
-    attack, release = int(0.004 * RATE), int(0.02 * RATE)
-    for start, note, decay in notes:
-        first = int(start * RATE)
-        count = len(samples) - first
-        f = frequency(note)
-        for i in range(count):
-            t = i / RATE
-            envelope = math.exp(-t * decay) * min(1.0, i / attack, (count - i) / release)
-            sample = math.sin(2 * math.pi * f * t) + partial * math.sin(2 * math.pi * 3 * f * t)
-            samples[first + i] += 0.2 * envelope * sample
-    return samples
-
-
 def main():
     for name, (length, notes, partial) in SOUNDS.items():
-        write_wav(os.path.join(AUDIO, name + ".wav"), render(length, notes, partial), RATE)
+        samples = chime(length, RATE, notes, 0.004, 0.02, (3, partial), 0.2)
+        write_wav(os.path.join(AUDIO, name + ".wav"), samples, RATE)
 
 
 if __name__ == "__main__":

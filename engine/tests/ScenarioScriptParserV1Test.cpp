@@ -341,6 +341,34 @@ TEST(ScriptParser, MalformedMessageLineIsReportedAndSkipped) {
     }
 }
 
+TEST(ScriptParser, AMagicTargetPointLineNotOfTheFormXYBoolIsDroppedWithAWarning) {
+    const struct {
+        const char* line;
+        bool warned;
+        std::size_t kept;
+    } cases[] = {
+        {"magic_qte_target_point(4, 5, true)", false, 1},
+        {"magic_qte_target_point(4, 5, false)", false, 0},
+        {"magic_qte_target_point(4, 5)", true, 0},
+        {"magic_qte_target_point(4, 5, true, 6)", true, 0},
+        {"magic_qte_target_point(4, 5, yes please)", true, 0},
+    };
+    for (const auto& c : cases) {
+        platform::testing::LogCapture log;
+        ScriptParseResult result =
+            ScenarioScriptParserV1::Parse(std::string("magic_qte\n{\nmagic_qte_data\n{\n") + c.line + "\n}\n}");
+        ASSERT_TRUE(result.Ok()) << c.line;
+        ASSERT_FALSE(result.Commands.empty()) << c.line;
+        auto* qte = dynamic_cast<MagicQteCommand*>(result.Commands.front());
+        ASSERT_NE(qte, nullptr) << c.line;
+        ASSERT_EQ(qte->Datas.size(), 1u) << c.line;
+        EXPECT_EQ(qte->Datas[0].Targets.size(), c.kept) << c.line;
+        EXPECT_EQ(log.Contains(std::string("the point is dropped: ") + c.line, platform::log::LogType::Warning),
+                  c.warned)
+            << c.line;
+    }
+}
+
 TEST(ScriptParser, LinksPointIntoTheReturnedList) {
     ScriptParseResult result = ScenarioScriptParserV1::Parse("choice\n{\nA\n{\nchoice_restart\n}\nB\n}");
     ASSERT_TRUE(result.Ok());

@@ -45,6 +45,16 @@ protected:
         return playback;
     }
 
+    // A device record (any with `Group` and `Playback`) with its group manager, in the room, and
+    // its playback controller, both under `name`.
+    template <class Device>
+    Device MakePlaybackDevice(const std::string& name) {
+        Device d;
+        d.Group = &AddGroupManager(name);
+        d.Playback = &AddPlayback(name, *d.Group);
+        return d;
+    }
+
     std::shared_ptr<LoopbackRoomHub> hub;
 };
 

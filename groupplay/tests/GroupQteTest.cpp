@@ -48,12 +48,7 @@ protected:
         b = MakeDevice("B");
         Frames(2);
     }
-    Device MakeDevice(const std::string& name) {
-        Device d;
-        d.Group = &AddGroupManager(name);
-        d.Playback = &AddPlayback(name, *d.Group);
-        return d;
-    }
+    Device MakeDevice(const std::string& name) { return MakePlaybackDevice<Device>(name); }
     static V TapData(V count, V state, V result) {
         V payload = V::Map();
         payload.Set(std::uint8_t{1}, std::move(count));

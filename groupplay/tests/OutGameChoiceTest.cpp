@@ -70,12 +70,7 @@ protected:
         b = MakeDevice("B");
         Frames(2);
     }
-    Device MakeDevice(const std::string& name) {
-        Device d;
-        d.Group = &AddGroupManager(name);
-        d.Playback = &AddPlayback(name, *d.Group);
-        return d;
-    }
+    Device MakeDevice(const std::string& name) { return MakePlaybackDevice<Device>(name); }
 
     Device a, b;
 };

@@ -4,18 +4,16 @@
 // screen, and no two texts or buttons overlap.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/testing/GameTestEngine.h"
-#include "data/UserSaveData.h"
 #include "data/testing/CountingProvider.h"
 #include "data/testing/TextureFiles.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/CryptoHintDialogItem.h"
 #include "pages/CryptoSelectHintDialogItem.h"
 #include "pages/CryptographPageWindow.h"
+#include "pages/testing/PageLayoutStage.h"
 #include "platform/drive/UiQuery.h"
 #include "ui/testing/LayoutChecks.h"
 
@@ -25,17 +23,8 @@ using game::CryptographHintData;
 using platform::drive::UiQuery;
 using ui_test::ScreenCase;
 
-class CryptoHintLayout : public game::testing::GameTestEngine,
-                         public ::testing::WithParamInterface<ScreenCase> {
+class CryptoHintLayout : public game::testing::PageLayoutStage {
 protected:
-    CryptoHintLayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<game::UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<game::GameUIManager>();
-        ui->BuildScreen();
-    }
     game::CryptographPageWindow* Open(std::vector<CryptographHintData> hints) {
         game::CryptographData puzzle;
         puzzle.IsInputPerson = true;
@@ -61,7 +50,6 @@ protected:
     void ExpectReadable(game::TRUIBase& dialog) {
         ui_test::ExpectTemplateReadable(dialog.GetGameObject(), ui_test::ScreenRectOf(GetParam()));
     }
-    game::GameUIManager* ui = nullptr;
 };
 
 TEST_P(CryptoHintLayout, TheSelectionAndTheHintDialogReadWell) {

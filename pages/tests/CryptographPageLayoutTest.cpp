@@ -4,16 +4,14 @@
 // stay on the screen.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "app/testing/GameTestEngine.h"
-#include "data/UserSaveData.h"
 #include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/CryptoTimerItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameEventTimer.h"
+#include "pages/testing/PageLayoutStage.h"
 #include "platform/drive/UiQuery.h"
 #include "ui/testing/LayoutChecks.h"
 
@@ -23,19 +21,7 @@ using game::CryptographPageWindow;
 using platform::drive::UiQuery;
 using ui_test::ScreenCase;
 
-class CryptographPageLayout : public game::testing::GameTestEngine,
-                              public ::testing::WithParamInterface<ScreenCase> {
-protected:
-    CryptographPageLayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<game::UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<game::GameUIManager>();
-        ui->BuildScreen();
-    }
-    game::GameUIManager* ui = nullptr;
-};
+class CryptographPageLayout : public game::testing::PageLayoutStage {};
 
 TEST_P(CryptographPageLayout, TheFullestPageReadsWell) {
     for (const bool inputPerson : {true, false}) {

@@ -3,15 +3,12 @@
 // overlap.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "app/testing/GameTestEngine.h"
-#include "data/UserSaveData.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/AssetInfo.h"
 #include "pages/FrameAssetNumber.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
+#include "pages/testing/PageLayoutStage.h"
 #include "platform/drive/UiQuery.h"
 #include "ui/testing/LayoutChecks.h"
 
@@ -20,18 +17,10 @@ namespace {
 using game::FindDescendant;
 using ui_test::ScreenCase;
 
-class GameOverLayout : public game::testing::GameTestEngine,
-                       public ::testing::WithParamInterface<ScreenCase> {
-protected:
-    GameOverLayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
-};
+class GameOverLayout : public game::testing::PageLayoutStage {};
 
 TEST_P(GameOverLayout, TheRevealedPageReadsWell) {
-    Game().IsSolo = true;
-    Game().LoadedSaveData = std::make_shared<game::UserSaveData>();
-    auto& ui = CreateObject("GameUIManager").AddComponent<game::GameUIManager>();
-    ui.BuildScreen();
-    ui.OpenGameOver(12, 40, nullptr);
+    ui->OpenGameOver(12, 40, nullptr);
     auto* object = platform::drive::UiQuery::Find("GameOverPage");
     ASSERT_NE(object, nullptr);
     // As the prices of a continue for 9999 rubies and a skip for 999 tickets show it.

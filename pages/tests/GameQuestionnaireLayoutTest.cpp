@@ -2,12 +2,10 @@
 // screen, and a page closed by its button opens again on the next call.
 #include <gtest/gtest.h>
 
-#include <memory>
 
-#include "app/testing/GameTestEngine.h"
-#include "data/UserSaveData.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/GameQuestionnairePageWindow.h"
+#include "pages/testing/PageLayoutStage.h"
 #include "ui/testing/LayoutChecks.h"
 
 namespace {
@@ -15,19 +13,7 @@ namespace {
 using game::GameQuestionnairePageWindow;
 using ui_test::ScreenCase;
 
-class QuestionnaireLayout : public game::testing::GameTestEngine,
-                            public ::testing::WithParamInterface<ScreenCase> {
-protected:
-    QuestionnaireLayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<game::UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<game::GameUIManager>();
-        ui->BuildScreen();
-    }
-    game::GameUIManager* ui = nullptr;
-};
+class QuestionnaireLayout : public game::testing::PageLayoutStage {};
 
 TEST_P(QuestionnaireLayout, ThePageReadsWellAndOpensAgainOnceClosed) {
     GameQuestionnairePageWindow* page = ui->OpenQuestionnaire(true);

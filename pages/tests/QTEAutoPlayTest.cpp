@@ -66,17 +66,20 @@ TEST_F(QteRun, AutoPlayTapsTheGaugeEmptyWithinItsLimit) {
 
 TEST_F(QteRun, AutoPlayTracesEveryMagicStageThroughItsPointsInOrder) {
     // Two stages whose paths turn, so that only a trace through the points in order, inside
-    // each segment's corridor, clears them.
+    // each segment's corridor, clears them. The points are in the item's units from the middle
+    // of the screen.
     Play(Branches("magic_qte(timeLimit:20)\n{\nmagic_qte_data\n{\n"
-                  "magic_qte_target_point(400, 1000)\nmagic_qte_target_point(680, 1000)\n"
-                  "magic_qte_target_point(680, 700)\n}\nmagic_qte_data\n{\n"
-                  "magic_qte_target_point(700, 500)\nmagic_qte_target_point(300, 500)\n"
-                  "magic_qte_target_point(500, 800)\n}\n}",
+                  "magic_qte_target_point(-140, 40, true)\nmagic_qte_target_point(140, 40, true)\n"
+                  "magic_qte_target_point(140, -260, true)\n}\nmagic_qte_data\n{\n"
+                  "magic_qte_target_point(160, -460, true)\nmagic_qte_target_point(-240, -460, true)\n"
+                  "magic_qte_target_point(-40, -160, true)\n}\n}",
                   "SYS_QTE_MAGIC_RESULT"),
          true);
     ASSERT_TRUE(RunUntil([&] { return Page() != nullptr; }, 60));
     auto* item = dynamic_cast<QTEMagicItem*>(Page()->QteItem());
     ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->StageCount(), 2);
+    ASSERT_EQ(item->CurrentStagePoints().size(), 3u) << "every point line is kept";
     ASSERT_TRUE(RunUntil([&] { return item->IsCleared() || item->IsTimeUp(); }, 1200));
     EXPECT_TRUE(item->IsCleared());
     EXPECT_FALSE(item->IsTimeUp());

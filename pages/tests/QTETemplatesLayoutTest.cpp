@@ -3,15 +3,13 @@
 // overlap, and the dial, the gauge and the countdown stay on the screen.
 #include <gtest/gtest.h>
 
-#include <memory>
 
-#include "app/testing/GameTestEngine.h"
-#include "data/UserSaveData.h"
 #include "engine/QteCommands.h"
 #include "gamescreen/GameUIManager.h"
 #include "pages/QTEBarrageItem.h"
 #include "pages/QTEPageWindow.h"
 #include "pages/QTETimingItem.h"
+#include "pages/testing/PageLayoutStage.h"
 #include "platform/drive/UiQuery.h"
 #include "ui/testing/LayoutChecks.h"
 
@@ -21,16 +19,8 @@ using game::QTEPageWindow;
 using platform::drive::UiQuery;
 using ui_test::ScreenCase;
 
-class QteTemplatesLayout : public game::testing::GameTestEngine, public ::testing::WithParamInterface<ScreenCase> {
+class QteTemplatesLayout : public game::testing::PageLayoutStage {
 protected:
-    QteTemplatesLayout() : GameTestEngine(ui_test::ScreenOptions(GetParam())) {}
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        Game().IsSolo = true;
-        Game().LoadedSaveData = std::make_shared<game::UserSaveData>();
-        ui = &CreateObject("GameUIManager").AddComponent<game::GameUIManager>();
-        ui->BuildScreen();
-    }
     void ExpectReadable(QTEPageWindow& page) {
         const platform::scene::Rect screen = ui_test::ScreenRectOf(GetParam());
         ui_test::ExpectTemplateReadable(page.GetGameObject(), screen);
@@ -38,7 +28,6 @@ protected:
             if (UiQuery::IsActive(name))
                 if (const auto rect = UiQuery::ScreenRect(name)) ui_test::ExpectOnScreen(*rect, screen, name);
     }
-    game::GameUIManager* ui = nullptr;
 };
 
 TEST_P(QteTemplatesLayout, TimingAndRapidTapPagesReadWell) {

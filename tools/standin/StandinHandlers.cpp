@@ -240,6 +240,13 @@ StandinHandlers::StandinHandlers() {
     AddShopHandlers(*this);
     AddGameOverHandlers(*this);
     AddLoginHandlers(*this);
+    // Endings.
+
+    // Account operations.
+
+    // Questionnaires.
+
+    // Developer operations.
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {

@@ -63,6 +63,14 @@ struct StandinState {
     StandinShop Shop = DemoShop();              // the shop lists, receipts, completions and locks
     StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
     StandinLogin Login = DemoLogin();           // the login's answers, accounts and push tokens
+    // Endings.
+
+    // Account operations.
+
+    // Questionnaires.
+
+    // Developer operations.
+
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
