@@ -498,6 +498,7 @@ void PlayChapter::WatchQte() {
         m_qteKind = QteKind(page->Type());
         m_qteSeconds = 0;
         m_qteOutcomeShown = false;
+        m_qteInputReady = false;
         if (s_qtesByInput && m_auto)
             if (game::CommandThreadV1* runner = m_runner.Get()) {
                 runner->StopAuto();
