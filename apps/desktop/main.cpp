@@ -340,6 +340,8 @@ int Run(const RunOptions& o) {
             input != qteScripts.end() && qteInputPlayed.insert(ready).second) {
             // Played from the next frame on, once: a second page of the kind gets none.
             input->second.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
+            std::printf("Injected input for the %s QTE\n", ready.c_str());
+            std::fflush(stdout);
         }
         if (gl && !qte.empty() && !o.qteShots.empty()) {
             const std::string file = o.qteShots + std::to_string(++qteShotCount) + "-" + qte + ".png";
