@@ -28,6 +28,7 @@ class GameOverEntryResponse;
 class GroupEpisodeClearResponse;
 enum class GroupEventType : std::int32_t;
 class RoomConfirmResponse;
+struct QuestionnaireData;
 class ServerLoggingRequest;
 class SurveyRequest;
 class UserChoiceRequest;
@@ -314,6 +315,13 @@ public:
     // The account and device operations.
 
     // Questionnaires.
+    // "010011": onSuccess receives the answer's questionnaire, or none when the answer has none.
+    void RequestGetQuestionnaire(std::int32_t questionId,
+                                 std::function<void(std::optional<QuestionnaireData>)> onSuccess,
+                                 std::function<void()> onFailure);
+    // "011007": the record's question id, skip flag and answer text; the answer is not read.
+    void RequestAnswerQuestionnaire(const QuestionnaireData& answer, std::function<void()> onSuccess,
+                                    std::function<void()> onFailure);
 
     // Developer operations (developer builds only).
 

@@ -83,7 +83,7 @@ platform::routine::Routine GameUIStoryScreen::FetchQuestionnaire(
     int questionId, std::function<void(std::optional<bool>)> done) {
     return FirstQuestionnairePageWindow::SendGetQuestionnaire(
         questionId, [done = std::move(done)](std::optional<QuestionnaireData> received) {
-            if (done) done(received ? std::optional<bool>(received->is_answered) : std::nullopt);
+            if (done) done(received ? std::optional<bool>(received->IsAnswered) : std::nullopt);
         });
 }
 

@@ -245,6 +245,7 @@ StandinHandlers::StandinHandlers() {
     // Account operations.
 
     // Questionnaires.
+    AddQuestionnaireHandlers(*this);
 
     // Developer operations.
 }

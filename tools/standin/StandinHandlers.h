@@ -19,6 +19,7 @@
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinLogin.h"
 #include "tools/standin/StandinProducts.h"
+#include "tools/standin/StandinQuestionnaire.h"
 #include "tools/standin/StandinShop.h"
 #include "tools/standin/StandinStory.h"
 
@@ -68,6 +69,7 @@ struct StandinState {
     // Account operations.
 
     // Questionnaires.
+    StandinQuestionnaires Questionnaires = DemoQuestionnaires();  // the questions, answered ids and answers
 
     // Developer operations.
 
