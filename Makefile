@@ -38,10 +38,11 @@ e2e: build-test
 
 # Plays the demo chapter in a window: a click, Space or Return advances, Escape quits and keeps
 # the place for the next run. Started through the stand-in server as a device starts it (token,
-# episode start, manifest and packs from its object store); the source folder's copy when the
-# server cannot start (standin.sh exits with 3 then).
+# episode start, manifest and packs from its object store); the server keeps the player's state
+# in build/release/standin-state.json (remove it to start as a new player). The source folder's
+# copy plays when the server cannot start (standin.sh exits with 3 then).
 run: build-release
-	@bash scripts/standin.sh build/release -- build/release/apps/desktop/sorvane \
+	@bash scripts/standin.sh build/release --keep-state -- build/release/apps/desktop/sorvane \
 	  || { [ $$? -eq 3 ] && echo "make run: no stand-in server; playing content/demo/1" && \
 	       build/release/apps/desktop/sorvane --play content/demo/1; }
 

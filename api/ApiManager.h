@@ -24,6 +24,7 @@
 
 namespace game {
 
+class EndingListResponse;
 class GameOverEntryResponse;
 class GroupEpisodeClearResponse;
 enum class GroupEventType : std::int32_t;
@@ -31,6 +32,7 @@ class RoomConfirmResponse;
 struct QuestionnaireData;
 class ServerLoggingRequest;
 class SurveyRequest;
+enum class TimeStampKind : std::int32_t;
 class UserChoiceRequest;
 struct StorePurchase;
 class PurchaseCompleteRequest;
@@ -311,8 +313,53 @@ public:
     void LogStoryChapterStart();
 
     // The drama's endings.
+    // "050023": the endings of the save's drama for the player and the save's partner;
+    // onSuccess receives them, or none when the answer has no "050023".
+    void RequestGetEndingList(std::int32_t playerId, const UserScenarioSaveData& save,
+                              std::function<void(const std::optional<EndingListResponse>&)> onSuccess,
+                              std::function<void()> onFailure);
+    // "050025" then "050001": opens the ending for its ruby price. The purchase and currency-use
+    // situations of the server-log context are set to an ending purchase (5) first, so the
+    // ruby-use record the call carries names it. The user status is applied before onSuccess.
+    void RequestOpenEnding(std::int32_t endingId, std::int32_t playerId, const UserScenarioSaveData& save,
+                           std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050024" then "010009": the player has seen the drama's ending list; the answer's player
+    // record becomes UserDataManager::PlayerData before onSuccess. An identity without a
+    // partner list is refused with a log line: nothing is sent and onFailure runs on the next
+    // frame.
+    void RequestDisplayedEndingList(const GroupScenarioIdentity& identity, std::int32_t dramaId,
+                                    std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
 
     // The account and device operations.
+    // "050012" then "050001", with "X-ignoreError": the user status is applied, then the
+    // server's verdict decides: accepted runs onSuccess, refused runs onFailure with the
+    // server's message. A failed call, or an answer without a readable verdict, runs onFailure
+    // with UpdateEmailFailMessage. The address appears in no log line or report.
+    static constexpr const char* UpdateEmailFailMessage =
+        "Update fail. Please try again later or check your connection.";
+    void RequestUpdateEmail(const std::string& email, std::function<void()> onSuccess,
+                            std::function<void(const std::string&)> onFailure);
+    // "050010": which one of the four user events just happened. The answer is not read.
+    void UpdateTimeStamp(TimeStampKind kind, std::function<void()> onSuccess,
+                         std::function<void()> onFailure);
+    // "090001": registers (regist true) or unregisters the device token for the subscription
+    // key. The answer is not read; the token appears in no log line or report.
+    void RequestSubscribeEvent(const std::string& key, const std::string& token, bool regist,
+                               std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "060007" then "050001": sends the amount of the asset group (2 rubies, 3 tickets) to the
+    // partner, with a menu-present server-log record of the current context; on success the
+    // user status is applied before onSuccess.
+    void RequestPresentAsset(const std::string& partnerMatchingIdentifier, std::int32_t dramaId,
+                             std::int32_t assetGroupId, std::int32_t presentNum,
+                             std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "050037": the token with which the voice-chat client joins the channel, for the user id
+    // of the user status; onSuccess receives none when the answer has none.
+    void RequestAgoraVoiceToken(const std::string& channelName,
+                                std::function<void(const std::optional<std::string>&)> onSuccess,
+                                std::function<void()> onFailure);
+    // "010003": the address of the app's store page; onSuccess receives "" when the answer has
+    // none.
+    void RequestStoreUrl(std::function<void(const std::string&)> onSuccess, std::function<void()> onFailure);
 
     // Questionnaires.
     // "010011": onSuccess receives the answer's questionnaire, or none when the answer has none.
@@ -324,6 +371,39 @@ public:
                                     std::function<void()> onFailure);
 
     // Developer operations (developer builds only).
+#if SORVANE_DEVELOPER_BUILD
+    // "012001": the server resets the user. The answer is not read.
+    void RequestDebugInit(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "012002" then "050001": the user's assets are reset; the user status is applied.
+    void RequestDebugAssetInit(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // "012003" then "050001": grants `assetNum` of the asset (DebugRubyAssetId and its
+    // neighbours); the user status is applied.
+    void RequestDebugAssetGrant(std::int32_t assetId, std::int32_t assetNum, std::function<void()> onSuccess,
+                                std::function<void()> onFailure);
+    // "012004": onSuccess receives the package names. An answer without the list calls neither
+    // callback.
+    void RequestDebugPackageList(std::function<void(const std::vector<std::string>&)> onSuccess,
+                                 std::function<void()> onFailure);
+    // "012005" with "010009" and "050019": the player's story moves to the chapter; the player
+    // data, then the players' scenario saves are applied (both read before either is).
+    void RequestDebugChapterJump(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId,
+                                 const GroupScenarioIdentity& identity, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure);
+    // "012007" with "010009": the endings are opened; the player data is applied.
+    void RequestDebugEndingOpen(std::int32_t dramaId, const std::vector<std::int32_t>& endingIds,
+                                const GroupScenarioIdentity& identity, std::function<void()> onSuccess,
+                                std::function<void()> onFailure);
+    // "012006", "012007", "012008", "010009", "050019": only the listed endings stay open and the
+    // drama is made ready to go back to the title; the player data is applied.
+    void RequestDebugTrueEndingOnlyOpenAndPrepareJumpTitle(std::int32_t dramaId,
+                                                           const std::vector<std::int32_t>& endingIds,
+                                                           const GroupScenarioIdentity& identity,
+                                                           std::function<void()> onSuccess,
+                                                           std::function<void()> onFailure);
+    // "012009": the drama's questionnaire answers are cleared. The answer is not read.
+    void RequestClearQuestionnaire(std::int32_t dramaId, std::function<void()> onSuccess,
+                                   std::function<void()> onFailure);
+#endif
 
     // A success handler that reads nothing of the answer and runs onSuccess when given.
     static ApiSuccessHandler AnswerIgnored(std::function<void()> onSuccess);

@@ -41,6 +41,22 @@ def frame(x, y):
     return (0, 0, 0, 0)
 
 
+def guide(smile):
+    """The questionnaire's guide character, 32 x 32: a round face on a clear field, its mouth
+    flat (normal) or curved up (smile)."""
+    def pixel(x, y):
+        dx, dy = x - 15.5, y - 15.5
+        if dx * dx + dy * dy > 15 * 15:
+            return (0, 0, 0, 0)
+        if y in (11, 12) and x in (10, 11, 20, 21):
+            return (40, 40, 60, 255)
+        mouth = 21 - (1 if abs(dx) > 4 else 0) if smile else 21
+        if y == mouth and abs(dx) <= 6 and (smile or abs(dx) <= 4):
+            return (160, 50, 60, 255)
+        return (250, 214, 170, 255)
+    return pixel
+
+
 def wav(seconds=0.25, rate=22050, freq=880.0):
     """A 16-bit mono chime that fades out."""
     count = int(seconds * rate)
@@ -392,6 +408,13 @@ def localised_texts():
         ("GSD14_G01_DLG_9_DESC", "The episode starts again from its beginning. Your progress in it is lost."),
         ("GSD14_G01_DLG_9_BUTTON_OK", "Start again"),
         ("COMMON_CLOSE_BUTTON", "Close"),
+        ("COMMON_START_BUTTON", "Start"),
+        ("COMMON_NEXT_BUTTON", "Next"),
+        ("COMMON_FINISH_BUTTON", "Finish"),
+        ("COMMON_SKIP_BUTTON", "Skip"),
+        ("GSD19_START_MESSAGE", "Before you begin, would you answer a few short questions? It helps us make the stories better."),
+        ("GSD19_END_MESSAGE", "Thank you for your answers!"),
+        ("GSD19_FREE_TEXT_PLACEHOLDER", "Type your answer"),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:
@@ -411,6 +434,11 @@ def main():
     mia_character()
     canvas_stage()
     localised_texts()
+    for name, smile in (("normal", False), ("smile", True)):
+        path = os.path.join(HERE, "..", "resources", "UI", "Questionnaire", "img_questionnaire_avatar_%s.png" % name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(png(32, 32, guide(smile)))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
+#include "tools/standin/StandinPersist.h"
 #include "tools/standin/StandinServerLog.h"
 
 namespace standin {
@@ -129,12 +130,30 @@ platform::Status Expect(const Value& call, const char* key, bool (Value::*is)() 
     return platform::MakeError(platform::ErrorCode::Format, std::string("\"") + key + "\" is not " + kind);
 }
 
+// Whether the server holds a save of the drama for the player: a story slot save, or the
+// player's own scenario save.
+bool HoldsSaveOf(const StandinState& state, std::int32_t drama) {
+    for (const auto& [key, save] : state.Catalogue.Saves)
+        if (std::get<0>(key) == drama) return true;
+    const auto saves = state.GroupEpisodes.ScenarioSaves.find(drama);
+    if (saves == state.GroupEpisodes.ScenarioSaves.end()) return false;
+    const std::string* own = state.UserStatus["matching_identifier"].GetString();
+    for (const Value& save : saves->second)
+        if (own && save["matching_identifier"].AsString() == *own) return true;
+    return false;
+}
+
 // "010008", solo form (the group form is answered by the group episode handlers): the
-// player's record.
+// player's record; "is_exist_scenario_save_data" is also true once the player has a save of
+// the drama, so a returning player is not asked for a name again.
 platform::Result<Value> RoomConfirm(const Value& call, StandinState& state) {
     for (const char* key : {"drama_id", "app_version", "os_type"})
         if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
-    return state.RoomConfirm;
+    const auto drama = platform::Text::ParseInt(call["drama_id"].AsString());
+    if (!drama || !state.RoomConfirm.IsMap() || !HoldsSaveOf(state, *drama)) return state.RoomConfirm;
+    Value answer = state.RoomConfirm;
+    answer.Set("is_exist_scenario_save_data", Value(true));
+    return answer;
 }
 
 // "010010": the avatar choice is recorded; the client reads nothing of the answer.
@@ -241,13 +260,16 @@ StandinHandlers::StandinHandlers() {
     AddGameOverHandlers(*this);
     AddLoginHandlers(*this);
     // Endings.
+    AddEndingHandlers(*this);
 
     // Account operations.
+    AddAccountHandlers(*this);
 
     // Questionnaires.
     AddQuestionnaireHandlers(*this);
 
     // Developer operations.
+    AddDebugHandlers(*this);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
@@ -279,6 +301,7 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
     if (auto st = read("login.json", login); !st) return st;
     if (!login.IsNil())
         if (auto st = SeedLogin(m_state.Login, login); !st) return st;
+    if (auto st = ReadStateFile(folder / "player.json", m_state); !st) return st;
     return read("languages.json", m_state.Languages);
 }
 

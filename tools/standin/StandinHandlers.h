@@ -14,7 +14,10 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "tools/standin/StandinAccount.h"
 #include "tools/standin/StandinChapterEnd.h"
+#include "tools/standin/StandinDebug.h"
+#include "tools/standin/StandinEndings.h"
 #include "tools/standin/StandinGameOver.h"
 #include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinLogin.h"
@@ -65,13 +68,16 @@ struct StandinState {
     StandinGameOver GameOver = DemoGameOver();  // the game-over prices and the calls paid
     StandinLogin Login = DemoLogin();           // the login's answers, accounts and push tokens
     // Endings.
+    StandinEndings Endings = DemoEndings();  // the ending lists, and the endings opened and lists seen
 
     // Account operations.
+    StandinAccount Account = DemoAccount();  // partners' users, e-mail, stamps, subscriptions, presents
 
     // Questionnaires.
     StandinQuestionnaires Questionnaires = DemoQuestionnaires();  // the questions, answered ids and answers
 
     // Developer operations.
+    StandinDebug Debug;  // the developer switch, the start's user status and the calls received
 
 
     // The "070002" text lists ([key, text] pairs) by language id.
@@ -87,7 +93,8 @@ public:
     StandinHandlers();
 
     // Reads "user_status.json", "languages.json", "room_confirm.json", "shop.json" (its
-    // "products" and "exchanges") and "login.json" of the folder when present.
+    // "products" and "exchanges"), "login.json" and "player.json" (in the state file's form,
+    // tools/standin/StandinPersist.h) of the folder when present.
     platform::Status Seed(const std::filesystem::path& folder);
     void SetHandler(const std::string& apiId, CallHandler handler) { m_table[apiId] = std::move(handler); }
     bool HasHandler(const std::string& apiId) const { return m_table.count(apiId) > 0; }
@@ -103,6 +110,8 @@ public:
     Reply Batch(const std::string& authorization, const std::string& body);
 
     StandinState& State() { return m_state; }
+    // Answers the developer operations ("0120xx") from now on, or refuses them again.
+    void SetDeveloper(bool on);
 
     // JSON to Value: integers as int32 when they fit, else int64; other numbers as doubles.
     static platform::Value FromJson(const std::string& text, bool& ok);

@@ -50,6 +50,8 @@ Result<Value> Account(const Value& call, StandinState& state) {
     auto account = Text(call, "account_id");
     if (!account) return account.Err();
     Keep(state.Login.Accounts, std::move(*account));
+    // From its first login on, the server knows the user: later tokens answer "is_init" 1.
+    state.IsInit = 1;
     return state.Login.LoginBonus;
 }
 

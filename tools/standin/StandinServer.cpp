@@ -7,6 +7,8 @@
 #include <arpa/inet.h>
 
 #include "platform/formats/MsgPack.h"
+#include "platform/log/Log.h"
+#include "tools/standin/StandinPersist.h"
 
 namespace standin {
 
@@ -133,6 +135,7 @@ ServedReply StandinServer::Serve(const HttpRequest& req) {
         } else {
             const std::string* authorization = req.Find("Authorization");
             reply = m_handlers.Batch(authorization ? *authorization : std::string(), req.Body);
+            WriteKeptState();
         }
     }
     if (const auto& script = served.Script) {
@@ -231,6 +234,46 @@ std::vector<std::vector<std::string>> StandinServer::BatchIdsSince(std::uint64_t
 void StandinServer::WithHandlers(const std::function<void(StandinHandlers&)>& f) {
     std::lock_guard lock(m_mutex);
     f(m_handlers);
+}
+
+platform::Status StandinServer::KeepStateIn(const std::filesystem::path& file) {
+    std::lock_guard lock(m_mutex);
+    m_stateFile = file;
+    const platform::Status read = ReadStateFile(file, m_handlers.State());
+    m_moveBrokenAside = !read;
+    auto text = KeptStateText(m_handlers.State());
+    m_keptText = text ? *text : std::string();
+    return read;
+}
+
+void StandinServer::WriteKeptState() {
+    if (m_stateFile.empty()) return;
+    auto text = KeptStateText(m_handlers.State());
+    if (!text) {
+        platform::log::Log::Error("The state is not kept in {}: {}", m_stateFile.string(), text.Message());
+        return;
+    }
+    if (*text == m_keptText) return;
+    if (m_moveBrokenAside) {
+        std::filesystem::path aside = m_stateFile;
+        aside += ".broken";
+        std::error_code ec;
+        std::filesystem::rename(m_stateFile, aside, ec);
+        if (ec && std::filesystem::exists(m_stateFile)) {
+            platform::log::Log::Error(
+                "The broken state file {} cannot be moved aside ({}); it is left as it is",
+                m_stateFile.string(), ec.message());
+            return;
+        }
+        m_moveBrokenAside = false;
+        if (!ec) platform::log::Log::Warning("The broken state file is kept as {}", aside.string());
+    }
+    if (auto written = WriteStateFile(m_stateFile, *text); !written) {
+        platform::log::Log::Error("The state file {} was not written: {}", m_stateFile.string(),
+                                  written.Message());
+        return;
+    }
+    m_keptText = std::move(*text);
 }
 
 std::chrono::steady_clock::duration StandinServer::IdleFor() const {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -110,9 +111,17 @@ public:
     // Time since the last request (or the start).
     std::chrono::steady_clock::duration IdleFor() const;
 
+    // Keeps the returning player's part of the state (tools/standin/StandinPersist.h) in the
+    // file: read now over the seeded state, written atomically after each batch that changed
+    // it. A broken file is the error: the state stays as seeded, and the file is moved aside to
+    // "<file>.broken" before the first write, so what it held is not lost.
+    platform::Status KeepStateIn(const std::filesystem::path& file);
+
 private:
     void Answer(const HttpRequest& request, HttpReply& out);
     void Record(const HttpRequest& request);
+    // Writes the kept state when it differs from what the file holds; under m_mutex.
+    void WriteKeptState();
 
     StandinLimits m_limits;
     std::unique_ptr<HttpListener> m_listener;
@@ -127,6 +136,9 @@ private:
     int m_port = 0;
     std::string m_host;
     bool m_inProcess = false;
+    std::filesystem::path m_stateFile;  // empty: the state is not kept
+    std::string m_keptText;             // what the state file holds (or held when read)
+    bool m_moveBrokenAside = false;
 };
 
 }  // namespace standin

@@ -1,8 +1,10 @@
 // sorvane-standin-server: the stand-in API server on a loopback address. It answers the token
 // grant and the batch endpoint from state kept in memory (seeded from the JSON files of
-// --seed), writes its port to --port-file, prints the call ids of each batch it answered
+// --seed; with --state-file the returning player's part of it is read from and kept in that
+// file), writes its port to --port-file, prints the call ids of each batch it answered
 // ("calls: 050020 050030"), and stops on SIGINT/SIGTERM, after --exit-when-idle seconds without
-// a request, or with --exit-with-parent once the process that started it is gone.
+// a request, or with --exit-with-parent once the process that started it is gone. With
+// --developer it also answers the developer operations ("0120xx"), which it refuses otherwise.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -30,29 +32,45 @@ int main(int argc, char** argv) {
     std::string store;
     std::string keys;
     std::string minAppVersion;
+    std::string stateFile;
     double idleSeconds = 0;
     bool withParent = false;
+    bool developer = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
                 "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR] [--min-app-version V]\n"
+                "  [--state-file FILE] [--developer]\n"
                 "  --listen          loopback HOST:PORT to bind, PORT from 0 to 65535 (0 picks a free "
                 "one; default 127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
-                "  --seed            folder of user_status.json and languages.json\n"
+                "  --seed            folder of user_status.json, languages.json, login.json, shop.json\n"
+                "                    and player.json\n"
+                "  --state-file      file the player's state is kept in between runs (known, the\n"
+                "                    tutorial, the questionnaires answered, the name, the saves): read\n"
+                "                    at the start over the seed, rewritten after each batch that\n"
+                "                    changed it; a broken one is reported, kept as FILE.broken and\n"
+                "                    the seed is used\n"
                 "  --store           folder served by GET under /store/ (the content packs)\n"
                 "  --keys            folder of the content build's manifest keys (<package>.key); the\n"
                 "                    demo drama's manifest is then served under its key\n"
                 "  --exit-when-idle  stop after this many seconds without a request (0: never)\n"
                 "  --exit-with-parent  stop when the process that started this one ends\n"
                 "  --min-app-version the group room confirmation names the devices below this version\n"
-                "                    (dotted numbers) as the ones to update\n");
+                "                    (dotted numbers) as the ones to update\n"
+                "  --developer       answer the developer operations (user and asset resets, grants,\n"
+                "                    chapter jumps, ending opens, questionnaire resets), which are refused\n"
+                "                    without it\n");
             return 0;
         }
         if (arg == "--exit-with-parent") {
             withParent = true;
+            continue;
+        }
+        if (arg == "--developer") {
+            developer = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -70,6 +88,8 @@ int main(int argc, char** argv) {
             store = value;
         } else if (arg == "--keys") {
             keys = value;
+        } else if (arg == "--state-file") {
+            stateFile = value;
         } else if (arg == "--min-app-version") {
             if (!standin::CompareVersions(value, "0")) {
                 std::fprintf(stderr, "--min-app-version needs numbers joined by \".\"\n");
@@ -121,6 +141,8 @@ int main(int argc, char** argv) {
     server.WithHandlers([&](standin::StandinHandlers& h) {
         seeded = h.Seed(seed);
         h.State().GroupEpisodes.MinimumAppVersion = minAppVersion;
+        // After the seed: the user reset goes back to the seeded user status.
+        h.SetDeveloper(developer);
     });
     if (!seeded) {
         std::fprintf(stderr, "seed: %s\n", seeded.Message().c_str());
@@ -154,6 +176,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!stateFile.empty())
+        if (auto kept = server.KeepStateIn(stateFile); !kept)
+            std::fprintf(stderr, "state file: %s; the seed's state is used\n", kept.Message().c_str());
     standin::SetServerLogPrinter([](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -1,7 +1,8 @@
 // The stand-in server program: it binds loopback only, refuses a port it cannot bind as given
 // and a minimum application version that is no dotted number,
 // writes the port it took to its port file, answers the token grant over HTTP and stops by
-// itself once idle, and once the script that started it is killed. Every server started here
+// itself once idle, and once the script that started it is killed. It starts from its state
+// file, or from the seed when the file is broken. Every server started here
 // is stopped by its process id on every path.
 #ifdef SORVANE_STANDIN_TOOL
 
@@ -72,21 +73,19 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
     return size * count;
 }
 
-TEST(StandinProgram, ServesTheTokenGrantOnItsPortAndStopsWhenIdle) {
-    const auto dir = std::filesystem::temp_directory_path() / ("standin-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string portFile = (dir / "port").string();
-    Child server = Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1"});
-    ASSERT_GT(server.Pid, 0);
+// The port the program wrote to its port file within four seconds; empty when none came.
+std::string WaitForPort(const std::string& portFile) {
     std::string port;
     for (int i = 0; i < 200 && port.empty(); ++i) {
         std::ifstream(portFile) >> port;
         if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_FALSE(port.empty());
+    return port;
+}
 
+// A password grant over HTTP: whether it was answered, with the headers and the body.
+bool PostTokenGrant(const std::string& port, std::string& headers, std::string& body) {
     CURL* curl = curl_easy_init();
-    std::string body, headers;
     const std::string url = "http://127.0.0.1:" + port + "/oauth/token";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
@@ -99,12 +98,68 @@ TEST(StandinProgram, ServesTheTokenGrantOnItsPortAndStopsWhenIdle) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    ASSERT_EQ(code, CURLE_OK);
+    return code == CURLE_OK;
+}
+
+TEST(StandinProgram, ServesTheTokenGrantOnItsPortAndStopsWhenIdle) {
+    const auto dir = std::filesystem::temp_directory_path() / ("standin-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string portFile = (dir / "port").string();
+    Child server = Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1"});
+    ASSERT_GT(server.Pid, 0);
+    const std::string port = WaitForPort(portFile);
+    ASSERT_FALSE(port.empty());
+
+    std::string body, headers;
+    ASSERT_TRUE(PostTokenGrant(port, headers, body));
     EXPECT_NE(headers.find("X-Status: 1"), std::string::npos) << headers;
     EXPECT_NE(body.find("\"access_token\""), std::string::npos) << body;
 
     EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
     std::filesystem::remove_all(dir);
+}
+
+TEST(StandinProgram, StartsFromItsStateFileOrFromTheSeedWhenTheFileIsBroken) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* isInit;   // as the token answer shows it
+        const char* printed;  // on the error output; null: nothing about the state
+    };
+    const Case cases[] = {
+        {"a returning player", R"({"version": 1, "is_init": 1, "finished_tutorial": true})", "\"is_init\":1",
+         nullptr},
+        {"a broken file", R"({"version": 1, "is_init)", "\"is_init\":0", "state file: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("standin-state-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string portFile = (dir / "port").string();
+        const std::string stateFile = (dir / "state.json").string();
+        const std::string errFile = (dir / "stderr").string();
+        std::ofstream(stateFile) << c.file;
+        Child server = Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1",
+                              "--state-file", stateFile},
+                             errFile);
+        ASSERT_GT(server.Pid, 0);
+        const std::string port = WaitForPort(portFile);
+        ASSERT_FALSE(port.empty());
+        std::string body, headers;
+        ASSERT_TRUE(PostTokenGrant(port, headers, body));
+        EXPECT_NE(body.find(c.isInit), std::string::npos) << body;
+        EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
+        std::stringstream err;
+        err << std::ifstream(errFile).rdbuf();
+        if (c.printed) {
+            EXPECT_NE(err.str().find(c.printed), std::string::npos) << err.str();
+            EXPECT_NE(err.str().find(stateFile), std::string::npos) << err.str();
+        } else {
+            EXPECT_EQ(err.str().find("state file"), std::string::npos) << err.str();
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(StandinProgram, RefusesAnAddressThatIsNotLoopback) {
