@@ -303,14 +303,9 @@ void FirstQuestionnairePageWindow::ExecuteAfterOneFrame() {
     TRUIWindow::ExecuteAfterOneFrame();
     const std::optional<std::any> value = Data().GetItem(KeyQuestionnaireResponse);
     if (!value) return;
-    if (const auto* held = std::any_cast<std::shared_ptr<QuestionnaireData>>(&*value); held && *held) {
-        // A page that started on the questionnaire held before starts again on this one.
-        if (*held != questionnaire && (state == State::Init || state == State::Wait)) {
-            state = State::Idle;
-            pageIndex = -1;
-        }
+    if (const auto* held = std::any_cast<std::shared_ptr<QuestionnaireData>>(&*value); held && *held)
         questionnaire = *held;
-    } else
+    else
         Log::Error("FirstQuestionnairePage: \"{}\" holds no questionnaire", KeyQuestionnaireResponse);
 }
 

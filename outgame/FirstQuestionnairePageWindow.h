@@ -7,6 +7,7 @@
 // user folder and sent again by ResendKeptAnswers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,9 +112,10 @@ public:
     // are kept in the user folder for ResendKeptAnswers.
     static platform::routine::Routine SendAnswerQuestionnaire(std::shared_ptr<QuestionnaireData> data,
                                                               std::function<void(bool sent)> callback);
-    // Sends the answers kept by a failed SendAnswerQuestionnaire once more, one after the other,
-    // and forgets those the server took; done runs when all have been tried (at once when none
-    // is kept). A kept file that does not read is logged and removed.
+    // Sends the answers kept by a failed SendAnswerQuestionnaire once more, one after the other
+    // (the login chain calls it at the start-up login's end), and forgets those the server took;
+    // answers refused at MaxResendAttempts starts are dropped (logged). done runs when all have
+    // been tried, at once when none is kept. A kept file that does not read is logged and removed.
     static void ResendKeptAnswers(std::function<void()> done);
 
     // The kept file's path, and the answers it holds in the order they were kept (none for a

@@ -198,17 +198,21 @@ TEST_F(DebugApi, TheChapterJumpMovesThePlayersSaveAndAppliesItWithThePlayerData)
 TEST_F(DebugApi, TheEndingOpensOpenTheirEndingsAndTheTrueEndingFormLeavesOnlyItsOwn) {
     ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestDebugEndingOpen(1, {2}, solo, ok, failed); }), "ok");
     EXPECT_EQ(LastBatchIds(), (std::vector<std::string>{"012007", "010009"}));
-    ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestDebugEndingOpen(1, {4, 2}, solo, ok, failed); }), "ok");
-    EXPECT_EQ(OpenEndings(), (std::vector<std::int32_t>{2, 4}));
+    ASSERT_EQ(Run([&](auto ok, auto failed) { Api->RequestDebugEndingOpen(1, {3, 2}, solo, ok, failed); }), "ok");
+    EXPECT_EQ(OpenEndings(), (std::vector<std::int32_t>{2, 3}));
     EXPECT_FALSE(Users->PlayerData->IsClear);
 
     ASSERT_EQ(Run([&](auto ok, auto failed) {
-                  Api->RequestDebugTrueEndingOnlyOpenAndPrepareJumpTitle(1, {3}, solo, ok, failed);
+                  Api->RequestDebugTrueEndingOnlyOpenAndPrepareJumpTitle(1, {1}, solo, ok, failed);
               }),
               "ok");
     EXPECT_EQ(LastBatchIds(), (std::vector<std::string>{"012006", "012007", "012008", "010009", "050019"}));
-    EXPECT_EQ(OpenEndings(), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(OpenEndings(), (std::vector<std::int32_t>{1}));
     EXPECT_TRUE(Users->PlayerData->IsClear) << "the drama is ready for its title";
+
+    EXPECT_EQ(Run([&](auto ok, auto failed) { Api->RequestDebugEndingOpen(1, {9}, solo, ok, failed); }), "failed")
+        << "an ending the drama does not have";
+    EXPECT_EQ(OpenEndings(), (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(DebugApi, TheUserResetTakesBackTheGrantsTheJumpAndTheOpenedEndings) {

@@ -233,6 +233,35 @@ TEST_F(QuestionnairePageTest, TheNavigationShowsTheLabelsDotsAndButtonsOfEachPag
     }
 }
 
+// The login chain opens the page before the questionnaire has come and hands it over by opening
+// the page again; a later questionnaire starts again on its own introduction.
+TEST_F(QuestionnairePageTest, OpenedWithoutAQuestionnaireThePageWaitsUntilOneIsHandedOver) {
+    game::UIManager::ChangeWindow(PagePath, nullptr, nullptr);
+    Frames(5);
+    auto* page = dynamic_cast<FirstQuestionnairePageWindow*>(game::UIManager::GetActiveWindow());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->State(), QuestionnairePageState::Idle);
+    for (const char* part :
+         {"SafeArea/Lower/NextButton", "SafeArea/Upper/SkipButton", "SafeArea/Middle/StartText"})
+        EXPECT_FALSE(Shown(*page, part)) << part;
+
+    for (int questionId : {2, 1}) {
+        SCOPED_TRACE("questionnaire " + std::to_string(questionId));
+        ASSERT_EQ(Open(ThreePages(questionId)), page) << "the same page";
+        EXPECT_EQ(page->State(), QuestionnairePageState::Wait);
+        EXPECT_EQ(page->PageIndex(), -1);
+        EXPECT_EQ(page->Questionnaire()->QuestionId, questionId);
+        EXPECT_EQ(NextLabel(*page), "Start");
+        EXPECT_TRUE(Shown(*page, "SafeArea/Middle/StartText"));
+        EXPECT_EQ(Shown(*page, "SafeArea/Upper/SkipButton"), questionId != 1);
+        if (questionId == 2) {
+            ASSERT_TRUE(TapObject("SkipButton"));
+            ASSERT_TRUE(RunToClose(*page));
+        }
+    }
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(QuestionnairePageTest, AMultipleChoiceLimitLocksTheOptionsLeftOnceReached) {
     struct Case {
         int param;

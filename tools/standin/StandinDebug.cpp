@@ -46,6 +46,19 @@ Result<std::vector<std::int32_t>> EndingIds(const Value& call) {
     return ids;
 }
 
+// Every id is an ending of the drama's list (StandinState::Endings).
+platform::Status CheckEndingsOf(const Value& call, const StandinState& state, std::int32_t drama,
+                                const std::vector<std::int32_t>& ids) {
+    const auto list = state.Endings.Lists.find(drama);
+    if (list == state.Endings.Lists.end()) return Bad(call, "drama " + std::to_string(drama) + " has no endings");
+    for (std::int32_t id : ids) {
+        const auto same = [id](const StandinEnding& ending) { return ending.EndingId == id; };
+        if (std::none_of(list->second.begin(), list->second.end(), same))
+            return Bad(call, "drama " + std::to_string(drama) + " has no ending " + std::to_string(id));
+    }
+    return {};
+}
+
 // The player data "010009" answers, made a map when it is none.
 Value& PlayerData(StandinState& state) {
     Value* player = state.RoomConfirm.IsMap() ? state.RoomConfirm.Find("player_data") : nullptr;
@@ -98,6 +111,8 @@ Result<Value> ResetUser(const Value&, StandinState& state) {
     state.Catalogue.EndedChapters.clear();
     state.ChapterEnd.Cleared.clear();
     state.ChapterEnd.Paid.clear();
+    state.Account.TimeStamps.clear();
+    state.Account.Subscriptions.clear();
     Value& player = PlayerData(state);
     player.Set("end_flags", Value(""));
     player.Set("chapter_flags", Value(""));
@@ -173,12 +188,14 @@ Result<Value> CloseEndings(const Value& call, StandinState& state) {
 // "012007": the endings are opened (each once, in the order first opened). The plain form names
 // the player; the true-ending form leaves the key out.
 Result<Value> OpenEndings(const Value& call, StandinState& state) {
-    if (auto drama = DecimalText(call, "drama_id"); !drama) return drama.Err();
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
     if (call.Find("player_id"))
         if (auto player = DecimalText(call, "player_id"); !player) return player.Err();
     if (auto st = CheckPartners(call); !st) return st.Err();
     auto ids = EndingIds(call);
     if (!ids) return ids.Err();
+    if (auto st = CheckEndingsOf(call, state, *drama, *ids); !st) return st.Err();
     const Value* opened = PlayerData(state).Find("open_ending_ids");
     ValueArray list = opened && opened->IsArray() ? opened->AsArray() : ValueArray{};
     for (std::int32_t id : *ids) {
@@ -237,6 +254,18 @@ void AddDebugHandlers(StandinHandlers& handlers) {
     handlers.SetHandler("012007", DeveloperOnly(OpenEndings));
     handlers.SetHandler("012008", DeveloperOnly(PrepareTitle));
     handlers.SetHandler("012009", DeveloperOnly(ClearQuestionnaires));
+    // The chapter jump's "010009" names the partners as a list and the drama as text, without
+    // the player; it answers the same player record.
+    handlers.SetHandler(
+        "010009", [playerData = handlers.Handler("010009")](const Value& call, StandinState& s) -> Result<Value> {
+            if (!playerData) return Bad(call, "no player records");
+            if (!call.Find("partner_matching_identifiers") || call.Find("player_id") || !call["drama_id"].IsString())
+                return playerData(call, s);
+            if (auto st = CheckPartners(call); !st) return st.Err();
+            Value withoutPartners = call;
+            withoutPartners.GetMap()->Erase("partner_matching_identifiers");
+            return playerData(withoutPartners, s);
+        });
 }
 
 }  // namespace standin

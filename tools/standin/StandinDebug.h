@@ -2,9 +2,11 @@
 // started as a developer server (--developer, or StandinHandlers::SetDeveloper in tests); any
 // other server refuses them, which fails the batch. They change the stand-in's own state: the
 // user reset (the user status the server had when it became a developer server, no saves, no
-// opened endings, no cleared chapters, no questionnaire answers, a new user again), the asset
+// opened endings, no cleared chapters, no event time stamps or push subscriptions, no
+// questionnaire answers, the tutorial as at the start, a new user again), the asset
 // reset and grant, the package list, the chapter jump of the player's scenario save, the ending
-// opens (the player data "010009" answers with) and the questionnaire reset.
+// opens (of endings in the drama's list, into the player record "010009" answers with, which
+// the ending calls share) and the questionnaire reset.
 #pragma once
 
 #include <cstdint>

@@ -125,13 +125,13 @@ void AddEndingHandlers(StandinHandlers& handlers) {
     handlers.SetHandler("050023", EndingList);
     handlers.SetHandler("050025", OpenEnding);
     handlers.SetHandler("050024", DisplayedEndingList);
-    // The list-seen batch's "010009" names the partners and the player, and the drama as an
-    // integer; it answers the same player record.
+    // The list-seen batch's "010009" alone names the drama as an integer, with the partner list
+    // and the player; it answers the same player record as the other forms.
     handlers.SetHandler(
         "010009",
         [playerData = handlers.Handler("010009")](const Value& call, StandinState& s) -> Result<Value> {
             if (!playerData) return Bad(call, "no player records");
-            if (!call.Find("partner_matching_identifiers")) return playerData(call, s);
+            if (!call["drama_id"].IsInteger()) return playerData(call, s);
             if (auto partners = Texts(call, "partner_matching_identifiers"); !partners) return partners.Err();
             if (auto player = Integer(call, "player_id"); !player) return player.Err();
             auto drama = Integer(call, "drama_id");

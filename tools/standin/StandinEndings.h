@@ -4,7 +4,7 @@
 // player's record; and the list seen ("050024"), which clears the record's new-ending mark.
 // The player's record is the room confirmation's "player_data" (StandinState::RoomConfirm),
 // which the "010009" answer and the chapter end share; "010009" is also read in the form the
-// list-seen batch sends (partner list, and the player and drama as integers).
+// list-seen batch sends (the drama as an integer, with the partner list and the player).
 #pragma once
 
 #include <cstdint>

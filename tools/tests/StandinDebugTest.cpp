@@ -1,9 +1,10 @@
 // The stand-in's developer operations, straight through its handlers: a server that is not a
 // developer server refuses every one of them and changes nothing; a developer server answers
 // the calls of the client's form and refuses keys of the wrong kind, an asset it does not
-// grant and a balance it cannot hold; the grants and resets change the balances, the chapter
-// jump and the title preparation move only the player's own save, the ending opens change what
-// "010009" answers, and the user reset takes all of it back.
+// grant, an ending its drama's list lacks and a balance it cannot hold; the grants and resets
+// change the balances, the chapter jump and the title preparation move only the player's own
+// save, the ending opens change what "010009" answers (also in the jump's form of it), the
+// questionnaire reset asks the questionnaires again, and the user reset takes all of it back.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -104,6 +105,8 @@ TEST_F(StandinDebug, CallsOfTheWrongFormAreRefusedAndChangeNothing) {
             "partner_matching_identifiers": []})",
         R"({"id": "012007", "drama_id": "1", "ending_ids": "2", "partner_matching_identifiers": []})",
         R"({"id": "012007", "drama_id": "1", "ending_ids": [2, "3"], "partner_matching_identifiers": []})",
+        R"({"id": "012007", "drama_id": "1", "ending_ids": [2, 9], "partner_matching_identifiers": []})",
+        R"({"id": "012007", "drama_id": "2", "ending_ids": [2], "partner_matching_identifiers": []})",
         R"({"id": "012008", "drama_id": "1", "partner_matching_identifiers": [1]})",
         R"({"id": "012009", "drama_id": 1})",
     };
@@ -148,6 +151,7 @@ TEST_F(StandinDebug, GrantsAddToTheirBalanceAndTheResetsGoBackToTheStart) {
     h.State().ChapterEnd.Cleared.insert({1, 1, 1});
     h.State().Questionnaires.Answered = {1, 2};
     h.State().Login.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{0}));
+    h.State().Account.TimeStamps["last_login"] = 1700000000;
     ASSERT_TRUE(Call(R"({"id": "012001"})").IsMap());
     EXPECT_EQ(Status("ruby"), 15);
     EXPECT_EQ(Status("lang"), 1) << "the whole status as the server became a developer server";
@@ -156,6 +160,7 @@ TEST_F(StandinDebug, GrantsAddToTheirBalanceAndTheResetsGoBackToTheStart) {
     EXPECT_EQ(h.State().IsInit, 1);
     EXPECT_EQ(PlayerData()["open_ending_ids"], Json("[]"));
     EXPECT_TRUE(h.State().Questionnaires.Answered.empty());
+    EXPECT_TRUE(h.State().Account.TimeStamps.empty());
     EXPECT_EQ(h.State().Login.LoginBonus["is_finish_tutorial"].AsInt(), 1) << "as at the start";
 }
 
@@ -193,11 +198,11 @@ TEST_F(StandinDebug, TheJumpAndTheEndingCallsMoveOnlyThePlayersOwnRecords) {
         const char* call;
         const char* opened;
     } endings[] = {
-        {R"({"id": "012007", "drama_id": "1", "player_id": "101", "ending_ids": [2, 4],
+        {R"({"id": "012007", "drama_id": "1", "player_id": "101", "ending_ids": [2, 3],
              "partner_matching_identifiers": []})",
-         "[2, 4]"},
-        {R"({"id": "012007", "drama_id": "1", "ending_ids": [4, 1], "partner_matching_identifiers": []})",
-         "[2, 4, 1]"},
+         "[2, 3]"},
+        {R"({"id": "012007", "drama_id": "1", "ending_ids": [3, 1], "partner_matching_identifiers": []})",
+         "[2, 3, 1]"},
         {R"({"id": "012006", "drama_id": "1", "partner_matching_identifiers": []})", "[]"},
     };
     for (const auto& e : endings) {
@@ -205,6 +210,10 @@ TEST_F(StandinDebug, TheJumpAndTheEndingCallsMoveOnlyThePlayersOwnRecords) {
         ASSERT_TRUE(Call(e.call).IsMap());
         EXPECT_EQ(PlayerData()["open_ending_ids"], Json(e.opened));
     }
+
+    const Value jumpForm = Call(R"({"id": "010009", "partner_matching_identifiers": ["pa-1"], "drama_id": "1"})");
+    EXPECT_EQ(jumpForm["010009"], PlayerData()) << "the jump's form of the player data, the same record";
+    EXPECT_TRUE(Call(R"({"id": "010009", "partner_matching_identifiers": [7], "drama_id": "1"})").IsNil());
 
     ASSERT_TRUE(Call(kCalls[7]).IsMap());
     EXPECT_EQ(PlayerData()["is_clear"].AsInt(), 1);

@@ -143,12 +143,8 @@ TEST_F(StandinEndingsTest, TheListSeenClearsTheNewMarkAndItsPlayerDataTakesInteg
          }()},
         {"050024 without partners",
          CallMap("050024", {{"player_id", Value(std::int32_t{15})}, {"drama_id", Value("1")}})},
-        {"010009 of the list seen with the drama as text",
-         [&] {
-             Value call = player;
-             call.Set("drama_id", Value("1"));
-             return call;
-         }()},
+        {"010009 of the list seen without partners",
+         CallMap("010009", {{"player_id", Value(std::int32_t{15})}, {"drama_id", Value(std::int32_t{1})}})},
         {"010009 of the list seen with the player as text",
          [&] {
              Value call = player;
@@ -158,6 +154,13 @@ TEST_F(StandinEndingsTest, TheListSeenClearsTheNewMarkAndItsPlayerDataTakesInteg
     };
     for (const auto& c : refused) EXPECT_TRUE(Call(c.call).IsNil()) << c.name;
     EXPECT_EQ(h.State().Endings.Displayed.size(), 1u);
+
+    // The forms with the drama as text (the plain one, and the chapter jump's with a partner
+    // list) stay the player data's own.
+    for (const Value& call :
+         {CallMap("010009", {{"partner_matching_identifier", Value("ab")}, {"drama_id", Value("1")}}),
+          CallMap("010009", {{"partner_matching_identifiers", Partners({"ab"})}, {"drama_id", Value("1")}})})
+        EXPECT_EQ(Call(call)["010009"]["open_ending_ids"].ToString(), "[2]") << call.ToString();
 }
 
 }  // namespace
