@@ -539,6 +539,62 @@ elif ! no_x_server "$log" "play QTEs"; then
 fi
 rm -rf "$folders"
 
+# 6c. Chapter 2's three QTEs played in the window by injected input through SDL's queue, as a
+# mouse plays them, auto mode playing the rest: it leaves each QTE page to the input. Once a page
+# settles (and is screenshotted) and takes input, its input starts: one click on the timing dial
+# while the needle swings, 10 clicks on the rapid-tap gauge (its target, within its 5 s) a click
+# every 3 frames, and on the magic QTE a drag from its first target point to its second (the
+# item's (-180, 100) and (180, 100) from the middle, half size in the 540 x 960 window), traced
+# slowly with a rest on each end. Where the needle is when the click lands is up to timing, so
+# that QTE need only end; the other two end cleared, and the chapter goes on to the line of a win.
+log="$OUT/smoke-input-qte.log"
+lines="$OUT/smoke-input-qte.txt"
+folders=$(mktemp -d)
+rm -f "$OUT"/smoke-input-qte-*.png
+taps=()
+for ((i = 0; i < 10; i++)); do taps+=(--qte-click "barrage:270,480@$((1 + 3 * i))"); done
+if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+       --cache-dir "$folders/cache" --data-dir "$folders/data" --play "$ROOT/content/demo/2" --auto \
+       --qte-click timing:270,480@1 "${taps[@]}" --qte-drag magic:180,430:360,430@1 \
+       --screenshot-qte-pages "$OUT/smoke-input-qte-" --exit-after-frames 6000 >"$lines" 2>"$log"; then
+    rest="$(cat "$lines")"
+    missing=""
+    for line in "(narration): The lock clicks open." \
+                "QTE: timing" "Screenshot of the timing QTE: " "Injected input for the timing QTE" "QTE timing: " \
+                "QTE: barrage" "Screenshot of the barrage QTE: " "Injected input for the barrage QTE" \
+                "QTE barrage: cleared" \
+                "QTE: magic" "Screenshot of the magic QTE: " "Injected input for the magic QTE" "QTE magic: cleared" \
+                "(narration): Well played." "Mia: That was fun. Good night." "Chapter ended: END"; do
+        case $rest in
+            *"$line"*) rest=${rest#*"$line"} ;;
+            *) missing="$line"; break ;;
+        esac
+    done
+    if [[ -z "$missing" ]] && grep -qE "^QTE timing: (cleared|missed)$" "$lines"; then
+        pass "injected clicks and a drag played chapter 2's three QTEs to the chapter's next line ($(grep "^QTE timing: " "$lines"))"
+    else
+        fail "chapter 2's QTEs by injected input: \"${missing:-QTE timing: cleared or missed}\" is missing or out of order" "$lines"
+    fi
+    sized=0
+    for kind in timing barrage magic; do
+        for shot in "$OUT"/smoke-input-qte-*-"$kind".png; do
+            [[ "$(size_of "$shot")" == "size 540 960" ]] && sized=$((sized + 1))
+        done
+    done
+    if ((sized == 3)); then
+        pass "each QTE page was screenshotted before its input: $(cd "$OUT" && echo smoke-input-qte-*.png)"
+        # The drag's end: the magic stage's second target point (light blue), before the drag.
+        expect_pixel "magic QTE before the drag: its second target point" \
+            "$(ls "$OUT"/smoke-input-qte-*-magic.png | head -n1)" 360,430 "116 181 232" 24
+    else
+        fail "$sized of the three QTE page screenshots before the input are 540 x 960 PNGs" "$lines"
+    fi
+    fail_on_errors "errors during chapter 2's QTEs by injected input" "$log"
+elif ! no_x_server "$log" "QTEs by injected input"; then
+    fail "sorvane --play content/demo/2 --auto --qte-click/--qte-drag under xvfb-run exited with an error" "$log"
+fi
+rm -rf "$folders"
+
 # 7. The program's own start through the stand-in server, in the window: the token, the episode
 # start, the keyed manifest and the packs from the object store, the chapter from its saved
 # command. The first run is clicked three times, a second apart and seconds after the chapter

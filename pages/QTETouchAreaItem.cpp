@@ -7,6 +7,20 @@ namespace game {
 
 using platform::loop::Input;
 
+namespace {
+
+// The touches that were down before this frame (held, or lifted in it). A touch that began in
+// this frame is a new press, also one that took the place of a finger lifted in the same
+// frame: then the count never fell, but the finger was lifted and pressed again.
+int HeldTouches(int touches) {
+    int held = 0;
+    for (int i = 0; i < touches; ++i)
+        if (Input::GetTouch(i).Phase != platform::loop::TouchPhase::Began) ++held;
+    return held;
+}
+
+}  // namespace
+
 void QTETouchAreaItem::Describe(platform::scene::Schema<QTETouchAreaItem>& s) {
     s.Field("touchTriggerCount", &QTETouchAreaItem::touchTriggerCount);
     s.Field("QteType", &QTETouchAreaItem::QteType);
@@ -24,7 +38,7 @@ void QTETouchAreaItem::Update() {
 
 void QTETouchAreaItem::UpdateTimingTouch(int touches) {
     if (touches == touchTriggerCount) {
-        const bool rising = !isTouching;
+        const bool rising = !isTouching || HeldTouches(touches) < touchTriggerCount;
         isTouching = true;
         if (rising && OnTouch) OnTouch();
     } else {
@@ -38,7 +52,7 @@ void QTETouchAreaItem::UpdateBarrageTouch(int touches) {
         return;
     }
     TouchPosition = Input::GetTouch(0).Position;
-    const bool rising = !isTouching;
+    const bool rising = !isTouching || HeldTouches(touches) < touchTriggerCount;
     isTouching = true;
     if (rising && OnTouch) OnTouch();
 }
@@ -51,7 +65,10 @@ void QTETouchAreaItem::UpdateMagicTouch(int touches) {
         return;
     }
     TouchPosition = Input::GetTouch(0).Position;
-    const bool landed = !isTouching;
+    // Lifted and pressed again within the frame: the trace ends and a new one begins.
+    const bool again = isTouching && HeldTouches(touches) == 0;
+    if (again && OnTouchUp) OnTouchUp();
+    const bool landed = !isTouching || again;
     isTouching = true;
     if (landed && OnTouch) OnTouch();
 }

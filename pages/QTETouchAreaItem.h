@@ -2,8 +2,9 @@
 // touches by its QteType: timing fires OnTouch on the frame the touch count becomes exactly
 // touchTriggerCount; rapid tap fires on the frame it reaches at least that many and keeps
 // TouchPosition at touch 0; magic tracks exactly one finger (OnTouch on landing, OnTouchUp on
-// lifting or a second finger). Holding a finger never repeats OnTouch. On the desktop the
-// mouse is one touch, so the templates set touchTriggerCount 1.
+// lifting or a second finger). Holding a finger never repeats OnTouch; a finger lifted and
+// pressed again within one frame (a fast click, or a slow frame) counts as lifted and landed
+// again. On the desktop the mouse is one touch, so the templates set touchTriggerCount 1.
 #pragma once
 
 #include <cstdint>

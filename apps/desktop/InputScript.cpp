@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -109,7 +110,7 @@ namespace {
 int EndFrame(const InputScript::Action& a) {
     switch (a.Type) {
         case InputScript::Action::Kind::Click: return a.Frame + 1;
-        case InputScript::Action::Kind::Drag: return a.Frame + InputScript::DragSteps + 1;
+        case InputScript::Action::Kind::Drag: return a.Frame + 2 * a.RestFrames + a.Steps + 1;
         case InputScript::Action::Kind::Type: break;
     }
     return a.Frame;
@@ -123,6 +124,23 @@ std::string Describe(const InputScript::Action& a) {
 }
 
 }  // namespace
+
+platform::Result<InputScript::QteAction> InputScript::ParseOnQte(const std::string& text, bool drag) {
+    const std::size_t colon = text.find(':');
+    const std::string kind = text.substr(0, colon);
+    if (colon == std::string::npos || (kind != "timing" && kind != "barrage" && kind != "magic"))
+        return MakeError(ErrorCode::InvalidArgument,
+                         "'" + text +
+                             "' does not start with the QTE it is for: timing:, barrage: or magic:");
+    auto action = drag ? ParseDrag(text.substr(colon + 1)) : ParseClick(text.substr(colon + 1));
+    if (!action) return action.Err();
+    if (drag) {
+        const float length = glm::length(glm::vec2(action->To - action->From));
+        action->Steps = std::max(DragSteps, static_cast<int>(std::ceil(length / QteDragStep)));
+        action->RestFrames = QteRestFrames;
+    }
+    return QteAction{kind, *action};
+}
 
 platform::Status InputScript::Add(const Action& action) {
     for (const Action& other : m_actions)
@@ -161,11 +179,11 @@ std::vector<SDL_Event> InputScript::EventsFor(int frame, std::uint32_t windowId)
         } else if (step == 0) {
             out.push_back(Motion(a.From, windowId));
             out.push_back(Button(true, a.From, windowId));
-        } else if (step >= 1 && step <= DragSteps) {
+        } else if (const int move = step - a.RestFrames; move >= 1 && move <= a.Steps) {
             const glm::vec2 p =
-                glm::vec2(a.From) + glm::vec2(a.To - a.From) * (static_cast<float>(step) / DragSteps);
+                glm::vec2(a.From) + glm::vec2(a.To - a.From) * (static_cast<float>(move) / a.Steps);
             out.push_back(Motion(glm::ivec2(glm::round(p)), windowId));
-        } else if (step == DragSteps + 1) {
+        } else if (step == 2 * a.RestFrames + a.Steps + 1) {
             out.push_back(Button(false, a.To, windowId));
         }
     }

@@ -23,6 +23,9 @@ namespace desktop {
 
 class InputScript {
 public:
+    // Motion steps of a --drag, one per frame between the press and the release.
+    static constexpr int DragSteps = 10;
+
     struct Action {
         enum class Kind { Click, Drag, Type };
         Kind Type = Kind::Click;
@@ -30,10 +33,15 @@ public:
         glm::ivec2 To{0};  // Drag only
         std::string Text;  // Type only: what is typed, as one text-input event
         int Frame = 1;     // the first frame (counted from 1) its events go into
+        int Steps = DragSteps;  // Drag only: its motion steps, one a frame
+        int RestFrames = 0;     // Drag only: frames held still on its first point and on its last
     };
 
-    // Motion steps of a drag, one per frame between the press and the release.
-    static constexpr int DragSteps = 10;
+    // A drag on a QTE is traced as a finger would: held still for QteRestFrames on its first
+    // point and on its last, and moved at most QteDragStep window points a frame (DragSteps
+    // steps at least), so the page sees it on every point it passes.
+    static constexpr int QteRestFrames = 3;
+    static constexpr float QteDragStep = 8.0f;
 
     // "X,Y@FRAME" (click) and "X1,Y1:X2,Y2@FRAME" (drag); coordinates 0..65535,
     // frames from 1.
@@ -41,6 +49,14 @@ public:
     static platform::Result<Action> ParseDrag(const std::string& text);
     // "TEXT@FRAME": TEXT (1 to 31 bytes of UTF-8, no '@') typed into the focused field.
     static platform::Result<Action> ParseType(const std::string& text);
+    // "KIND:ACTION": an action for the QTE page of KIND (timing, barrage or magic), its frames
+    // counted from the one after that page takes input; ACTION as ParseDrag (drag, then traced
+    // as a QTE's drag: see QteDragStep) or ParseClick reads it.
+    struct QteAction {
+        std::string Kind;
+        Action Input;
+    };
+    static platform::Result<QteAction> ParseOnQte(const std::string& text, bool drag);
 
     // One mouse does one thing at a time: an action whose frames overlap an earlier one's
     // (from its press to its release) is refused, naming both.

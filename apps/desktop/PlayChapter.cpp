@@ -30,6 +30,7 @@
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
+#include "pages/QTEBarrageItem.h"
 #include "pages/QTEMagicItem.h"
 #include "platform/core/Text.h"
 #include "platform/drive/InputDriver.h"
@@ -481,6 +482,12 @@ void PlayChapter::WatchQte() {
                     game::ServerLogContext::QteIsCleared == "1" ? "cleared" : "missed");
         std::fflush(stdout);
         m_qteOutcomeShown = true;
+        if (m_qteStoppedAuto)
+            if (game::CommandThreadV1* runner = m_runner.Get()) {
+                runner->ResumeAuto();
+                runner->StartAutoDebug();
+            }
+        m_qteStoppedAuto = false;
     }
     if (!page) {
         m_shownQte = {};
@@ -491,8 +498,23 @@ void PlayChapter::WatchQte() {
         m_qteKind = QteKind(page->Type());
         m_qteSeconds = 0;
         m_qteOutcomeShown = false;
+        m_qteInputReady = false;
+        if (s_qtesByInput && m_auto)
+            if (game::CommandThreadV1* runner = m_runner.Get()) {
+                runner->StopAuto();
+                m_qteStoppedAuto = true;
+            }
         std::printf("QTE: %s\n", m_qteKind.c_str());
         std::fflush(stdout);
+    }
+    if (m_qteSeconds < 0 && !m_qteInputReady) {
+        // Input goes in after the screenshot, once the page takes it: the barrage's after its
+        // countdown.
+        const auto* barrage = dynamic_cast<const game::QTEBarrageItem*>(page->QteItem());
+        if (!barrage || barrage->State() == game::QTESyncState::Play) {
+            m_qteInputReady = true;
+            s_qteReadyForInput = m_qteKind;
+        }
     }
     if (m_qteSeconds < 0 || page->IsResultShown()) return;
     // The magic QTE's stage and points show after its opening, and its trace begins at once:

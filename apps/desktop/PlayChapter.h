@@ -89,6 +89,13 @@ public:
     // clicks OK. The program takes its screenshot then.
     static bool TakeSetCipherPage() { return std::exchange(s_settledCipherPage, false); }
     static constexpr float QteSettleSeconds = 0.6f;
+    // With it on, auto mode leaves the QTEs to the mouse (injected input): it stops while a
+    // QTE page is open and goes on once the page closed.
+    static void LeaveQtesToInput(bool on) { s_qtesByInput = on; }
+    // The kind of the open QTE page once per page, in the frame after it settled when it takes
+    // input then (the barrage's once its countdown is over); empty otherwise. The program
+    // starts that QTE's injected input then.
+    static std::string TakeQteReadyForInput() { return std::exchange(s_qteReadyForInput, std::string()); }
     static constexpr float MagicSettleSeconds = 0.05f;
 
     void Update() override;
@@ -155,6 +162,8 @@ private:
     static inline int s_exitCode = 0;
     static inline std::string s_settledPanel;
     static inline std::string s_settledQtePage;
+    static inline bool s_qtesByInput = false;
+    static inline std::string s_qteReadyForInput;
     static inline bool s_settledCipherPage = false;
     bool m_panelSettled = false;
     std::string m_panelName;
@@ -179,6 +188,8 @@ private:
     platform::Ref<game::QTEPageWindow> m_shownQte;
     float m_qteSeconds = 0;            // how long the QTE page is open; below 0 once settled
     bool m_qteOutcomeShown = false;
+    bool m_qteStoppedAuto = false;  // auto mode stopped for the open QTE page
+    bool m_qteInputReady = false;   // the page was reported ready for its input
     std::string m_qteKind;
 };
 

@@ -18,9 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +79,8 @@ struct RunOptions {
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
+    std::vector<std::string> qteClicks;
+    std::vector<std::string> qteDrags;
     std::vector<std::string> typed;
     bool testModals = false;
     std::string play;
@@ -178,6 +182,22 @@ int Run(const RunOptions& o) {
                 return 2;
             }
         }
+    // The input for each kind of QTE, played once its page takes input.
+    std::map<std::string, desktop::InputScript> qteScripts;
+    std::set<std::string> qteInputPlayed;
+    for (const auto& [texts, drag] : {std::pair{&o.qteClicks, false}, std::pair{&o.qteDrags, true}})
+        for (const std::string& text : *texts) {
+            auto action = desktop::InputScript::ParseOnQte(text, drag);
+            if (!action) {
+                std::fprintf(stderr, "%s\n", action.Message().c_str());
+                return 2;
+            }
+            if (auto added = qteScripts[action->Kind].Add(action->Input); !added) {
+                std::fprintf(stderr, "%s\n", added.Message().c_str());
+                return 2;
+            }
+        }
+    desktop::PlayChapter::LeaveQtesToInput(!qteScripts.empty());
     if (o.exitAfterFrames > 0 && script.LastFrame() > o.exitAfterFrames) {
         std::fprintf(stderr, "the injected input runs to frame %d, after --exit-after-frames %d\n",
                      script.LastFrame(), o.exitAfterFrames);
@@ -314,8 +334,16 @@ int Run(const RunOptions& o) {
                         platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
-        if (const std::string qte = desktop::PlayChapter::TakeSettledQtePage(); gl && !qte.empty() &&
-                                                                               !o.qteShots.empty()) {
+        const std::string qte = desktop::PlayChapter::TakeSettledQtePage();
+        const std::string ready = desktop::PlayChapter::TakeQteReadyForInput();
+        if (auto input = qteScripts.find(ready);
+            input != qteScripts.end() && qteInputPlayed.insert(ready).second) {
+            // Played from the next frame on, once: a second page of the kind gets none.
+            input->second.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
+            std::printf("Injected input for the %s QTE\n", ready.c_str());
+            std::fflush(stdout);
+        }
+        if (gl && !qte.empty() && !o.qteShots.empty()) {
             const std::string file = o.qteShots + std::to_string(++qteShotCount) + "-" + qte + ".png";
             if (!gl->Screenshot(file)) return 1;
             std::printf("Screenshot of the %s QTE: %s\n", qte.c_str(), platform::Text::Printable(file).c_str());
@@ -398,6 +426,12 @@ static int RunProgram(int argc, char** argv) {
                    "inject a click at window point X,Y in frame N: X,Y@N (repeatable)");
     app.add_option("--drag", run.drags,
                    "inject a drag from X1,Y1 to X2,Y2 starting in frame N: X1,Y1:X2,Y2@N (repeatable)");
+    app.add_option("--qte-click", run.qteClicks,
+                   "inject a click at X,Y in frame N after a QTE page of KIND takes input (auto mode "
+                   "leaves that QTE to it): KIND:X,Y@N, KIND timing, barrage or magic (repeatable)");
+    app.add_option("--qte-drag", run.qteDrags,
+                   "inject a drag after a QTE page of KIND takes input, as --qte-click: KIND:X1,Y1:X2,Y2@N "
+                   "(repeatable)");
     app.add_option("--type", run.typed,
                    "inject typed text into the focused field in frame N: TEXT@N (repeatable)");
     auto* exitOption =

@@ -1,5 +1,5 @@
-// The command-line input: what --click, --drag and --type accept, and which SDL
-// events each frame gets.
+// The command-line input: what --click, --drag, --type, --qte-click and --qte-drag accept,
+// and which SDL events each frame gets.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -51,6 +51,98 @@ TEST(InputScript, ParsesClicksAndDragsAndRejectsAnythingElse) {
         EXPECT_EQ(a->To, c.to) << c.text;
         EXPECT_EQ(a->Frame, c.frame) << c.text;
     }
+}
+
+// Input for a QTE names its kind before the click or drag, whose own rules still hold.
+TEST(InputScript, ParsesInputForAKindOfQte) {
+    struct Case {
+        const char* text;
+        bool drag;
+        const char* kind;  // nullptr: refused
+        glm::ivec2 from, to;
+        int frame;
+    };
+    const Case cases[] = {
+        {"timing:270,480@1", false, "timing", {270, 480}, {270, 480}, 1},
+        {"barrage:270,432@4", false, "barrage", {270, 432}, {270, 432}, 4},
+        {"magic:180,430:360,430@2", true, "magic", {180, 430}, {360, 430}, 2},
+        {"270,480@1", false, nullptr, {}, {}, 0},
+        {"timer:270,480@1", false, nullptr, {}, {}, 0},
+        {"Timing:270,480@1", false, nullptr, {}, {}, 0},
+        {":270,480@1", false, nullptr, {}, {}, 0},
+        {"timing:270,480", false, nullptr, {}, {}, 0},
+        {"timing:180,430:360,430@2", false, nullptr, {}, {}, 0},
+        {"magic:180,430@2", true, nullptr, {}, {}, 0},
+        {"magic:", true, nullptr, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        auto a = InputScript::ParseOnQte(c.text, c.drag);
+        ASSERT_EQ(a.Ok(), c.kind != nullptr) << c.text;
+        if (!c.kind) {
+            EXPECT_FALSE(a.Message().empty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(a->Kind, c.kind) << c.text;
+        EXPECT_EQ(a->Input.Type, c.drag ? Kind::Drag : Kind::Click) << c.text;
+        EXPECT_EQ(a->Input.From, c.from) << c.text;
+        EXPECT_EQ(a->Input.To, c.to) << c.text;
+        EXPECT_EQ(a->Input.Frame, c.frame) << c.text;
+    }
+}
+
+// A drag on a QTE rests on its first point, moves at most QteDragStep a frame (DragSteps steps
+// for a short one), rests on its last point, then lifts; what frames it holds counts for overlaps.
+TEST(InputScript, TracesAQteDragSlowlyWithRestsAtItsEnds) {
+    struct Case {
+        const char* text;
+        int steps;
+    };
+    const Case cases[] = {
+        {"magic:180,430:360,430@2", 23},  // 180 points: 22.5 steps of 8
+        {"magic:100,100:100,140@2", InputScript::DragSteps},
+        {"magic:100,100:100,100@2", InputScript::DragSteps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto qte = InputScript::ParseOnQte(c.text, true);
+        ASSERT_TRUE(qte.Ok());
+        ASSERT_EQ(qte->Input.Steps, c.steps);
+        InputScript script;
+        ASSERT_TRUE(script.Add(qte->Input));
+        const int rest = InputScript::QteRestFrames;
+        const int release = 2 + 2 * rest + c.steps + 1;
+        EXPECT_EQ(script.LastFrame(), release);
+        auto press = script.EventsFor(2, 7);
+        ASSERT_EQ(press.size(), 2u);
+        EXPECT_EQ(press[1].type, SDL_MOUSEBUTTONDOWN);
+        glm::ivec2 at = qte->Input.From;
+        for (int frame = 3; frame < release; ++frame) {
+            const auto e = script.EventsFor(frame, 7);
+            const bool resting = frame <= 2 + rest || frame > 2 + rest + c.steps;
+            ASSERT_EQ(e.size(), resting ? 0u : 1u) << "frame " << frame;
+            if (resting) continue;
+            EXPECT_EQ(e[0].type, SDL_MOUSEMOTION);
+            const glm::ivec2 next{e[0].motion.x, e[0].motion.y};
+            EXPECT_LE(glm::length(glm::vec2(next - at)), InputScript::QteDragStep + 0.5f)
+                << "frame " << frame;
+            at = next;
+        }
+        EXPECT_EQ(at, qte->Input.To) << "the last step lands on the end point";
+        const auto lift = script.EventsFor(release, 7);
+        ASSERT_EQ(lift.size(), 1u);
+        EXPECT_EQ(lift[0].type, SDL_MOUSEBUTTONUP);
+        EXPECT_EQ(lift[0].button.x, qte->Input.To.x);
+        EXPECT_TRUE(script.EventsFor(release + 1, 7).empty());
+        // The mouse is busy until the release: a click in that frame overlaps, one after does not.
+        InputScript both = script;
+        EXPECT_FALSE(both.Add(*InputScript::ParseClick("1,1@" + std::to_string(release))));
+        EXPECT_TRUE(both.Add(*InputScript::ParseClick("1,1@" + std::to_string(release + 1))));
+    }
+    // A plain --drag keeps its pace: no rests, DragSteps steps whatever its length.
+    auto plain = InputScript::ParseDrag("180,430:360,430@2");
+    ASSERT_TRUE(plain.Ok());
+    EXPECT_EQ(plain->Steps, InputScript::DragSteps);
+    EXPECT_EQ(plain->RestFrames, 0);
 }
 
 TEST(InputScript, PressesInTheNamedFrameAndReleasesAfterIt) {
