@@ -543,33 +543,53 @@ rm -rf "$folders"
 # start, the keyed manifest and the packs from the object store, the chapter from its saved
 # command. The first run is clicked three times, a second apart and seconds after the chapter
 # is on screen, so each click must show the next line: it stops at the fourth line (a lost
-# click stops it earlier). The second run, on the same data folder and server, must go on from
-# that line, which its log and its screenshot (the line's bubble in the dialogue log) show.
+# click stops it earlier). The server keeps the player's state in a state file and is started
+# again on it between the runs: the second run, on the same data folder and the restarted
+# server, must go on from that line, which its log and its screenshot (the line's bubble in the
+# dialogue log) show, and the server must know the player.
 SERVER="$BUILD/tools/standin/sorvane-standin-server"
 
 # Starts the stand-in server in the background on a free loopback port, serving the content
-# packs (with their keys where they are built) and logging to $2; the port is written to
-# $1/port and the process id kept in server_pid. Fails when no port shows within five seconds.
+# packs (with their keys where they are built) and logging to $2, keeping the player's state in
+# the file $3 when one is given; the port is written to $1/port and the process id kept in
+# server_pid. Fails when no port shows within five seconds.
 start_standin() {
-    local keys=()
+    local keys=() state=()
     [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
+    [[ -n "${3:-}" ]] && state=(--state-file "$3")
+    rm -f "$1/port"
     "$SERVER" --listen 127.0.0.1:0 --port-file "$1/port" --exit-when-idle 600 \
-        --store "$BUILD/content-packs" "${keys[@]}" >"$2" 2>&1 &
+        --store "$BUILD/content-packs" "${keys[@]}" "${state[@]}" >"$2" 2>&1 &
     server_pid=$!
     for _ in $(seq 1 100); do [[ -s "$1/port" ]] && break; sleep 0.05; done
     [[ -s "$1/port" ]]
 }
 
+# Writes to $1 the state file of a returning player: known to the server, the tutorial finished
+# (questionnaire 1 answered) and chapter 1 of the demo started, so a start goes from the login
+# straight to the chapter.
+returning_player() {
+    cat >"$1" <<'JSON'
+{"version": 1, "is_init": 1, "finished_tutorial": true, "answered_questionnaires": [1],
+ "story_saves": [{"drama_id": 1, "episode_id": 1, "save_slot": 1,
+                  "save": {"drama_id": 1, "episode_id": 1, "story_id": 1, "language_id": 1, "chapter_id": 1,
+                           "command_id": 1, "save_slot": 1, "point": 0, "last_played_at": "", "serial": 1,
+                           "version": "1"}}]}
+JSON
+}
+
 folders=$(mktemp -d)
 log="$OUT/smoke-resume-server.log"
+log2="$OUT/smoke-resume-server-2.log"
+state="$folders/standin-state.json"
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    if ! start_standin "$folders" "$log"; then
+    if ! start_standin "$folders" "$log" "$state"; then
         fail "the stand-in server did not start" "$log"
     else
         run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
-                  --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback)
+                  --allow-insecure-loopback)
         first="$OUT/smoke-resume-1.txt"
         second="$OUT/smoke-resume-2.txt"
         shot="$OUT/smoke-resume.png"
@@ -577,9 +597,15 @@ else
         clicks=()
         for f in 300 360 420; do clicks+=(--click "270,600@$f"); done
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" "${clicks[@]}" \
+            --api-base "http://127.0.0.1:$(cat "$folders/port")" \
             --exit-after-frames 600 >"$first" 2>"$OUT/smoke-resume-1.log"
+        # The server is stopped and started again: what it knows of the player comes from the file.
+        kill "$server_pid" 2>/dev/null
+        wait "$server_pid" 2>/dev/null
         if no_x_server "$OUT/smoke-resume-1.log" "resume"; then
             :
+        elif ! start_standin "$folders" "$log2" "$state"; then
+            fail "the stand-in server did not start again on its state file" "$log2"
         else
             # The last line the first run showed, and the command it kept.
             quit_line="$(grep -E '^[^ ]+: ' "$first" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | tail -n1)"
@@ -595,7 +621,14 @@ else
             else
                 fail "the three clicks did not each show the next line: the run showed \"$shown\"" "$first"
             fi
+            # What the first server kept: the player known and the chapter's story save.
+            if grep -q '"is_init": 1' "$state" && grep -q '"story_saves"' "$state" && ! grep -q "^state file" "$log2"; then
+                pass "the stand-in kept the known player and the chapter's save in its state file and read it again"
+            else
+                fail "the stand-in's state file $state does not hold the known player and the chapter's save" "$log2"
+            fi
             timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" --exit-after-frames 400 \
+                --api-base "http://127.0.0.1:$(cat "$folders/port")" \
                 --screenshot "$shot" >"$second" 2>"$OUT/smoke-resume-2.log"
             resumed_line="$(grep -E '^[^ ]+: ' "$second" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | head -n1)"
             if [[ -n "$kept" ]] && grep -q "^Playing chapter 1 of net.sorvane.demo from command $kept " "$second" &&
@@ -614,13 +647,15 @@ else
             else
                 fail "the resumed screenshot $shot is missing or not 540 x 960" "$OUT/smoke-resume-2.log"
             fi
-            # The start logged in before the drama: the start-up login, then the full login.
-            logins="$(grep -oE "^calls: 010001 .*" "$log" | head -n2 | sed 's/ 011002//' | tr '\n' '|')"
-            if [[ "$logins" == "calls: 010001 050001 070001|calls: 010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 010005 010007|" ]]; then
-                pass "the stand-in recorded the start-up login, then the full login"
-            else
-                fail "the stand-in's first login batches were \"$logins\", not the start-up then the full login" "$log"
-            fi
+            # Each start logged in before the drama: the start-up login, then the full login.
+            for server_log in "$log" "$log2"; do
+                logins="$(grep -oE "^calls: 010001 .*" "$server_log" | head -n2 | sed 's/ 011002//' | tr '\n' '|')"
+                if [[ "$logins" == "calls: 010001 050001 070001|calls: 010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 010005 010007|" ]]; then
+                    pass "the stand-in recorded the start-up login, then the full login (${server_log##*/})"
+                else
+                    fail "the stand-in's first login batches were \"$logins\", not the start-up then the full login" "$server_log"
+                fi
+            done
             fail_on_errors "errors while starting through the server" "$OUT/smoke-resume-1.log" "$OUT/smoke-resume-2.log"
         fi
     fi
@@ -629,12 +664,13 @@ else
 fi
 rm -rf "$folders"
 
-# 8. The chapter's end through the stand-in server in a window: auto mode plays chapter 1 to its
-# end, the chapter end reports it to the server (the chapter's save, then its clear), the
-# chapter-clear screen's panels are each screenshotted once settled and tapped after the auto
-# wait, the next-chapter panel's ticket starts chapter 2, which auto mode plays to its end (its
-# riddle answered, its dial turned to the code, its QTEs won); that end is the episode's, which
-# reports chapter 2's save and clear and opens the ending rank, screenshotted once settled.
+# 8. The chapter's end through the stand-in server in a window, for a returning player (the
+# stand-in started on returning_player's state file): auto mode plays chapter 1 to its end, the
+# chapter end reports it to the server (the chapter's save, then its clear), the chapter-clear
+# screen's panels are each screenshotted once settled and tapped after the auto wait, the
+# next-chapter panel's ticket starts chapter 2, which auto mode plays to its end (its riddle
+# answered, its dial turned to the code, its QTEs won); that end is the episode's, which reports
+# chapter 2's save and clear and opens the ending rank, screenshotted once settled.
 folders=$(mktemp -d)
 log="$OUT/smoke-chapter-end.log"
 out="$OUT/smoke-chapter-end.txt"
@@ -642,7 +678,8 @@ rm -f "$OUT"/smoke-clear-*.png
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    if ! start_standin "$folders" "$OUT/smoke-chapter-end-server.log"; then
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$OUT/smoke-chapter-end-server.log" "$folders/standin-state.json"; then
         fail "the stand-in server did not start" "$OUT/smoke-chapter-end-server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
@@ -710,11 +747,11 @@ else
 fi
 rm -rf "$folders"
 
-# 9. The app's life in the window: the server start plays chapter 1, the window is minimised
-# (the window system's event through SDL's queue) while the chapter waits at its first line and
-# restored half a second later; the pause uploads the chapter's save, which the stand-in records
-# as "050004", once, and the chapter is still on screen afterwards. The run is opened with a
-# referrer link, whose decoded referrer the preferences keep.
+# 9. The app's life in the window, for a returning player: the server start plays chapter 1, the
+# window is minimised (the window system's event through SDL's queue) while the chapter waits at
+# its first line and restored half a second later; the pause uploads the chapter's save, which
+# the stand-in records as "050004", once, and the chapter is still on screen afterwards. The run
+# is opened with a referrer link, whose decoded referrer the preferences keep.
 folders=$(mktemp -d)
 log="$OUT/smoke-pause.log"
 out="$OUT/smoke-pause.txt"
@@ -723,7 +760,8 @@ rm -f "$shot"
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    if ! start_standin "$folders" "$OUT/smoke-pause-server.log"; then
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$OUT/smoke-pause-server.log" "$folders/standin-state.json"; then
         fail "the stand-in server did not start" "$OUT/smoke-pause-server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
@@ -765,14 +803,14 @@ else
 fi
 rm -rf "$folders"
 
-# 10. The game over of chapter 2 through the stand-in server, in the window. A first run plays
-# chapter 1 by itself (auto mode) and is stopped with SIGTERM once chapter 2 shows its first
-# line, which keeps that position. A second run on the same data folder and server goes on from
-# there by clicks a second apart: past the line, OK on the riddle's popup, the first option ("The
-# mirror", window point 270,627), past Mia's answer, the third ("The chime", 270,773), past her
-# answer and past the narration, both wrong answers spent: the game-over page opens with the
-# server's prices over the balances, screenshotted once revealed; a click on continue (210,390)
-# pays and plays the riddle again from its check point.
+# 10. The game over of chapter 2 through the stand-in server, in the window, for a returning
+# player. A first run plays chapter 1 by itself (auto mode) and is stopped with SIGTERM once
+# chapter 2 shows its first line, which keeps that position. A second run on the same data folder
+# and server goes on from there by clicks a second apart: past the line, OK on the riddle's
+# popup, the first option ("The mirror", window point 270,627), past Mia's answer, the third ("The
+# chime", 270,773), past her answer and past the narration, both wrong answers spent: the
+# game-over page opens with the server's prices over the balances, screenshotted once revealed; a
+# click on continue (210,390) pays and plays the riddle again from its check point.
 folders=$(mktemp -d)
 log="$OUT/smoke-gameover-server.log"
 first="$OUT/smoke-gameover-1.txt"
@@ -787,7 +825,8 @@ light_ink_in_row() {
 }
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
-elif ! start_standin "$folders" "$log"; then
+elif ! { returning_player "$folders/standin-state.json" &&
+           start_standin "$folders" "$log" "$folders/standin-state.json"; }; then
     fail "the stand-in server did not start" "$log"
     kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
