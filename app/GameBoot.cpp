@@ -20,7 +20,9 @@
 #include "engine/DramaManifest.h"
 #include "engine/SceneStateManager.h"
 #include "gamescreen/GameUIManager.h"
+#include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -112,6 +114,24 @@ platform::Result<std::unique_ptr<platform::boot::Engine>> BootGame(GameBootOptio
     if (!booted) return booted.Err();
     BootGame(**booted, options.managers);
     return booted;
+}
+
+platform::Result<GameObjects> BootGlobalScene(platform::boot::Engine& engine) {
+    BootGame(engine);
+    constexpr const char* kScene = "GlobalScene";
+    platform::scene::AsyncOperationPtr load = platform::scene::SceneManager::LoadSceneAsync(kScene, true);
+    // A load finishes within a few frames; a scene that never does is a broken build.
+    constexpr int kMaxFrames = 600;
+    for (int frame = 0; frame < kMaxFrames && !load->IsDone(); ++frame) engine.RunFrame();
+    if (!load->IsDone() || !load->Ok()) {
+        const std::string why = load->IsDone() ? load->Error() : std::string("it did not finish loading");
+        platform::log::Log::Error("The scene {} did not load: {}", kScene, why);
+        return platform::MakeError(platform::ErrorCode::NotFound, std::string("the scene ") + kScene +
+                                                                      " did not load: " + why);
+    }
+    // The managers a device keeps, with the login's, on the root "GlobalScene" beside it; its
+    // scene manager loads the login scene when it starts.
+    return BuildManagers(GameManagers::Device());
 }
 
 GameObjects BootGame(platform::boot::Engine& /*engine*/, const GameManagers& managers) {

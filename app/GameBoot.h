@@ -72,5 +72,10 @@ platform::Result<std::unique_ptr<platform::boot::Engine>> BootGame(GameBootOptio
 // engine where a start builds its managers (a chapter stage after its scene loaded): the types,
 // what the lower folders ask of the running game, and the managers named.
 GameObjects BootGame(platform::boot::Engine& engine, const GameManagers& managers = {});
+// A device's start: the game on the engine, the scene "GlobalScene" loaded beside the boot's
+// scene, then the managers of GameManagers::Device(), which stay for the run (the scene manager
+// among them loads the login scene when it starts). Runs the engine's frames until the scene
+// has loaded; an error, logged, when it does not.
+platform::Result<GameObjects> BootGlobalScene(platform::boot::Engine& engine);
 
 }  // namespace game

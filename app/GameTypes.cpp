@@ -6,9 +6,13 @@
 #include "ui/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
+#include "app/LoginManager.h"
+#include "app/LoginScreen.h"
 #include "app/NotificationManager.h"
+#include "app/PushTokenManager.h"
 #include "base/BaseTypes.h"
 #include "canvas/CanvasTypes.h"
+#include "data/DownloadManager.h"
 #include "data/DataTypes.h"
 #include "engine/EngineTypes.h"
 #include "gamescreen/GameScreenTypes.h"
@@ -27,6 +31,11 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<DeeplinksManager>();
     platform::scene::TypeRegistry::Register<NotificationManager>();
     platform::scene::TypeRegistry::Register<GlobalSceneManager>();
+    platform::scene::TypeRegistry::Register<LoginManager>();
+    platform::scene::TypeRegistry::Register<PushTokenManager>();
+    platform::scene::TypeRegistry::Register<LoginScreen>();
+    platform::scene::TypeRegistry::Register<LoginSceneRoot>();
+    platform::scene::TypeRegistry::Register<DownloadManager>();
     RegisterBaseTypes();
     RegisterDataTypes();
     RegisterApiTypes();

@@ -184,9 +184,15 @@ public:
     bool IsVideoBonusAvailable() const { return VideoBonus > 0; }
     // Seconds from now to the time the next video bonus can be taken.
     std::int64_t GetTimeTillVideoBonus();
-    // Both restart the refill countdown; a running countdown is stopped first.
+    // Both restart the refill countdown; a running countdown is stopped first. The video-bonus
+    // countdown needs no timer: it is read from its time stamp (GetTimeTillVideoBonus).
     void ActivateTicketRefillTimer();
-    void ActivateAllTimer() { ActivateTicketRefillTimer(); }
+    void ActivateAllTimer() {
+        ++m_timerActivations;
+        ActivateTicketRefillTimer();
+    }
+    // How often ActivateAllTimer ran (the login runs it after each of its logins).
+    int TimerActivations() const { return m_timerActivations; }
 
     // Product id -> count owned, as the local-product answer gives them.
     std::unordered_map<std::int32_t, std::int32_t>& LocalProducts() { return m_localProducts; }
@@ -243,6 +249,7 @@ private:
     VideoBonusEntry m_episodeClearVideoBonus;
     ClearEndingInfo m_episodeClearEnding;
     platform::routine::RoutineHandle m_refillTimer;
+    int m_timerActivations = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "engine/CommandThreadV1.h"
 
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 
 #include "canvas/CanvasManager.h"
@@ -368,18 +369,37 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         m_commandId += 1;
     }
 
-    // End of script.
+    // End of script. After chapter 1 the runner asks for the questionnaire of the chapter; in
+    // group play one not answered yet is shown first, and the chapter ends when its page closes.
     const RunningStory* story = RunningStory::Current();
     const UserSaveData* save = story ? story->LoadedSave() : nullptr;
     StoryScreen* screen = StoryScreen::Current();
     if (save && save->ChapterId == 1 && screen) {
-        std::optional<bool> answered;
+        std::optional<QuestionnaireData> received;
         co_yield Wait::For(screen->FetchQuestionnaire(
-            2, [&answered](std::optional<bool> received) { answered = received; }));
-        if (IsGroupConnected() && answered && !*answered) {
-            platform::log::Log::Error(
-                "The first-run questionnaire page is not played by this runner; the chapter ends");
+            ChapterOneQuestionnaire, [&received](std::optional<QuestionnaireData> q) { received = std::move(q); }));
+        const RunningStory* playing = RunningStory::Current();
+        if (playing && !playing->IsSoloPlay() && received && !received->IsAnswered) {
+            received->QuestionId = ChapterOneQuestionnaire;
+            const platform::Ref<CommandThreadV1> self(this);
+            if (StoryScreen* shown = StoryScreen::Current();
+                shown && shown->OpenFirstQuestionnairePage(std::make_shared<QuestionnaireData>(std::move(*received)),
+                                                           [self] {
+                                                               if (CommandThreadV1* runner = self.Get())
+                                                                   runner->EndOfScript();
+                                                           }))
+                co_return;
+            platform::log::Log::Error("The questionnaire page of chapter 1 did not open; the chapter ends");
         }
+    }
+    EndOfScript();
+}
+
+void CommandThreadV1::EndOfScript() {
+    if (status == COMMAND_STATUS::TERMINATING || status == COMMAND_STATUS::TERMINATED) {
+        // Terminated while the questionnaire was shown: the chapter does not end.
+        status = COMMAND_STATUS::TERMINATED;
+        return;
     }
     status = COMMAND_STATUS::END;
     platform::log::Log::Info("Chapter script {} ended", ScriptName.empty() ? "(unnamed)" : ScriptName);

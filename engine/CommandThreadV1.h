@@ -90,8 +90,14 @@ public:
     // place is tried first, then GetCommand's walk. Null when none has it.
     ScenarioCommand* FindCommand(int id) const;
 
+    // The questionnaire asked for at the end of chapter 1.
+    static constexpr int ChapterOneQuestionnaire = 2;
+
 private:
     platform::routine::Routine RunCommandsV1(int startCommand, bool executeOnlyOne);
+    // The script has run out: the status becomes END and the running story's chapter end runs
+    // (a terminated runner only becomes TERMINATED).
+    void EndOfScript();
     bool StartRun(int commandId, bool executeOnlyOne);
     // Offers a command to the responders in order; true when one accepted it.
     bool Offer(const std::string& name, const std::vector<std::string>& args);

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "api/QuestionnaireRecords.h"
 #include "engine/ChoiceProgress.h"
 #include "platform/routine/Routine.h"
 
@@ -47,10 +49,13 @@ public:
     // (red, green, blue, 0 to 1).
     virtual void Fade(bool in, float seconds) = 0;
     virtual void Flash(float red, float green, float blue) = 0;
-    // Asks for the questionnaire with the id; `done` gets whether the player has answered it,
-    // none when it did not come.
-    virtual platform::routine::Routine FetchQuestionnaire(int questionId,
-                                                          std::function<void(std::optional<bool>)> done) = 0;
+    // Asks for the questionnaire with the id; `done` gets it, none when it did not come.
+    virtual platform::routine::Routine FetchQuestionnaire(
+        int questionId, std::function<void(std::optional<QuestionnaireData>)> done) = 0;
+    // Opens the first-run questionnaire page on the questionnaire; `closed` runs once the page
+    // has closed. False, and `closed` never runs, when no page opens.
+    virtual bool OpenFirstQuestionnairePage(std::shared_ptr<QuestionnaireData> questionnaire,
+                                            std::function<void()> closed) = 0;
 
 private:
     static inline StoryScreen* s_current = nullptr;

@@ -1,5 +1,6 @@
 #include "gamescreen/GameUIStoryScreen.h"
 
+#include <memory>
 #include <utility>
 
 #include "gamescreen/GameUIManager.h"
@@ -80,11 +81,19 @@ void GameUIStoryScreen::Flash(float red, float green, float blue) {
 }
 
 platform::routine::Routine GameUIStoryScreen::FetchQuestionnaire(
-    int questionId, std::function<void(std::optional<bool>)> done) {
-    return FirstQuestionnairePageWindow::SendGetQuestionnaire(
-        questionId, [done = std::move(done)](std::optional<QuestionnaireData> received) {
-            if (done) done(received ? std::optional<bool>(received->IsAnswered) : std::nullopt);
-        });
+    int questionId, std::function<void(std::optional<QuestionnaireData>)> done) {
+    return FirstQuestionnairePageWindow::SendGetQuestionnaire(questionId, std::move(done));
+}
+
+bool GameUIStoryScreen::OpenFirstQuestionnairePage(std::shared_ptr<QuestionnaireData> questionnaire,
+                                                   std::function<void()> closed) {
+    GameUIManager* ui = GameUIManager::Instance();
+    if (!ui || !questionnaire) return false;
+    auto data = std::make_shared<UIDataMap>();
+    (*data)["QuestionnaireResponse"] = std::move(questionnaire);
+    return ui->OpenFirstQuestionnairePage(std::move(data), [closed = std::move(closed)](const UIData&) {
+        if (closed) closed();
+    }) != nullptr;
 }
 
 }  // namespace game

@@ -26,8 +26,11 @@ public:
     void Fade(bool in, float seconds) override;
     void Flash(float red, float green, float blue) override;
     // Through the first-run questionnaire page's request.
-    platform::routine::Routine FetchQuestionnaire(int questionId,
-                                                  std::function<void(std::optional<bool>)> done) override;
+    platform::routine::Routine FetchQuestionnaire(
+        int questionId, std::function<void(std::optional<QuestionnaireData>)> done) override;
+    // GameUIManager::OpenFirstQuestionnairePage with the questionnaire as "QuestionnaireResponse".
+    bool OpenFirstQuestionnairePage(std::shared_ptr<QuestionnaireData> questionnaire,
+                                    std::function<void()> closed) override;
 };
 
 }  // namespace game

@@ -106,6 +106,10 @@ TEST_F(AccountApi, TheEmailVerdictFollowsTheStatusAndAFailureGivesTheFixedMessag
         const auto sent = Calls("050012");
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back().ToString(), std::string(R"({"id":"050012","email":")") + c.address + "\"}");
+        std::string secondCall;
+        for (const Value& b : Batches())
+            if (b.AsArray()[0]["id"].AsString() == "050012") secondCall = b.AsArray().at(1).ToString();
+        EXPECT_EQ(secondCall, R"({"id":"050001"})");
     }
     EXPECT_TRUE(Dialogs().empty()) << "no dialog before the failure callback";
     // Each failed call sent one error report with the request; the address is redacted in it.

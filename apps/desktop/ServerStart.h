@@ -1,16 +1,13 @@
-// ServerStart: how the program starts a chapter until the login and title screens exist. It
-// makes the managers the game keeps for the whole run, gets the login token, logs in with the
-// start-up login and, once the push token request has answered, the full login (constants,
-// languages, the shop list, the advert switches and the video bonus come from the server),
-// gets the drama's record from the API server, confirms the solo room (the player's identity),
-// and starts the save slot's chapter through
-// GameManager::RequestGameStart, the road a player's device takes: the server's episode start and
-// saves, the game scene, the manifest and the chapter's missing packs from the object store, the
-// runner at the saved command. PlayChapter then shows, advances and prints the chapter as with
-// --play. Quitting at a message line keeps the position in the slot's save.
+// ServerStart: the program's start as a player's device starts, through the API server. It
+// boots the global scene (the long-lived managers), whose scene manager loads the login scene;
+// the login screen there signs in, logs in and leads, through the first-run questionnaire and
+// the name page of a new player, into the solo chapter at its saved line. ServerStart follows
+// that road: once a chapter's runner plays, PlayChapter shows, advances and prints it as with
+// --play. An auto run answers the login's pages (LoginAuto) and ends at once on an error dialog
+// it cannot answer, or when no chapter comes in time. Quitting at a message line keeps the
+// position in the slot's save.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,15 +23,11 @@ namespace desktop {
 class ServerStart : public platform::scene::Behaviour {
     PF_COMPONENT(ServerStart, platform::scene::Behaviour)
 public:
-    // The demo drama the stand-in server lists, its first episode and the first save slot.
-    static constexpr std::int32_t DemoDramaId = 1;
-    static constexpr std::int32_t DemoEpisodeId = 1;
-    static constexpr std::int32_t Slot = 1;
     // How long, in seconds of game time, a start may take before an auto run gives up.
     static constexpr float AutoStartTimeoutSeconds = 60.0f;
 
-    // Builds the managers and sends the token request; the rest follows frame by frame. Needs
-    // the API server's address (ApiManager::BaseAddress).
+    // Boots the global scene and follows the login road from there. Needs the API server's
+    // address (ApiManager::BaseAddress).
     static platform::Result<ServerStart*> Launch(platform::boot::Engine& engine, bool autoPlay);
 
     // Writes the running chapter's position to its save when the runner waits for the player
@@ -47,13 +40,6 @@ public:
 
 private:
     void Fail(const std::string& why);
-    // The start-up login, then the full login once the push token request has answered.
-    void StartupLogin();
-    void FullLogin();
-    void RequestDrama();
-    // The solo room confirmation ("010008") gives the player's identity for the chapter end.
-    void ConfirmRoom();
-    void StartChapter();
     // An auto run: an error dialog open before the chapter plays ends the start at once with
     // its text and the last problem logged, as nobody is there to answer it.
     bool FailOnErrorDialog();
@@ -62,7 +48,6 @@ private:
     platform::boot::Engine* m_engine = nullptr;
     bool m_auto = false;
     bool m_failed = false;
-    bool m_requested = false;
     bool m_played = false;  // a chapter has been followed
     float m_waited = 0;
     std::string m_lastProblem;  // the last warning or error logged during the start

@@ -1,9 +1,11 @@
 // The program's start through the API server, against the stand-in on loopback serving the
-// build's packed demo drama: the chapter of slot 1 comes through the episode start with the
-// manifest under its key, is played to a message line after the choice and quit there; started
-// again in a fresh engine it resumes at that line with the same scene state, flags and log.
-// Before the drama the start logs in: the start-up login, then the full login once the push
-// token request has answered (a desktop has none: the token goes as nil).
+// build's packed demo drama: the global scene boots, the login scene's chain logs in (the
+// package group, the start-up login, then the full login once the push token request has
+// answered: a desktop has none, the token goes as nil), the solo road asks for the player's
+// name on the first start, and the chapter of slot 1 comes through the episode start with the
+// manifest under its key; it is played to a message line after the choice and quit there;
+// started again in a fresh engine it goes from the login straight to that line with the same
+// scene state, flags and log.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,14 +28,18 @@
 #include "engine/CommandV1.h"
 #include "engine/SceneStateManager.h"
 #include "engine/StoryPageHost.h"
+#include "outgame/InputNamePageWindow.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/GameUIPageHost.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "platform/net/ITransport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/storage/Preferences.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinServer.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -115,6 +121,25 @@ protected:
                 game->LoadedSaveData->EndFlags.ToJson(),
                 log ? log->Items().size() : 0};
     }
+    // The name page of a first start gets a name and its OK, as a player gives them; true
+    // while the page is up.
+    bool AnswerNamePage() {
+        auto* page = game::UIManager::IsInstantiated()
+                         ? dynamic_cast<game::InputNamePageWindow*>(game::UIManager::GetActiveWindow())
+                         : nullptr;
+        if (!page || !page->m_inputField || !page->m_okButton) {
+            m_namePressed = false;
+            return false;
+        }
+        if (page->m_inputField->Text() != "Rin") {
+            page->m_inputField->SetText("Rin");
+        } else if (!m_namePressed) {
+            m_namePressed = true;
+            page->m_okButton->Press();
+        }
+        return true;
+    }
+    bool m_namePressed = false;
     static int LineId(const std::string& text) {
         for (const auto& c : Runner()->Commands())
             if (auto* m = dynamic_cast<const game::MessageCommand*>(c); m && m->Text == text) return m->Id;
@@ -125,6 +150,7 @@ protected:
     bool PlayTo(const std::string& text) {
         int target = 0;
         return Pump([&] {
+            if (AnswerNamePage()) return false;
             game::CommandThreadV1* runner = Runner();
             if (!runner || runner->STATUS() != game::COMMAND_STATUS::WAITING) {
                 auto* pages = dynamic_cast<game::GameUIPageHost*>(game::StoryPageHost::Current());
@@ -144,6 +170,7 @@ protected:
         const game::GameManager* game = game::GameManager::Instance();
         const int endsBefore = game ? game->ChapterEnds() : 0;
         const bool ended = Pump([&] {
+            if (AnswerNamePage()) return false;
             // The chapter end takes the runner away as it reports the end.
             if (game && game->ChapterEnds() > endsBefore) return true;
             game::CommandThreadV1* runner = Runner();
@@ -162,7 +189,9 @@ protected:
         return ended;
     }
     bool WaitForResume() {
-        return Pump([] { return Runner() && Runner()->STATUS() == game::COMMAND_STATUS::WAITING; });
+        return Pump([this] {
+            return !AnswerNamePage() && Runner() && Runner()->STATUS() == game::COMMAND_STATUS::WAITING;
+        });
     }
 
     standin::StandinServer Server;
@@ -200,7 +229,7 @@ TEST_F(ServerStartTest, QuitAtALineAndStartAgainResumesThereWithTheSameStateAndF
               kQuitLine);
 }
 
-TEST_F(ServerStartTest, TheStartLogsInWithTheStartupThenTheFullLoginBeforeTheDrama) {
+TEST_F(ServerStartTest, TheLoginChainRunsBeforeTheDrama) {
     ASSERT_TRUE(desktop::ServerStart::Launch(Engine(), false));
     ASSERT_TRUE(WaitForResume()) << Log().Tail();
     std::vector<std::string> batches;
@@ -210,11 +239,16 @@ TEST_F(ServerStartTest, TheStartLogsInWithTheStartupThenTheFullLoginBeforeTheDra
             if (id != "011002") ids += (ids.empty() ? "" : " ") + id;
         batches.push_back(ids);
     }
-    ASSERT_GE(batches.size(), 3u);
-    EXPECT_EQ(batches[0], "010001 050001 070001");
-    EXPECT_EQ(batches[1], "010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 "
-                          "010005 010007");
-    EXPECT_EQ(batches[2], "020001") << "the drama's record follows the logins";
+    // The package group, each login followed by the texts of the player's language (this
+    // server lists no languages, so no stored table counts), the solo room, and the avatar
+    // with the name typed on the first start.
+    ASSERT_GE(batches.size(), 7u);
+    const std::vector<std::string> first(batches.begin(), batches.begin() + 7);
+    const std::vector<std::string> expected = {
+        "020008", "010001 050001 070001", "070002",
+        "010001 050036 010012 020001 020009 010004 010006 050001 013003 070001 060001 060002 010005 010007",
+        "070002", "010008", "010010"};
+    EXPECT_EQ(first, expected);
     Server.WithHandlers([](standin::StandinHandlers& h) {
         ASSERT_EQ(h.State().Login.PushTokens.size(), 1u);
         EXPECT_TRUE(h.State().Login.PushTokens[0]["token"].IsNil());
