@@ -597,31 +597,50 @@ rm -rf "$folders"
 
 # 7. The program's own start through the stand-in server, in the window: the token, the episode
 # start, the keyed manifest and the packs from the object store, the chapter from its saved
-# command. The first run is clicked three times, a second apart and seconds after the chapter
-# is on screen, so each click must show the next line: it stops at the fourth line (a lost
-# click stops it earlier). The second run, on the same data folder and server, must go on from
-# that line, which its log and its screenshot (the line's bubble in the dialogue log) show.
+# command, for a returning player (the stand-in on returning_player's state file). The first run
+# is clicked three times, a second apart and seconds after the chapter is on screen, so each
+# click must show the next line: it stops at the fourth line (a lost click stops it earlier). The
+# second run, on the same data folder and server, must go on from that line, which its log and
+# its screenshot (the line's bubble in the dialogue log) show.
 SERVER="$BUILD/tools/standin/sorvane-standin-server"
 
 # Starts the stand-in server in the background on a free loopback port, serving the content
-# packs (with their keys where they are built) and logging to $2; the port is written to
-# $1/port and the process id kept in server_pid. Fails when no port shows within five seconds.
+# packs (with their keys where they are built) and logging to $2, keeping the player's state in
+# the file $3 when one is given; the port is written to $1/port and the process id kept in
+# server_pid. Fails when no port shows within five seconds.
 start_standin() {
-    local keys=()
+    local keys=() state=()
     [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
+    [[ -n "${3:-}" ]] && state=(--state-file "$3")
+    rm -f "$1/port"
     "$SERVER" --listen 127.0.0.1:0 --port-file "$1/port" --exit-when-idle 600 \
-        --store "$BUILD/content-packs" "${keys[@]}" >"$2" 2>&1 &
+        --store "$BUILD/content-packs" "${keys[@]}" "${state[@]}" >"$2" 2>&1 &
     server_pid=$!
     for _ in $(seq 1 100); do [[ -s "$1/port" ]] && break; sleep 0.05; done
     [[ -s "$1/port" ]]
 }
 
+# Writes to $1 the state file of a returning player: known to the server, the tutorial finished
+# (questionnaire 1 answered) and chapter 1 of the demo started, so a start goes from the login
+# straight to the chapter.
+returning_player() {
+    cat >"$1" <<'JSON'
+{"version": 1, "is_init": 1, "finished_tutorial": true, "answered_questionnaires": [1],
+ "story_saves": [{"drama_id": 1, "episode_id": 1, "save_slot": 1,
+                  "save": {"drama_id": 1, "episode_id": 1, "story_id": 1, "language_id": 1, "chapter_id": 1,
+                           "command_id": 1, "save_slot": 1, "point": 0, "last_played_at": "", "serial": 1,
+                           "version": "1"}}]}
+JSON
+}
+
 folders=$(mktemp -d)
 log="$OUT/smoke-resume-server.log"
+state="$folders/standin-state.json"
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    if ! start_standin "$folders" "$log"; then
+    returning_player "$state"
+    if ! start_standin "$folders" "$log" "$state"; then
         fail "the stand-in server did not start" "$log"
     else
         run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
@@ -685,12 +704,125 @@ else
 fi
 rm -rf "$folders"
 
-# 8. The chapter's end through the stand-in server in a window: auto mode plays chapter 1 to its
-# end, the chapter end reports it to the server (the chapter's save, then its clear), the
-# chapter-clear screen's panels are each screenshotted once settled and tapped after the auto
-# wait, the next-chapter panel's ticket starts chapter 2, which auto mode plays to its end (its
-# riddle answered, its dial turned to the code, its QTEs won); that end is the episode's, which
-# reports chapter 2's save and clear and opens the ending rank, screenshotted once settled.
+# 7b. The login road of a new player and the player's return, through a stand-in that keeps its
+# state file and is started again on it between the runs. The first start (auto mode) meets the
+# splash, the login, the first-run questionnaire (its options ticked and its pages gone through),
+# the name page (a name typed) and the chapter, and is stopped with SIGTERM at the chapter's
+# second line, which keeps that position. The stand-in recorded the questionnaire fetched and
+# answered between the start-up login and the full login, then the solo room, the avatar choice
+# and the chapter's opening. The second start, on the restarted stand-in, goes from the login
+# straight to the chapter at that line: no questionnaire, no name asked.
+folders=$(mktemp -d)
+log="$OUT/smoke-login-server-1.log"
+log2="$OUT/smoke-login-server-2.log"
+state="$folders/standin-state.json"
+first="$OUT/smoke-login-1.txt"
+second="$OUT/smoke-login-2.txt"
+shot="$OUT/smoke-login-return.png"
+rm -f "$first" "$second" "$shot"
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+elif ! start_standin "$folders" "$log" "$state"; then
+    fail "the stand-in server did not start" "$log"
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+else
+    run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
+              --allow-insecure-loopback)
+    timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c 'echo $$ >"$0"; exec "$@"' "$folders/app.pid" \
+        "$APP" "${run_args[@]}" --api-base "http://127.0.0.1:$(cat "$folders/port")" --auto \
+        --exit-after-frames 7200 >"$first" 2>"$OUT/smoke-login-1.log" &
+    run_pid=$!
+    for _ in $(seq 1 2400); do
+        grep -q "^Mia: This is my room. Come in.$" "$first" && break
+        kill -0 "$run_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    sleep 0.5
+    [[ -s "$folders/app.pid" ]] && kill -TERM "$(cat "$folders/app.pid")" 2>/dev/null
+    wait "$run_pid"
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+    if no_x_server "$OUT/smoke-login-1.log" "login road"; then
+        :
+    else
+        rest="$(cat "$first")"
+        missing=""
+        for line in "Questionnaire: the first option ticked" "Questionnaire: Next pressed" \
+                    "Questionnaire: a free text typed" "Name page: typed " "Name page: OK pressed" \
+                    "Playing chapter 1 of net.sorvane.demo from command 1 " "Mia: Welcome to Sorvane." \
+                    "Mia: This is my room. Come in."; do
+            case $rest in
+                *"$line"*) rest=${rest#*"$line"} ;;
+                *) missing="$line"; break ;;
+            esac
+        done
+        if [[ -z "$missing" ]]; then
+            pass "a new player's first start went through the questionnaire and the name page into the chapter"
+        else
+            fail "the first start of a new player did not go questionnaire, name page, chapter: \"$missing\" is missing or out of order" "$first"
+        fi
+        # The stand-in's batches, in order: the package group, the language list and the only
+        # language chosen, the start-up login, the questionnaire fetched and answered, the full
+        # login, the solo room, the avatar choice, the chapter's fresh start.
+        recorded="$(grep -oE "^calls: .*" "$log" |
+            grep -oE "^calls: (020008|070001|050007|010001 050001|010011|011007|010001 050036|010008|010010|050031)" |
+            sed 's/^calls: //' | tr '\n' '|')"
+        if [[ "$recorded" == "020008|070001|050007|010001 050001|010011|011007|010001 050036|010008|010010|050031|" ]]; then
+            pass "the stand-in recorded the package group, the language, the start-up login, the questionnaire fetched and answered, the full login, the solo room, the avatar choice and the chapter's start, in order"
+        else
+            fail "the stand-in's batches of the first start were \"$recorded\"" "$log"
+        fi
+        quit_line="$(grep -E '^[^ ]+: ' "$first" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter|Questionnaire|Name) ' | tail -n1)"
+        if grep -q '"is_init": 1' "$state" && grep -q '"finished_tutorial": true' "$state" &&
+               grep -q '"story_saves"' "$state"; then
+            pass "the stand-in kept the known player, the finished tutorial and the chapter's save in its state file"
+        else
+            fail "the stand-in's state file $state does not hold the known player, the tutorial and the save" "$log"
+        fi
+        if ! start_standin "$folders" "$log2" "$state"; then
+            fail "the stand-in server did not start again on its state file" "$log2"
+        else
+            timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" \
+                --api-base "http://127.0.0.1:$(cat "$folders/port")" --exit-after-frames 400 \
+                --screenshot "$shot" >"$second" 2>"$OUT/smoke-login-2.log"
+            kill "$server_pid" 2>/dev/null
+            wait "$server_pid" 2>/dev/null
+            resumed_line="$(grep -E '^[^ ]+: ' "$second" | grep -vE '^(Starting|Playing|Choice|Chose|Chapter) ' | head -n1)"
+            if [[ -n "$quit_line" && "$resumed_line" == "$quit_line" ]] && ! grep -qE "^state file" "$log2"; then
+                pass "the returning start went on at the line the first was stopped at: \"$resumed_line\""
+            else
+                fail "the returning start did not go on at \"$quit_line\" (it showed \"$resumed_line\")" "$second"
+            fi
+            # No language list of its own (only inside the two logins), no questionnaire, no name
+            # page, no fresh start: the player's scenario save is handed back.
+            returned="$(grep -oE "^calls: .*" "$log2" | grep -oE "\b(070001|010011|011007|010008|010010|050031|050019)\b" |
+                tr '\n' ' ')"
+            if [[ "$returned" == "070001 070001 010008 010010 050019 " ]]; then
+                pass "the returning start asked no language, no questionnaire and no name: the solo room, the avatar choice, the saved chapter"
+            else
+                fail "the returning start's recorded calls were \"$returned\", not the logins' 070001 twice, 010008 010010 050019" "$log2"
+            fi
+            if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
+                pass "the returning start's chapter was screenshotted: ${shot##*/}"
+            else
+                fail "the returning start's screenshot $shot is missing or not 540 x 960" "$OUT/smoke-login-2.log"
+            fi
+        fi
+        # The title tutorial page is not built yet: the chain logs that it is missing and goes on.
+        grep -vE "TitleTutorialPage|the title tutorial cannot be shown" "$OUT/smoke-login-1.log" >"$folders/login-1.log"
+        fail_on_errors "errors on the login road" "$folders/login-1.log" "$OUT/smoke-login-2.log"
+    fi
+fi
+rm -rf "$folders"
+
+# 8. The chapter's end through the stand-in server in a window, for a returning player (the
+# stand-in started on returning_player's state file): auto mode plays chapter 1 to its end, the
+# chapter end reports it to the server (the chapter's save, then its clear), the chapter-clear
+# screen's panels are each screenshotted once settled and tapped after the auto wait, the
+# next-chapter panel's ticket starts chapter 2, which auto mode plays to its end (its riddle
+# answered, its dial turned to the code, its QTEs won); that end is the episode's, which reports
+# chapter 2's save and clear and opens the ending rank, screenshotted once settled.
 folders=$(mktemp -d)
 log="$OUT/smoke-chapter-end.log"
 out="$OUT/smoke-chapter-end.txt"
@@ -698,7 +830,8 @@ rm -f "$OUT"/smoke-clear-*.png
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    if ! start_standin "$folders" "$OUT/smoke-chapter-end-server.log"; then
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$OUT/smoke-chapter-end-server.log" "$folders/standin-state.json"; then
         fail "the stand-in server did not start" "$OUT/smoke-chapter-end-server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
@@ -748,14 +881,14 @@ else
             else
                 fail "the chapter ends' server steps were not save, clear, next start, save, clear: \"$reported\"" "$log"
             fi
-            # What the stand-in server recorded, batch by batch: the solo room, the chapter's
-            # save, its clear, the next chapter's start, then chapter 2's save and clear.
+            # What the stand-in server recorded, batch by batch: the solo room, chapter 1's start,
+            # its save, its clear, the next chapter's start, then chapter 2's save and clear.
             recorded="$(grep -oE "^calls: .*" "$OUT/smoke-chapter-end-server.log" |
                 grep -oE "\b(010008|050020|050030|050031)\b" | tr '\n' ' ')"
-            if [[ "$recorded" == "010008 050020 050030 050031 050020 050030 " ]]; then
-                pass "the stand-in recorded the solo room, the save, the clear, chapter 2's start, its save and clear, in order"
+            if [[ "$recorded" == "010008 050031 050020 050030 050031 050020 050030 " ]]; then
+                pass "the stand-in recorded the solo room, chapter 1's start, the save, the clear, chapter 2's start, its save and clear, in order"
             else
-                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050020 050030 050031 050020 050030" \
+                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050031 050020 050030 050031 050020 050030" \
                     "$OUT/smoke-chapter-end-server.log"
             fi
             fail_on_errors "errors during the chapter end" "$log"
@@ -766,11 +899,11 @@ else
 fi
 rm -rf "$folders"
 
-# 9. The app's life in the window: the server start plays chapter 1, the window is minimised
-# (the window system's event through SDL's queue) while the chapter waits at its first line and
-# restored half a second later; the pause uploads the chapter's save, which the stand-in records
-# as "050004", once, and the chapter is still on screen afterwards. The run is opened with a
-# referrer link, whose decoded referrer the preferences keep.
+# 9. The app's life in the window, for a returning player: the server start plays chapter 1, the
+# window is minimised (the window system's event through SDL's queue) while the chapter waits at
+# its first line and restored half a second later; the pause uploads the chapter's save, which
+# the stand-in records as "050004", once, and the chapter is still on screen afterwards. The run
+# is opened with a referrer link, whose decoded referrer the preferences keep.
 folders=$(mktemp -d)
 log="$OUT/smoke-pause.log"
 out="$OUT/smoke-pause.txt"
@@ -779,7 +912,8 @@ rm -f "$shot"
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    if ! start_standin "$folders" "$OUT/smoke-pause-server.log"; then
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$OUT/smoke-pause-server.log" "$folders/standin-state.json"; then
         fail "the stand-in server did not start" "$OUT/smoke-pause-server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
@@ -821,14 +955,14 @@ else
 fi
 rm -rf "$folders"
 
-# 10. The game over of chapter 2 through the stand-in server, in the window. A first run plays
-# chapter 1 by itself (auto mode) and is stopped with SIGTERM once chapter 2 shows its first
-# line, which keeps that position. A second run on the same data folder and server goes on from
-# there by clicks a second apart: past the line, OK on the riddle's popup, the first option ("The
-# mirror", window point 270,627), past Mia's answer, the third ("The chime", 270,773), past her
-# answer and past the narration, both wrong answers spent: the game-over page opens with the
-# server's prices over the balances, screenshotted once revealed; a click on continue (210,390)
-# pays and plays the riddle again from its check point.
+# 10. The game over of chapter 2 through the stand-in server, in the window, for a returning
+# player. A first run plays chapter 1 by itself (auto mode) and is stopped with SIGTERM once
+# chapter 2 shows its first line, which keeps that position. A second run on the same data folder
+# and server goes on from there by clicks a second apart: past the line, OK on the riddle's
+# popup, the first option ("The mirror", window point 270,627), past Mia's answer, the third ("The
+# chime", 270,773), past her answer and past the narration, both wrong answers spent: the
+# game-over page opens with the server's prices over the balances, screenshotted once revealed; a
+# click on continue (210,390) pays and plays the riddle again from its check point.
 folders=$(mktemp -d)
 log="$OUT/smoke-gameover-server.log"
 first="$OUT/smoke-gameover-1.txt"
@@ -843,7 +977,8 @@ light_ink_in_row() {
 }
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
-elif ! start_standin "$folders" "$log"; then
+elif ! { returning_player "$folders/standin-state.json" &&
+           start_standin "$folders" "$log" "$folders/standin-state.json"; }; then
     fail "the stand-in server did not start" "$log"
     kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
