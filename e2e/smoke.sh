@@ -693,13 +693,14 @@ else
                 fail "the chapter ends' server steps were not save, clear, next start, save, clear: \"$reported\"" "$log"
             fi
             # What the stand-in server recorded, batch by batch: the solo room, the chapter's
-            # save, its clear, the next chapter's start, then chapter 2's save and clear.
+            # start through the episode start, its save, its clear, the next chapter's start, then
+            # chapter 2's save and clear.
             recorded="$(grep -oE "^calls: .*" "$OUT/smoke-chapter-end-server.log" |
                 grep -oE "\b(010008|050020|050030|050031)\b" | tr '\n' ' ')"
-            if [[ "$recorded" == "010008 050020 050030 050031 050020 050030 " ]]; then
-                pass "the stand-in recorded the solo room, the save, the clear, chapter 2's start, its save and clear, in order"
+            if [[ "$recorded" == "010008 050031 050020 050030 050031 050020 050030 " ]]; then
+                pass "the stand-in recorded the solo room, chapter 1's start, the save, the clear, chapter 2's start, its save and clear, in order"
             else
-                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050020 050030 050031 050020 050030" \
+                fail "the stand-in's recorded calls were \"$recorded\", not 010008 050031 050020 050030 050031 050020 050030" \
                     "$OUT/smoke-chapter-end-server.log"
             fi
             fail_on_errors "errors during the chapter end" "$log"
