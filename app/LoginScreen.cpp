@@ -28,6 +28,7 @@
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
+#include "platform/storage/Resources.h"
 #include "platform/ui/CanvasScaler.h"
 #include "ui/AttributionManager.h"
 #include "ui/ModalMessage.h"
@@ -493,7 +494,7 @@ void LoginScreen::AfterQuestionnaire() {
     }
     if (OpenWindow(TitleTutorialPage, nullptr, nullptr)) return;
     // Without its page the tutorial's start control is taken at once, so the chain goes on.
-    Log::Error("LoginScreen: the title tutorial cannot be shown; the chain goes on without it");
+    Log::Warning("LoginScreen: the title tutorial cannot be shown; the chain goes on without it");
     ChoosePlayMode();
 }
 
@@ -522,6 +523,8 @@ bool LoginScreen::OpenWindow(const std::string& path, UIData arguments, UIComple
         Log::Error("LoginScreen: no UI manager to open {}", path);
         return false;
     }
+    // A page this build does not have is no fault of the run: the caller says what follows.
+    if (!platform::storage::Resources::Exists(PrefabManager::NormalisePath(path), {".json"})) return false;
     UIManager::ChangeWindow(path, std::move(arguments), std::move(callback));
     TRUIBase* window = UIManager::FindWindow(path);
     if (window && UIManager::GetActiveWindow() == window) return true;

@@ -881,8 +881,9 @@ else
             else
                 fail "the chapter ends' server steps were not save, clear, next start, save, clear: \"$reported\"" "$log"
             fi
-            # What the stand-in server recorded, batch by batch: the solo room, chapter 1's start,
-            # its save, its clear, the next chapter's start, then chapter 2's save and clear.
+            # What the stand-in server recorded, batch by batch: the solo room, the chapter's
+            # start through the episode start, its save, its clear, the next chapter's start, then
+            # chapter 2's save and clear.
             recorded="$(grep -oE "^calls: .*" "$OUT/smoke-chapter-end-server.log" |
                 grep -oE "\b(010008|050020|050030|050031)\b" | tr '\n' ' ')"
             if [[ "$recorded" == "010008 050031 050020 050030 050031 050020 050030 " ]]; then

@@ -284,7 +284,8 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
         ASSERT_EQ(h.State().AvatarChoices.size(), 1u);
         EXPECT_EQ(h.State().AvatarChoices[0]["chara_name"].AsString(), "Rin");
     });
-    EXPECT_TRUE(Log().Contains("the title tutorial cannot be shown", platform::log::LogType::Error));
+    EXPECT_TRUE(Log().Contains("the title tutorial cannot be shown", platform::log::LogType::Warning));
+    EXPECT_EQ(Log().Count(platform::log::LogType::Error), 0) << Log().Tail();
     // The answers reached the server, and questionnaire 1 counts as the finished tutorial.
     Server.WithHandlers([](standin::StandinHandlers& h) {
         EXPECT_EQ(h.State().Questionnaires.Answered.count(1), 1u);
