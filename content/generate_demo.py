@@ -3,6 +3,7 @@
 short WAV chime. The script, canvas and drama.json are written by hand and kept beside them.
 The output is deterministic; run it again after changing it and commit what it writes."""
 
+import json
 import math
 import os
 import struct
@@ -424,6 +425,10 @@ def localised_texts():
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(body)
+    # The same texts as the stand-in server's "070002" table of language 1 ([key, text] pairs).
+    path = os.path.join(HERE, "..", "tools", "standin", "seed", "i18n_1.json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join("  " + json.dumps([key, value], ensure_ascii=False) for key, value in entries) + "\n]\n")
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -302,7 +303,26 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
     if (!login.IsNil())
         if (auto st = SeedLogin(m_state.Login, login); !st) return st;
     if (auto st = ReadStateFile(folder / "player.json", m_state); !st) return st;
-    return read("languages.json", m_state.Languages);
+    if (auto st = read("languages.json", m_state.Languages); !st) return st;
+    // Each listed language's "070002" texts: "i18n_<id>.json", an array of [key, text] pairs.
+    if (!m_state.Languages.IsArray()) return {};
+    for (const Value& language : m_state.Languages.AsArray()) {
+        const auto id = language["id"].GetInteger();
+        if (!id || *id < 0 || *id > std::numeric_limits<std::int32_t>::max()) continue;
+        const std::string name = "i18n_" + std::to_string(*id) + ".json";
+        Value texts;
+        if (auto st = read(name.c_str(), texts); !st) return st;
+        if (texts.IsNil()) continue;
+        bool pairs = texts.IsArray();
+        if (pairs)
+            for (const Value& pair : texts.AsArray())
+                pairs = pairs && pair.IsArray() && pair.AsArray().size() == 2 && pair.AsArray()[0].IsString() &&
+                        pair.AsArray()[1].IsString();
+        if (!pairs)
+            return platform::MakeError(platform::ErrorCode::Format, name + " needs an array of [key, text] pairs");
+        m_state.I18n[static_cast<std::int32_t>(*id)] = std::move(texts);
+    }
+    return {};
 }
 
 Reply StandinHandlers::Token(const std::string& formBody) {

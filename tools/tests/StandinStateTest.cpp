@@ -261,6 +261,31 @@ TEST(StandinState, TheSeedIsANewPlayerOfTheDemoPackageInOneLanguage) {
     EXPECT_EQ(answer["070001"].At(0)["id"].AsInt(), 1);
     EXPECT_EQ(answer["010001"]["is_finish_tutorial"].AsInt(-1), 0);
     EXPECT_EQ(Device(seeded.Server).TokenIsInit(), 1) << "known after its first login";
+
+    // The language's texts are the demo's own, so the pages a new player sees read as words.
+    const Value texts = device.Batch({CallMap(
+        "070002", {{"language_id", Value("1")}, {"package_name", Value(standin::DemoPackage)}})})["070002"]["i18n"];
+    ASSERT_TRUE(texts.IsArray());
+    bool found = false;
+    for (const Value& pair : texts.AsArray())
+        found = found || (pair.At(0).AsString() == "QUESTIONNAIRE1_P1" && pair.At(1).AsString() == "How did you find this game?");
+    EXPECT_TRUE(found) << "questionnaire 1's first question in the seed's texts";
+}
+
+TEST(StandinState, ASeedTextFileThatIsNotKeyTextPairsIsRefused) {
+    platform::testing::TempDirs dirs;
+    const std::filesystem::path dir = dirs.Root();
+    std::ofstream(dir / "languages.json") << R"([{"id": 1, "title": "English", "version": "1"}])";
+    for (const char* bad : {"{}", R"([["ONLY_KEY"]])", R"([["KEY", 3]])", R"([["A", "a", "extra"]])", "["}) {
+        std::ofstream(dir / "i18n_1.json") << bad;
+        standin::StandinHandlers h;
+        EXPECT_FALSE(h.Seed(dir).Ok()) << bad;
+        EXPECT_EQ(h.State().I18n.count(1), 0u) << bad;
+    }
+    std::ofstream(dir / "i18n_1.json") << R"([["A", "a"]])";
+    standin::StandinHandlers h;
+    ASSERT_TRUE(h.Seed(dir).Ok());
+    EXPECT_EQ(h.State().I18n.at(1).Size(), 1u);
 }
 
 TEST(StandinState, TheSoloRoomConfirmationSaysWhetherThePlayerHasASaveOfTheDrama) {
