@@ -107,6 +107,16 @@ expect_in_column() {
     fail "$1: no point of column $3 from $4 to $5 is about ($6)"
 }
 
+# True when the screenshot $1 is not blank: a grid of 45 points over it shows more than one colour.
+not_blank() {
+    local points=() x y
+    for ((x = 50; x <= 490; x += 110)); do
+        for ((y = 60; y <= 900; y += 105)); do points+=("$x,$y"); done
+    done
+    "$PIXEL" "$1" "${points[@]}" 2>/dev/null | awk '$1 ~ /,/ { seen[$2 " " $3 " " $4] = 1 }
+        END { n = 0; for (c in seen) n++; exit !(n > 1) }'
+}
+
 # Fails the check named $1 when a log ($2 ...) reports a GL or program error.
 fail_on_errors() {
     local what="$1"
@@ -711,7 +721,9 @@ rm -rf "$folders"
 # second line, which keeps that position. The stand-in recorded the questionnaire fetched and
 # answered between the start-up login and the full login, then the solo room, the avatar choice
 # and the chapter's opening. The second start, on the restarted stand-in, goes from the login
-# straight to the chapter at that line: no questionnaire, no name asked.
+# straight to the chapter at that line: no questionnaire, no name asked. The first start writes a
+# screenshot of the splash, of each questionnaire page before it is answered and of the name page
+# with the name typed, each once settled, before auto mode goes on.
 folders=$(mktemp -d)
 log="$OUT/smoke-login-server-1.log"
 log2="$OUT/smoke-login-server-2.log"
@@ -719,7 +731,8 @@ state="$folders/standin-state.json"
 first="$OUT/smoke-login-1.txt"
 second="$OUT/smoke-login-2.txt"
 shot="$OUT/smoke-login-return.png"
-rm -f "$first" "$second" "$shot"
+pages="$OUT/smoke-login-page-"
+rm -f "$first" "$second" "$shot" "$pages"*.png
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 elif ! start_standin "$folders" "$log" "$state"; then
@@ -731,7 +744,7 @@ else
               --allow-insecure-loopback)
     timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c 'echo $$ >"$0"; exec "$@"' "$folders/app.pid" \
         "$APP" "${run_args[@]}" --api-base "http://127.0.0.1:$(cat "$folders/port")" --auto \
-        --exit-after-frames 7200 >"$first" 2>"$OUT/smoke-login-1.log" &
+        --screenshot-login-pages "$pages" --exit-after-frames 7200 >"$first" 2>"$OUT/smoke-login-1.log" &
     run_pid=$!
     for _ in $(seq 1 2400); do
         grep -q "^Mia: This is my room. Come in.$" "$first" && break
@@ -761,6 +774,34 @@ else
             pass "a new player's first start went through the questionnaire and the name page into the chapter"
         else
             fail "the first start of a new player did not go questionnaire, name page, chapter: \"$missing\" is missing or out of order" "$first"
+        fi
+        # Each login page's screenshot came before auto mode answered it.
+        rest="$(cat "$first")"
+        missing=""
+        for line in "Screenshot of the login page 1-splash: " "Screenshot of the login page 2-questionnaire-1: " \
+                    "Questionnaire: Next pressed" "Name page: typed " "Screenshot of the login page 3-name: " \
+                    "Name page: OK pressed"; do
+            case $rest in
+                *"$line"*) rest=${rest#*"$line"} ;;
+                *) missing="$line"; break ;;
+            esac
+        done
+        asked="$(grep -c "^Questionnaire: Next pressed$" "$first")"
+        page_shots=("${pages}1-splash.png")
+        for ((n = 1; n <= asked; n++)); do page_shots+=("${pages}2-questionnaire-$n.png"); done
+        page_shots+=("${pages}3-name.png")
+        bad=""
+        for page in "${page_shots[@]}"; do
+            if [[ "$(size_of "$page")" != "size 540 960" ]] || ! not_blank "$page"; then bad="$page"; break; fi
+        done
+        if [[ -n "$missing" ]]; then
+            fail "the login pages were not screenshotted before they were answered: \"$missing\" is missing or out of order" "$first"
+        elif ((asked < 1)) || [[ -e "${pages}2-questionnaire-$((asked + 1)).png" ]]; then
+            fail "the questionnaire's $asked pages did not give one screenshot each" "$first"
+        elif [[ -n "$bad" ]]; then
+            fail "the login page screenshot $bad is missing, not 540 x 960 or blank" "$first"
+        else
+            pass "the splash, the $asked questionnaire pages and the name page were screenshotted before they were answered: ${page_shots[*]##*/}"
         fi
         # The stand-in's batches, in order: the package group, the language list and the only
         # language chosen, the start-up login, the questionnaire fetched and answered, the full

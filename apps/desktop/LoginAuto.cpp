@@ -2,13 +2,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "app/LoginScreen.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/InputNamePageWindow.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
@@ -39,14 +43,51 @@ void Print(const std::string& line) {
 
 }  // namespace
 
+std::string LoginAuto::ShownPage(platform::scene::Behaviour* window) const {
+    if (auto* questionnaire = dynamic_cast<game::FirstQuestionnairePageWindow*>(window))
+        return questionnaire->State() == game::QuestionnairePageState::Wait
+                   ? "questionnaire-" + std::to_string(questionnaire->PageIndex())
+                   : std::string();
+    if (auto* name = dynamic_cast<game::InputNamePageWindow*>(window)) {
+        const platform::ui::InputField* field = name->m_inputField.Get();
+        return field && field->Text() == TypedName ? "name" : std::string();
+    }
+    if (m_splashSettled || !platform::scene::World::HasCurrent()) return {};
+    const auto* screen = platform::scene::World::Current().FindObjectOfType<game::LoginScreen>();
+    const Transform* splash = screen ? screen->GetTransform().Find("SplashScreen") : nullptr;
+    return splash && splash->GetGameObject().ActiveInHierarchy() ? "splash" : std::string();
+}
+
 void LoginAuto::Update() {
     game::TRUIBase* window = game::UIManager::IsInstantiated() ? game::UIManager::GetActiveWindow() : nullptr;
+    const float delta = platform::loop::Time::DeltaTime();
+    if (std::string page = ShownPage(window); page != m_page) {
+        m_page = std::move(page);
+        m_pageSeconds = 0;
+        m_pageSettled = false;
+    }
+    m_pageSeconds += delta;
+    if (!m_page.empty() && !m_pageSettled && m_pageSeconds >= PageSettleSeconds) {
+        m_pageSettled = true;
+        if (m_page == "splash") {
+            m_splashSettled = true;
+            s_settledPage = "1-splash";
+        } else if (m_page == "name") {
+            s_settledPage = "3-name";
+        } else {
+            s_settledPage = "2-questionnaire-" + std::to_string(++m_questionnairePages);
+        }
+    }
     if (!window) {
         m_waited = 0;
         return;
     }
-    m_waited += platform::loop::Time::DeltaTime();
+    m_waited += delta;
     if (m_waited < StepSeconds) return;
+    // A page to be screenshotted is answered once it has settled and, when screenshots are
+    // written, once the program has taken it.
+    const bool shotPage = !m_page.empty() && m_page != "splash";
+    if (shotPage && (!m_pageSettled || (s_waitForShots && !s_settledPage.empty()))) return;
     m_waited = 0;
     if (dynamic_cast<game::FirstQuestionnairePageWindow*>(window))
         AnswerQuestionnaire(window->GetTransform());

@@ -2,9 +2,12 @@
 // on the first-run questionnaire it ticks the first option of each choice page (a free-text
 // page gets a short text) and presses Next; on the name page it types a name and presses OK.
 // It acts once a page has been shown for a moment, one step at a time, and prints each step.
+// The splash, each questionnaire page before it is answered and the name page with the name
+// typed are reported once each has settled on screen, for the program's screenshots.
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/scene/Component.h"
 
@@ -22,15 +25,36 @@ public:
     static constexpr const char* TypedName = "Alex";
     static constexpr const char* TypedAnswer = "Played by the auto run";
 
+    // The login page on screen, once per page when it has been shown for PageSettleSeconds:
+    // "1-splash", "2-questionnaire-N" (N from 1, each questionnaire page before it is answered)
+    // or "3-name" (the name page with the name typed, before OK); empty otherwise. The program
+    // takes its screenshot then.
+    static std::string TakeSettledPage() { return std::exchange(s_settledPage, std::string()); }
+    static constexpr float PageSettleSeconds = 0.5f;
+    // With it on, a questionnaire page or the typed name page is answered only after the
+    // program took its settled page (and wrote its screenshot).
+    static void WaitForScreenshots(bool on) { s_waitForShots = on; }
+
     void Update() override;
 
 private:
+    // The key of the page to be screenshotted on screen ("splash", "questionnaire-<index>",
+    // "name"); empty when none is.
+    std::string ShownPage(platform::scene::Behaviour* window) const;
+
     // One step on the questionnaire page; false when nothing could be done.
     bool AnswerQuestionnaire(platform::scene::Transform& page);
     bool AnswerNamePage();
 
     float m_waited = 0;
     std::string m_lastPrinted;
+    std::string m_page;  // ShownPage's key, and how long it has been on screen
+    float m_pageSeconds = 0;
+    bool m_pageSettled = false;
+    bool m_splashSettled = false;  // the splash is reported once, not again between pages
+    int m_questionnairePages = 0;
+    static inline std::string s_settledPage;
+    static inline bool s_waitForShots = false;
 };
 
 }  // namespace desktop

@@ -31,6 +31,7 @@
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
 #include "apps/desktop/InputScript.h"
+#include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
 #include "apps/desktop/StoreDrama.h"
@@ -76,6 +77,7 @@ struct RunOptions {
     std::string panelShots;  // PREFIX: a PNG of each chapter-clear panel
     std::string qteShots;    // PREFIX: a PNG of each QTE page
     std::string cipherShots;  // PREFIX: a PNG of each cipher page with its dial set
+    std::string loginShots;   // PREFIX: a PNG of the splash and each page the login asks
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -154,6 +156,11 @@ int Run(const RunOptions& o) {
                      "--screenshot-cipher-pages needs the window; it cannot be used with --headless\n");
         return 2;
     }
+    if (o.headless && !o.loginShots.empty()) {
+        std::fprintf(stderr,
+                     "--screenshot-login-pages needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
     if (o.headless && o.minimizeAt > 0) {
         std::fprintf(stderr, "--minimize-at needs the window; it cannot be used with --headless\n");
         return 2;
@@ -198,6 +205,7 @@ int Run(const RunOptions& o) {
             }
         }
     desktop::PlayChapter::LeaveQtesToInput(!qteScripts.empty());
+    desktop::LoginAuto::WaitForScreenshots(!o.loginShots.empty());
     if (o.exitAfterFrames > 0 && script.LastFrame() > o.exitAfterFrames) {
         std::fprintf(stderr, "the injected input runs to frame %d, after --exit-after-frames %d\n",
                      script.LastFrame(), o.exitAfterFrames);
@@ -334,6 +342,14 @@ int Run(const RunOptions& o) {
                         platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
+        if (const std::string page = desktop::LoginAuto::TakeSettledPage(); gl && !page.empty() &&
+                                                                             !o.loginShots.empty()) {
+            const std::string file = o.loginShots + page + ".png";
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of the login page %s: %s\n", page.c_str(),
+                        platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
         const std::string qte = desktop::PlayChapter::TakeSettledQtePage();
         const std::string ready = desktop::PlayChapter::TakeQteReadyForInput();
         if (auto input = qteScripts.find(ready);
@@ -458,6 +474,11 @@ static int RunProgram(int argc, char** argv) {
     app.add_option("--screenshot-cipher-pages", run.cipherShots,
                    "write a PNG of each cipher page once --auto has turned its wheels to the code: "
                    "PREFIX<N>-cipher.png");
+    app.add_option("--screenshot-login-pages", run.loginShots,
+                   "with the server start and --auto, write a PNG of the splash, of each first-run "
+                   "questionnaire page before it is answered and of the name page with the name typed, "
+                   "each once it has settled: PREFIX1-splash.png, PREFIX2-questionnaire-<N>.png, "
+                   "PREFIX3-name.png");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
