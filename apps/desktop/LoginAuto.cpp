@@ -67,7 +67,8 @@ void LoginAuto::Update() {
         m_pageSettled = false;
     }
     m_pageSeconds += delta;
-    if (!m_page.empty() && !m_pageSettled && m_pageSeconds >= PageSettleSeconds) {
+    const float settle = m_page == "splash" ? SplashSettleSeconds : PageSettleSeconds;
+    if (!m_page.empty() && !m_pageSettled && m_pageSeconds >= settle) {
         m_pageSettled = true;
         if (m_page == "splash") {
             m_splashSettled = true;

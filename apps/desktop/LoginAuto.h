@@ -31,6 +31,9 @@ public:
     // takes its screenshot then.
     static std::string TakeSettledPage() { return std::exchange(s_settledPage, std::string()); }
     static constexpr float PageSettleSeconds = 0.5f;
+    // The splash is on screen only while the chain's first requests run, which on loopback can
+    // take less than PageSettleSeconds; it counts as settled sooner.
+    static constexpr float SplashSettleSeconds = 0.1f;
     // With it on, a questionnaire page or the typed name page is answered only after the
     // program took its settled page (and wrote its screenshot).
     static void WaitForScreenshots(bool on) { s_waitForShots = on; }
