@@ -82,6 +82,15 @@ ApiSuccessHandler ApiManager::AnswerIgnored(std::function<void()> onSuccess) {
     };
 }
 
+ApiSuccessHandler ApiManager::StatusApplied(std::function<void()> onSuccess) {
+    return [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
+        if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
+        if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
+        if (onSuccess) onSuccess();
+        return {};
+    };
+}
+
 void ApiManager::Awake() {
     if (DestroyIfNotInstance()) return;
     Init();
@@ -160,15 +169,7 @@ void ApiManager::SendRequest(ApiBatch requests, ApiSuccessHandler onSuccess, std
 void ApiManager::RequestUserStatus(std::function<void()> onSuccess, std::function<void()> onFailure) {
     ApiIdListRequest request;
     request.ApiIdList = {UserStatusResponse::ApiId};
-    SendRequest(
-        request.packed(),
-        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
-            if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
-            if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
-            if (onSuccess) onSuccess();
-            return {};
-        },
-        std::move(onFailure));
+    SendRequest(request.packed(), StatusApplied(std::move(onSuccess)), std::move(onFailure));
 }
 
 void ApiManager::RequestRoomConfirmSolo(std::int32_t dramaId, const std::string& appVersion,

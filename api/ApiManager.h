@@ -407,6 +407,8 @@ public:
 
     // A success handler that reads nothing of the answer and runs onSuccess when given.
     static ApiSuccessHandler AnswerIgnored(std::function<void()> onSuccess);
+    // A success handler that checks and applies the answer's user status, then runs onSuccess when given.
+    static ApiSuccessHandler StatusApplied(std::function<void()> onSuccess);
 
 private:
     struct LogEntry {

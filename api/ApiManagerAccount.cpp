@@ -73,15 +73,7 @@ void ApiManager::RequestPresentAsset(const std::string& partnerMatchingIdentifie
     request.asset_group_id = assetGroupId;
     request.present_num = presentNum;
     request.log_data = ServerLogMenuPresentData::Make();
-    SendRequest(
-        request.packed(),
-        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
-            if (auto st = UserStatusResponse::Check(answer); !st) return st;
-            if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
-            if (onSuccess) onSuccess();
-            return {};
-        },
-        std::move(onFailure));
+    SendRequest(request.packed(), StatusApplied(std::move(onSuccess)), std::move(onFailure));
 }
 
 void ApiManager::RequestAgoraVoiceToken(const std::string& channelName,

@@ -48,15 +48,6 @@ Status ApplyPlayerAnswer(MsgPackView answer, bool withSaves) {
     return {};
 }
 
-ApiSuccessHandler StatusApplied(std::function<void()> onSuccess) {
-    return [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
-        if (auto checked = UserStatusResponse::Check(answer); !checked) return checked;
-        if (auto applied = UserStatusResponse::Unpack(answer); !applied) return applied;
-        if (onSuccess) onSuccess();
-        return {};
-    };
-}
-
 ApiSuccessHandler PlayerApplied(bool withSaves, std::function<void()> onSuccess) {
     return [withSaves, onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
         if (auto st = ApplyPlayerAnswer(answer, withSaves); !st) return st;

@@ -50,15 +50,7 @@ void ApiManager::RequestOpenEnding(std::int32_t endingId, std::int32_t playerId,
     request.Endingid = endingId;
     request.Playerid = playerId;
     CopySentFields(save, request.ScenarioChara);
-    SendRequest(
-        request.packed(),
-        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
-            if (auto st = UserStatusResponse::Check(answer); !st) return st;
-            if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
-            if (onSuccess) onSuccess();
-            return {};
-        },
-        std::move(onFailure));
+    SendRequest(request.packed(), StatusApplied(std::move(onSuccess)), std::move(onFailure));
 }
 
 void ApiManager::RequestDisplayedEndingList(const GroupScenarioIdentity& identity, std::int32_t dramaId,

@@ -130,15 +130,7 @@ void ApiManager::RequestExchangeAsset(const AssetExchangeData& exchange, std::fu
     request.asset_num = exchange.AssetNum;
     request.exchange_asset_group_id = exchange.ExchangeAssetGroupId;
     request.exchange_asset_num = exchange.ExchangeAssetNum;
-    SendRequest(
-        request.packed(),
-        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
-            if (auto st = UserStatusResponse::Check(answer); !st) return st;
-            if (auto st = UserStatusResponse::Unpack(answer); !st) return st;
-            if (onSuccess) onSuccess();
-            return {};
-        },
-        std::move(onFailure));
+    SendRequest(request.packed(), StatusApplied(std::move(onSuccess)), std::move(onFailure));
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "api/AnswerFields.h"
 #include "api/RoomRecords.h"
 #include "api/ServerLogRecords.h"
 #include "api/UserStatusRecords.h"
@@ -15,31 +16,8 @@ using platform::formats::MsgPackView;
 
 namespace {
 
-Status WrongKind(const std::string& key, MsgPackView v, const char* wanted) {
-    return MakeError(ErrorCode::Format,
-                     "ending list answer: \"" + key + "\" is " + v.KindName() + ", not " + wanted);
-}
-
-Status ReadInt32(const std::string& key, MsgPackView v, std::int32_t& out) {
-    const auto n = v.GetInteger();
-    if (!n) return WrongKind(key, v, "an integer");
-    if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
-        return MakeError(ErrorCode::Format, "ending list answer: \"" + key + "\" is out of range");
-    out = static_cast<std::int32_t>(*n);
-    return {};
-}
-
-// A text; nil reads as none.
-Status ReadText(const std::string& key, MsgPackView v, std::optional<std::string>& out) {
-    if (v.IsNil()) {
-        out.reset();
-        return {};
-    }
-    const auto s = v.GetString();
-    if (!s) return WrongKind(key, v, "a text");
-    out = std::string(*s);
-    return {};
-}
+// The field readers, each error text opening "ending list answer: ".
+constexpr AnswerFields kFields{"ending list answer: "};
 
 // One ending map: every "ending_id" starts an entry that the keys after it fill.
 Status ReadEndingMap(MsgPackView map, std::vector<EndingListEntry>& endings) {
@@ -49,19 +27,19 @@ Status ReadEndingMap(MsgPackView map, std::vector<EndingListEntry>& endings) {
         Status st;
         if (key == "ending_id") {
             current = &endings.emplace_back();
-            st = ReadInt32(key, v, current->EndingId);
+            st = kFields.ReadInt32(key, v, current->EndingId);
         } else if (!current) {
             continue;
         } else if (key == "title_key") {
-            st = ReadText(key, v, current->TitleKey);
+            st = kFields.ReadText(key, v, current->TitleKey);
         } else if (key == "detail_key") {
-            st = ReadText(key, v, current->DetailKey);
+            st = kFields.ReadText(key, v, current->DetailKey);
         } else if (key == "ending_type") {
-            st = ReadInt32(key, v, current->EndingType);
+            st = kFields.ReadInt32(key, v, current->EndingType);
         } else if (key == "priority") {
-            st = ReadInt32(key, v, current->Priority);
+            st = kFields.ReadInt32(key, v, current->Priority);
         } else if (key == "open_ruby_num") {
-            st = ReadInt32(key, v, current->OpenRubyNum);
+            st = kFields.ReadInt32(key, v, current->OpenRubyNum);
         }
         if (!st) return st;
     }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/AnswerFields.h"
 #include "api/StorySession.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
@@ -51,31 +52,20 @@ void AddSaveCall(ApiBatch& batch, const GroupScenarioIdentity& identity, std::in
     call.Text("another_act_scenario_ids", kEmptyList);
 }
 
-Status ClearWrongKind(const std::string& key, MsgPackView v, const char* wanted) {
-    return MakeError(ErrorCode::Format,
-                     "the clear answer's \"" + key + "\" is " + v.KindName() + ", not " + wanted);
-}
-
-Status ReadInt32(const std::string& key, MsgPackView v, std::int32_t& out) {
-    const auto n = v.GetInteger();
-    if (!n) return ClearWrongKind(key, v, "an integer");
-    if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
-        return MakeError(ErrorCode::Format, "the clear answer's \"" + key + "\" is out of range");
-    out = static_cast<std::int32_t>(*n);
-    return {};
-}
+// The field readers, each error text opening "the clear answer's ".
+constexpr AnswerFields kClear{"the clear answer's "};
 
 // One bonus list: each element a map with the asset group and count (required) and the
 // player's matching identifier (nil or missing reads as none).
 template <class Entry>
 Status ReadBonuses(MsgPackView list, std::vector<Entry>& out) {
-    if (!list.IsArray()) return ClearWrongKind(Entry::Key, list, "a list");
+    if (!list.IsArray()) return kClear.WrongKind(Entry::Key, list, "a list");
     for (MsgPackView item : list.Items()) {
-        if (!item.IsMap()) return ClearWrongKind(Entry::Key, item, "a list of maps");
+        if (!item.IsMap()) return kClear.WrongKind(Entry::Key, item, "a list of maps");
         Entry entry;
         if (const auto id = item.Find("matching_identifier"); id && !id->IsNil()) {
             const auto text = id->GetString();
-            if (!text) return ClearWrongKind("matching_identifier", *id, "a text");
+            if (!text) return kClear.WrongKind("matching_identifier", *id, "a text");
             entry.MatchingIdentifier = std::string(*text);
         }
         const auto group = item.Find("asset_group_id");
@@ -83,8 +73,8 @@ Status ReadBonuses(MsgPackView list, std::vector<Entry>& out) {
         if (!group || !num)
             return MakeError(ErrorCode::Format,
                              std::string("a \"") + Entry::Key + "\" entry lacks its asset group or count");
-        if (auto st = ReadInt32("asset_group_id", *group, entry.AssetGroupId); !st) return st;
-        if (auto st = ReadInt32("asset_num", *num, entry.AssetNum); !st) return st;
+        if (auto st = kClear.ReadInt32("asset_group_id", *group, entry.AssetGroupId); !st) return st;
+        if (auto st = kClear.ReadInt32("asset_num", *num, entry.AssetNum); !st) return st;
         out.push_back(std::move(entry));
     }
     return {};
@@ -266,7 +256,7 @@ Status GroupEpisodeClearResponse::Parser(MsgPackView value) {
         if (auto st = ReadBonuses(*list, VideoBonuses); !st) return st;
     if (const auto ending = value.Find(ClearEndingInfo::Key); ending && ending->IsMap())
         if (const auto id = ending->Find("ending_id"))
-            if (auto st = ReadInt32("ending_id", *id, ClearEnding.EndingId); !st) return st;
+            if (auto st = kClear.ReadInt32("ending_id", *id, ClearEnding.EndingId); !st) return st;
     return {};
 }
 

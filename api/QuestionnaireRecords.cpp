@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "api/AnswerFields.h"
+
 namespace game {
 
 using platform::ErrorCode;
@@ -14,26 +16,8 @@ using platform::formats::MsgPackView;
 
 namespace {
 
-Status WrongKind(std::string_view key, MsgPackView v, const char* wanted) {
-    return MakeError(ErrorCode::Format, "questionnaire answer: \"" + std::string(key) + "\" is " + v.KindName() +
-                                            ", not " + wanted);
-}
-
-Status ReadInt32(std::string_view key, MsgPackView v, std::int32_t& out) {
-    const auto n = v.GetInteger();
-    if (!n) return WrongKind(key, v, "an integer");
-    if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
-        return MakeError(ErrorCode::Format, "questionnaire answer: \"" + std::string(key) + "\" is out of range");
-    out = static_cast<std::int32_t>(*n);
-    return {};
-}
-
-Status ReadBool(std::string_view key, MsgPackView v, bool& out) {
-    const auto b = v.GetBool();
-    if (!b) return WrongKind(key, v, "a boolean");
-    out = *b;
-    return {};
-}
+// The field readers, each error text opening "questionnaire answer: ".
+constexpr AnswerFields kFields{"questionnaire answer: "};
 
 // One element of "question_data": the pages it holds, each starting at a "page_no".
 Status ReadPages(MsgPackView element, std::vector<QuestionnairePage>& pages) {
@@ -43,20 +27,20 @@ Status ReadPages(MsgPackView element, std::vector<QuestionnairePage>& pages) {
         Status st;
         if (key == "page_no") {
             current = &pages.emplace_back();
-            st = ReadInt32(key, v, current->PageNo);
+            st = kFields.ReadInt32(key, v, current->PageNo);
         } else if (!current) {
             continue;
         } else if (key == "page_type") {
-            st = ReadInt32(key, v, current->PageType);
+            st = kFields.ReadInt32(key, v, current->PageType);
         } else if (key == "page_param") {
-            st = ReadInt32(key, v, current->PageParam);
+            st = kFields.ReadInt32(key, v, current->PageParam);
         } else if (key == "is_answer_required") {
-            st = ReadBool(key, v, current->IsAnswerRequired);
+            st = kFields.ReadBool(key, v, current->IsAnswerRequired);
         } else if (key == "text_key_array") {
-            if (!v.IsArray()) return WrongKind(key, v, "an array");
+            if (!v.IsArray()) return kFields.WrongKind(key, v, "an array");
             for (MsgPackView text : v.Items()) {
                 const auto s = text.GetString();
-                if (!s) return WrongKind("text_key_array", text, "a text");
+                if (!s) return kFields.WrongKind("text_key_array", text, "a text");
                 current->TextKeys.emplace_back(*s);
                 current->Answers.push_back(false);
             }
@@ -72,7 +56,7 @@ platform::Result<QuestionnaireData> ReadQuestionnaire(MsgPackView value) {
     for (const auto& [k, v] : value.Entries()) {
         const std::string key = k.ToValueKey().ToString();
         if (key == "is_answered") {
-            if (auto st = ReadBool(key, v, data.IsAnswered); !st) return st.Err();
+            if (auto st = kFields.ReadBool(key, v, data.IsAnswered); !st) return st.Err();
         } else if (key == "question_data" && v.IsArray()) {
             for (MsgPackView element : v.Items()) {
                 if (!element.IsMap()) continue;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "api/AnswerFields.h"
 #include "data/UserDataManager.h"
 
 namespace game {
@@ -13,56 +14,33 @@ using platform::formats::MsgPackView;
 
 namespace {
 
-Status WrongKind(const std::string& key, MsgPackView v, const char* wanted) {
-    return MakeError(ErrorCode::Format,
-                     "room confirmation answer: \"" + key + "\" is " + v.KindName() + ", not " + wanted);
-}
-
-Status ReadInt32(const std::string& key, MsgPackView v, std::int32_t& out) {
-    const auto n = v.GetInteger();
-    if (!n) return WrongKind(key, v, "an integer");
-    if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
-        return MakeError(ErrorCode::Format, "room confirmation answer: \"" + key + "\" is out of range");
-    out = static_cast<std::int32_t>(*n);
-    return {};
-}
+// The field readers, each error text opening "room confirmation answer: ".
+constexpr AnswerFields kFields{"room confirmation answer: "};
 
 // A byte on the wire: only 1 means true.
 Status ReadByteFlag(const std::string& key, MsgPackView v, bool& out) {
     const auto n = v.GetInteger();
-    if (!n || *n < 0 || *n > 255) return WrongKind(key, v, "a byte");
+    if (!n || *n < 0 || *n > 255) return kFields.WrongKind(key, v, "a byte");
     out = *n == 1;
     return {};
 }
 
-// A text; nil reads as none.
-Status ReadText(const std::string& key, MsgPackView v, std::optional<std::string>& out) {
-    if (v.IsNil()) {
-        out.reset();
-        return {};
-    }
-    const auto s = v.GetString();
-    if (!s) return WrongKind(key, v, "a text");
-    out = std::string(*s);
-    return {};
-}
-
 Status ReadPlayerData(MsgPackView map, RoomConfirmPlayerData& data) {
-    if (!map.IsMap()) return WrongKind("player_data", map, "a map");
+    if (!map.IsMap()) return kFields.WrongKind("player_data", map, "a map");
     for (const auto& [k, v] : map.Entries()) {
         const std::string key = k.ToValueKey().ToString();
         Status st;
         if (key == "player_id") {
-            st = ReadInt32(key, v, data.PlayerId);
+            st = kFields.ReadInt32(key, v, data.PlayerId);
         } else if (key == "end_flags" || key == "chapter_flags") {
             std::optional<std::string> json;
-            st = ReadText(key, v, json);
+            st = kFields.ReadText(key, v, json);
             if (st && json) (key == "end_flags" ? data.EndFlags : data.ChapterFlags).FromJson(*json);
         } else if (key == "open_ending_ids") {
             if (v.IsArray()) {
                 for (MsgPackView id : v.Items()) {
                     std::int32_t n = 0;
-                    if (st = ReadInt32(key, id, n); !st) break;
+                    if (st = kFields.ReadInt32(key, id, n); !st) break;
                     data.OpenEndingIds.push_back(n);
                 }
             }
@@ -77,23 +55,23 @@ Status ReadPlayerData(MsgPackView map, RoomConfirmPlayerData& data) {
 }
 
 Status ReadError(MsgPackView map, RoomConfirmError& error) {
-    if (!map.IsMap()) return WrongKind("error", map, "a map");
+    if (!map.IsMap()) return kFields.WrongKind("error", map, "a map");
     for (const auto& [k, v] : map.Entries()) {
         const std::string key = k.ToValueKey().ToString();
         if (key != "version_check" && key != "same_user") continue;
-        if (!v.IsMap()) return WrongKind(key, v, "a map");
+        if (!v.IsMap()) return kFields.WrongKind(key, v, "a map");
         error.Kind = key == "version_check" ? RoomConfirmErrorKind::Version : RoomConfirmErrorKind::SameUser;
         for (const auto& [ik, iv] : v.Entries()) {
             const std::string inner = ik.ToValueKey().ToString();
             Status st;
             if (key == "version_check" && inner == "error_type") {
                 std::int32_t target = 0;
-                st = ReadInt32(inner, iv, target);
+                st = kFields.ReadInt32(inner, iv, target);
                 error.Target = static_cast<RoomConfirmErrorTarget>(target);
             } else if (key == "same_user" && inner == "title_i18n_key") {
-                st = ReadText(inner, iv, error.TitleI18nKey);
+                st = kFields.ReadText(inner, iv, error.TitleI18nKey);
             } else if (key == "same_user" && inner == "desc_i18n_key") {
-                st = ReadText(inner, iv, error.DescI18nKey);
+                st = kFields.ReadText(inner, iv, error.DescI18nKey);
             }
             if (!st) return st;
         }
@@ -149,7 +127,7 @@ platform::Result<RoomConfirmResponse> RoomConfirmResponse::Unpack(MsgPackView an
     RoomConfirmResponse response;
     const auto entry = answer.Find(ApiId);
     if (!entry) return response;
-    if (!entry->IsMap()) return WrongKind(ApiId, *entry, "a map").Err();
+    if (!entry->IsMap()) return kFields.WrongKind(ApiId, *entry, "a map").Err();
     for (const auto& [k, v] : entry->Entries()) {
         const std::string key = k.ToValueKey().ToString();
         Status st;
@@ -160,7 +138,7 @@ platform::Result<RoomConfirmResponse> RoomConfirmResponse::Unpack(MsgPackView an
         } else if (key == "is_exist_scenario_save_data") {
             const auto b = v.GetBool();
             if (!b)
-                st = WrongKind(key, v, "a boolean");
+                st = kFields.WrongKind(key, v, "a boolean");
             else
                 response.IsExistScenarioSaveData = *b;
         } else if (key == "error") {
