@@ -91,6 +91,19 @@ ApiSuccessHandler ApiManager::StatusApplied(std::function<void()> onSuccess) {
     };
 }
 
+ApiSuccessHandler ApiManager::PlayerDataApplied(std::function<void()> onSuccess) {
+    return [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
+        if (const auto entry = answer.Find(GetPlayerDataRequest::ApiId)) {
+            UserDataManager* users = UserDataManager::Instance();
+            if (!users)
+                return platform::MakeError(platform::ErrorCode::State, "no user data manager for the player data");
+            if (auto st = users->ResponseUserPlayerData(*entry); !st) return st;
+        }
+        if (onSuccess) onSuccess();
+        return {};
+    };
+}
+
 void ApiManager::Awake() {
     if (DestroyIfNotInstance()) return;
     Init();
@@ -209,10 +222,7 @@ void ApiManager::RequestAvaterChoice(const GroupScenarioIdentity& identity, std:
     request.log_data = ServerLogAvatarSelectData::Make(avatarInfo);
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView) -> platform::Status {
-            if (onSuccess) onSuccess();
-            return {};
-        },
+        AnswerIgnored(std::move(onSuccess)),
         std::move(onFailure));
 }
 
@@ -225,17 +235,7 @@ void ApiManager::RequestGetPlayerData(const UserScenarioSaveData& save, std::fun
     request.IsSolo = session && session->IsSoloPlay();
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](platform::formats::MsgPackView answer) -> platform::Status {
-            if (const auto entry = answer.Find(GetPlayerDataRequest::ApiId)) {
-                UserDataManager* users = UserDataManager::Instance();
-                if (!users)
-                    return platform::MakeError(platform::ErrorCode::State,
-                                               "no user data manager for the player data");
-                if (auto st = users->ResponseUserPlayerData(*entry); !st) return st;
-            }
-            if (onSuccess) onSuccess();
-            return {};
-        },
+        PlayerDataApplied(std::move(onSuccess)),
         std::move(onFailure));
 }
 

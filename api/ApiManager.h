@@ -409,6 +409,9 @@ public:
     static ApiSuccessHandler AnswerIgnored(std::function<void()> onSuccess);
     // A success handler that checks and applies the answer's user status, then runs onSuccess when given.
     static ApiSuccessHandler StatusApplied(std::function<void()> onSuccess);
+    // A success handler that hands the answer's player data ("010009"), when there, to the user
+    // data manager, then runs onSuccess when given.
+    static ApiSuccessHandler PlayerDataApplied(std::function<void()> onSuccess);
 
 private:
     struct LogEntry {

@@ -67,17 +67,7 @@ void ApiManager::RequestDisplayedEndingList(const GroupScenarioIdentity& identit
     request.group_scenario_identity = identity;
     SendRequest(
         request.packed(),
-        [onSuccess = std::move(onSuccess)](MsgPackView answer) -> Status {
-            if (const auto entry = answer.Find(GetPlayerDataRequest::ApiId)) {
-                UserDataManager* users = UserDataManager::Instance();
-                if (!users)
-                    return platform::MakeError(platform::ErrorCode::State,
-                                               "no user data manager for the player data");
-                if (auto st = users->ResponseUserPlayerData(*entry); !st) return st;
-            }
-            if (onSuccess) onSuccess();
-            return {};
-        },
+        PlayerDataApplied(std::move(onSuccess)),
         std::move(onFailure));
 }
 
