@@ -88,7 +88,7 @@ Routine GroupScenarioManager::CoLeaveRoom(bool isNotify, std::function<void()> o
                  waited += platform::loop::Time::DeltaTime()) {
                 co_yield Wait::NextFrame();
                 const RealtimeClientState now = state();
-                if (now == RealtimeClientState::ConnectedToMaster) {
+                if (now == RealtimeClientState::ConnectedMasterServer) {
                     isSuccess = true;
                     break;
                 }
@@ -96,7 +96,7 @@ Routine GroupScenarioManager::CoLeaveRoom(bool isNotify, std::function<void()> o
             }
         } else {
             co_yield Wait::Seconds(LeaveRoomRefusedWait);
-            isSuccess = state() == RealtimeClientState::ConnectedToMaster;
+            isSuccess = state() == RealtimeClientState::ConnectedMasterServer;
         }
         if (isSuccess) {
             if (onSuccess) onSuccess();

@@ -48,7 +48,7 @@ bool RealtimeSession::LeaveRoom() {
         return true;
     }
     Leave(false);
-    m_state = RealtimeClientState::ConnectedToMaster;
+    m_state = RealtimeClientState::ConnectedMasterServer;
     return true;
 }
 
@@ -77,7 +77,7 @@ void RealtimeSession::Service() {
         // The service answers the leave once it responds again.
         if (m_hub->LeavesHeld()) return;
         Leave(false);
-        m_state = RealtimeClientState::ConnectedToMaster;
+        m_state = RealtimeClientState::ConnectedMasterServer;
         return;
     }
     RealtimeRoomProperties& props = m_room->Properties;

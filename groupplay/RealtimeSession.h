@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "groupplay/RealtimeClient.h"
 #include "groupplay/RealtimeRoom.h"
 #include "platform/core/Value.h"
 
@@ -18,16 +19,6 @@ namespace game {
 
 class LoopbackRoomHub;
 
-// Idle: not connected (the connection was never made or is lost). LeavingRoom: the leave was
-// asked for and the service has not answered yet.
-// Disconnected is the older name of Idle.
-enum class RealtimeClientState {
-    Idle = 0,
-    Disconnected = Idle,
-    ConnectedToMaster = 1,
-    JoinedRoom = 2,
-    LeavingRoom = 3
-};
 
 class RealtimeSession {
 public:
@@ -91,7 +82,7 @@ private:
 
     std::shared_ptr<LoopbackRoomHub> m_hub;
     std::string m_nickName;
-    RealtimeClientState m_state = RealtimeClientState::ConnectedToMaster;
+    RealtimeClientState m_state = RealtimeClientState::ConnectedMasterServer;
     std::optional<RealtimeRoom> m_room;
     std::vector<Delivery> m_inbox;
 };

@@ -134,7 +134,7 @@ GroupScenarioPlaybackController* ChoiceBtnItem::Playback() const {
 // Group play with a room connection: the playback controller's client is not idle.
 static bool IsGroupConnected(const GroupScenarioPlaybackController* playback) {
     const RealtimeSession* client = playback ? playback->Client() : nullptr;
-    return client && client->State() != RealtimeClientState::Disconnected;
+    return client && client->State() != RealtimeClientState::Idle;
 }
 
 void ChoiceBtnItem::OnClickButton() {

@@ -233,7 +233,7 @@ void ChoiceSelectPageWindow::SetupTimeLimit() {
             const GroupScenarioPlaybackController* playback = Playback();
             const RealtimeSession* client = playback ? playback->Client() : nullptr;
             owner =
-                client && client->State() != RealtimeClientState::Disconnected && client->IsLocalPlayerHost();
+                client && client->State() != RealtimeClientState::Idle && client->IsLocalPlayerHost();
         }
         countdown->StartTimer(m_command->TimeLimit, owner, m_answerType != ChoiceAnswerType::SoloNoSync);
     }

@@ -547,7 +547,7 @@ RealtimeSession* CryptographPageWindow::Session() const {
         const GroupScenarioManager* group = GroupScenarioManager::Instance();
         session = group ? group->Client() : nullptr;
     }
-    if (!session || session->State() == RealtimeClientState::Disconnected || !session->Room()) return nullptr;
+    if (!session || session->State() == RealtimeClientState::Idle || !session->Room()) return nullptr;
     return session;
 }
 

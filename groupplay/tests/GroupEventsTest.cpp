@@ -315,7 +315,7 @@ TEST_F(GroupEvents, LeavingTheRoomSucceedsOrFailsByTheClientsState) {
     ASSERT_TRUE(RunUntil([&] { return inRoom.ok + inRoom.failed > 0; }, 200));
     EXPECT_EQ(inRoom.ok, 1);
     EXPECT_TRUE(b.Session().Room()->Properties.IsMatchingEnd.GetValue()) << "the notice went out before";
-    EXPECT_EQ(a.Session().State(), RealtimeClientState::ConnectedToMaster);
+    EXPECT_EQ(a.Session().State(), RealtimeClientState::ConnectedMasterServer);
 
     // Connected but in no room: counts as left after the wait.
     Outcome noRoom;
@@ -351,7 +351,7 @@ TEST_F(GroupEvents, LeavingTheRoomSucceedsOrFailsByTheClientsState) {
     hub->HoldLeaves(false);
     ASSERT_TRUE(RunUntil([&] { return answered.ok + answered.failed > 0; }, 60 * 60));
     EXPECT_EQ(answered.ok, 1);
-    EXPECT_EQ(c.Session().State(), RealtimeClientState::ConnectedToMaster);
+    EXPECT_EQ(c.Session().State(), RealtimeClientState::ConnectedMasterServer);
     Frames(10);
     for (const Outcome* o : {&inRoom, &noRoom, &idle, &unanswered, &answered})
         EXPECT_EQ(o->ok + o->failed, 1);
