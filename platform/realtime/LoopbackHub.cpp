@@ -20,6 +20,7 @@ struct LoopbackHub::State {
     // The connected clients by their current peer.
     std::unordered_map<RoomCore::PeerId, LoopbackServiceClient*> Clients;
     int LatencyFrames = 0;
+    bool Unreachable = false;
     std::optional<std::pair<std::int32_t, std::string>> NextJoinFailure;
 
     std::int64_t Now() const { return Clock ? Clock() : loop::Time::TickCount64(); }
@@ -61,9 +62,17 @@ struct LoopbackServiceClient::State {
         return r;
     }
 
-    // A new connection to the core; its hello leaves with the next send.
-    void Open(LoopbackServiceClient* self) {
+    // A new connection to the core; its hello leaves with the next send. False when the hub
+    // refuses connections: the failure is reported at the next dispatch.
+    bool Open(LoopbackServiceClient* self) {
         LoopbackHub::State& hub = HubState();
+        if (hub.Unreachable) {
+            ServerMessage failed;
+            failed.What = ServerMessage::Op::Disconnect;
+            failed.Cause = DisconnectCause::ConnectFailed;
+            Receive(std::move(failed), 0);
+            return false;
+        }
         Peer = hub.Core->AddPeer();
         hub.Clients[Peer] = self;
         Connected = true;
@@ -73,6 +82,7 @@ struct LoopbackServiceClient::State {
         hello.AppId = AppId;
         hello.AppVersion = AppVersion;
         Queue(std::move(hello));
+        return true;
     }
 
     // The connection is gone (the core has already let its player go): what was in flight is
@@ -252,6 +262,8 @@ void LoopbackHub::FailNextJoin(std::int32_t code, std::string message) {
 
 void LoopbackHub::DropOutgoing(LoopbackServiceClient& client, bool on) { client.m_state->DropOutgoing = on; }
 
+void LoopbackHub::SetUnreachable(bool on) { m_state->Unreachable = on; }
+
 // ---- LoopbackServiceClient ----
 
 LoopbackServiceClient::LoopbackServiceClient(std::shared_ptr<LoopbackHub> hub)
@@ -261,8 +273,8 @@ LoopbackServiceClient::LoopbackServiceClient(std::shared_ptr<LoopbackHub> hub)
 
 LoopbackServiceClient::~LoopbackServiceClient() {
     if (m_state->Connected) {
-        m_state->HubState().Core->DropPeer(m_state->Peer, m_state->HubState().Now());
         m_state->HubState().Clients.erase(m_state->Peer);
+        m_state->HubState().Core->DropPeer(m_state->Peer, m_state->HubState().Now());
     }
 }
 
@@ -333,8 +345,8 @@ bool LoopbackServiceClient::RejoinRoom(const std::string& name) {
 
 bool LoopbackServiceClient::ReconnectAndRejoin() {
     if (m_state->Connected || m_state->LastRoomName.empty()) return false;
-    m_state->Open(this);
-    m_state->Queue(m_state->Request(ClientRequest::Op::RejoinRoom, m_state->LastRoomName));
+    if (m_state->Open(this))
+        m_state->Queue(m_state->Request(ClientRequest::Op::RejoinRoom, m_state->LastRoomName));
     return true;
 }
 

@@ -1,8 +1,8 @@
 // LoopbackHub: the room service in one process, RoomCore behind an inbound queue per client, so
 // dispatch and send keep their batching meaning: a client's requests reach the core only at its
 // SendOutgoingCommands, and the core's messages wait in the client's queue until its
-// DispatchIncomingCommand. Fault switches let tests lose connections, slow delivery, fail a join
-// and swallow a client's requests.
+// DispatchIncomingCommand. Fault switches let tests lose connections, slow delivery, fail a join,
+// swallow a client's requests and refuse connections.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +40,9 @@ public:
     void FailNextJoin(std::int32_t code, std::string message);
     // While on, the client's requests are dropped at its send (the connection looks alive).
     void DropOutgoing(LoopbackServiceClient& client, bool on);
+    // While on, connecting (ConnectToRegionMaster, ReconnectAndRejoin) fails: the client gets
+    // "disconnected" (ConnectFailed) at its next dispatch.
+    void SetUnreachable(bool on);
 
 private:
     LoopbackHub();

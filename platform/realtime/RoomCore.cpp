@@ -279,7 +279,24 @@ struct RoomCore::State {
         PlayerInfo* mine = nullptr;
         for (PlayerInfo& p : room.Info.Players)
             if (p.UserId == peer.UserId) mine = &p;
-        if (mine && !mine->IsInactive) return fail(ErrorCode::AlreadyInRoom, "the user is in the room");
+        if (mine && !mine->IsInactive) {
+            if (!rejoin) return fail(ErrorCode::AlreadyInRoom, "the user is in the room");
+            // The user comes back on a new connection before the loss of the old one was noticed:
+            // the old connection is closed and the player goes to the new one.
+            const PeerId old = room.Seats[mine->ActorNumber].Peer;
+            Log::Info("realtime: '{}' rejoins room '{}' from a new connection; the old one is closed",
+                      peer.UserId, room.Info.Name);
+            Peers.erase(old);
+            ServerMessage bye =
+                Failure(ServerMessage::Op::Disconnect, 0, "the user rejoined from another connection");
+            bye.Cause = DisconnectCause::ServerDisconnect;
+            Send(old, std::move(bye));
+            mine->IsInactive = true;
+            room.Seats[mine->ActorNumber].Peer = 0;
+            ServerMessage left = Message(ServerMessage::Op::PlayerLeft);
+            left.Player = Shared(*mine);
+            ToActive(room, left);
+        }
 
         int actor = 0;
         if (mine) {

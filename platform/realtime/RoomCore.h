@@ -22,7 +22,9 @@
 // - JoinRoom: JoinedRoom, or JoinRoomFailed: NotReady, RoomNotFound, AlreadyInRoom (the user's
 //   player is active there), RoomClosed, RoomFull. A user whose player is inactive in the room
 //   gets it back with its actor number, closed or full as the room may be.
-//   RejoinRoom: the same, but only for such a user (else PlayerNotInRoom).
+//   RejoinRoom: the same, but only for such a user (else PlayerNotInRoom); a user whose player
+//   is still active on another connection (its loss not yet noticed) takes it over: the old
+//   connection gets a Disconnect (ServerDisconnect), the others PlayerLeft (inactive).
 //   The others get PlayerEntered; a master client is elected when the room had none.
 // - LeaveRoom: the player is removed (PlayerLeft, not inactive, to the others), then LeftRoom
 //   and ConnectedToMaster. Ignored outside a room.

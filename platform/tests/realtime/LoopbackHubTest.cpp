@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/Time.h"
 #include "platform/realtime/LoopbackHub.h"
 #include "platform/testing/LogCapture.h"
 
@@ -385,6 +386,81 @@ TEST_F(LoopbackHubTest, DropOutgoingSwallowsRequestsWhileTheConnectionLooksAlive
     ASSERT_TRUE(m_bob->RaiseEvent(7, Content(1, 1)));
     Frame();
     EXPECT_EQ(m_alice.Calls->Take(), Lines{"event 7 from 2 {1b:1}"});
+}
+
+TEST_F(LoopbackHubTest, AnUnreachableHubFailsEveryConnect) {
+    Meet();
+    m_hub->SetUnreachable(true);
+    EXPECT_TRUE(m_bob->IsConnected());  // connections made before stay
+    m_hub->Disconnect(*m_bob.Client, DisconnectCause::ConnectionLost);
+    Frame();
+    EXPECT_EQ(m_bob.Calls->Take(), (Lines{"left", "disconnected 2"}));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(m_bob->ReconnectAndRejoin());
+        EXPECT_FALSE(m_bob->IsConnected());
+        Frame();
+        EXPECT_EQ(m_bob.Calls->Take(), Lines{"disconnected 3"});
+    }
+    ASSERT_TRUE(m_bob->ConnectToRegionMaster("jp"));
+    Frame();
+    EXPECT_EQ(m_bob.Calls->Take(), Lines{"disconnected 3"});
+    EXPECT_EQ(m_hub->Core().PeerCount(), 1u);
+
+    m_hub->SetUnreachable(false);
+    ASSERT_TRUE(m_bob->ReconnectAndRejoin());
+    Frame();
+    EXPECT_EQ(m_bob.Calls->Take(), (Lines{"master", "joined r master 1 [1 2*]"}));
+    EXPECT_EQ(m_alice.Calls->Take(), (Lines{"inactive 2", "entered 2"}));
+}
+
+TEST_F(LoopbackHubTest, ARejoinFromASecondConnectionClosesTheFirst) {
+    Meet();
+    Device again = Make("bob");
+    m_devices.push_back(&again);
+    Connect(again);
+    ASSERT_TRUE(again->RejoinRoom("r"));
+    Frame();
+    EXPECT_EQ(again.Calls->Take(), Lines{"joined r master 1 [1 2*]"});
+    EXPECT_EQ(m_bob.Calls->Take(), (Lines{"left", "disconnected 4"}));
+    EXPECT_FALSE(m_bob->IsConnected());
+    EXPECT_EQ(m_alice.Calls->Take(), (Lines{"inactive 2", "entered 2"}));
+    ASSERT_TRUE(m_alice->RaiseEvent(9, Content(1, 1)));
+    Frame();
+    EXPECT_EQ(again.Calls->Take(), Lines{"event 9 from 1 {1b:1}"});
+    EXPECT_EQ(m_bob.Calls->Take(), Lines{});
+}
+
+TEST(LoopbackHub, WithoutAClockTimesToLiveRunOnTheEngineTick) {
+    platform::loop::Time::Reset();
+    auto hub = LoopbackHub::Create();
+    auto alice = hub->CreateClient();
+    auto bob = hub->CreateClient();
+    alice->SetUser("alice", "a");
+    bob->SetUser("bob", "b");
+    const auto pump = [&] {
+        for (auto* c : {alice.get(), bob.get()}) c->SendOutgoingCommands();
+        for (auto* c : {alice.get(), bob.get()})
+            while (c->DispatchIncomingCommand()) {}
+    };
+    alice->ConnectToRegionMaster("jp");
+    bob->ConnectToRegionMaster("jp");
+    pump();
+    RoomOptions options;
+    options.PlayerTtlMs = 1000;
+    alice->CreateRoom("r", options);
+    pump();
+    bob->JoinRoom("r");
+    pump();
+    ASSERT_EQ(alice->CurrentRoom()->Players.size(), 2u);
+    hub->Disconnect(*bob, DisconnectCause::ConnectionLost);
+    pump();
+    platform::loop::Time::Advance(0.999);
+    pump();
+    EXPECT_NE(alice->CurrentRoom()->FindPlayer(2), nullptr);
+    platform::loop::Time::Advance(0.001);
+    pump();
+    EXPECT_EQ(alice->CurrentRoom()->FindPlayer(2), nullptr);
+    platform::loop::Time::Reset();
 }
 
 TEST_F(LoopbackHubTest, ATargetRemovedByAnotherIsNotCalled) {

@@ -273,6 +273,12 @@ const ScriptCase kRoomCases[] = {
              {'B', {"joined r as 2 master 1 [1 2*]"}},
              {'C', {"join-failed 32765"}},
              {'D', {"master", "joined r as 2 master 1 [1 2*]"}}})},
+    {"ARejoinTakesThePlayerOverFromAConnectionNotYetLost",
+     With({"A create r", "B join r", "D hello bob", "D rejoin r", "A event 1 1=1", "B leave"}),
+     Expect(
+         {{'A', {"created", "joined r as 1 master 1 [1*]", "entered 2 bob", "inactive 2", "entered 2 bob"}},
+          {'B', {"joined r as 2 master 1 [1 2*]", "disconnect 4"}},
+          {'D', {"master", "joined r as 2 master 1 [1 2*]", "event 1 from 1 {1b:1}"}}})},
     {"TheLastActiveLeavingMakesNoMasterUntilSomeoneComes",
      With({"A create r", "B join r", "A drop", "B drop", "D hello bob", "D rejoin r"}),
      Expect({{'A', {"created", "joined r as 1 master 1 [1*]", "entered 2 bob"}},
