@@ -27,6 +27,9 @@ inline constexpr std::size_t MaxConnections = 256;
 inline constexpr std::size_t MaxRooms = 1024;
 // Players in one room, whatever its creator asks for.
 inline constexpr int MaxPlayersPerRoom = 16;
+// Entries of a room's or a player's merged property table: a change that would add keys past
+// this closes the connection that sent it.
+inline constexpr std::size_t MaxMergedPropertyEntries = 128;
 // Encoded bytes waiting to be written to one connection: a client that reads nothing while
 // messages pile up past this is closed.
 inline constexpr std::size_t MaxQueuedOutputBytes = 1024 * 1024;
