@@ -121,6 +121,14 @@ struct NetServiceClient::State {
         return true;
     }
 
+    // A create or join: its room is the one a reconnection rejoins, even when the connection
+    // is lost before the answer.
+    bool Asked(const ClientRequest& request) {
+        if (!Frame(request)) return false;
+        lastRoomName = request.RoomName;
+        return true;
+    }
+
     void Lose(DisconnectCause cause, std::string_view why) {
         if (link == Link::Closed) return;
         if (!why.empty()) Log::Warning("room service {}: connection lost: {}", address, why);
@@ -418,7 +426,7 @@ bool NetServiceClient::CreateRoom(const std::string& name, const RoomOptions& op
     r.RoomName = name;
     r.Options = options;
     r.Properties = s.localProperties;
-    return s.Frame(r);
+    return s.Asked(r);
 }
 
 bool NetServiceClient::JoinRoom(const std::string& name) {
@@ -428,7 +436,7 @@ bool NetServiceClient::JoinRoom(const std::string& name) {
     r.What = Req::JoinRoom;
     r.RoomName = name;
     r.Properties = s.localProperties;
-    return s.Frame(r);
+    return s.Asked(r);
 }
 
 bool NetServiceClient::RejoinRoom(const std::string& name) {
@@ -437,7 +445,7 @@ bool NetServiceClient::RejoinRoom(const std::string& name) {
     ClientRequest r;
     r.What = Req::RejoinRoom;
     r.RoomName = name;
-    return s.Frame(r);
+    return s.Asked(r);
 }
 
 bool NetServiceClient::ReconnectAndRejoin() {

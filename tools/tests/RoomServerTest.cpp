@@ -479,4 +479,13 @@ TEST(RoomServer, DropsASilentConnectionAndStopsWhenIdle) {
     EXPECT_TRUE(stopped);
 }
 
+TEST(RoomServer, ClosesAConnectionThatNeverSaysHello) {
+    RoomServerOptions options;
+    options.HeartbeatMs = 60000;  // the heartbeat would come much later
+    BackgroundRoomServer server(options);
+    RawPeer mute(server.Server().Port());
+    EXPECT_TRUE(mute.Closed());
+    EXPECT_NE(mute.Farewell().find("no Hello within 5000 ms"), std::string::npos) << mute.Farewell();
+}
+
 }  // namespace

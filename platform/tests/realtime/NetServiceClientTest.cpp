@@ -441,6 +441,25 @@ TEST_F(NetServiceClientTest, ReconnectAndRejoinSaysHelloThenRejoinsTheLastRoom) 
     EXPECT_EQ(server.Requests()[1].RoomName, "room");
 }
 
+TEST_F(NetServiceClientTest, ALossBeforeTheJoinIsAnsweredStillRejoinsThatRoom) {
+    ASSERT_TRUE(client->ConnectToRegionMaster("jp"));
+    ServerMessage master;
+    master.What = Msg::ConnectedToMaster;
+    ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }));
+    server.Send(master);
+    ASSERT_TRUE(PumpUntil([&] { return Heard("master"); }));
+    ASSERT_TRUE(client->JoinRoom("asked"));
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= 2; }));
+    client->SimulateConnectionLoss();
+    ASSERT_TRUE(PumpUntil([&] { return Heard("disconnected 2"); }));
+    EXPECT_FALSE(Heard("left")) << "it was in no room";
+    server.Requests().clear();
+    ASSERT_TRUE(client->ReconnectAndRejoin());
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= 2; }));
+    EXPECT_EQ(server.Requests()[1].What, Req::RejoinRoom);
+    EXPECT_EQ(server.Requests()[1].RoomName, "asked");
+}
+
 TEST_F(NetServiceClientTest, SilenceBeyondTheDisconnectTimeoutIsALoss) {
     EnterRoom();
     client->SetDisconnectTimeout(200);
