@@ -83,7 +83,10 @@ struct RoomServer::State {
     void Doom(const std::shared_ptr<Connection>& c, std::string cause, bool tell = true) {
         if (c->closed) return;
         c->closed = true;
-        Log::Warning("room server: connection {} closed: {}", c->peer, cause);
+        if (cause.empty())
+            Log::Info("room server: connection {} closed by the client", c->peer);
+        else
+            Log::Warning("room server: connection {} closed: {}", c->peer, cause);
         if (tell) {
             rt::ServerMessage bye;
             bye.What = Msg::Disconnect;
@@ -197,9 +200,8 @@ struct RoomServer::State {
         c->socket.async_read_some(asio::buffer(c->readBuffer), [this, c](const asio::error_code& error, std::size_t n) {
             if (c->closed) return;
             if (error) {
-                Doom(c,
-                     error == asio::error::eof ? std::string("the client closed it")
-                                               : fmt::format("read failed: {}", error.message()),
+                // An empty cause: the client ended the connection, no fault.
+                Doom(c, error == asio::error::eof ? std::string() : fmt::format("read failed: {}", error.message()),
                      false);
                 return CloseDoomed();
             }
