@@ -310,13 +310,15 @@ struct NetServiceClient::State {
             }
             case Msg::PlayerLeft: {
                 if (!inRoom) break;
-                PlayerInfo p = m.Player;
+                // The player as the room knew it (its properties too), gone or inactive now.
+                PlayerInfo* known = room.FindPlayer(m.Player.ActorNumber);
+                PlayerInfo p = known ? *known : m.Player;
+                p.IsInactive = m.Player.IsInactive;
                 p.IsLocal = p.ActorNumber == localActor;
-                if (p.IsInactive) {
-                    if (PlayerInfo* known = room.FindPlayer(p.ActorNumber)) known->IsInactive = true;
-                } else {
+                if (known && p.IsInactive)
+                    known->IsInactive = true;
+                else if (known)
                     std::erase_if(room.Players, [&](const PlayerInfo& q) { return q.ActorNumber == p.ActorNumber; });
-                }
                 Raise([&](ServiceCallbacks& t) { t.OnPlayerLeftRoom(p); });
                 break;
             }
@@ -339,10 +341,10 @@ struct NetServiceClient::State {
             case Msg::MasterClientSwitched: {
                 if (!inRoom) break;
                 room.MasterClientActorNumber = m.ActorNumber;
-                if (const PlayerInfo* p = room.FindPlayer(m.ActorNumber)) {
-                    const PlayerInfo copy = *p;
-                    Raise([&](ServiceCallbacks& t) { t.OnMasterClientSwitched(copy); });
-                }
+                const PlayerInfo* found = room.FindPlayer(m.ActorNumber);
+                PlayerInfo master = found ? *found : PlayerInfo{};
+                if (!found) master.ActorNumber = m.ActorNumber;
+                Raise([&](ServiceCallbacks& t) { t.OnMasterClientSwitched(master); });
                 break;
             }
             case Msg::Event:
