@@ -479,6 +479,63 @@ TEST(RoomServer, DropsASilentConnectionAndStopsWhenIdle) {
     EXPECT_TRUE(stopped);
 }
 
+TEST(RoomServer, APlayerGoneLongerThanTheTimeToLiveGivenIsRemoved) {
+    RoomServerOptions options;
+    options.PlayerTtlMs = 200;
+    BackgroundRoomServer server(options);
+    Device a(server.Address(), "A"), b(server.Address(), "B");
+    auto pump = [&](const std::function<bool()>& done) {
+        return WaitUntil(done, [&] {
+            a.Pump();
+            b.Pump();
+        });
+    };
+    ASSERT_TRUE(a.client.ConnectToRegionMaster("jp"));
+    ASSERT_TRUE(b.client.ConnectToRegionMaster("jp"));
+    ASSERT_TRUE(pump([&] { return a.Heard("master") && b.Heard("master"); }));
+    RoomOptions room;
+    room.MaxPlayers = 2;
+    room.PlayerTtlMs = 60000;  // the server's option takes its place
+    ASSERT_TRUE(a.client.CreateRoom(RoomName, room));
+    ASSERT_TRUE(pump([&] { return a.Heard("joined"); }));
+    ASSERT_TRUE(b.client.JoinRoom(RoomName));
+    ASSERT_TRUE(pump([&] { return a.Heard("entered 2"); }));
+    b.client.SimulateConnectionLoss();
+    ASSERT_TRUE(pump([&] { return a.Heard("player left 2"); }));
+    EXPECT_TRUE(a.Heard("player left 2 inactive"));
+    EXPECT_EQ(a.client.CurrentRoom()->FindPlayer(2), nullptr);
+    // Its seat is gone with it: there is no player to take back.
+    b.lines.clear();
+    ASSERT_TRUE(b.client.ReconnectAndRejoin());
+    ASSERT_TRUE(pump([&] { return b.Heard("join failed " + std::to_string(ErrorCode::PlayerNotInRoom)) || b.Heard("joined"); }));
+    EXPECT_FALSE(b.Heard("joined")) << "a rejoin after the time-to-live finds no player to take back";
+}
+
+TEST(RoomServer, RefusesConnectionsPastItsBound) {
+    RoomServerOptions options;
+    options.HeartbeatMs = 60000;
+    BackgroundRoomServer server(options);
+    ClientRequest hello;
+    hello.What = Req::Hello;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (std::size_t i = 0; i < roomserver::MaxConnections; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(server.Server().Port()));
+        hello.UserId = "peer-" + std::to_string(i);
+        peers.back()->Send(hello);  // so none is closed for want of it
+    }
+    ASSERT_TRUE(WaitUntil([&] { return server.Server().ConnectionCount() == roomserver::MaxConnections; }, [] {}));
+    RawPeer oneTooMany(server.Server().Port());
+    EXPECT_TRUE(oneTooMany.Closed());
+    EXPECT_EQ(server.Server().ConnectionCount(), roomserver::MaxConnections);
+    // A seat freed is taken again.
+    peers.pop_back();
+    ASSERT_TRUE(WaitUntil([&] { return server.Server().ConnectionCount() == roomserver::MaxConnections - 1; }, [] {}));
+    RawPeer next(server.Server().Port());
+    hello.UserId = "next";
+    next.Send(hello);
+    EXPECT_TRUE(next.ReadUntil([](const ServerMessage& m) { return m.What == Msg::ConnectedToMaster; }));
+}
+
 TEST(RoomServer, ClosesAConnectionThatNeverSaysHello) {
     RoomServerOptions options;
     options.HeartbeatMs = 60000;  // the heartbeat would come much later
