@@ -43,6 +43,8 @@ public:
     bool InRoom = false;
     bool Connected = false;
     bool RefuseConnect = false;
+    // ReconnectAndRejoin refused: the service never reported a room joined.
+    bool RefuseRejoin = false;
     int DisconnectTimeout = 0;
     Value LocalProperties = Value::Map();
 
@@ -76,7 +78,10 @@ public:
         return Record("join " + name + " player " + LocalProperties.ToString());
     }
     bool RejoinRoom(const std::string& name) override { return Record("rejoin " + name); }
-    bool ReconnectAndRejoin() override { return Record("reconnect and rejoin"); }
+    bool ReconnectAndRejoin() override {
+        if (RefuseRejoin) return false;
+        return Record("reconnect and rejoin");
+    }
     bool LeaveRoom() override { return Record("leave room"); }
     void SetLocalPlayerCustomProperties(const Value& p) override { LocalProperties = p; }
     bool SetPlayerCustomProperties(int actor, const Value& p) override {
@@ -846,6 +851,51 @@ TEST_F(RealtimeClientScripted, StillConnectedRetryJoinsByName) {
     EXPECT_EQ(client->RetryCount(), 1);
     EXPECT_EQ(client->LatestErrorData().Error, RealtimeErrorKind::JoinRoomFailedByRetry);
     EXPECT_EQ(listener.Take(), (Strings{"error 1 2", "error 5 32758 gone"}));
+}
+
+TEST_F(RealtimeClientScripted, RetryWithoutARoomToRejoinConnectsThenJoinsByName) {
+    ConnectMaster();
+    ASSERT_TRUE(client->JoinRoom("r1", Value::Map()));
+    Frame();
+    service->RefuseRejoin = true;
+    Lose();  // before the service reported the room
+    ASSERT_GT(FramesUntil(S::RetryJoiningRoom, 400), 0);
+    EXPECT_EQ(TakeRequests(), (Strings{"join r1 player {}", "connect jp"}));
+    Frames(20);
+    EXPECT_EQ(TakeRequests(), Strings{});
+    service->Connected = true;
+    Notify([](rt::ServiceCallbacks& c) { c.OnConnectedToMaster(); });
+    Deliver();
+    EXPECT_EQ(client->State(), S::RetryJoiningRoom);
+    EXPECT_EQ(TakeRequests(), Strings{"join r1 player {}"});
+    ReportJoined("r1", {Player(1, "bob"), Player(2, "alice", true)});
+    EXPECT_EQ(client->State(), S::JoinedRoom);
+    EXPECT_EQ(client->RetryCount(), 0);
+    EXPECT_EQ(listener.Take(), (Strings{"error 1 2", "joined room r1 (2)", "entered 1 bob", "entered 2 alice"}));
+}
+
+TEST_F(RealtimeClientScripted, ConnectOnAServiceConnectedAlreadyReachesTheMasterServer) {
+    service->Connected = true;
+    service->RefuseConnect = true;
+    ASSERT_TRUE(client->Connect("app", "1.0"));
+    Frames(2);
+    EXPECT_EQ(client->State(), S::ConnectedMasterServer);
+    EXPECT_EQ(listener.Take(), Strings{"connected master"});
+}
+
+TEST_F(RealtimeClientScripted, ConnectAfterDisconnectHearsOnlyTheNewConnection) {
+    ConnectMaster();
+    service->Connected = true;
+    client->Disconnect();
+    // What the old connection still reports is not heard, even when it waits at the Connect.
+    Notify([](rt::ServiceCallbacks& c) { c.OnDisconnected(rt::DisconnectCause::ClientDisconnect); });
+    ASSERT_TRUE(client->Connect("app", "1.0"));
+    Frame();
+    Notify([](rt::ServiceCallbacks& c) { c.OnConnectedToMaster(); });
+    Deliver();
+    EXPECT_EQ(client->State(), S::ConnectedMasterServer);
+    EXPECT_EQ(listener.Take(), Strings{"connected master"});
+    EXPECT_EQ(log->Targets, 1);
 }
 
 TEST_F(RealtimeClientScripted, ThreeFailedAttemptsEndIdleWithRetryFailedOnce) {
