@@ -63,14 +63,31 @@ public:
         });
     }
     // As the current room's player of that actor number when it has one, else a bare one.
-    void InjectPlayerProperties(int actorNumber, platform::Value changes) {
+    platform::realtime::PlayerInfo PlayerOf(int actorNumber) const {
         platform::realtime::PlayerInfo player;
         player.ActorNumber = actorNumber;
         if (const platform::realtime::RoomInfo* room = CurrentRoom())
             if (const platform::realtime::PlayerInfo* known = room->FindPlayer(actorNumber)) player = *known;
+        return player;
+    }
+    void InjectPlayerProperties(int actorNumber, platform::Value changes) {
+        const platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
         Inject([player, changes = std::move(changes)](platform::realtime::ServiceCallbacks& t) {
             t.OnPlayerPropertiesUpdate(player, changes);
         });
+    }
+
+    // The current room's player of that actor number reported gone (inactive: away, else removed)
+    // or entered again, while the hub still holds it in the room: one device's view only.
+    void InjectPlayerLeft(int actorNumber, bool inactive) {
+        platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
+        player.IsInactive = inactive;
+        Inject([player](platform::realtime::ServiceCallbacks& t) { t.OnPlayerLeftRoom(player); });
+    }
+    void InjectPlayerEntered(int actorNumber) {
+        platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
+        player.IsInactive = false;
+        Inject([player](platform::realtime::ServiceCallbacks& t) { t.OnPlayerEnteredRoom(player); });
     }
 
     void SetUser(const std::string& userId, const std::string& nickName) override {
