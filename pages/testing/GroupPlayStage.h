@@ -166,6 +166,21 @@ protected:
     static constexpr const char* SelfNickName = "nick-self";
     static constexpr const char* PartnerNickName = "nick-partner";
 
+    // This device's group manager on a fresh session under its nickname, back in the room with
+    // the partner; fails the test when it is not within JoinFrames.
+    bool ReconnectThisDevice() {
+        group->SetClient(std::make_unique<RealtimeSession>());
+        RealtimeSession& session = *group->Client();
+        ConnectSession(session, SelfNickName);
+        const bool met =
+            this->RunUntil([&] { return session.State() == RealtimeClientState::ConnectedMasterServer; },
+                           JoinFrames) &&
+            session.JoinRoom(TestRoomName) &&
+            this->RunUntil([&] { return session.IsRoomFull() && partnerGroup->Client()->IsRoomFull(); }, JoinFrames);
+        EXPECT_TRUE(met) << "this device back in the room";
+        return met;
+    }
+
     // The runner's part at a choice: start the shared choice; the partner's pick goes to the
     // page; an abort ends the game at the block's end, or, with `heard`, is only noted there.
     static void StartSharedChoice(GroupScenarioPlaybackController& controller, ChoiceSelectPageWindow* page,
