@@ -20,9 +20,10 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/realtime/ServiceTypes.h"
+#include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
+#include "ui/TRUIAnnounce.h"
 #include "ui/UIData.h"
-#include "ui/UIManager.h"
 
 namespace game {
 
@@ -584,9 +585,9 @@ bool RealtimePlayer::ReceivePresent(const Value& payload, RealtimeSession& recei
     (*data)["sender_name"] = sender;
     (*data)["asset_group_id"] = values[0];
     (*data)["asset_num"] = values[1];
-    if (!UIManager::ShowAnnounce(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data), nullptr))
-        Log::Warning("The present of {} ({} of asset group {}) is not announced: no UI manager", sender, values[1],
-                     values[0]);
+    if (!ModalFacade::ShowAnnounce<TRUIAnnounce>(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data), nullptr))
+        Log::Warning("The present of {} ({} of asset group {}) is not announced: no screen shows announces", sender,
+                     values[1], values[0]);
     if (ApiManager* api = ApiManager::Instance())
         api->RequestUserStatus(nullptr, nullptr);
     else
