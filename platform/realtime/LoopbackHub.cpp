@@ -45,6 +45,8 @@ struct LoopbackServiceClient::State {
     std::deque<Incoming> Inbound;
     std::optional<RoomInfo> Room;
     int LocalActor = 0;
+    // The room last asked for or joined: what ReconnectAndRejoin enters again, so a loss while a
+    // join is under way still finds the room.
     std::string LastRoomName;
     Value LocalProperties = Value::Map();
     std::vector<ServiceCallbacks*> Targets;
@@ -322,6 +324,7 @@ bool LoopbackServiceClient::LeaveLobby() {
 
 bool LoopbackServiceClient::CreateRoom(const std::string& name, const RoomOptions& options) {
     if (!m_state->Connected) return false;
+    m_state->LastRoomName = name;
     ClientRequest r = m_state->Request(ClientRequest::Op::CreateRoom, name);
     r.Options = options;
     r.Properties = m_state->LocalProperties;
@@ -331,6 +334,7 @@ bool LoopbackServiceClient::CreateRoom(const std::string& name, const RoomOption
 
 bool LoopbackServiceClient::JoinRoom(const std::string& name) {
     if (!m_state->Connected) return false;
+    m_state->LastRoomName = name;
     ClientRequest r = m_state->Request(ClientRequest::Op::JoinRoom, name);
     r.Properties = m_state->LocalProperties;
     m_state->Queue(std::move(r));
@@ -339,6 +343,7 @@ bool LoopbackServiceClient::JoinRoom(const std::string& name) {
 
 bool LoopbackServiceClient::RejoinRoom(const std::string& name) {
     if (!m_state->Connected) return false;
+    m_state->LastRoomName = name;
     m_state->Queue(m_state->Request(ClientRequest::Op::RejoinRoom, name));
     return true;
 }

@@ -77,7 +77,8 @@ public:
     bool CreateRoom(const std::string& name, const RoomOptions& options) override;
     bool JoinRoom(const std::string& name) override;
     bool RejoinRoom(const std::string& name) override;
-    // False while connected or before any room was joined.
+    // False while connected or before any room was asked for. Rejoins the room last joined or
+    // asked for (a loss may come between a join's request and its answer).
     bool ReconnectAndRejoin() override;
     // False outside a room.
     bool LeaveRoom() override;

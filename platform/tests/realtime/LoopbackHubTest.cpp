@@ -249,6 +249,24 @@ TEST_F(LoopbackHubTest, ALossReportsRoomLeftThenDisconnectedAndRejoinKeepsTheAct
     EXPECT_EQ(m_alice->CurrentRoom()->Players.size(), 2u);
 }
 
+TEST_F(LoopbackHubTest, ALossBeforeTheJoinsAnswerRejoinsTheRoomAskedFor) {
+    Connect(m_alice);
+    Connect(m_bob);
+    ASSERT_TRUE(m_alice->CreateRoom("r", Seats(2)));
+    Frame();
+    m_alice.Calls->Take();
+    ASSERT_TRUE(m_bob->JoinRoom("r"));
+    m_bob->SendOutgoingCommands();
+    m_hub->Disconnect(*m_bob.Client, DisconnectCause::ConnectionLost);
+    Frame();
+    // The service had seated bob; the answer was lost with the connection.
+    EXPECT_EQ(m_bob.Calls->Take(), Lines{"disconnected 2"});
+    EXPECT_EQ(m_alice.Calls->Take(), (Lines{"entered 2", "inactive 2"}));
+    ASSERT_TRUE(m_bob->ReconnectAndRejoin());
+    Frame();
+    EXPECT_EQ(m_bob.Calls->Take(), (Lines{"master", "joined r master 1 [1 2*]"}));
+}
+
 TEST_F(LoopbackHubTest, AClientDisconnectCanConnectAgain) {
     Connect(m_alice);
     m_alice->Disconnect();
@@ -256,7 +274,7 @@ TEST_F(LoopbackHubTest, AClientDisconnectCanConnectAgain) {
     Frame();
     // Outside a room only the disconnection is reported.
     EXPECT_EQ(m_alice.Calls->Take(), Lines{"disconnected 1"});
-    EXPECT_FALSE(m_alice->ReconnectAndRejoin());  // no room was joined
+    EXPECT_FALSE(m_alice->ReconnectAndRejoin());  // no room was asked for
     Connect(m_alice);
     EXPECT_EQ(m_hub->Core().PeerCount(), 1u);
 }
