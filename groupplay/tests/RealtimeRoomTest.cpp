@@ -19,6 +19,7 @@
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/UIDataValues.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -39,13 +40,19 @@ protected:
         for (const auto& player : s.Room()->Players) names.push_back(player->NickName);
         return names;
     }
-    // The open message dialog's title; empty when none is open.
-    static std::string OpenDialogTitle() {
-        const game::ModalMessage* dialog = game::ModalFacade::FindOpenModal<game::ModalMessage>();
-        if (!dialog || !dialog->GetGameObject().ActiveInHierarchy()) return {};
-        std::any title;
-        dialog->Data().TryGetValue(game::ModalMessage::PARAM_TITLE_TEXT, title);
-        return game::ui_data::AsText(title);
+    // The titles of the message dialogs on the out-game stack, lowest first.
+    static std::vector<std::string> MessageTitles() {
+        std::vector<std::string> titles;
+        const game::UIManager* ui = game::UIManager::Instance();
+        if (!ui) return titles;
+        for (const auto& [order, entry] : ui->Modals().Entries()) {
+            const auto* dialog = entry.ui ? dynamic_cast<const game::ModalMessage*>(entry.ui.Get()) : nullptr;
+            if (!dialog) continue;
+            std::any title;
+            dialog->Data().TryGetValue(game::ModalMessage::PARAM_TITLE_TEXT, title);
+            titles.push_back(game::ui_data::AsText(title));
+        }
+        return titles;
     }
 };
 
@@ -227,12 +234,18 @@ protected:
         game::GroupPlayHooks::EndMatching = nullptr;
         RealtimeRoom::TearDown();
     }
-    // OK on every open message, each closing before the next.
+    // OK on the top message dialog until none is left.
     void CloseDialogs() {
-        while (auto* dialog = game::ModalFacade::FindOpenModal<game::ModalMessage>()) {
-            if (!dialog->GetGameObject().ActiveInHierarchy()) break;
+        for (int guard = 0; guard < 10; ++guard) {
+            game::UIManager* ui = game::UIManager::Instance();
+            const game::UIStackEntry* top = ui ? ui->Modals().Entries().empty() ? nullptr
+                                                                                 : &ui->Modals().Entries().rbegin()->second
+                                               : nullptr;
+            auto* dialog = top && top->ui ? dynamic_cast<game::ModalMessage*>(top->ui.Get()) : nullptr;
+            if (!dialog) return;
+            const std::size_t before = MessageTitles().size();
             dialog->OnClickOk();
-            if (!RunUntil([&] { return game::ModalFacade::FindOpenModal<game::ModalMessage>() != dialog; })) break;
+            if (!RunUntil([&] { return MessageTitles().size() < before; })) return;
         }
     }
     std::vector<bool> ended;
@@ -266,7 +279,7 @@ TEST_F(MatchingEnded, TheMessageOpensOnlyOutsideAGameOfGroupPlay) {
         }
         RealtimeSession::OnDidChangeIsMatchingEnd(c.isMatchingEnd);
         Step();
-        EXPECT_EQ(OpenDialogTitle(), c.shows ? title : "") << c.name;
+        EXPECT_EQ(MessageTitles(), c.shows ? std::vector<std::string>{title} : std::vector<std::string>{}) << c.name;
         CloseDialogs();
         EXPECT_EQ(ended, c.shows ? std::vector<bool>{false} : std::vector<bool>{}) << c.name;
         ended.clear();
@@ -278,12 +291,14 @@ TEST_F(MatchingEnded, ThePartnersEndOfMatchingOpensTheMessageAsItArrivesAndAtARe
     ASSERT_TRUE(Meet());
     ASSERT_TRUE(b->Room()->RoomProperties.IsMatchingEnd.SetValue(true));
     Frame();
-    EXPECT_EQ(OpenDialogTitle(), "") << "not before the room reported it";
-    ASSERT_TRUE(FramesUntil([&] { return a->Room()->RoomProperties.IsMatchingEnd.GetValue(); }));
-    EXPECT_EQ(OpenDialogTitle(), title);
+    EXPECT_EQ(MessageTitles(), std::vector<std::string>{}) << "not before the room reported it";
+    // Both sessions of this process hear it (the sender's own echo included), each opening it.
+    ASSERT_TRUE(FramesUntil([&] {
+        return a->Room()->RoomProperties.IsMatchingEnd.GetValue() && b->Room()->RoomProperties.IsMatchingEnd.GetValue();
+    }));
+    EXPECT_EQ(MessageTitles(), (std::vector<std::string>{title, title}));
     CloseDialogs();
-    EXPECT_FALSE(ended.empty());
-    EXPECT_EQ(std::count(ended.begin(), ended.end(), true), 0) << "never to the title";
+    EXPECT_EQ(ended, (std::vector<bool>{false, false}));
 
     // Entering the same room again with "me" set shows it again.
     ended.clear();
@@ -292,7 +307,7 @@ TEST_F(MatchingEnded, ThePartnersEndOfMatchingOpensTheMessageAsItArrivesAndAtARe
     again.CustomProperties.Set("me", Value(true));
     a->OnDidJoinRoom(again);
     Step();
-    EXPECT_EQ(OpenDialogTitle(), title);
+    EXPECT_EQ(MessageTitles(), std::vector<std::string>{title});
     CloseDialogs();
     EXPECT_EQ(ended, std::vector<bool>{false});
 }
