@@ -146,7 +146,7 @@ public:
     const platform::realtime::RoomInfo* GetCurrentRoom() const;
     bool IsSimulationEnabled() const;
 
-    // LeaveRoom's effect without its state check (RealtimeSession::LeaveRoom uses it).
+    // Resets LatestErrorData to None, 0 and an empty message (what each accepted operation does).
     void ClearLatestError();
 
     // Test use: the service client Initialize made; null before.
@@ -169,6 +169,21 @@ private:
     void OnPlayerPropertiesUpdate(const platform::realtime::PlayerInfo& player,
                                   const platform::Value& changes) override;
     void OnEvent(const platform::realtime::EventData& event) override;
+
+    // ---- UpdateState's checks and steps ----
+    // Each check acts (true) only when its flag is set.
+    bool CheckDisconnected();
+    bool CheckConnectedMasterServer();
+    bool CheckOperationFailed();
+    bool CheckJoinedRoom();
+    bool CheckRetryJoinFailed();
+    // The Disconnected step: the next attempt once retryTimer elapsed, or Idle when none is left.
+    void StepReconnection();
+    void MergeRoomList();
+    // JoinedRoom: entered and left players, room and player properties, then events.
+    void DeliverRoomBuffers();
+    void DeliverErrors();
+    static platform::Value StringKeysOnly(const platform::Value& table);
 
     void EnqueueError(RealtimeErrorKind kind, int code, const std::string& message);
     void RegisterCallbacks();

@@ -187,7 +187,44 @@ public:
     bool SendChapterPurchaseEndEvent(RealtimeClient& client, bool flag);
 
 private:
-    // (the implementer's fields)
+    // Receipt of the kinds that change this entry; false (nothing changed) when the payload does
+    // not carry a valid value.
+    bool ReceiveValue(RealtimeEventCode code, const platform::Value& payload);
+    bool ReceivePresent(const platform::Value& payload, RealtimeSession& receiver);
+    bool ReceiveGameEndBonus(const platform::Value& payload);
+
+    PlayerPlayState m_state = PlayerPlayState::Setup;
+    game::SyncCommandState m_syncCommandState = game::SyncCommandState::None;
+    int m_choiceStartCommandId = 0;
+    int m_choiceCommandId = 0;
+    game::ChoiceJudgeResult m_choiceJudgeResult = game::ChoiceJudgeResult::None;
+    game::MatchingSceneState m_matchingSceneState = game::MatchingSceneState::None;
+    std::int32_t m_gameEndState = 0;
+    int m_presentAssetGroupId = 0;
+    int m_presentAssetNum = 0;
+    std::optional<std::string> m_appVersion;
+    std::optional<std::string> m_osType;
+    game::QTEState m_qteState = game::QTEState::None;
+    game::QTESyncState m_qteSyncState = game::QTESyncState::None;
+    std::int32_t m_qteBarrageCount = 0;
+    QTEResultState m_qteBarrageResult = QTEResultState::None;
+    game::QTEMagicState m_qteMagicState = game::QTEMagicState::None;
+    QTEResultState m_qteResult = QTEResultState::None;
+
+    // The sent flags: false while the current value waits for the batch.
+    bool m_isSendState = false;
+    bool m_isSendSyncCommandState = false;
+    bool m_isSendChoiceStartCommandId = false;
+    bool m_isSendChoiceCommandId = false;
+    bool m_isSendChoiceJudgeResult = false;
+    bool m_isSendMatchingSceneState = false;
+    bool m_isSendGameEndState = false;
+    bool m_isSendPresentAsset = true;
+    bool m_isSendAppVersion = false;
+    bool m_isSendQTEState = false;
+    bool m_isSendQTEBarrageState = false;
+    bool m_isSendQTEMagicState = false;
+    bool m_isSendQTEResult = false;
 };
 
 }  // namespace game

@@ -39,6 +39,13 @@ inline constexpr std::int32_t RoomNotFound = 32758;
 inline constexpr std::int32_t AlreadyInRoom = 32750;
 // The request does not fit the client's state (not connected, already in a room, ...).
 inline constexpr std::int32_t NotReady = 32700;
+// A rejoin by a user who has no player in the room.
+inline constexpr std::int32_t PlayerNotInRoom = 32748;
+// A create past the service's bound of rooms.
+inline constexpr std::int32_t ServiceFull = 32762;
+// The request's data is not acceptable: an empty room name, max players below 0 or past the
+// service's bound.
+inline constexpr std::int32_t InvalidArgument = 32701;
 }  // namespace ErrorCode
 
 struct PlayerInfo {
@@ -88,9 +95,13 @@ struct EventData {
 };
 
 struct RoomOptions {
-    int MaxPlayers = 0;  // 0: no limit
+    int MaxPlayers = 0;  // 0: no limit but the service's own bound
+    // How long a player whose connection was lost stays inactive (0: it leaves at once), and how
+    // long a room without active players is kept. Negative values count as 0.
     int PlayerTtlMs = 30000;
     int EmptyRoomTtlMs = 300000;
+    // A closed room takes no new players; its inactive players may still rejoin.
+    bool IsOpen = true;
     Value CustomRoomProperties = Value::Map();
 };
 
