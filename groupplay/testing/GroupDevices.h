@@ -186,7 +186,7 @@ inline void ConnectSession(RealtimeSession& session, const std::string& nickName
 // Every session in the room: with create, the first creates it (the master client, two seats
 // unless told) and the others join once it stands; else all join. `runUntil(pred, frames)` runs
 // frames that step the sessions. True once every session is JoinedRoom and sees the room full
-// (or holding them all).
+// (or holding them all), and the first batches have crossed.
 template <class RunUntil>
 bool MeetInRoom(const std::vector<RealtimeSession*>& sessions, RunUntil&& runUntil,
                 const std::string& roomName = TestRoomName, int maxPlayers = 2, bool create = true) {
@@ -210,16 +210,20 @@ bool MeetInRoom(const std::vector<RealtimeSession*>& sessions, RunUntil&& runUnt
     for (std::size_t i = first; i < sessions.size(); ++i)
         if (!sessions[i]->JoinRoom(roomName)) return false;
     const std::size_t seats = std::min<std::size_t>(sessions.size(), static_cast<std::size_t>(maxPlayers));
-    return runUntil(
-        [&] {
-            for (const RealtimeSession* s : sessions) {
-                if (state(s) != RealtimeClientState::JoinedRoom || !s->Room() ||
-                    s->Room()->GetActivePlayerCount() < seats)
-                    return false;
-            }
-            return true;
-        },
-        JoinFrames);
+    if (!runUntil(
+            [&] {
+                for (const RealtimeSession* s : sessions) {
+                    if (state(s) != RealtimeClientState::JoinedRoom || !s->Room() ||
+                        s->Room()->GetActivePlayerCount() < seats)
+                        return false;
+                }
+                return true;
+            },
+            JoinFrames))
+        return false;
+    // The first batches (every kind once) cross before the test starts.
+    int settled = 0;
+    return runUntil([&] { return ++settled > DeliveryFrames; }, DeliveryFrames + 1);
 }
 
 // The room's other player as the session sees it; null while alone or outside a room.
