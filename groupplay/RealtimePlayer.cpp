@@ -437,8 +437,9 @@ void RealtimePlayer::DispatchEvent(std::uint8_t code, const Value& payload, Real
     const char* dropped = nullptr;
     if (code == 0 || code > RealtimeEventCodeLast) {
         dropped = "unknown code";
-    } else if (!payload.IsMap()) {
-        dropped = "no map";
+    } else if (!payload.IsMap() || payload.Size() == 0) {
+        // Every event of the game carries something.
+        dropped = "no content";
     } else {
         const auto kind = static_cast<RealtimeEventCode>(code);
         switch (kind) {
@@ -456,7 +457,7 @@ void RealtimePlayer::DispatchEvent(std::uint8_t code, const Value& payload, Real
             }
             case RealtimeEventCode::ChapterPurchesData:
             case RealtimeEventCode::ChapterPurchesEndData: {
-                const auto flag = PayloadInteger(payload, 1);
+                const auto flag = PayloadInt32(payload, 1);
                 if (!flag) {
                     dropped = "no flag";
                     break;
@@ -500,7 +501,8 @@ bool RealtimePlayer::ReceiveValue(RealtimeEventCode code, const Value& payload) 
             }
             return false;
         case RealtimeEventCode::ChoiceStartCommandId:
-            if (const auto v = PayloadInt32(payload, 1)) {
+            // A choice block's command id: never negative.
+            if (const auto v = PayloadIntIn(payload, 1, 0, std::numeric_limits<std::int32_t>::max())) {
                 m_choiceStartCommandId = *v;
                 return true;
             }
@@ -524,13 +526,14 @@ bool RealtimePlayer::ReceiveValue(RealtimeEventCode code, const Value& payload) 
             }
             return false;
         case RealtimeEventCode::AppVersion: {
+            // Each text only when present; nil is how a sender says it has none yet.
             const Value* version = PayloadAt(payload, 1);
             const Value* os = PayloadAt(payload, 2);
-            const std::string* versionText = version ? version->GetString() : nullptr;
-            const std::string* osText = os ? os->GetString() : nullptr;
-            if (versionText) m_appVersion = *versionText;
-            if (osText) m_osType = *osText;
-            return versionText || osText;
+            const auto textOrNil = [](const Value* v) { return !v || v->IsNil() || v->IsString(); };
+            if (!textOrNil(version) || !textOrNil(os)) return false;
+            if (version && version->IsString()) m_appVersion = *version->GetString();
+            if (os && os->IsString()) m_osType = *os->GetString();
+            return true;
         }
         case RealtimeEventCode::QTEState:
             if (const auto v = PayloadIntIn(payload, 1, 0, QTEStateLast)) {

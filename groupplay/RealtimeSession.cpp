@@ -152,13 +152,21 @@ void RealtimeSession::OnDidUpdateRoomProperties(const Value& changes) {
 
 namespace {
 
-// The service player of the actor in the client's room, unless it is a remote one under the
-// local player's nickname (refused, logged); null when unknown.
+// The service player of the actor in the client's room; null (logged) when it is not in the
+// room, when it is a remote one under the local player's nickname, and for events when it is the
+// local player, who never hears its own.
 const PlayerInfo* SpeakingPlayer(const RealtimeClient& client, const RealtimeRoom& room, int actorNumber,
-                                 const char* what) {
+                                 const char* what, bool localSpeaks) {
     const RoomInfo* current = client.GetCurrentRoom();
     const PlayerInfo* player = current ? current->FindPlayer(actorNumber) : nullptr;
-    if (!player) return nullptr;
+    if (!player) {
+        Log::Warning("Room {}: {} of player {} dropped (not in the room)", room.Name, what, actorNumber);
+        return nullptr;
+    }
+    if (player->IsLocal && !localSpeaks) {
+        Log::Warning("Room {}: {} of player {} dropped (the local player)", room.Name, what, actorNumber);
+        return nullptr;
+    }
     if (!player->IsLocal && room.LocalPlayer && player->NickName == room.LocalPlayer->NickName) {
         Log::Warning("Room {}: {} of player {} under the local player's nickname \"{}\" refused", room.Name, what,
                      actorNumber, player->NickName);
@@ -171,13 +179,13 @@ const PlayerInfo* SpeakingPlayer(const RealtimeClient& client, const RealtimeRoo
 
 void RealtimeSession::OnDidUpdatePlayerProperties(int actorNumber, const Value& changes) {
     if (!m_room || !m_client) return;
-    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, actorNumber, "properties"))
+    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, actorNumber, "properties", true))
         m_room->UpdatePlayerProperties(player->NickName, changes);
 }
 
 void RealtimeSession::OnDidReceiveEvent(int senderActorNumber, std::uint8_t code, const Value& payload) {
     if (!m_room || !m_client) return;
-    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, senderActorNumber, "an event"))
+    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, senderActorNumber, "an event", false))
         m_room->DispatchEvent(player->NickName, code, payload, *this);
 }
 

@@ -170,6 +170,8 @@ TEST_F(RealtimeEvents, PayloadsWithoutAValidValueChangeNothing) {
         {"a sync phase outside its table", 14,
          Payload({{1, Value(std::int32_t{9})}, {2, Value(std::int16_t{14})}, {3, Value(std::uint8_t{0})}})},
         {"a magic state outside its table", 15, Payload({{1, Value(std::int16_t{5})}})},
+        {"a negative choice start", 4, Payload({{1, Value(std::int32_t{-3})}})},
+        {"an app version that is no text", 11, Payload({{1, Value(std::int32_t{1})}, {2, Value("2")}})},
         {"a choice id of text", 3, Payload({{1, Value("12")}})},
         {"a choice id past int32", 3, Payload({{1, Value(std::int64_t{1} << 33)}})},
         {"code 18", 18, Payload({{1, Value(std::int32_t{1})}})},
@@ -197,12 +199,14 @@ TEST_F(RealtimeEvents, TheChapterPurchaseNewsReachesTheScreensHooks) {
     ASSERT_TRUE(Local().SendChapterPurchaseEvent(*a->Client(), true));
     RaiseFromA(16, Payload({{1, Value(std::int32_t{2})}}));
     RaiseFromA(16, Payload({{2, Value(std::int32_t{1})}}));
+    RaiseFromA(16, Payload({{1, Value(std::int64_t{1} << 32 | 1)}}));
     ASSERT_TRUE(Local().SendChapterPurchaseEndEvent(*a->Client(), true));
     RaiseFromA(17, Payload({{1, Value(std::uint8_t{0})}}));
     EXPECT_TRUE(FramesUntil([&] { return heard.size() >= 4; }));
     Run(20);
     EXPECT_EQ(heard, (std::vector<std::string>{"purchase 1", "purchase 0", "end 1 on b", "end 0 on b"}));
-    EXPECT_TRUE(Log().Contains("event 16 dropped (no flag")) << Log().Tail();
+    EXPECT_TRUE(Log().Contains("event 16 dropped (no flag: {2b:1})")) << Log().Tail();
+    EXPECT_TRUE(Log().Contains("event 16 dropped (no flag: {1b:4294967297L})")) << "never read as its low bits";
     GroupPlayHooks::OnChapterPurchase = nullptr;
     GroupPlayHooks::OnChapterPurchaseEnd = nullptr;
 }
