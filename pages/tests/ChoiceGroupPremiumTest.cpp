@@ -85,7 +85,7 @@ TEST_F(ChoiceGroupPremium, AGameOverAfterALostConnectionLeavesNoWaitingModalBehi
     ASSERT_NE(option, nullptr);
     ASSERT_TRUE(Tap(FindDescendant(option->GetTransform(), "ChoiceBtn")));
     EXPECT_TRUE(UiQuery::IsActive("ModalWaitingForSync")) << "waiting for the partner";
-    group->Client()->Disconnect();
+    group->Client()->Client()->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return host.ChoicePage() == nullptr; }, 300));
     Frames(30);
     EXPECT_EQ(Game().GetScenarioFlag("SYS_GAME_OVER", false), true);
