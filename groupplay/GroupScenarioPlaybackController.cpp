@@ -50,7 +50,8 @@ RealtimeSession* GroupScenarioPlaybackController::Client() const {
 
 bool GroupScenarioPlaybackController::IsClientConnected() const {
     const RealtimeSession* client = Client();
-    return client && client->State() != RealtimeClientState::Idle;
+    return client && client->State() != RealtimeClientState::Idle &&
+           client->State() != RealtimeClientState::None;
 }
 
 bool GroupScenarioPlaybackController::IsClientHost() const {

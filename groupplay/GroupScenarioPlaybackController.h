@@ -145,7 +145,7 @@ public:
     SelectChoicePhase SelectChoicePhase_() const { return m_phase; }
     int ChoiceStartCommandId() const { return m_choiceStartCommandId; }
 
-    // Client() exists and is not disconnected; and its local player is the room's master.
+    // Client() exists, was initialized and is not idle; and its local player is the room's master.
     bool IsClientConnected() const override;
     bool IsClientHost() const override;
     // The running story's controller (the game manager's); null outside group play.

@@ -167,8 +167,13 @@ bool RealtimeClient::Connect(const std::string& appId, const std::string& appVer
     m_isOperationFailed = false;
     m_isDisconnected = false;
     m_isConnectedMasterServer = false;
-    // After a Disconnect the notifications were switched off; a new connection needs them.
-    RegisterCallbacks();
+    // After a Disconnect the notifications were switched off: what the old connection still
+    // reports is dropped unheard, then the new connection is heard.
+    if (!m_registered) {
+        for (int i = 0; i < MaxDispatchPerService && m_service && m_service->DispatchIncomingCommand(); ++i) {
+        }
+        RegisterCallbacks();
+    }
     ClearLatestError();
     m_state = RealtimeClientState::StartConnectMasterServer;
     return true;
@@ -359,8 +364,7 @@ void RealtimeClient::UpdateState() {
         case S::Disconnected: StepReconnection(); break;
         case S::StartConnectMasterServer:
             m_service->SetAppIdAndVersion(m_appId, m_appVersion);
-            if (!m_service->ConnectToRegionMaster(m_region))
-                Log::Warning("The realtime service refused to connect to region \"{}\"", m_region);
+            ConnectMasterServer();
             m_state = S::ConnectingMasterServer;
             break;
         case S::ConnectingMasterServer:
@@ -368,8 +372,7 @@ void RealtimeClient::UpdateState() {
             break;
         case S::ConnectedMasterServer: CheckDisconnected(); break;
         case S::StartRetryConnectMasterServer:
-            if (!m_service->ConnectToRegionMaster(m_region))
-                Log::Warning("The realtime service refused to reconnect to region \"{}\"", m_region);
+            ConnectMasterServer();
             m_state = S::RetryConnectingMasterServer;
             break;
         case S::RetryConnectingMasterServer:
@@ -440,20 +443,42 @@ void RealtimeClient::UpdateState() {
             }
             break;
         case S::StartRetryJoinRoom:
-            if (!m_service->IsConnected())
-                m_service->ReconnectAndRejoin();
-            else
+            m_joinOnReconnect = false;
+            if (m_service->IsConnected()) {
                 m_service->JoinRoom(m_roomName);
+            } else if (!m_service->ReconnectAndRejoin()) {
+                // The service has no room to rejoin (the connection was lost before it reported
+                // the room joined): connect, then join the room by its name.
+                Log::Info("Realtime: rejoining \"{}\" by connecting first", m_roomName);
+                m_isConnectedMasterServer = false;
+                m_joinOnReconnect = true;
+                ConnectMasterServer();
+            }
             m_state = S::RetryJoiningRoom;
             break;
         case S::RetryJoiningRoom:
-            if (!CheckDisconnected() && !CheckRetryJoinFailed() && m_isInRoom) {
+            if (CheckDisconnected() || CheckRetryJoinFailed()) break;
+            if (m_joinOnReconnect) {
+                if (m_isConnectedMasterServer) {
+                    m_joinOnReconnect = false;
+                    m_service->JoinRoom(m_roomName);
+                }
+            } else if (m_isInRoom) {
                 m_retryCount = 0;
                 CheckJoinedRoom();
             }
             break;
     }
     DeliverErrors();
+}
+
+void RealtimeClient::ConnectMasterServer() {
+    if (m_service->ConnectToRegionMaster(m_region)) return;
+    // A service that is connected already refuses; it is on the master server then.
+    if (m_service->IsConnected())
+        m_isConnectedMasterServer = true;
+    else
+        Log::Warning("The realtime service refused to connect to region \"{}\"", m_region);
 }
 
 void RealtimeClient::StepReconnection() {

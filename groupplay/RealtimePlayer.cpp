@@ -43,7 +43,9 @@ constexpr int SyncCommandStateLast = static_cast<int>(SyncCommandState::Synced);
 constexpr int ChoiceJudgeResultLast = static_cast<int>(ChoiceJudgeResult::Start);
 constexpr int MatchingSceneStateLast = static_cast<int>(MatchingSceneState::VersionErrorAll);
 
-const Value* PayloadAt(const Value& payload, std::uint8_t key) { return payload.Find(platform::ValueKey(key)); }
+const Value* PayloadAt(const Value& payload, std::uint8_t key) {
+    return payload.Find(platform::ValueKey(key));
+}
 
 // The integer under the key, of any width: none when it is absent or of another kind.
 std::optional<std::int64_t> PayloadInteger(const Value& payload, std::uint8_t key) {
@@ -142,7 +144,8 @@ void RealtimePlayer::UpdateProperties(const Value& changes) {
     if (!map) return;
     for (const auto& [key, value] : *map) {
         if (!key.IsString()) {
-            Log::Warning("Player {}: a property with the key {} is skipped (no text)", NickName, key.ToString());
+            Log::Warning("Player {}: a property with the key {} is skipped (no text)", NickName,
+                         key.ToString());
             continue;
         }
         PlayerProperties.UpdateProperty(key.String(), value);
@@ -261,8 +264,9 @@ void RealtimePlayer::AddFlags(const std::vector<std::string>* endFlags,
         for (const std::string& assignment : *list) {
             const auto parsed = ParseFlagAssignment(assignment);
             if (!parsed) {
-                Log::Warning("Player {}: the flag assignment \"{}\" is not a name and a finite number; dropped",
-                             NickName, assignment);
+                Log::Warning(
+                    "Player {}: the flag assignment \"{}\" is not a name and a finite number; dropped",
+                    NickName, assignment);
                 continue;
             }
             set->NumericFlags.insert_or_assign(std::string(parsed->first), parsed->second);
@@ -404,13 +408,14 @@ bool RealtimePlayer::SendGameEndBonusEvent(RealtimeClient& client, const ClearBo
     std::uint8_t key = 1;
     for (const std::int32_t value : values) {
         if (value < 0) {
-            Log::Error("The chapter-end bonus for the partner is not sent: value {} of key {} is negative", value,
-                       key);
+            Log::Error("The chapter-end bonus for the partner is not sent: value {} of key {} is negative",
+                       value, key);
             return false;
         }
         payload.Set(key++, Value(value));
     }
-    return client.RaiseEvent(static_cast<std::uint8_t>(RealtimeEventCode::ChapterEndBonus), std::move(payload));
+    return client.RaiseEvent(static_cast<std::uint8_t>(RealtimeEventCode::ChapterEndBonus),
+                             std::move(payload));
 }
 
 bool RealtimePlayer::SendFlagEvent(RealtimeClient& client, const std::vector<std::string>& endFlags,
@@ -437,8 +442,9 @@ void RealtimePlayer::DispatchEvent(std::uint8_t code, const Value& payload, Real
     const char* dropped = nullptr;
     if (code == 0 || code > RealtimeEventCodeLast) {
         dropped = "unknown code";
-    } else if (!payload.IsMap()) {
-        dropped = "no map";
+    } else if (!payload.IsMap() || payload.Size() == 0) {
+        // Every event of the game carries something.
+        dropped = "no content";
     } else {
         const auto kind = static_cast<RealtimeEventCode>(code);
         switch (kind) {
@@ -456,7 +462,7 @@ void RealtimePlayer::DispatchEvent(std::uint8_t code, const Value& payload, Real
             }
             case RealtimeEventCode::ChapterPurchesData:
             case RealtimeEventCode::ChapterPurchesEndData: {
-                const auto flag = PayloadInteger(payload, 1);
+                const auto flag = PayloadInt32(payload, 1);
                 if (!flag) {
                     dropped = "no flag";
                     break;
@@ -500,7 +506,8 @@ bool RealtimePlayer::ReceiveValue(RealtimeEventCode code, const Value& payload) 
             }
             return false;
         case RealtimeEventCode::ChoiceStartCommandId:
-            if (const auto v = PayloadInt32(payload, 1)) {
+            // A choice block's command id: never negative.
+            if (const auto v = PayloadIntIn(payload, 1, 0, std::numeric_limits<std::int32_t>::max())) {
                 m_choiceStartCommandId = *v;
                 return true;
             }
@@ -524,13 +531,14 @@ bool RealtimePlayer::ReceiveValue(RealtimeEventCode code, const Value& payload) 
             }
             return false;
         case RealtimeEventCode::AppVersion: {
+            // Each text only when present; nil is how a sender says it has none yet.
             const Value* version = PayloadAt(payload, 1);
             const Value* os = PayloadAt(payload, 2);
-            const std::string* versionText = version ? version->GetString() : nullptr;
-            const std::string* osText = os ? os->GetString() : nullptr;
-            if (versionText) m_appVersion = *versionText;
-            if (osText) m_osType = *osText;
-            return versionText || osText;
+            const auto textOrNil = [](const Value* v) { return !v || v->IsNil() || v->IsString(); };
+            if (!textOrNil(version) || !textOrNil(os)) return false;
+            if (version && version->IsString()) m_appVersion = *version->GetString();
+            if (os && os->IsString()) m_osType = *os->GetString();
+            return true;
         }
         case RealtimeEventCode::QTEState:
             if (const auto v = PayloadIntIn(payload, 1, 0, QTEStateLast)) {
@@ -579,15 +587,17 @@ bool RealtimePlayer::ReceivePresent(const Value& payload, RealtimeSession& recei
     // The group manager names the partner; a session of its own (a second device in one
     // process) knows the sender as this entry.
     std::string sender = NickName;
-    if (const GroupScenarioManager* group = GroupScenarioManager::Instance(); group && group->Client() == &receiver)
+    if (const GroupScenarioManager* group = GroupScenarioManager::Instance();
+        group && group->Client() == &receiver)
         sender = group->GetPartnerNickname();
     auto data = std::make_shared<UIDataMap>();
     (*data)["sender_name"] = sender;
     (*data)["asset_group_id"] = values[0];
     (*data)["asset_num"] = values[1];
-    if (!ModalFacade::ShowAnnounce<TRUIAnnounce>(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data), nullptr))
-        Log::Warning("The present of {} ({} of asset group {}) is not announced: no screen shows announces", sender,
-                     values[1], values[0]);
+    if (!ModalFacade::ShowAnnounce<TRUIAnnounce>(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data),
+                                                 nullptr))
+        Log::Warning("The present of {} ({} of asset group {}) is not announced: no screen shows announces",
+                     sender, values[1], values[0]);
     if (ApiManager* api = ApiManager::Instance())
         api->RequestUserStatus(nullptr, nullptr);
     else
@@ -609,7 +619,8 @@ bool RealtimePlayer::ReceiveGameEndBonus(const Value& payload) {
     const auto grantee = [this](std::int32_t group, std::int32_t amount) {
         if (group == 0 || amount == 0) return std::string();
         if (NickName.empty())
-            Log::Warning("Player {} granted a chapter-end bonus but has no nickname; it is not kept", ActorNumber);
+            Log::Warning("Player {} granted a chapter-end bonus but has no nickname; it is not kept",
+                         ActorNumber);
         return NickName;
     };
     ClearBonusEntry clearBonus{grantee(values[0], values[1]), values[0], values[1]};

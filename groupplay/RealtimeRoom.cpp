@@ -28,7 +28,8 @@ void StoreProperties(CustomPropertySet& set, const Value& table, const std::stri
 
 }  // namespace
 
-RealtimeRoom::RealtimeRoom(const platform::realtime::RoomInfo& room) : Name(room.Name), MaxPlayers(room.MaxPlayers) {
+RealtimeRoom::RealtimeRoom(const platform::realtime::RoomInfo& room)
+    : Name(room.Name), MaxPlayers(room.MaxPlayers) {
     StoreProperties(RoomProperties, room.CustomProperties, "Room " + Name);
 }
 
@@ -73,10 +74,11 @@ void RealtimeRoom::AddOrUpdatePlayer(const platform::realtime::PlayerInfo& playe
     if (entry && player.IsLocal && entry != LocalPlayer) {
         // A remote player took the local nickname before the local player entered: the local
         // player takes the entry over afresh, with nothing the other one sent.
-        Log::Warning("Room {}: player {} was reported under the local player's nickname \"{}\"; its entry goes",
-                     Name, entry->ActorNumber, player.NickName);
-        const auto at = std::find_if(Players.begin(), Players.end(),
-                                     [entry](const auto& p) { return p.get() == entry; });
+        Log::Warning(
+            "Room {}: player {} was reported under the local player's nickname \"{}\"; its entry goes", Name,
+            entry->ActorNumber, player.NickName);
+        const auto at =
+            std::find_if(Players.begin(), Players.end(), [entry](const auto& p) { return p.get() == entry; });
         *at = std::make_unique<RealtimePlayer>();
         entry = at->get();
     }

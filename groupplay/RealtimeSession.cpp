@@ -49,7 +49,8 @@ bool RealtimeSession::CreateRoom(const std::string& roomName, int maxPlayers) {
     if (!m_client) return false;
     const RealtimeRoomProperties room;
     const RealtimePlayerProperties player;
-    return m_client->CreateRoom(roomName, maxPlayers, room.GetDefaultProperties(), player.GetDefaultProperties());
+    return m_client->CreateRoom(roomName, maxPlayers, room.GetDefaultProperties(),
+                                player.GetDefaultProperties());
 }
 
 bool RealtimeSession::JoinRoom(const std::string& roomName) {
@@ -71,7 +72,9 @@ void RealtimeSession::UpdateSession() {
 }
 
 RealtimePlayer* RealtimeSession::GetLocalPlayer() { return m_room ? m_room->LocalPlayer : nullptr; }
-const RealtimePlayer* RealtimeSession::GetLocalPlayer() const { return m_room ? m_room->LocalPlayer : nullptr; }
+const RealtimePlayer* RealtimeSession::GetLocalPlayer() const {
+    return m_room ? m_room->LocalPlayer : nullptr;
+}
 
 RealtimePlayer* RealtimeSession::GetMasterPlayer() {
     return const_cast<RealtimePlayer*>(static_cast<const RealtimeSession*>(this)->GetMasterPlayer());
@@ -97,7 +100,8 @@ bool RealtimeSession::IsRoomFull() const {
 bool RealtimeSession::AnyConditionalExpressions(std::string_view condition) const {
     if (!m_room) return false;
     for (const auto& player : m_room->Players)
-        if (player->EndFlags.EvalCondition(condition) || player->ChapterFlags.EvalCondition(condition)) return true;
+        if (player->EndFlags.EvalCondition(condition) || player->ChapterFlags.EvalCondition(condition))
+            return true;
     return false;
 }
 
@@ -117,7 +121,8 @@ void RealtimeSession::OnDidChangeIsMatchingEnd(bool isMatchingEnd) {
         else
             Log::Error("The matching cannot end: nothing ends matchings");
     });
-    if (!ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr, true))
+    if (!ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(data), nullptr,
+                                              true))
         Log::Error("The message that the partner ended the matching could not be shown");
 }
 
@@ -152,16 +157,24 @@ void RealtimeSession::OnDidUpdateRoomProperties(const Value& changes) {
 
 namespace {
 
-// The service player of the actor in the client's room, unless it is a remote one under the
-// local player's nickname (refused, logged); null when unknown.
+// The service player of the actor in the client's room; null (logged) when it is not in the
+// room, when it is a remote one under the local player's nickname, and for events when it is the
+// local player, who never hears its own.
 const PlayerInfo* SpeakingPlayer(const RealtimeClient& client, const RealtimeRoom& room, int actorNumber,
-                                 const char* what) {
+                                 const char* what, bool localSpeaks) {
     const RoomInfo* current = client.GetCurrentRoom();
     const PlayerInfo* player = current ? current->FindPlayer(actorNumber) : nullptr;
-    if (!player) return nullptr;
+    if (!player) {
+        Log::Warning("Room {}: {} of player {} dropped (not in the room)", room.Name, what, actorNumber);
+        return nullptr;
+    }
+    if (player->IsLocal && !localSpeaks) {
+        Log::Warning("Room {}: {} of player {} dropped (the local player)", room.Name, what, actorNumber);
+        return nullptr;
+    }
     if (!player->IsLocal && room.LocalPlayer && player->NickName == room.LocalPlayer->NickName) {
-        Log::Warning("Room {}: {} of player {} under the local player's nickname \"{}\" refused", room.Name, what,
-                     actorNumber, player->NickName);
+        Log::Warning("Room {}: {} of player {} under the local player's nickname \"{}\" refused", room.Name,
+                     what, actorNumber, player->NickName);
         return nullptr;
     }
     return player;
@@ -171,13 +184,13 @@ const PlayerInfo* SpeakingPlayer(const RealtimeClient& client, const RealtimeRoo
 
 void RealtimeSession::OnDidUpdatePlayerProperties(int actorNumber, const Value& changes) {
     if (!m_room || !m_client) return;
-    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, actorNumber, "properties"))
+    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, actorNumber, "properties", true))
         m_room->UpdatePlayerProperties(player->NickName, changes);
 }
 
 void RealtimeSession::OnDidReceiveEvent(int senderActorNumber, std::uint8_t code, const Value& payload) {
     if (!m_room || !m_client) return;
-    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, senderActorNumber, "an event"))
+    if (const PlayerInfo* player = SpeakingPlayer(*m_client, *m_room, senderActorNumber, "an event", false))
         m_room->DispatchEvent(player->NickName, code, payload, *this);
 }
 
@@ -186,7 +199,8 @@ void RealtimeSession::OnDidOccurError(RealtimeErrorKind kind, int code, const st
         case RealtimeErrorKind::RetryFailed:
         case RealtimeErrorKind::CreateRoomFailed:
         case RealtimeErrorKind::JoinRoomFailed:
-            Log::Warning("Realtime error {} ({}: {}); the room is dropped", static_cast<int>(kind), code, message);
+            Log::Warning("Realtime error {} ({}: {}); the room is dropped", static_cast<int>(kind), code,
+                         message);
             m_room.reset();
             return;
         case RealtimeErrorKind::None:

@@ -33,7 +33,9 @@ bool CustomPropertySet::ContainsProperty(const std::string& key) const {
     return CustomProperties.Find(key) != nullptr;
 }
 
-const Value* CustomPropertySet::GetProperty(const std::string& key) const { return CustomProperties.Find(key); }
+const Value* CustomPropertySet::GetProperty(const std::string& key) const {
+    return CustomProperties.Find(key);
+}
 
 bool CustomPropertySet::HasChangedProperties() const { return ChangedCustomProperties.Size() > 0; }
 
@@ -114,9 +116,12 @@ bool SyncProperty<T>::SetValue(const T& value) {
 }
 
 template <class T>
-SyncIndexedProperty<T>::SyncIndexedProperty(CustomPropertySet& owner, std::string key, std::string friendlyKey,
-                                            int defaultIndex, std::vector<T> values)
-    : m_owner(owner), m_key(std::move(key)), m_friendlyKey(std::move(friendlyKey)), m_defaultIndex(defaultIndex),
+SyncIndexedProperty<T>::SyncIndexedProperty(CustomPropertySet& owner, std::string key,
+                                            std::string friendlyKey, int defaultIndex, std::vector<T> values)
+    : m_owner(owner),
+      m_key(std::move(key)),
+      m_friendlyKey(std::move(friendlyKey)),
+      m_defaultIndex(defaultIndex),
       m_values(std::move(values)) {}
 
 template <class T>

@@ -29,7 +29,8 @@ protected:
         TwoDevices::SetUp();
         ASSERT_TRUE(Meet());
         // The first batches (every kind once) are out of the way.
-        ASSERT_TRUE(FramesUntil([&] { return AllSent(*a->GetLocalPlayer()) && AllSent(*b->GetLocalPlayer()); }));
+        ASSERT_TRUE(
+            FramesUntil([&] { return AllSent(*a->GetLocalPlayer()) && AllSent(*b->GetLocalPlayer()); }));
         Run(20);
         ServiceOf(*a).TakeCodes();
     }
@@ -37,7 +38,8 @@ protected:
         return p.IsSendState() && p.IsSendSyncCommandState() && p.IsSendChoiceCommandId() &&
                p.IsSendChoiceStartCommandId() && p.IsSendChoiceJudgeResult() && p.IsSendGameEndState() &&
                p.IsSendMatcingSceneState() && p.IsSendPresentAsset() && p.IsSendAppVersion() &&
-               p.IsSendQTEState() && p.IsSendQTEResult() && p.IsSendQTEBarrageState() && p.IsSendQTEMagicState();
+               p.IsSendQTEState() && p.IsSendQTEResult() && p.IsSendQTEBarrageState() &&
+               p.IsSendQTEMagicState();
     }
     RealtimePlayer& Local() { return *a->GetLocalPlayer(); }
     // A as B sees it.
@@ -75,7 +77,9 @@ TEST_F(RealtimeEvents, EveryBatchedKindArrivesOnThePartnersEntry) {
         {"choice judge", [](auto& p) { p.SetChoiceJudgeResult(ChoiceJudgeResult::Abort); },
          [](const auto& p) { return p.ChoiceJudgeResult() == ChoiceJudgeResult::Abort; }},
         {"game end", [](auto& p) { p.SetGameEndState(GameEndStateAll); },
-         [](const auto& p) { return p.HasGameEndState(GameEndState::SelectedScenario) && p.GameEndState() == 15; }},
+         [](const auto& p) {
+             return p.HasGameEndState(GameEndState::SelectedScenario) && p.GameEndState() == 15;
+         }},
         {"matching scene", [](auto& p) { p.SetMatchingSceneState(MatchingSceneState::VersionErrorAll); },
          [](const auto& p) { return p.MatchingSceneState() == MatchingSceneState::VersionErrorAll; }},
         {"present", [](auto& p) { p.SetPresentAsset(3, 300); },
@@ -145,12 +149,18 @@ TEST_F(RealtimeEvents, PayloadsWithoutAValidValueChangeNothing) {
     ASSERT_TRUE(FramesUntil([&] { return AOnB().ChoiceCommandId() == 11 && AOnB().QTEBarrageCount() == 2; }));
     const auto snapshot = [this] {
         const RealtimePlayer& p = AOnB();
-        return std::vector<int>{static_cast<int>(p.State()),         static_cast<int>(p.SyncCommandState()),
-                                p.ChoiceCommandId(),                 static_cast<int>(p.ChoiceJudgeResult()),
-                                p.GameEndState(),                    static_cast<int>(p.MatchingSceneState()),
-                                static_cast<int>(p.QTEState()),      static_cast<int>(p.QTEResult()),
-                                p.QTEBarrageCount(),                 static_cast<int>(p.QTESyncState()),
-                                static_cast<int>(p.QTEMagicState()), p.PresentAssetNum()};
+        return std::vector<int>{static_cast<int>(p.State()),
+                                static_cast<int>(p.SyncCommandState()),
+                                p.ChoiceCommandId(),
+                                static_cast<int>(p.ChoiceJudgeResult()),
+                                p.GameEndState(),
+                                static_cast<int>(p.MatchingSceneState()),
+                                static_cast<int>(p.QTEState()),
+                                static_cast<int>(p.QTEResult()),
+                                p.QTEBarrageCount(),
+                                static_cast<int>(p.QTESyncState()),
+                                static_cast<int>(p.QTEMagicState()),
+                                p.PresentAssetNum()};
     };
     const std::vector<int> before = snapshot();
 
@@ -170,6 +180,8 @@ TEST_F(RealtimeEvents, PayloadsWithoutAValidValueChangeNothing) {
         {"a sync phase outside its table", 14,
          Payload({{1, Value(std::int32_t{9})}, {2, Value(std::int16_t{14})}, {3, Value(std::uint8_t{0})}})},
         {"a magic state outside its table", 15, Payload({{1, Value(std::int16_t{5})}})},
+        {"a negative choice start", 4, Payload({{1, Value(std::int32_t{-3})}})},
+        {"an app version that is no text", 11, Payload({{1, Value(std::int32_t{1})}, {2, Value("2")}})},
         {"a choice id of text", 3, Payload({{1, Value("12")}})},
         {"a choice id past int32", 3, Payload({{1, Value(std::int64_t{1} << 33)}})},
         {"code 18", 18, Payload({{1, Value(std::int32_t{1})}})},
@@ -183,9 +195,11 @@ TEST_F(RealtimeEvents, PayloadsWithoutAValidValueChangeNothing) {
         EXPECT_EQ(snapshot(), before) << c.name;
     }
     // The same shapes with valid values do change the entry.
-    RaiseFromA(14, Payload({{1, Value(std::int32_t{9})}, {2, Value(std::int16_t{1})}, {3, Value(std::uint8_t{3})}}));
+    RaiseFromA(
+        14, Payload({{1, Value(std::int32_t{9})}, {2, Value(std::int16_t{1})}, {3, Value(std::uint8_t{3})}}));
     RaiseFromA(1, Payload({{1, Value(std::uint8_t{3})}}));
-    EXPECT_TRUE(FramesUntil([&] { return AOnB().QTEBarrageCount() == 9 && AOnB().State() == PlayerPlayState::End; }));
+    EXPECT_TRUE(
+        FramesUntil([&] { return AOnB().QTEBarrageCount() == 9 && AOnB().State() == PlayerPlayState::End; }));
 }
 
 TEST_F(RealtimeEvents, TheChapterPurchaseNewsReachesTheScreensHooks) {
@@ -197,12 +211,15 @@ TEST_F(RealtimeEvents, TheChapterPurchaseNewsReachesTheScreensHooks) {
     ASSERT_TRUE(Local().SendChapterPurchaseEvent(*a->Client(), true));
     RaiseFromA(16, Payload({{1, Value(std::int32_t{2})}}));
     RaiseFromA(16, Payload({{2, Value(std::int32_t{1})}}));
+    RaiseFromA(16, Payload({{1, Value(std::int64_t{1} << 32 | 1)}}));
     ASSERT_TRUE(Local().SendChapterPurchaseEndEvent(*a->Client(), true));
     RaiseFromA(17, Payload({{1, Value(std::uint8_t{0})}}));
     EXPECT_TRUE(FramesUntil([&] { return heard.size() >= 4; }));
     Run(20);
     EXPECT_EQ(heard, (std::vector<std::string>{"purchase 1", "purchase 0", "end 1 on b", "end 0 on b"}));
-    EXPECT_TRUE(Log().Contains("event 16 dropped (no flag")) << Log().Tail();
+    EXPECT_TRUE(Log().Contains("event 16 dropped (no flag: {2b:1})")) << Log().Tail();
+    EXPECT_TRUE(Log().Contains("event 16 dropped (no flag: {1b:4294967297L})"))
+        << "never read as its low bits";
     GroupPlayHooks::OnChapterPurchase = nullptr;
     GroupPlayHooks::OnChapterPurchaseEnd = nullptr;
 }
@@ -223,15 +240,17 @@ TEST_F(RealtimeEvents, APresentArrivesWholeAndIsAnnouncedWithTheSendersName) {
                                std::any_cast<int>(entry.data->at("asset_group_id")),
                                std::any_cast<int>(entry.data->at("asset_num")));
     }
-    EXPECT_EQ(announced, (std::vector<std::tuple<std::string, int, int>>{{"nick-a", 5, 300}, {"nick-a", 3, 44}}));
+    EXPECT_EQ(announced,
+              (std::vector<std::tuple<std::string, int, int>>{{"nick-a", 5, 300}, {"nick-a", 3, 44}}));
 }
 
 TEST_F(RealtimeEvents, ThePartnersFlagAssignmentsAreSetOnlyWhenEachIsANameAndAFiniteNumber) {
-    const std::vector<std::string> endFlags = {"EFLG_A=1",      "b_2=-3.5",  "C9=0",   "big=340282000000000000000000000000000000000",
-                                               "my flag=1",     "f(x)=1",    "x=1;y=2", "x=nan",
-                                               "x=1e999",       "x==1",      "y=EFLG_A+1", "=1",
-                                               "z=",            "z=1.",      "z=.5",   "w=999999999999999999999999999999999999999999",
-                                               "u=+1",          "v=1 "};
+    const std::vector<std::string> endFlags = {
+        "EFLG_A=1",  "b_2=-3.5", "C9=0",       "big=340282000000000000000000000000000000000",
+        "my flag=1", "f(x)=1",   "x=1;y=2",    "x=nan",
+        "x=1e999",   "x==1",     "y=EFLG_A+1", "=1",
+        "z=",        "z=1.",     "z=.5",       "w=999999999999999999999999999999999999999999",
+        "u=+1",      "v=1 "};
     const std::vector<std::string> chapterFlags = {"SYS_PARTNER_FAILURE_DISPLAYED=1", "SYS_X++"};
     ASSERT_TRUE(Local().SendFlagEvent(*a->Client(), endFlags, chapterFlags));
     ASSERT_TRUE(FramesUntil([&] { return !AOnB().ChapterFlags.NumericFlags.empty(); }));
@@ -239,11 +258,15 @@ TEST_F(RealtimeEvents, ThePartnersFlagAssignmentsAreSetOnlyWhenEachIsANameAndAFi
     const std::map<std::string, float, std::less<>> expectedEnd = {
         {"EFLG_A", 1.0f}, {"b_2", -3.5f}, {"C9", 0.0f}, {"big", 340282000000000000000000000000000000000.0f}};
     EXPECT_EQ(AOnB().EndFlags.NumericFlags, expectedEnd) << "nothing else, nothing computed";
-    const std::map<std::string, float, std::less<>> expectedChapter = {{"SYS_PARTNER_FAILURE_DISPLAYED", 1.0f}};
+    const std::map<std::string, float, std::less<>> expectedChapter = {
+        {"SYS_PARTNER_FAILURE_DISPLAYED", 1.0f}};
     EXPECT_EQ(AOnB().ChapterFlags.NumericFlags, expectedChapter);
-    for (const char* bad : {"my flag=1", "f(x)=1", "x=1;y=2", "x=nan", "x=1e999", "x==1", "y=EFLG_A+1", "SYS_X++"})
-        EXPECT_TRUE(Log().Contains("the flag assignment \"" + std::string(bad) + "\" is not a name and a finite number"))
-            << bad << "\n" << Log().Tail();
+    for (const char* bad :
+         {"my flag=1", "f(x)=1", "x=1;y=2", "x=nan", "x=1e999", "x==1", "y=EFLG_A+1", "SYS_X++"})
+        EXPECT_TRUE(Log().Contains("the flag assignment \"" + std::string(bad) +
+                                   "\" is not a name and a finite number"))
+            << bad << "\n"
+            << Log().Tail();
     EXPECT_TRUE(b->AnyConditionalExpressions("SYS_PARTNER_FAILURE_DISPLAYED==1"));
     EXPECT_TRUE(b->AnyConditionalExpressions("b_2<0"));
     EXPECT_FALSE(b->AnyConditionalExpressions("y==2"));

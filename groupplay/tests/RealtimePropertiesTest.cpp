@@ -38,13 +38,19 @@ TEST(RealtimeProperties, FreshSetsReadEveryDefault) {
 
     const RealtimePlayerProperties player;
     const std::vector<std::pair<const SyncProperty<int>*, int>> ints = {
-        {&player.CommandId, -1},       {&player.LatestSyncPoint, -1},
-        {&player.CryptographState, 0}, {&player.AvatarState, 0},
-        {&player.AvatarGenderIdentities, 0}, {&player.AvatarIndex, 0},
-        {&player.AvatarDefaultNameIndex, 0}, {&player.AvatarIsAvatarSelected, 0},
-        {&player.AvatarLooksID, 0},    {&player.AvatarDefaultNameIndexState, 0},
+        {&player.CommandId, -1},
+        {&player.LatestSyncPoint, -1},
+        {&player.CryptographState, 0},
+        {&player.AvatarState, 0},
+        {&player.AvatarGenderIdentities, 0},
+        {&player.AvatarIndex, 0},
+        {&player.AvatarDefaultNameIndex, 0},
+        {&player.AvatarIsAvatarSelected, 0},
+        {&player.AvatarLooksID, 0},
+        {&player.AvatarDefaultNameIndexState, 0},
         {&player.ChoiceMatchCommandId, 0}};
-    for (const auto& [property, expected] : ints) EXPECT_EQ(property->GetValue(), expected) << property->Key();
+    for (const auto& [property, expected] : ints)
+        EXPECT_EQ(property->GetValue(), expected) << property->Key();
     for (const SyncProperty<std::string>* property :
          {&player.CryptographInputData, &player.AvatarMatchingIdentifier, &player.AvatarPlayerName,
           &player.AvatarDefaultNameIndexList})
@@ -55,22 +61,21 @@ TEST(RealtimeProperties, DefaultPropertiesHoldEveryKeyTypedInOrder) {
     EXPECT_EQ(RealtimeRoomProperties().GetDefaultProperties(),
               MapOf({{"et", Value(0.0f)}, {"pi", Value(std::int32_t{-1})}, {"me", Value(false)}}));
     const auto i = [](std::int32_t v) { return Value(v); };
-    EXPECT_EQ(RealtimePlayerProperties().GetDefaultProperties(),
-              MapOf({{"ci", i(-1)},
-                     {"ls", i(-1)},
-                     {"cs", i(0)},
-                     {"cid", Value("")},
-                     {"as", i(0)},
-                     {"agi", i(0)},
-                     {"ai", i(0)},
-                     {"adni", i(0)},
-                     {"ami", Value("")},
-                     {"apn", Value("")},
-                     {"aias", i(0)},
-                     {"ali", i(0)},
-                     {"adnis", i(0)},
-                     {"adnil", Value("")},
-                     {"cmci", i(0)}}));
+    EXPECT_EQ(RealtimePlayerProperties().GetDefaultProperties(), MapOf({{"ci", i(-1)},
+                                                                        {"ls", i(-1)},
+                                                                        {"cs", i(0)},
+                                                                        {"cid", Value("")},
+                                                                        {"as", i(0)},
+                                                                        {"agi", i(0)},
+                                                                        {"ai", i(0)},
+                                                                        {"adni", i(0)},
+                                                                        {"ami", Value("")},
+                                                                        {"apn", Value("")},
+                                                                        {"aias", i(0)},
+                                                                        {"ali", i(0)},
+                                                                        {"adnis", i(0)},
+                                                                        {"adnil", Value("")},
+                                                                        {"cmci", i(0)}}));
 }
 
 TEST(RealtimeProperties, ReportedValuesReadOnlyInTheirOwnKind) {
@@ -114,8 +119,8 @@ TEST(RealtimeProperties, ReportedValuesReadOnlyInTheirOwnKind) {
 TEST(RealtimeProperties, AKnownPlayerIdSurvivesAReportedMinusOne) {
     RealtimeRoomProperties room;
     room.UpdateProperty("pi", Value(std::int32_t{5}));
-    for (const Value& minusOne :
-         {Value(std::int32_t{-1}), Value(std::int16_t{-1}), Value(std::int64_t{-1}), Value("-1"), Value(-1.0f)}) {
+    for (const Value& minusOne : {Value(std::int32_t{-1}), Value(std::int16_t{-1}), Value(std::int64_t{-1}),
+                                  Value("-1"), Value(-1.0f)}) {
         room.UpdateProperty("pi", minusOne);
         EXPECT_EQ(room.PlayerId.GetValue(), 5) << minusOne.ToString();
         EXPECT_EQ(room.GroupPlayerId(), 5) << minusOne.ToString();
@@ -134,10 +139,14 @@ TEST(RealtimeProperties, OnlyAnInt32OfOneOrMoreCountsAsTheGroupPlayerId) {
         std::optional<int> groupId;
     };
     const Case cases[] = {
-        {Value(std::int32_t{1}), 1, 1},           {Value(std::uint8_t{42}), 42, 42},
-        {Value(std::int32_t{0}), 0, std::nullopt}, {Value(std::int32_t{-5}), -5, std::nullopt},
-        {Value("12"), -1, std::nullopt},           {Value(12.0), -1, std::nullopt},
-        {Value(true), -1, std::nullopt},           {Value(std::int64_t{1} << 40), -1, std::nullopt},
+        {Value(std::int32_t{1}), 1, 1},
+        {Value(std::uint8_t{42}), 42, 42},
+        {Value(std::int32_t{0}), 0, std::nullopt},
+        {Value(std::int32_t{-5}), -5, std::nullopt},
+        {Value("12"), -1, std::nullopt},
+        {Value(12.0), -1, std::nullopt},
+        {Value(true), -1, std::nullopt},
+        {Value(std::int64_t{1} << 40), -1, std::nullopt},
     };
     for (const Case& c : cases) {
         RealtimeRoomProperties room;
@@ -157,7 +166,8 @@ TEST(RealtimeProperties, AWriteReadsBackOnlyOnceReported) {
     EXPECT_TRUE(player.CommandId.SetValue(11));
     EXPECT_TRUE(player.CommandId.SetValue(12)) << "a second write replaces the pending one";
     EXPECT_TRUE(player.AvatarPlayerName.SetValue("Mia"));
-    EXPECT_EQ(player.ChangedCustomProperties, MapOf({{"ci", Value(std::int32_t{12})}, {"apn", Value("Mia")}}));
+    EXPECT_EQ(player.ChangedCustomProperties,
+              MapOf({{"ci", Value(std::int32_t{12})}, {"apn", Value("Mia")}}));
     EXPECT_EQ(player.CommandId.GetValue(), 10);
     EXPECT_EQ(player.AvatarPlayerName.GetValue(), "");
 
@@ -223,7 +233,8 @@ TEST(RealtimeProperties, PlayerSetRefusesCipherValuesOutsideTheirBounds) {
     player.UpdateProperty("cid", Value("AB"));
     const std::string longest(RealtimePlayerProperties::CryptographInputDataMax, 'x');
     std::string tooLong;
-    for (std::size_t i = 0; i <= RealtimePlayerProperties::CryptographInputDataMax; ++i) tooLong += "\xc3\xa9";
+    for (std::size_t i = 0; i <= RealtimePlayerProperties::CryptographInputDataMax; ++i)
+        tooLong += "\xc3\xa9";
 
     struct Case {
         const char* key;
@@ -231,10 +242,10 @@ TEST(RealtimeProperties, PlayerSetRefusesCipherValuesOutsideTheirBounds) {
         bool taken;
     };
     const Case cases[] = {
-        {"cs", Value(std::int32_t{8}), true},     {"cs", Value(std::int32_t{9}), false},
-        {"cs", Value(std::int32_t{-1}), false},   {"cs", Value("3"), false},
-        {"cid", Value(longest), true},            {"cid", Value(tooLong), false},
-        {"cid", Value("\xff\xfe"), false},        {"cid", Value(std::int32_t{1}), false},
+        {"cs", Value(std::int32_t{8}), true},   {"cs", Value(std::int32_t{9}), false},
+        {"cs", Value(std::int32_t{-1}), false}, {"cs", Value("3"), false},
+        {"cid", Value(longest), true},          {"cid", Value(tooLong), false},
+        {"cid", Value("\xff\xfe"), false},      {"cid", Value(std::int32_t{1}), false},
     };
     for (const Case& c : cases) {
         const Value before = *player.GetProperty(c.key);

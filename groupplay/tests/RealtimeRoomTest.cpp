@@ -110,7 +110,8 @@ TEST_F(RealtimeRoom, AValueReadsOnBothDevicesOnlyAfterTheRoomEchoedIt) {
 
     const RealtimePlayer& aOnB = *b->Room()->FindPlayer("nick-a");
     ASSERT_TRUE(FramesUntil([&] {
-        return local.PlayerProperties.AvatarState.GetValue() == 2 && aOnB.PlayerProperties.AvatarState.GetValue() == 2 &&
+        return local.PlayerProperties.AvatarState.GetValue() == 2 &&
+               aOnB.PlayerProperties.AvatarState.GetValue() == 2 &&
                a->Room()->RoomProperties.EventTimerSec.GetValue() == 1.5f &&
                b->Room()->RoomProperties.EventTimerSec.GetValue() == 1.5f;
     }));
@@ -140,6 +141,27 @@ TEST_F(RealtimeRoom, APartnersLossLeavesItsEntryInactiveAndItsReturnRefreshesThe
     EXPECT_EQ(bOnA->ActorNumber, actor);
     EXPECT_EQ(b->Room(), roomOnB) << "the same room again";
     EXPECT_TRUE(FramesUntil([&] { return a->IsRoomFull() && b->IsRoomFull(); }));
+}
+
+TEST_F(RealtimeRoom, AFailedRejoinKeepsTheRoomAndRunningOutOfAttemptsDropsIt) {
+    ASSERT_TRUE(Meet());
+    game::RealtimeRoom* roomOnB = b->Room();
+    Lose(*b);
+    hub->FailNextJoin(platform::realtime::ErrorCode::RoomFull, "full");
+    ASSERT_TRUE(FramesUntil(
+        [&] { return b->Client()->LatestErrorData().Error == RealtimeErrorKind::JoinRoomFailedByRetry; }));
+    EXPECT_EQ(b->Room(), roomOnB) << "a failed attempt keeps the room";
+    // The next attempt gets in: the same room object again.
+    ASSERT_TRUE(FramesUntil([&] { return Is(b, RealtimeClientState::JoinedRoom); }));
+    EXPECT_EQ(b->Room(), roomOnB);
+
+    Lose(*b);
+    hub->SetUnreachable(true);
+    ASSERT_TRUE(FramesUntil([&] { return Is(b, RealtimeClientState::Idle); }, 1200));
+    EXPECT_EQ(b->Client()->LatestErrorData().Error, RealtimeErrorKind::RetryFailed);
+    EXPECT_EQ(b->Room(), nullptr) << "the attempts ran out";
+    EXPECT_EQ(b->GetLocalPlayer(), nullptr);
+    EXPECT_FALSE(b->IsRoomFull());
 }
 
 TEST_F(RealtimeRoom, TheRoomIsKeptForTheSameNameAndReplacedForAnother) {
@@ -220,7 +242,8 @@ TEST_F(RealtimeRoom, ARemotePlayerUnderTheLocalNicknameIsRefusedAndNamesakesShar
     // What the namesake raises reaches B's shared entry, never A's own.
     ASSERT_TRUE(namesake->Client()->RaiseEvent(3, realtime_test::Payload({{1, Value(std::int32_t{999})}})));
     ASSERT_TRUE(FramesUntil([&] { return b->Room()->FindPlayer("nick-a")->ChoiceCommandId() == 999; }));
-    ASSERT_TRUE(FramesUntil([&] { return Log().Contains("an event of player " + std::to_string(namesakeActor)); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return Log().Contains("an event of player " + std::to_string(namesakeActor)); }));
     EXPECT_EQ(a->GetLocalPlayer()->ChoiceCommandId(), 0);
 }
 
@@ -238,9 +261,9 @@ protected:
     void CloseDialogs() {
         for (int guard = 0; guard < 10; ++guard) {
             game::UIManager* ui = game::UIManager::Instance();
-            const game::UIStackEntry* top = ui ? ui->Modals().Entries().empty() ? nullptr
-                                                                                 : &ui->Modals().Entries().rbegin()->second
-                                               : nullptr;
+            const game::UIStackEntry* top =
+                ui ? ui->Modals().Entries().empty() ? nullptr : &ui->Modals().Entries().rbegin()->second
+                   : nullptr;
             auto* dialog = top && top->ui ? dynamic_cast<game::ModalMessage*>(top->ui.Get()) : nullptr;
             if (!dialog) return;
             const std::size_t before = MessageTitles().size();
@@ -262,9 +285,12 @@ TEST_F(MatchingEnded, TheMessageOpensOnlyOutsideAGameOfGroupPlay) {
         bool shows;
     };
     const Case cases[] = {
-        {"matching went on", false, false, false, 0, false}, {"solo play", true, true, false, 0, false},
-        {"a game runs", true, false, true, 0, false},        {"the playback checks errors", true, false, false, 1, false},
-        {"the playback ended", true, false, false, 2, true}, {"no playback", true, false, false, 0, true},
+        {"matching went on", false, false, false, 0, false},
+        {"solo play", true, true, false, 0, false},
+        {"a game runs", true, false, true, 0, false},
+        {"the playback checks errors", true, false, false, 1, false},
+        {"the playback ended", true, false, false, 2, true},
+        {"no playback", true, false, false, 0, true},
     };
     for (const Case& c : cases) {
         game::GameManager& game = Game();
@@ -275,11 +301,13 @@ TEST_F(MatchingEnded, TheMessageOpensOnlyOutsideAGameOfGroupPlay) {
             auto& playback = CreateObject(std::string("Playback ") + c.name)
                                  .AddComponent<game::GroupScenarioPlaybackController>();
             if (c.playback == 2) playback.EndGame();
-            game.GroupScenarioPlaybackController = platform::Ref<game::GroupScenarioPlaybackController>(&playback);
+            game.GroupScenarioPlaybackController =
+                platform::Ref<game::GroupScenarioPlaybackController>(&playback);
         }
         RealtimeSession::OnDidChangeIsMatchingEnd(c.isMatchingEnd);
         Step();
-        EXPECT_EQ(MessageTitles(), c.shows ? std::vector<std::string>{title} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(MessageTitles(), c.shows ? std::vector<std::string>{title} : std::vector<std::string>{})
+            << c.name;
         CloseDialogs();
         EXPECT_EQ(ended, c.shows ? std::vector<bool>{false} : std::vector<bool>{}) << c.name;
         ended.clear();
@@ -294,7 +322,8 @@ TEST_F(MatchingEnded, ThePartnersEndOfMatchingOpensTheMessageAsItArrivesAndAtARe
     EXPECT_EQ(MessageTitles(), std::vector<std::string>{}) << "not before the room reported it";
     // Both sessions of this process hear it (the sender's own echo included), each opening it.
     ASSERT_TRUE(FramesUntil([&] {
-        return a->Room()->RoomProperties.IsMatchingEnd.GetValue() && b->Room()->RoomProperties.IsMatchingEnd.GetValue();
+        return a->Room()->RoomProperties.IsMatchingEnd.GetValue() &&
+               b->Room()->RoomProperties.IsMatchingEnd.GetValue();
     }));
     EXPECT_EQ(MessageTitles(), (std::vector<std::string>{title, title}));
     CloseDialogs();

@@ -50,7 +50,9 @@ public:
     void SetAppIdAndVersion(const std::string& appId, const std::string& version) override {
         m_inner->SetAppIdAndVersion(appId, version);
     }
-    bool ConnectToRegionMaster(const std::string& region) override { return m_inner->ConnectToRegionMaster(region); }
+    bool ConnectToRegionMaster(const std::string& region) override {
+        return m_inner->ConnectToRegionMaster(region);
+    }
     bool IsConnected() const override { return m_inner->IsConnected(); }
     void Disconnect(platform::realtime::DisconnectCause cause) override { m_inner->Disconnect(cause); }
     bool JoinLobby() override { return m_inner->JoinLobby(); }
@@ -139,11 +141,14 @@ protected:
         for (int i = 0; i < n; ++i) Frame();
     }
 
-    static bool Is(const game::RealtimeSession* s, game::RealtimeClientState state) { return s->State() == state; }
+    static bool Is(const game::RealtimeSession* s, game::RealtimeClientState state) {
+        return s->State() == state;
+    }
 
     // The device in the room: created by `creator` with that many seats when it is first, else
     // joined; true once it is JoinedRoom and sees `expectPlayers` active players.
-    bool Enter(game::RealtimeSession* session, bool create, int maxPlayers = 2, std::size_t expectPlayers = 0) {
+    bool Enter(game::RealtimeSession* session, bool create, int maxPlayers = 2,
+               std::size_t expectPlayers = 0) {
         if (!FramesUntil([&] { return Is(session, game::RealtimeClientState::ConnectedMasterServer); }))
             return false;
         if (!(create ? session->CreateRoom(RoomName, maxPlayers) : session->JoinRoom(RoomName))) {
