@@ -100,6 +100,7 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
         RealtimeEventCode code;
         platform::Value payload;
         Heard expected;
+        bool undelivered = false;  // no map: the client never hands it over, so nothing is logged
     } cases[] = {
         {"one is true",
          partner,
@@ -124,7 +125,7 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
         {"from itself", self, RealtimeEventCode::ChapterPurchesData, Payload(std::int32_t{1}), {}},
         {"from a stranger", 99, RealtimeEventCode::ChapterPurchesEndData, Payload(std::int32_t{1}), {}},
         {"no key 1", partner, RealtimeEventCode::ChapterPurchesData, platform::Value::Map(), {}},
-        {"no map", partner, RealtimeEventCode::ChapterPurchesData, platform::Value(std::int32_t{1}), {}},
+        {"no map", partner, RealtimeEventCode::ChapterPurchesData, platform::Value(std::int32_t{1}), {}, true},
         {"text", partner, RealtimeEventCode::ChapterPurchesData, Payload(platform::Value("1")), {}},
         {"past 32 bits",
          partner,
@@ -139,7 +140,7 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
         a.Hear(c.actor, c.code, c.payload);
         Frames(2);
         EXPECT_EQ(heard, c.expected);
-        EXPECT_EQ(Log().Contains("dropped"), c.expected.empty()) << Log().Tail();
+        EXPECT_EQ(Log().Contains("dropped"), c.expected.empty() && !c.undelivered) << Log().Tail();
     }
 }
 
@@ -209,6 +210,7 @@ TEST_F(GroupEvents, AChapterEndBonusCountsOnlyFromTheOtherPlayerWithValuesOf32Bi
         platform::Value payload;
         bool taken;
         std::int32_t clearNum, endingId;
+        bool undelivered = false;  // no map: the client never hands it over, so nothing is logged
     } cases[] = {
         {"whole", partner,
          bonus({V(std::int32_t{2}), V(std::int32_t{70000}), V(std::int32_t{0}), V(std::int32_t{0}),
@@ -223,7 +225,7 @@ TEST_F(GroupEvents, AChapterEndBonusCountsOnlyFromTheOtherPlayerWithValuesOf32Bi
          bonus({V(std::int32_t{2}), V(std::int32_t{9}), V(std::int32_t{0}), V(std::int32_t{0}),
                 V(std::int32_t{-1})}),
          false, 0, 0},
-        {"no map", partner, V(std::int32_t{9}), false, 0, 0},
+        {"no map", partner, V(std::int32_t{9}), false, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +236,7 @@ TEST_F(GroupEvents, AChapterEndBonusCountsOnlyFromTheOtherPlayerWithValuesOf32Bi
         EXPECT_EQ(users.EpisodeClearBonusData().Granted(), c.taken && c.clearNum != 0);
         EXPECT_EQ(users.EpisodeClearBonusData().AssetNum, c.clearNum);
         EXPECT_EQ(users.EpisodeClearEndingInfo().EndingId, c.endingId);
-        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken && !c.undelivered) << Log().Tail();
     }
 }
 

@@ -95,6 +95,7 @@ TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
         QTEResultState barrageResult;
         QTEState state;
         QTEResultState result;
+        bool undelivered = false;  // no map: the client never hands it over, so nothing is logged
     } cases[] = {
         {"tap data", RealtimeEventCode::QTETapData,
          TapData(V(std::int32_t{5}), V(std::int16_t{13}), V(std::uint8_t{3})), true, 5,
@@ -112,7 +113,7 @@ TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
          TapData(V("5"), V(std::int16_t{3}), V(std::uint8_t{2})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
         {"tap data no map", RealtimeEventCode::QTETapData, i32, false, 0, QTESyncState::None,
-         QTEResultState::None, QTEState::None, QTEResultState::None},
+         QTEResultState::None, QTEState::None, QTEResultState::None, true},
         {"QTE state 3", RealtimeEventCode::QTEState, One(V(std::uint8_t{3})), true, 0, QTESyncState::None,
          QTEResultState::None, QTEState::End, QTEResultState::None},
         {"QTE state 4", RealtimeEventCode::QTEState, One(V(std::uint8_t{4})), false, 0, QTESyncState::None,
@@ -141,7 +142,7 @@ TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
         EXPECT_EQ(seen.QTEBarrageResult(), c.barrageResult);
         EXPECT_EQ(seen.QTEState(), c.state);
         EXPECT_EQ(seen.QTEResult(), c.result);
-        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken && !c.undelivered) << Log().Tail();
     }
 }
 
@@ -290,10 +291,14 @@ TEST_F(GroupQte, ARapidTapTakesTheHostsResultAndTheGuestEndsOnceItsOwnResultAgre
         for (Device* d : {&a, &b}) d->Local().SetQTESyncState(QTESyncState::Play);
         Frames(DeliveryFrames);
         EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
-        for (auto [d, success] : {std::pair{&a, c.host}, std::pair{&b, c.guest}}) {
-            d->Local().SetQTESyncState(QTESyncState::End);
-            ASSERT_TRUE(d->Report(success));
-        }
+        // The host ends first, and its result is in on the guest before the guest ends (the
+        // devices share one game's flags here, which each writes from the host's result).
+        a.Local().SetQTESyncState(QTESyncState::End);
+        ASSERT_TRUE(a.Report(c.host));
+        const QTEResultState hostResult = c.host ? QTEResultState::Success : QTEResultState::Failed;
+        ASSERT_TRUE(RunUntil([&] { return b.Partner()->QTEBarrageResult() == hostResult; }, DeliveryFrames));
+        b.Local().SetQTESyncState(QTESyncState::End);
+        ASSERT_TRUE(b.Report(c.guest));
         ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty(); }, 240));
         EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !c.host), c.host) << "the host decides";
         EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);

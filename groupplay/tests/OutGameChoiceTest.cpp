@@ -313,6 +313,8 @@ TEST_F(CryptographProperties, WritesReachThePartnerAndTheSenderItself) {
     EXPECT_EQ(local.PlayerProperties.CryptographState.GetValue(), 0) << "read: the value the room confirmed";
     ASSERT_TRUE(RunUntil([&] { return PartnerOfB().CryptographInputData.GetValue() == "3141"; }, 60));
     EXPECT_EQ(PartnerOfB().CryptographState.GetValue(), 2);
+    // The sender's own copy comes back in the same message, read at its own next dispatch.
+    ASSERT_TRUE(RunUntil([&] { return local.PlayerProperties.CryptographInputData.GetValue() == "3141"; }, 5));
     EXPECT_EQ(local.PlayerProperties.CryptographState.GetValue(), 2);
     EXPECT_EQ(local.PlayerProperties.CryptographInputData.GetValue(), "3141");
 }
