@@ -136,6 +136,9 @@ TEST_F(GroupChapterEndTest, TheHostSavesAsHostClearsAndHandsThePartnerItsBonus) 
     Pump([] { return false; }, 1);
     EXPECT_TRUE(Calls("050030").empty()) << "the clear waits for the partner's save";
     ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
+    ASSERT_TRUE(Pump([&] {
+        return game::testing::PartnerIn(*own.Group->Client())->HasGameEndState(GameEndState::Saved);
+    })) << "the partner's saved state is in on the host";
     // The partner's device takes no deliveries for now, so that what the host keeps shows alone.
     partner.Group->SetEnabled(false);
     ASSERT_TRUE(Pump([&] { return Calls("050030").size() == 1; })) << Log().Tail();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
@@ -21,6 +22,7 @@
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/testing/GameUIStage.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimePlayer.h"
@@ -404,11 +406,18 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
         auto& group = CreateObject("Group").AddComponent<GroupScenarioManager>();
         group.SetClient(std::make_unique<RealtimeSession>());
         game::testing::ConnectSession(*group.Client(), "demo");
-        // The partner's device: a session stepped each frame.
+        // The partner's device: a session stepped each frame, with a chapter-purchase hook of its
+        // own (this process's hook is this device's screen).
         auto partnerOwner = std::make_unique<RealtimeSession>();
         RealtimeSession& partner = *partnerOwner;
+        std::vector<bool> partnerHeard;
         CreateObject("Partner").AddComponent<platform::testing::HookHost>().onUpdate =
-            [&partner](platform::testing::HookHost&) { partner.UpdateSession(); };
+            [&partner, &partnerHeard](platform::testing::HookHost&) {
+                auto screens = std::exchange(GroupPlayHooks::OnChapterPurchase,
+                                             [&partnerHeard](bool v) { partnerHeard.push_back(v); });
+                partner.UpdateSession();
+                GroupPlayHooks::OnChapterPurchase = std::move(screens);
+            };
         game::testing::ConnectSession(partner, "partner");
         ASSERT_TRUE(game::testing::MeetInRoom(  // this device first in: the host
             {group.Client(), &partner},
@@ -422,8 +431,9 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
         ASSERT_TRUE(partner.GetLocalPlayer()->SendChapterPurchaseEvent(*partner.Client(), c.partner));
         RunUntil([&] { return screen->PartnerDataReceived(); }, 60);
         EXPECT_TRUE(screen->PartnerDataReceived());
+        EXPECT_EQ(partnerHeard, std::vector<bool>{c.own}) << "the partner heard this player's flag once";
         Frames(5);
-        EXPECT_EQ(ui->IsShowModal<ModalMessage>(), c.message);
+        EXPECT_EQ(ui->IsShowModal<ModalMessage>(), c.message) << Ui().TextOf("message").value_or("");
         if (c.message) {
             EXPECT_EQ(Ui().TextOf("message"),
                       MasterDataManager::Localised("CHAPTER_PURCHASE_HOST_POPUP_DETAIL"));

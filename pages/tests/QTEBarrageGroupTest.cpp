@@ -112,7 +112,8 @@ protected:
         for (int device = 0; device < 2; ++device) {
             SCOPED_TRACE(device);
             ASSERT_TRUE(RunUntil([&] { return !Messages().empty(); }, 120));
-            Frames(5);  // both open within a frame or two; each fills its texts a frame later
+            // Both open within a room delivery of each other; each fills its texts a frame later.
+            Frames(game::testing::DeliveryFrames);
             ModalMessage* message = Messages().back();
             EXPECT_EQ(TextOf(*message), text);
             const platform::Ref<ModalMessage> answered(message);
