@@ -113,7 +113,7 @@ TEST_F(OutGameChoice, SameOptionsAreAgreedOnBothAndDifferentOnesAreNotMatchedOnB
 
 // The partner never presses. Without a cancel the wait ends after ElapsedMaxOutGame seconds
 // with TimeIsUp; a cancel wins, also when it comes once the limit has passed (here the device's
-// send tick is held, so its option is still going out when the limit passes).
+// frame step is held, so its option is still going out when the limit passes).
 TEST_F(OutGameChoice, ASilentPartnerTimesTheWaitOutAndACancelWinsEvenPastTheLimit) {
     struct Case {
         const char* name;

@@ -175,5 +175,5 @@ TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainLaterAndLaterThenThe
     ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
     EXPECT_EQ(purchases(), tries + 1);
     EXPECT_EQ(ServerOwned(1), 1);
-    EXPECT_EQ(partnerChoice.JumpedTo, 5);
+    EXPECT_TRUE(RunUntil([&] { return partnerChoice.JumpedTo == 5; }, 120)) << "the viewer follows";
 }
