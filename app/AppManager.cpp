@@ -105,7 +105,8 @@ void AppManager::OnApplicationQuit() {
     GroupScenarioManager* group = GroupScenarioManager::Instance();
     if (!group) return;
     if (group->IsJoinedRoom()) ServerLogger::LogMatchingBreak(2);
-    if (group->IsConnected() && group->Client()) group->Client()->Disconnect();
+    if (RealtimeSession* session = group->Client(); group->IsConnected() && session && session->Client())
+        session->Client()->Disconnect();
 }
 
 bool AppManager::IsNeedLoginRequest() const {

@@ -106,7 +106,7 @@ void GameManager::StoreGroupClearBonuses(const GroupEpisodeClearResponse& reply)
     RealtimePlayer* local = client ? client->GetLocalPlayer() : nullptr;
     // The player's own entries go by the player's nickname in the room, the matching identifier;
     // with the room gone, by the one the player's scenario save or status names.
-    const bool inRoom = room && local && room->IsJoinedRoom();
+    const bool inRoom = room && local && client->Client() && room->IsJoinedRoom();
     const std::string own = inRoom ? local->NickName
                             : users && users->UserScenarioSaveDataIndividual
                                 ? users->UserScenarioSaveDataIndividual->MatchingIdentifier
@@ -119,7 +119,7 @@ void GameManager::StoreGroupClearBonuses(const GroupEpisodeClearResponse& reply)
         return;
     }
     const std::string partner = room->GetPartnerNickname();
-    local->SendGameEndBonusEvent(*client, EntryFor(reply.ClearBonuses, partner),
+    local->SendGameEndBonusEvent(*client->Client(), EntryFor(reply.ClearBonuses, partner),
                                  EntryFor(reply.VideoBonuses, partner), reply.ClearEnding.EndingId);
 }
 

@@ -149,14 +149,6 @@ void ChapterPurchaseUI::OnDestroy() {
     if (s_panels.empty()) GroupPlayHooks::OnChapterPurchaseEnd = nullptr;
 }
 
-void ChapterPurchaseUI::LateUpdate() {
-    RealtimeSession* client = Client();
-    const RealtimeRoom* room = client ? client->Room() : nullptr;
-    if (!room || !room->Properties.ChapterPurchase.GetValue()) return;
-    HideLoading();
-    Close();
-}
-
 void ChapterPurchaseUI::SetGroup(GroupScenarioManager& group) {
     m_group = platform::Ref<GroupScenarioManager>(&group);
 }
@@ -263,10 +255,6 @@ void ChapterPurchaseUI::OnPurchased(const ShopProductData& product) {
     }
     PurchaseContext::IsRestore = true;
     HideLoadingModal();
-    if (RealtimeSession* client = Client(); client && client->Room())
-        client->Room()->Properties.ChapterPurchase.SetValue(true);
-    else
-        Log::Warning("ChapterPurchaseUI: no room to write \"{}\" to", CHAPTER_PURCHASE_PROPERTY);
     SendPurchaseEnd(true);
     ModalFacade::ShowMessageModal(I18N("CHAPTER_PURCHASE_COMPLETE_DETAIL"),
                                   I18N("CHAPTER_PURCHASE_COMPLETE_TITLE"), nullptr, nullptr, false);
@@ -355,7 +343,7 @@ void ChapterPurchaseUI::OnRestoreFailed(const ShopProductData& product) {
 void ChapterPurchaseUI::SendPurchaseEnd(bool purchased) {
     RealtimeSession* client = Client();
     RealtimePlayer* local = client ? client->GetLocalPlayer() : nullptr;
-    if (!local || !local->SendChapterPurchaseEndEvent(*client, purchased))
+    if (!local || !client->Client() || !local->SendChapterPurchaseEndEvent(*client->Client(), purchased))
         Log::Warning("ChapterPurchaseUI: no room to tell the partner the purchase ended ({})", purchased);
 }
 

@@ -1,9 +1,9 @@
 // ChapterPurchaseUI: the panel that offers the chapter unlock in group play. The chapter-clear
 // screen loads it from "CHAPTER_PURCHASE_UI" under its own parent after chapter 1 of a
 // chapter-locked drama when neither partner has every chapter. The server's product lock
-// decides which device buys: the holder buys through the purchase manager, writes the room
-// property "chapter_purchase" and tells the partner the result (event 17); the other device
-// waits behind the invisible waiting modal until that news comes. Once the chapter product is
+// decides which device buys: the holder buys through the purchase manager and tells the partner
+// the result (event 17); the other device waits behind the invisible waiting modal until that
+// news comes, and closes when it says the purchase went through. Once the chapter product is
 // owned both panels close and hand back to the chapter-clear screen's next-chapter panel. The
 // panel also restores an earlier purchase and leaves the group play for the title.
 //
@@ -37,8 +37,6 @@ class ChapterPurchaseUI : public TRUIGameComponent {
 public:
     static void Describe(platform::scene::Schema<ChapterPurchaseUI>& s);
 
-    // The room property the buyer sets to true once the chapter product is bought.
-    static constexpr const char* CHAPTER_PURCHASE_PROPERTY = "chapter_purchase";
     // The shop's asset group of the chapter unlock.
     static constexpr std::int32_t ChapterProductGroup = 5;
     // Seconds a button rests after a tap.
@@ -66,8 +64,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    // After the frame's updates: the partner's room property "chapter_purchase" closes the panel.
-    void LateUpdate() override;
     void OnDestroy() override;
 
     // Button handlers.

@@ -416,7 +416,7 @@ Routine GameClearUI::WaitPartnerChapterPurchesData() {
     GroupScenarioManager* group = GroupScenarioManager::Instance();
     RealtimeSession* client = group ? group->Client() : nullptr;
     RealtimePlayer* local = client ? client->GetLocalPlayer() : nullptr;
-    if (local && local->SendChapterPurchaseEvent(*client, own)) {
+    if (local && client->Client() && local->SendChapterPurchaseEvent(*client->Client(), own)) {
         while (!m_partnerDataReceived) co_yield Wait::NextFrame();
     } else {
         Log::Error("GameClearUI: no room to send the chapter-purchase flag to; the partner counts as locked");

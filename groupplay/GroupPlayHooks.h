@@ -16,7 +16,9 @@ struct GroupPlayHooks {
     // The partner's chapter purchase succeeded (true), or failed or was cancelled (event 17);
     // `receiver` is the session of the device that heard it.
     static inline std::function<void(RealtimeSession& receiver, bool)> OnChapterPurchaseEnd;
-    // Ends the game and the room, then loads the title (goTitle) or the matching scene.
+    // Ends the game and the room, then loads the title (goTitle) or the matching scene. The OK of
+    // the message that the partner ended the matching calls it with false
+    // (RealtimeSession::OnDidChangeIsMatchingEnd).
     static inline std::function<void(bool goTitle)> EndMatching;
 };
 

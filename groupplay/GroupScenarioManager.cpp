@@ -13,8 +13,19 @@ using platform::log::Log;
 using platform::routine::Routine;
 using platform::routine::Wait;
 
+namespace {
+
+// The session's client state; Idle without a session, and for a session whose client was never
+// initialized (None): neither is connected.
+RealtimeClientState ClientStateOf(const RealtimeSession* session) {
+    const RealtimeClientState state = session ? session->State() : RealtimeClientState::Idle;
+    return state == RealtimeClientState::None ? RealtimeClientState::Idle : state;
+}
+
+}  // namespace
+
 bool GroupScenarioManager::IsConnected() const {
-    return m_client && m_client->State() != RealtimeClientState::Idle;
+    return ClientStateOf(m_client.get()) != RealtimeClientState::Idle;
 }
 
 std::string GroupScenarioManager::JoinedRoomName() const {
@@ -23,16 +34,15 @@ std::string GroupScenarioManager::JoinedRoomName() const {
 }
 
 void GroupScenarioManager::Update() {
-    if (m_client) m_client->Service();
+    if (m_client) m_client->UpdateSession();
 }
 
 std::string GroupScenarioManager::GetPartnerNickname() const {
     const RealtimeRoom* room = m_client ? m_client->Room() : nullptr;
     if (!room) return {};
-    const auto local = room->Players.find(room->LocalActorId);
-    const std::string own = local == room->Players.end() ? std::string() : local->second.NickName;
-    for (const auto& [actor, player] : room->Players)
-        if (!player.IsLocal && player.NickName != own) return player.NickName;
+    const std::string own = room->LocalPlayer ? room->LocalPlayer->NickName : std::string();
+    for (const auto& player : room->Players)
+        if (!player->IsLocal && player->NickName != own) return player->NickName;
     return {};
 }
 
@@ -52,9 +62,9 @@ void GroupScenarioManager::SetPlayersFlags(const ScenarioFlagSet& endFlags,
                                            const ScenarioFlagSet& chapterFlags, bool clearAll) {
     if (!m_client) return;
     if (RealtimeRoom* room = m_client->Room(); room && clearAll) {
-        for (auto& [actor, player] : room->Players) {
-            player.EndFlags.Clear();
-            player.ChapterFlags.Clear();
+        for (auto& player : room->Players) {
+            player->EndFlags.Clear();
+            player->ChapterFlags.Clear();
         }
     }
     RealtimePlayer* local = m_client->GetLocalPlayer();
@@ -62,8 +72,9 @@ void GroupScenarioManager::SetPlayersFlags(const ScenarioFlagSet& endFlags,
     const std::vector<std::string> end = Assignments(endFlags);
     const std::vector<std::string> chapter = Assignments(chapterFlags);
     local->AddFlags(&end, &chapter);
-    if (!local->SendFlagEvent(*m_client, end, chapter))
-        Log::Warning("The flags of player {} were not sent: no room joined", local->ActorId);
+    RealtimeClient* client = m_client->Client();
+    if (!client || !local->SendFlagEvent(*client, end, chapter))
+        Log::Warning("The flags of player {} were not sent: no room joined", local->ActorNumber);
 }
 
 void GroupScenarioManager::LeaveRoom(bool isNotify, std::function<void()> onSuccess,
@@ -73,17 +84,19 @@ void GroupScenarioManager::LeaveRoom(bool isNotify, std::function<void()> onSucc
 
 Routine GroupScenarioManager::CoLeaveRoom(bool isNotify, std::function<void()> onSuccess,
                                           std::function<void()> onFailed) {
-    const auto state = [this] { return m_client ? m_client->State() : RealtimeClientState::Idle; };
+    const auto state = [this] { return ClientStateOf(m_client.get()); };
     for (int attempt = 1;; ++attempt) {
         bool isSuccess = false;
         if (isNotify && m_client && m_client->Room()) {
-            m_client->Room()->Properties.IsMatchingEnd.SetValue(true);
-            while (m_client && m_client->Room() && m_client->Room()->Properties.HasChangedProperties())
+            m_client->Room()->RoomProperties.IsMatchingEnd.SetValue(true);
+            while (m_client && m_client->Room() && m_client->Room()->RoomProperties.HasChangedProperties())
                 co_yield Wait::NextFrame();
             co_yield Wait::Seconds(LeaveRoomNoticeWait);
         }
         if (m_client && m_client->LeaveRoom()) {
-            // A service that does not answer within the wait costs the attempt.
+            // The leave goes out on the next frame (StartLeaveRoom), is answered (LeavingRoom until
+            // then), and the client reconnects to the master (ConnectingMasterServer). A service
+            // that does not get there within the wait costs the attempt.
             for (double waited = 0; waited <= LeaveRoomAnswerWait;
                  waited += platform::loop::Time::DeltaTime()) {
                 co_yield Wait::NextFrame();
@@ -92,7 +105,9 @@ Routine GroupScenarioManager::CoLeaveRoom(bool isNotify, std::function<void()> o
                     isSuccess = true;
                     break;
                 }
-                if (now != RealtimeClientState::LeavingRoom) break;
+                if (now != RealtimeClientState::StartLeaveRoom && now != RealtimeClientState::LeavingRoom &&
+                    now != RealtimeClientState::ConnectingMasterServer)
+                    break;
             }
         } else {
             co_yield Wait::Seconds(LeaveRoomRefusedWait);

@@ -22,7 +22,7 @@ public:
     // On during group play: automatic advance stays enabled.
     bool IsEnabledAutoMode = false;
 
-    // A realtime client exists and is not idle.
+    // A realtime client exists, was initialized and is not idle.
     bool IsConnected() const override;
     // Connected and the local player is the room's master client.
     bool IsConnectedAndHost() const { return IsConnected() && IsHost(); }
@@ -37,7 +37,7 @@ public:
     // The realtime connection; null while group play is not connected.
     RealtimeSession* Client() const { return m_client.get(); }
     void SetClient(std::unique_ptr<RealtimeSession> client) { m_client = std::move(client); }
-    // The connection's send tick.
+    // The connection's frame step (RealtimeSession::UpdateSession).
     void Update() override;
 
     // Leaves the joined room, over the frames that takes; exactly one of the callbacks runs

@@ -32,7 +32,7 @@ bool AllPlayers(const RealtimeRoom& room, Pred pred) {
 // values of a partner at another choice are not taken.
 bool OfChoice(const RealtimePlayer& p, int choiceStartCommandId, const std::vector<int>& seenActors) {
     if (p.IsLocal) return true;
-    const bool seen = std::find(seenActors.begin(), seenActors.end(), p.ActorId) != seenActors.end();
+    const bool seen = std::find(seenActors.begin(), seenActors.end(), p.ActorNumber) != seenActors.end();
     return seen && (p.ChoiceStartCommandId() == choiceStartCommandId || p.ChoiceStartCommandId() == 0);
 }
 
@@ -50,7 +50,8 @@ RealtimeSession* GroupScenarioPlaybackController::Client() const {
 
 bool GroupScenarioPlaybackController::IsClientConnected() const {
     const RealtimeSession* client = Client();
-    return client && client->State() != RealtimeClientState::Idle;
+    return client && client->State() != RealtimeClientState::Idle &&
+           client->State() != RealtimeClientState::None;
 }
 
 bool GroupScenarioPlaybackController::IsClientHost() const {
@@ -116,7 +117,7 @@ void GroupScenarioPlaybackController::Update() {
     RealtimeSession* client = Client();
     RealtimeRoom* room =
         client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
-    RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
+    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
     if (!local) return;
     // The rapid tap's item handles a player away itself.
     if (m_state == PlaybackState::QTEBarrage) {
@@ -139,8 +140,10 @@ void GroupScenarioPlaybackController::Update() {
 }
 
 void GroupScenarioPlaybackController::NotePartnerChoices(const RealtimeRoom& room) {
-    for (const auto& [actor, player] : room.Players) {
+    for (const auto& entry : room.Players) {
+        const RealtimePlayer& player = *entry;
         if (player.IsLocal) continue;
+        const int actor = player.ActorNumber;
         const int at = player.ChoiceStartCommandId();
         if (at == m_choiceStartCommandId) {
             if (std::find(m_choiceActorsSeen.begin(), m_choiceActorsSeen.end(), actor) ==
@@ -223,8 +226,8 @@ bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimeP
 
 bool GroupScenarioPlaybackController::IsAbortRequested(const RealtimeRoom& room) const {
     return m_isAbortRequested || std::any_of(room.Players.begin(), room.Players.end(), [&](const auto& p) {
-               return OfChoice(p.second, m_choiceStartCommandId, m_choiceActorsSeen) &&
-                      p.second.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
+               return OfChoice(*p, m_choiceStartCommandId, m_choiceActorsSeen) &&
+                      p->ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
            });
 }
 
@@ -354,7 +357,8 @@ void GroupScenarioPlaybackController::UpdateSoloNoSync(RealtimePlayer& local) {
 void GroupScenarioPlaybackController::UpdateViewer(RealtimeRoom& room, RealtimePlayer& local) {
     switch (m_phase) {
         case Phase::SelectByPartner:
-            for (const auto& [actor, player] : room.Players) {
+            for (const auto& entry : room.Players) {
+                const RealtimePlayer& player = *entry;
                 if (!OfChoice(player, m_choiceStartCommandId, m_choiceActorsSeen)) continue;
                 if (player.ChoiceJudgeResult() == ChoiceJudgeResult::Abort) return SendAbortChoice(local);
                 if (player.ChoiceCommandId() == 0) continue;
@@ -390,6 +394,13 @@ void GroupScenarioPlaybackController::UpdateViewer(RealtimeRoom& room, RealtimeP
 RealtimePlayer* GroupScenarioPlaybackController::LocalPlayerNow() const {
     RealtimeSession* client = Client();
     return client ? client->GetLocalPlayer() : nullptr;
+}
+
+bool GroupScenarioPlaybackController::IsInServiceRoom(const RealtimePlayer& player) const {
+    const RealtimeSession* session = Client();
+    const RealtimeClient* client = session ? session->Client() : nullptr;
+    const platform::realtime::RoomInfo* room = client ? client->GetCurrentRoom() : nullptr;
+    return room && room->FindPlayer(player.ActorNumber);
 }
 
 void GroupScenarioPlaybackController::RequestLocalPurchase(const std::string& productKey, bool showLoading,
@@ -550,9 +561,10 @@ void GroupScenarioPlaybackController::PublishGameEndBit(RealtimePlayer& local, G
 void GroupScenarioPlaybackController::UpdateScenarioEnd(RealtimeSession& client) {
     using P = ScenarioEndPhase;
     RealtimeRoom* room = client.State() == RealtimeClientState::JoinedRoom ? client.Room() : nullptr;
-    RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
-    const bool partnerInRoom = room && std::any_of(room->Players.begin(), room->Players.end(),
-                                                   [](const auto& p) { return !p.second.IsLocal; });
+    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
+    const bool partnerInRoom =
+        room && std::any_of(room->Players.begin(), room->Players.end(),
+                            [this](const auto& p) { return !p->IsLocal && IsInServiceRoom(*p); });
     if (!local || !partnerInRoom) {
         // Nobody is left to meet at the checkpoint.
         Log::Warning("The chapter-end checkpoint {} fails: {}", static_cast<int>(m_scenarioEndPhase),
@@ -668,7 +680,7 @@ void GroupScenarioPlaybackController::UpdateLifecycle() {
         return;
     }
     RealtimeRoom* room = client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
-    RealtimePlayer* local = room ? room->LocalPlayer() : nullptr;
+    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
     if (InGame()) {
         switch (m_state) {
             case PlaybackState::Setup: UpdateSetup(client); break;
@@ -729,8 +741,8 @@ void GroupScenarioPlaybackController::UpdateLoading(RealtimePlayer& local) {
 
 bool GroupScenarioPlaybackController::IsPlayerReady(const RealtimePlayer& player) {
     const bool state = player.State() == PlayerPlayState::Ready || player.State() == PlayerPlayState::Playing;
-    return state && player.Properties.CommandId.GetValue() >= 0 &&
-           player.Properties.LatestSyncPoint.GetValue() >= 0;
+    return state && player.PlayerProperties.CommandId.GetValue() >= 0 &&
+           player.PlayerProperties.LatestSyncPoint.GetValue() >= 0;
 }
 
 void GroupScenarioPlaybackController::UpdateReady(RealtimeRoom& room, RealtimePlayer& local) {
@@ -750,10 +762,10 @@ void GroupScenarioPlaybackController::UpdateReady(RealtimeRoom& room, RealtimePl
             m_playEndPhase = PlayEndPhase::Idle;
             // The checkpoints of the last chapter end start again.
             local.SetGameEndState(static_cast<std::int32_t>(GameEndState::None));
-            const int own = local.Properties.LatestSyncPoint.GetValue();
+            const int own = local.PlayerProperties.LatestSyncPoint.GetValue();
             int least = own;
-            for (const auto& [actor, player] : room.Players)
-                least = std::min(least, player.Properties.LatestSyncPoint.GetValue());
+            for (const auto& player : room.Players)
+                least = std::min(least, player->PlayerProperties.LatestSyncPoint.GetValue());
             // The device that is ahead resumes from the partner's last synchronisation point.
             if (least != own) {
                 if (UserSaveData* save = SaveData()) {
@@ -792,10 +804,10 @@ void GroupScenarioPlaybackController::UpdatePublishProgress(RealtimePlayer* loca
     if (local) {
         const UserSaveData* save = SaveData();
         if (const CommandThread* thread = ActiveThread())
-            local->Properties.CommandId.SetValue(thread->CommandId());
+            local->PlayerProperties.CommandId.SetValue(thread->CommandId());
         else if (save)
-            local->Properties.CommandId.SetValue(save->CommandId);
-        if (save) local->Properties.LatestSyncPoint.SetValue(save->SyncCommandId);
+            local->PlayerProperties.CommandId.SetValue(save->CommandId);
+        if (save) local->PlayerProperties.LatestSyncPoint.SetValue(save->SyncCommandId);
     }
     m_publishTimer->Restart();
 }

@@ -145,7 +145,7 @@ public:
     SelectChoicePhase SelectChoicePhase_() const { return m_phase; }
     int ChoiceStartCommandId() const { return m_choiceStartCommandId; }
 
-    // Client() exists and is not disconnected; and its local player is the room's master.
+    // Client() exists, was initialized and is not idle; and its local player is the room's master.
     bool IsClientConnected() const override;
     bool IsClientHost() const override;
     // The running story's controller (the game manager's); null outside group play.
@@ -197,13 +197,16 @@ private:
                               std::function<void()> completion);
     void PurchaseStep();
     RealtimePlayer* LocalPlayerNow() const;
+    // The player is one of the service room's players, in it or away from it; a player who left
+    // the room for good keeps its entry (Inactive) but is no longer among them.
+    bool IsInServiceRoom(const RealtimePlayer& player) const;
 
     bool m_checksErrors = true;
     RealtimeSession* m_client = nullptr;
     PlaybackState m_state = PlaybackState::Playing;
     SelectChoicePhase m_phase = SelectChoicePhase::Init;
     int m_choiceStartCommandId = 0;
-    // The partners' actor ids seen at the open choice; the last other choice a partner was
+    // The partners' actor numbers seen at the open choice; the last other choice a partner was
     // logged at.
     std::vector<int> m_choiceActorsSeen;
     int m_foreignChoiceLogged = 0;

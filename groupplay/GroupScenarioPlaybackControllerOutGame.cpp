@@ -54,7 +54,7 @@ void GroupScenarioPlaybackController::FinishChoiceOutGame(bool agreed) {
 
 void GroupScenarioPlaybackController::UpdateSelectChoicesOutGame(RealtimeRoom& room, RealtimePlayer& local) {
     m_elapsedTotal += platform::loop::Time::DeltaTime();
-    SyncProperty<int>& matched = local.Properties.ChoiceMatchCommandId;
+    SyncProperty<int>& matched = local.PlayerProperties.ChoiceMatchCommandId;
     switch (m_phase) {
         case Phase::Init:
             local.SetChoiceCommandId(0);
@@ -114,7 +114,7 @@ void GroupScenarioPlaybackController::UpdateSelectChoicesOutGame(RealtimeRoom& r
         case Phase::SyncMatchCommandId: {
             const int mine = local.ChoiceCommandId();
             if (!room.AllPlayers([mine](const RealtimePlayer& p) {
-                    return p.Properties.ChoiceMatchCommandId.GetValue() == mine;
+                    return p.PlayerProperties.ChoiceMatchCommandId.GetValue() == mine;
                 }))
                 return;
             local.SetChoiceCommandId(0);

@@ -38,9 +38,9 @@ bool QteResultFlag() {
 
 // The partner's outcome for the server log: "1" when it succeeded, else "0".
 void NotePartnerOutcome(const RealtimeRoom& room) {
-    for (const auto& [actor, player] : room.Players)
-        if (!player.IsLocal)
-            ServerLogContext::QteMemberIsCleared = player.QTEResult() == QTEResultState::Success ? "1" : "0";
+    for (const auto& player : room.Players)
+        if (!player->IsLocal)
+            ServerLogContext::QteMemberIsCleared = player->QTEResult() == QTEResultState::Success ? "1" : "0";
 }
 
 bool EveryoneSucceeded(const RealtimeRoom& room) {
@@ -171,14 +171,16 @@ void GroupScenarioPlaybackController::UpdateQTEBarrage(RealtimeRoom& room,
             if (local.QTESyncState() == QTESyncState::Play) m_qteBarragePhase = P::Play;
             return;
         case P::Play:
-            for (const auto& [actor, player] : room.Players) {
-                if (player.IsActive) continue;
+            for (const auto& entry : room.Players) {
+                const RealtimePlayer& player = *entry;
+                // A player who left the room for good is not waited for.
+                if (player.IsActive() || !IsInServiceRoom(player)) continue;
                 if (player.IsLocal) {
                     Log::Info("QTEBarrage: this device is away from the room; waiting to be back");
                     local.SetQTESyncState(QTESyncState::WaitForSelfReconnect);
                     m_qteBarragePhase = P::WaitForSelfReconnection;
                 } else {
-                    Log::Info("QTEBarrage: player {} is away from the room; waiting for it", actor);
+                    Log::Info("QTEBarrage: player {} is away from the room; waiting for it", player.NickName);
                     local.SetQTESyncState(QTESyncState::StartWaitForPartnerReconnect);
                     m_qteBarragePhase = P::WaitForPartnerReconnection;
                 }
@@ -186,15 +188,15 @@ void GroupScenarioPlaybackController::UpdateQTEBarrage(RealtimeRoom& room,
             if (local.QTESyncState() == QTESyncState::End) m_qteBarragePhase = P::SendEnding;
             return;
         case P::WaitForPartnerReconnection:
-            for (const auto& [actor, player] : room.Players) {
-                if (player.IsLocal || !player.IsActive) continue;
+            for (const auto& player : room.Players) {
+                if (player->IsLocal || !player->IsActive()) continue;
                 local.SetQTESyncState(QTESyncState::SyncData);
                 m_qteBarragePhase = P::Play;
                 return;
             }
             return;
         case P::WaitForSelfReconnection:
-            if (!local.IsActive) return;
+            if (!local.IsActive()) return;
             local.SetQTESyncState(QTESyncState::SyncData);
             m_qteBarragePhase = P::Play;
             return;
@@ -204,13 +206,15 @@ void GroupScenarioPlaybackController::UpdateQTEBarrage(RealtimeRoom& room,
             m_qteBarragePhase = P::SyncEnding;
             return;
         case P::SyncEnding: {
-            if (!local.IsSendQTETapData()) return;
+            if (!local.IsSendQTEBarrageState()) return;
             // The host decides for both devices.
-            const auto host = room.Players.find(room.MasterActorId);
-            const bool outcome = host != room.Players.end() && host->second.QTEBarrageResult() == QTEResultState::Success;
-            if (host == room.Players.end())
-                Log::Warning("QTEBarrage: the room's host {} is not in the room; the QTE counts as failed",
-                             room.MasterActorId);
+            const RealtimeSession* client = Client();
+            const RealtimePlayer* host = client ? client->GetMasterPlayer() : nullptr;
+            const bool outcome = host && host->QTEBarrageResult() == QTEResultState::Success;
+            if (!host)
+                Log::Warning(
+                    "QTEBarrage: the room {} reports no host among its players; the QTE counts as failed",
+                    room.Name);
             WriteQteResultFlag("SYS_QTE_RESULT", outcome);
             m_qteBarragePhase = P::WaitForSyncEnding;
             return;

@@ -1,58 +1,68 @@
-// The realtime room as a group-play device sees it: its shared properties (RealtimeRoomProperties),
-// its players (the local one included) and who the master client is. Owned by the
-// RealtimeSession that joined it.
+// RealtimeRoom: the joined realtime room as this device keeps it: its shared properties and one
+// RealtimePlayer per nickname that was ever in it, in first-entry order. A player who leaves
+// stays, Inactive; the room object outlives a reconnection to the same room.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "groupplay/RealtimePlayer.h"
-#include "groupplay/SyncProperty.h"
+#include "groupplay/RealtimeProperties.h"
+#include "platform/core/Value.h"
+
+namespace platform::realtime {
+struct PlayerInfo;
+struct RoomInfo;
+}
 
 namespace game {
 
-struct RealtimeRoomProperties {
-    // "et": seconds the host's event countdown has run.
-    SyncProperty<float> EventTimerSec{"et", 0.0f};
-    // "me": a player ended the matching; set by the one who leaves with notice.
-    SyncProperty<bool> IsMatchingEnd{"me", false};
-    // "chapter_purchase": the room's other player bought the chapter unlock (true). Taken only
-    // from that player: this device's own write and a stranger's do not count.
-    SyncProperty<bool> ChapterPurchase{"chapter_purchase", false};
+class RealtimeClient;
+class RealtimeSession;
 
-    // A written property waits to be sent.
-    bool HasChangedProperties() const {
-        return EventTimerSec.HasPending() || IsMatchingEnd.HasPending() || ChapterPurchase.HasPending();
-    }
-};
+class RealtimeRoom {
+public:
+    // From the service room: its name, seats and custom properties; no players yet.
+    explicit RealtimeRoom(const platform::realtime::RoomInfo& room);
+    RealtimeRoom(const RealtimeRoom&) = delete;
+    RealtimeRoom& operator=(const RealtimeRoom&) = delete;
 
-struct RealtimeRoom {
-    // Two devices play a group scenario; events are raised only while both are in.
-    static constexpr std::size_t MaxPlayers = 2;
+    std::string Name;
+    int MaxPlayers = 0;
+    RealtimeRoomProperties RoomProperties;
+    // In first-entry order; never removed while the room lives.
+    std::vector<std::unique_ptr<RealtimePlayer>> Players;
+    // Null until the service's local player entered.
+    RealtimePlayer* LocalPlayer = nullptr;
 
-    std::string Name;  // "<kind>_<room id>"
-    RealtimeRoomProperties Properties;
-    int LocalActorId = 0;
-    int MasterActorId = 0;
-    // By actor id, in ascending order.
-    std::map<int, RealtimePlayer> Players;
+    // Null when no player has the nickname.
+    RealtimePlayer* FindPlayer(std::string_view nickName);
+    const RealtimePlayer* FindPlayer(std::string_view nickName) const;
+    // The first player that is not the local one; null while alone.
+    RealtimePlayer* Partner();
 
-    RealtimePlayer* LocalPlayer() {
-        auto it = Players.find(LocalActorId);
-        return it == Players.end() ? nullptr : &it->second;
-    }
-    // Every player of the room, the local one included and whatever its room state, satisfies pred.
+    // Once per frame before the client's step: marks players missing from the service room
+    // Inactive, sends changed room properties, and, while full, the local player's batch.
+    void UpdateRoom(RealtimeClient& client);
+    // A remote player reported under the local player's nickname is refused and logged.
+    void AddOrUpdatePlayer(const platform::realtime::PlayerInfo& player);
+    void MarkPlayerLeft(const platform::realtime::PlayerInfo& player);
+    void UpdateRoomProperties(const platform::Value& changes);
+    void UpdatePlayerProperties(std::string_view nickName, const platform::Value& changes);
+    void DispatchEvent(std::string_view nickName, std::uint8_t code, const platform::Value& payload,
+                       RealtimeSession& receiver);
+
+    std::size_t GetActivePlayerCount() const;
+    bool IsFull() const;
+    // Every player, the local one included and whatever its room state, satisfies pred.
     template <class Pred>
     bool AllPlayers(Pred pred) const {
-        for (const auto& [actor, player] : Players)
-            if (!pred(player)) return false;
+        for (const auto& player : Players)
+            if (!pred(*player)) return false;
         return true;
-    }
-    // Every seat is taken by a player who is in the room.
-    bool IsFull() const {
-        std::size_t active = 0;
-        for (const auto& [actor, player] : Players) active += player.IsActive ? 1 : 0;
-        return active >= MaxPlayers;
     }
 };
 

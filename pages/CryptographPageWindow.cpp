@@ -40,9 +40,12 @@ using platform::scene::GameObject;
 
 namespace {
 
-// A player's confirmed "cs" as a page event.
+// A player's confirmed "cs" as a page event; a value outside the events reads as None.
 CryptographEvent PlayerEvent(const RealtimePlayer& player) {
-    return static_cast<CryptographEvent>(player.Properties.CryptographState.GetValue());
+    const int value = player.PlayerProperties.CryptographState.GetValue();
+    if (value < static_cast<int>(CryptographEvent::None) || value > static_cast<int>(CryptographEvent::Debug))
+        return CryptographEvent::None;
+    return static_cast<CryptographEvent>(value);
 }
 
 // The code's entries: split at ",", empty entries kept.
@@ -427,7 +430,7 @@ void CryptographPageWindow::ProcessEventQueue() {
     RealtimePlayer* local = session ? session->GetLocalPlayer() : nullptr;
     const RealtimePlayer* partner = FirstOtherPlayer();
     if (!local || !partner) return;  // the queue waits for the room
-    auto& state = local->Properties.CryptographState;
+    auto& state = local->PlayerProperties.CryptographState;
     if (state.GetValue() != static_cast<int>(e)) {
         const CryptographEvent b = PlayerEvent(*partner);
         bool go = true;
@@ -446,7 +449,7 @@ void CryptographPageWindow::ProcessEventQueue() {
     }
     const bool carriesInput = e == CryptographEvent::Correct || e == CryptographEvent::Incorrect ||
                               e == CryptographEvent::TimeIsUp || e == CryptographEvent::EventPenalty;
-    local->Properties.CryptographInputData.SetValue(carriesInput ? m_result.InputData : std::string());
+    local->PlayerProperties.CryptographInputData.SetValue(carriesInput ? m_result.InputData : std::string());
     state.SetValue(static_cast<int>(e));
     // Taken off the queue once the room has echoed it; until then written again each frame.
     if (state.GetValue() != static_cast<int>(e)) return;
@@ -465,7 +468,7 @@ void CryptographPageWindow::WatchPartnerResult() {
     if (b != CryptographEvent::Correct && b != CryptographEvent::Incorrect &&
         b != CryptographEvent::TimeIsUp && b != CryptographEvent::EventPenalty)
         return;
-    std::string input = partner->Properties.CryptographInputData.GetValue();
+    std::string input = partner->PlayerProperties.CryptographInputData.GetValue();
     if (input.size() > CodeEntries(m_data->DiallockCode).size()) {
         // Longer than anything the code's wheels can show: not taken.
         Log::Warning(
@@ -533,8 +536,8 @@ void CryptographPageWindow::CloseWhenAllClosed() {
         const RealtimeSession* session = Session();
         const RealtimeRoom* room = session ? session->Room() : nullptr;
         if (!room) return;
-        for (const auto& [actor, player] : room->Players)
-            if (PlayerEvent(player) != CryptographEvent::Close) return;
+        for (const auto& player : room->Players)
+            if (PlayerEvent(*player) != CryptographEvent::Close) return;
     }
     m_closeRequested = false;
     Hide();
@@ -555,8 +558,8 @@ RealtimePlayer* CryptographPageWindow::FirstOtherPlayer() const {
     RealtimeSession* session = Session();
     RealtimeRoom* room = session ? session->Room() : nullptr;
     if (!room) return nullptr;
-    for (auto& [actor, player] : room->Players)
-        if (actor != room->LocalActorId) return &player;
+    for (const auto& player : room->Players)
+        if (player.get() != room->LocalPlayer) return player.get();
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/CryptographData.h"
+#include "groupplay/RealtimeProperties.h"
 #include "platform/core/Object.h"
 #include "ui/TRUIWindow.h"
 
@@ -37,20 +38,6 @@ class RealtimePlayer;
 class RealtimeSession;
 class ScrollRectSnap;
 class TRUIBase;
-
-// The events of one puzzle, in the order the page goes through them; also the value of the
-// player property "cs".
-enum class CryptographEvent : std::uint8_t {
-    None = 0,
-    Open = 1,
-    Input = 2,
-    Correct = 3,
-    Incorrect = 4,
-    TimeIsUp = 5,
-    EventPenalty = 6,
-    Close = 7,
-    Debug = 8
-};
 
 class CryptographPageWindow : public TRUIWindow {
     PF_COMPONENT(CryptographPageWindow, TRUIWindow)

@@ -45,7 +45,7 @@ RealtimeRoom* EventTimerItem::JoinedRoom(bool viaGame) {
 
 void EventTimerItem::WriteRoomElapsed() {
     if (!m_isRoomSynced) return;
-    if (RealtimeRoom* room = JoinedRoom(true)) room->Properties.EventTimerSec.SetValue(m_elapsedSec);
+    if (RealtimeRoom* room = JoinedRoom(true)) room->RoomProperties.EventTimerSec.SetValue(m_elapsedSec);
 }
 
 void EventTimerItem::StartTimer(int limitSec, bool isHost, bool isRoomSynced) {
@@ -58,14 +58,14 @@ void EventTimerItem::StartTimer(int limitSec, bool isHost, bool isRoomSynced) {
     m_syncInterval.Restart();
     m_startTick = MonotonicMilliseconds();
     if (isHost && isRoomSynced)
-        if (RealtimeRoom* room = JoinedRoom(false)) room->Properties.EventTimerSec.SetValue(0.0f);
+        if (RealtimeRoom* room = JoinedRoom(false)) room->RoomProperties.EventTimerSec.SetValue(0.0f);
     RefreshView();
 }
 
 void EventTimerItem::ResetTimer() {
     Bind();
     if (m_isHost && m_isRoomSynced)
-        if (RealtimeRoom* room = JoinedRoom(false)) room->Properties.EventTimerSec.SetValue(0.0f);
+        if (RealtimeRoom* room = JoinedRoom(false)) room->RoomProperties.EventTimerSec.SetValue(0.0f);
     m_state = TimerState::NONE;
     m_elapsedSec = 0;
     m_limitSec = 0;
@@ -88,7 +88,7 @@ void EventTimerItem::Update() {
             }
         } else if (RealtimeRoom* room = JoinedRoom(true)) {
             // Whether or not the countdown is synced: a room that is ahead wins.
-            const float roomElapsed = room->Properties.EventTimerSec.GetValue();
+            const float roomElapsed = room->RoomProperties.EventTimerSec.GetValue();
             if (roomElapsed - m_elapsedSec > AdoptAheadSec) m_elapsedSec = roomElapsed;
         }
         if (m_elapsedSec >= static_cast<float>(m_limitSec)) {

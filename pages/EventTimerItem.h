@@ -17,7 +17,7 @@
 
 namespace game {
 
-struct RealtimeRoom;
+class RealtimeRoom;
 
 enum class TimerState { NONE = 0, START = 1, STOP = 2 };
 

@@ -61,8 +61,7 @@ RealtimePlayer* QTEBarrageItem::PartnerPlayer() const {
     RealtimeSession* session = isConnected ? Session() : nullptr;
     RealtimeRoom* room = session ? session->Room() : nullptr;
     if (!room) return nullptr;
-    const auto it = room->Players.find(partnerActorId);
-    return it == room->Players.end() ? nullptr : &it->second;
+    return partnerNickName.empty() ? nullptr : room->FindPlayer(partnerNickName);
 }
 
 QTESyncState QTEBarrageItem::State() const {
@@ -101,14 +100,14 @@ void QTEBarrageItem::Init() {
     QTEItem::Init();
     RealtimeSession* session = Session();
     isConnected = session && session->State() != RealtimeClientState::Idle && session->GetLocalPlayer();
-    partnerActorId = 0;
+    partnerNickName.clear();
     if (isConnected) {
-        for (const auto& [actor, player] : session->Room()->Players)
-            if (!player.IsLocal) {
-                partnerActorId = actor;
+        for (const auto& player : session->Room()->Players)
+            if (!player->IsLocal) {
+                partnerNickName = player->NickName;
                 break;
             }
-        if (partnerActorId == 0) Log::Warning("QTEBarrage: group play without the partner in the room");
+        if (partnerNickName.empty()) Log::Warning("QTEBarrage: group play without the partner in the room");
     }
     ShowWaitingModal();
     if (!hitEffectPool) hitEffectPool = std::make_unique<QTEHitEffectPool>(HitEffectPoolCount, hitEffectTemplate.Get());

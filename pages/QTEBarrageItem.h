@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -132,7 +133,7 @@ private:
     float autoTapSeconds = 0;
     int autoTaps = 0;
     bool isConnected = false;
-    int partnerActorId = 0;
+    std::string partnerNickName;  // the partner's entry in the room; empty without one
     float partnerWaitTimer = 0;
     int networkErrorCount = 0;
     platform::Ref<TRUIBase> waitingModal;

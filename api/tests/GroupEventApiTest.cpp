@@ -20,6 +20,7 @@
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 
 namespace {
 
@@ -103,15 +104,21 @@ protected:
     void SetUp() override {
         ApiTestServer::SetUp();
         ui = &CreateObject("GameUI").AddComponent<GameUIManager>();
-        hub = std::make_shared<LoopbackRoomHub>();
+        service.Install();
         group = &CreateObject("Group").AddComponent<GroupScenarioManager>();
-        group->SetClient(std::make_unique<RealtimeSession>(hub));
-        group->Client()->JoinRoom("group_1");
+        group->SetClient(std::make_unique<RealtimeSession>());
+        game::testing::ConnectSession(*group->Client(), "me-1");
         Game().IsSolo = false;
         Game().GroupScenarioIdentity = Identity(101, std::vector<std::string>{"pa-1"});
         Game().LoadedSaveData = std::make_shared<UserSaveData>(SaveOf(standin::DemoDramaId));
-        Frames(2);
+        // Alone in the room "group_1".
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {group->Client()}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
         ASSERT_TRUE(Authorize());
+    }
+    void TearDown() override {
+        ApiTestServer::TearDown();
+        service.Uninstall();
     }
     std::string Begin(const GroupScenarioIdentity& identity, const std::string& type) {
         return Run([&](auto ok, auto failed) {
@@ -139,7 +146,7 @@ protected:
     }
 
     GameUIManager* ui = nullptr;
-    std::shared_ptr<LoopbackRoomHub> hub;
+    game::testing::LoopbackService service;
     GroupScenarioManager* group = nullptr;
 };
 
@@ -225,7 +232,7 @@ TEST_F(GroupEventsOnLoopback, TheRunnersSenderSendsNothingOutsideAGroupGameOrWit
          "there is no player identity"},
         {"no save", [this] { Game().LoadedSaveData.reset(); }, false, "", "no save is loaded"},
         {"a begin without event type", [] {}, true, "", "it names no event type"},
-        {"out of the room (last: the session stays out)", [this] { group->Client()->Disconnect(); }, false, "",
+        {"out of the room (last: the session stays out)", [this] { group->Client()->Client()->Disconnect(); }, false, "",
          "no group game is being played"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 // group episode shortcuts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "groupplay/testing/GroupDevices.h"
 #include "platform/formats/Json.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/testing/HookHost.h"
 
 namespace {
 
@@ -218,18 +220,34 @@ TEST_F(AppManagerTest, QuittingInARoomReportsTheBreakAndDisconnects) {
         {"connected, in no room", true, false, 0, true},
         {"no group play", false, false, 0, false},
     };
-    auto hub = std::make_shared<game::LoopbackRoomHub>();
+    game::testing::LoopbackService service;
+    service.Install();
+    const auto runUntil = [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); };
+    int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game::RealtimeSession partner(hub, "partner");
-        partner.JoinRoom("group_1");
+        // A room of its own for each case ("group_1" first); the partner's device is stepped
+        // each frame.
+        const std::string roomName = "group_" + std::to_string(++round);
+        auto partner = std::make_unique<game::RealtimeSession>();
+        game::RealtimeSession* partnerSession = partner.get();
+        auto& pump = CreateObject(std::string("Partner ") + c.name).AddComponent<platform::testing::HookHost>();
+        pump.onUpdate = [partnerSession](platform::testing::HookHost&) { partnerSession->UpdateSession(); };
+        game::testing::ConnectSession(*partner, "partner");
+        ASSERT_TRUE(game::testing::MeetInRoom({partnerSession}, runUntil, roomName));
         game::GroupScenarioManager* group = nullptr;
         if (c.group) {
             group = &CreateObject(std::string("Group ") + c.name).AddComponent<game::GroupScenarioManager>();
-            group->SetClient(std::make_unique<game::RealtimeSession>(hub, "me"));
-            if (c.joined) group->Client()->JoinRoom("group_1");
-            Step();
-            partner.Service();
+            group->SetClient(std::make_unique<game::RealtimeSession>());
+            game::testing::ConnectSession(*group->Client(), "me");
+            ASSERT_TRUE(RunUntil(
+                [&] { return group->Client()->State() == game::RealtimeClientState::ConnectedMasterServer; },
+                game::testing::JoinFrames));
+            if (c.joined) {
+                ASSERT_TRUE(group->Client()->JoinRoom(roomName));
+                ASSERT_TRUE(RunUntil([&] { return group->Client()->IsRoomFull() && partner->IsRoomFull(); },
+                                     game::testing::JoinFrames));
+            }
         }
         const std::size_t before = Calls("011008").size();
         App->OnApplicationQuit();
@@ -247,18 +265,21 @@ TEST_F(AppManagerTest, QuittingInARoomReportsTheBreakAndDisconnects) {
         }
         if (group) {
             EXPECT_EQ(group->Client()->State() == game::RealtimeClientState::Idle, c.idleAfter);
-            partner.Service();
             if (c.joined) {
-                game::RealtimePlayer* me = game::testing::PartnerIn(partner);
+                game::RealtimePlayer* me = game::testing::PartnerIn(*partner);
                 ASSERT_NE(me, nullptr);
-                EXPECT_FALSE(me->IsActive);
+                EXPECT_TRUE(RunUntil([&] { return !me->IsActive(); }, game::testing::DeliveryFrames))
+                    << "the partner sees this device away";
             }
             platform::scene::Destroy(group->GetGameObject());
             Step();
         }
-        partner.LeaveRoom();
-        partner.Service();
+        partner->LeaveRoom();
+        Frames(2);
+        platform::scene::Destroy(pump.GetGameObject());
+        Step();
     }
+    service.Uninstall();
 }
 
 TEST_F(AppManagerTest, GroupEpisodeShortcutsStartTheFirstEpisode) {

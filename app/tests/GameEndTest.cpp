@@ -5,6 +5,7 @@
 // the main scene.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 #include "pages/QuestionUI.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/testing/HookHost.h"
 
 namespace {
 
@@ -162,17 +165,25 @@ TEST_F(GameEndTest, LeavingTheRoomFailsOverToTheCallbackOrToThePlayer) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto hub = std::make_shared<game::LoopbackRoomHub>();
+        game::testing::LoopbackService service;
+        service.Install();
         auto& room = CreateObject("Group").AddComponent<game::GroupScenarioManager>();
-        room.SetClient(std::make_unique<game::RealtimeSession>(hub, "me-1"));
-        room.Client()->JoinRoom("group_1");
-        game::RealtimeSession partner(hub, "pa-1");
-        partner.JoinRoom("group_1");
-        Pump([] { return false; }, 0.1);
+        room.SetClient(std::make_unique<game::RealtimeSession>());
+        game::testing::ConnectSession(*room.Client(), "me-1");
+        auto partner = std::make_unique<game::RealtimeSession>();
+        game::RealtimeSession* partnerSession = partner.get();
+        CreateObject("Partner").AddComponent<platform::testing::HookHost>().onUpdate =
+            [partnerSession](platform::testing::HookHost&) { partnerSession->UpdateSession(); };
+        game::testing::ConnectSession(*partner, "pa-1");
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {room.Client(), partnerSession},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
         if (c.idle)
-            room.Client()->Disconnect();
+            room.Client()->Client()->Disconnect();
         else
-            hub->HoldLeaves(true);
+            // The service answers the leave only after every attempt has given up (each of its
+            // messages waits 1800 dispatches, about 30 s).
+            service.hub->SetLatencyFrames(1800);
         int finished = 0;
         Game->LeaveRoom([&] { ++finished; });
         // Past every attempt of the room's leave.
@@ -180,16 +191,21 @@ TEST_F(GameEndTest, LeavingTheRoomFailsOverToTheCallbackOrToThePlayer) {
         if (c.idle) {
             EXPECT_EQ(finished, 1);
             EXPECT_TRUE(Modals->Dialogs.empty());
+            service.Uninstall();
             continue;
         }
         EXPECT_EQ(finished, 0);
         ASSERT_EQ(Modals->Dialogs, std::vector<std::string>{game::MasterDataManager::Localised("NETWORK_DEFAULT_ERROR") +
                                                             "|" + game::MasterDataManager::Localised("TITLE_ERROR")});
-        hub->HoldLeaves(false);
+        EXPECT_EQ(room.Client()->State(), game::RealtimeClientState::LeavingRoom) << "the leave is unanswered";
+        ASSERT_TRUE(RunUntil(
+            [&] { return room.Client()->State() == game::RealtimeClientState::ConnectedMasterServer; }, 60 * 60))
+            << "the late answer";
         Modals->PressOk();
         ASSERT_TRUE(Pump([&] { return finished > 0; }, 60)) << Log().Tail();
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(Modals->Dialogs.size(), 1u);
+        service.Uninstall();
     }
 }
 

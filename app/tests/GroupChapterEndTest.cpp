@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
@@ -21,6 +22,7 @@
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimePlayer.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 
 namespace {
 
@@ -65,20 +67,22 @@ protected:
             h.State().UserStatus.Set("matching_identifier", platform::Value("matching-A"));
         });
         ASSERT_TRUE(Authorize());
-        hub = std::make_shared<LoopbackRoomHub>();
+        service.Install();
+    }
+    void TearDown() override {
+        ApiTestServer::TearDown();
+        service.Uninstall();
     }
 
     // This device (the game manager's) and the partner's; the one that joins first hosts.
     void MakeDevices(bool thisDeviceHosts) {
         own = MakeDevice("A");
         partner = MakeDevice("B");
-        if (thisDeviceHosts) {
-            own.Group->Client()->JoinRoom("group_1");
-            partner.Group->Client()->JoinRoom("group_1");
-        } else {
-            partner.Group->Client()->JoinRoom("group_1");
-            own.Group->Client()->JoinRoom("group_1");
-        }
+        RealtimeSession* first = own.Group->Client();
+        RealtimeSession* second = partner.Group->Client();
+        if (!thisDeviceHosts) std::swap(first, second);
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {first, second}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
         for (Device* d : {&own, &partner}) {
             d->Playback->Initialize(true);
             d->Playback->EndLoading();
@@ -98,7 +102,8 @@ protected:
     Device MakeDevice(const std::string& name) {
         Device d;
         d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        d.Group->SetClient(std::make_unique<RealtimeSession>(hub, "matching-" + name));
+        d.Group->SetClient(std::make_unique<RealtimeSession>());
+        game::testing::ConnectSession(*d.Group->Client(), "matching-" + name);
         d.Playback = &CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
         d.Playback->SetClient(d.Group->Client());
         d.Save = std::make_shared<UserSaveData>();
@@ -116,7 +121,7 @@ protected:
     }
 
     GameManager* Game = nullptr;
-    std::shared_ptr<LoopbackRoomHub> hub;
+    game::testing::LoopbackService service;
     Device own, partner;
 };
 
@@ -131,6 +136,9 @@ TEST_F(GroupChapterEndTest, TheHostSavesAsHostClearsAndHandsThePartnerItsBonus) 
     Pump([] { return false; }, 1);
     EXPECT_TRUE(Calls("050030").empty()) << "the clear waits for the partner's save";
     ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
+    ASSERT_TRUE(Pump([&] {
+        return game::testing::PartnerIn(*own.Group->Client())->HasGameEndState(GameEndState::Saved);
+    })) << "the partner's saved state is in on the host";
     // The partner's device takes no deliveries for now, so that what the host keeps shows alone.
     partner.Group->SetEnabled(false);
     ASSERT_TRUE(Pump([&] { return Calls("050030").size() == 1; })) << Log().Tail();
@@ -166,7 +174,7 @@ TEST_F(GroupChapterEndTest, TheGuestSavesAsGuestAsksNoClearAndKeepsTheHostsBonus
     video.AssetGroupId = 3;
     video.AssetNum = 1;
     RealtimeSession& host = *partner.Group->Client();
-    ASSERT_TRUE(host.GetLocalPlayer()->SendGameEndBonusEvent(host, clear, video, 4));
+    ASSERT_TRUE(host.GetLocalPlayer()->SendGameEndBonusEvent(*host.Client(), clear, video, 4));
     ASSERT_TRUE(Pump([&] { return Users->EpisodeClearBonusData().Granted(); })) << Log().Tail();
     EXPECT_EQ(Users->EpisodeClearBonusData().AssetNum, 10);
     EXPECT_EQ(Users->EpisodeClearEndingInfo().EndingId, 4);
@@ -184,7 +192,7 @@ TEST_F(GroupChapterEndTest, WithTheRoomGoneTheOwnMatchingIdentifierPicksTheBonus
     Game->EndChapterScenarioGroup();
     ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEnd));
     ASSERT_TRUE(Pump([&] { return Calls("050020").size() == 1; })) << Log().Tail();
-    own.Group->Client()->Disconnect();
+    own.Group->Client()->Client()->Disconnect();
     ASSERT_TRUE(Pump([&] { return Calls("050030").size() == 1; }, 30)) << Log().Tail();
     ASSERT_TRUE(Pump([&] { return Users->EpisodeClearBonusData().Granted(); })) << Log().Tail();
     EXPECT_EQ(Users->EpisodeClearBonusData().MatchingIdentifier, "matching-A");

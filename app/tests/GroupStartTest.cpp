@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 #include "pages/GameOverPageWindow.h"
 #include "platform/drive/UiQuery.h"
 
@@ -150,6 +152,22 @@ protected:
         return runner;
     }
 
+    void TearDown() override {
+        ApiTestServer::TearDown();
+        service.Uninstall();
+    }
+    // `group` on a session of the in-process room service, connected to its master under
+    // `nickName` (in no room).
+    void ConnectToService(game::GroupScenarioManager& group, const std::string& nickName) {
+        if (!service.hub) service.Install();
+        group.SetClient(std::make_unique<game::RealtimeSession>());
+        game::RealtimeSession& session = *group.Client();
+        game::testing::ConnectSession(session, nickName);
+        ASSERT_TRUE(RunUntil([&] { return session.State() == game::RealtimeClientState::ConnectedMasterServer; },
+                             game::testing::JoinFrames));
+    }
+
+    game::testing::LoopbackService service;
     SpaciousGameManager* Game = nullptr;
     game::testing::RecordingStartModals* Modals = nullptr;
     game::GroupScenarioManager* Group = nullptr;  // connected only where a test gives it a client
@@ -157,7 +175,7 @@ protected:
 
 TEST_F(GroupStartTest, AResumedStartCopiesTheScenarioSaveIntoSlotOneAndResumeGameRestartsIt) {
     // A connected room: the group set-up runs before the first command.
-    Group->SetClient(std::make_unique<game::RealtimeSession>(std::make_shared<game::LoopbackRoomHub>()));
+    ASSERT_NO_FATAL_FAILURE(ConnectToService(*Group, "me-1"));
 
     // Without a runner there is nothing to restart.
     Game->ResumeGame(2);
@@ -301,7 +319,7 @@ TEST_F(GroupStartTest, AGameOversContinueStartsTheEpisodeAgainAtTheRevertCommand
 }
 
 TEST_F(GroupStartTest, AFlagSetWithARoomConnectedButNoLocalPlayerStillSetsTheLocalFlag) {
-    Group->SetClient(std::make_unique<game::RealtimeSession>(std::make_shared<game::LoopbackRoomHub>()));
+    ASSERT_NO_FATAL_FAILURE(ConnectToService(*Group, "me-1"));
     ASSERT_TRUE(Group->IsConnected());
     ASSERT_FALSE(Group->Client()->Room());
     Game->LoadedSaveData = std::make_shared<game::UserSaveData>(std::string());
@@ -312,9 +330,7 @@ TEST_F(GroupStartTest, AFlagSetWithARoomConnectedButNoLocalPlayerStillSetsTheLoc
 }
 
 TEST_F(GroupStartTest, InARoomTheRunnerWaitsForThePartnersLoadingAndStartsAtTheCommonSyncPoint) {
-    auto hub = std::make_shared<game::LoopbackRoomHub>();
-    Group->SetClient(std::make_unique<game::RealtimeSession>(hub));
-    Group->Client()->JoinRoom("group_1");
+    ASSERT_NO_FATAL_FAILURE(ConnectToService(*Group, "me-1"));
     // Under the group manager's object, which the scene change of the start keeps.
     platform::scene::Transform* kept = &Group->GetGameObject().GetTransform();
     auto& playback =
@@ -322,8 +338,11 @@ TEST_F(GroupStartTest, InARoomTheRunnerWaitsForThePartnersLoadingAndStartsAtTheC
     Game->GroupScenarioPlaybackController = &playback;
     // The partner's device: its own connection, controller and save, one sync point behind.
     auto& partnerGroup = CreateObject("PartnerGroup", false, kept).AddComponent<game::GroupScenarioManager>();
-    partnerGroup.SetClient(std::make_unique<game::RealtimeSession>(hub));
-    partnerGroup.Client()->JoinRoom("group_1");
+    ASSERT_NO_FATAL_FAILURE(ConnectToService(partnerGroup, "pa-1"));
+    // This device first in: the room's master client.
+    ASSERT_TRUE(game::testing::MeetInRoom(
+        {Group->Client(), partnerGroup.Client()},
+        [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
     ASSERT_EQ(game::GroupScenarioManager::Instance(), Group);
     auto& partner =
         CreateObject("PartnerPlayback", false, kept).AddComponent<game::GroupScenarioPlaybackController>();

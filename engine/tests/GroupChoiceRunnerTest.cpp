@@ -117,7 +117,7 @@ TEST_F(GroupChoiceRunners, TheViewersRunnerFollowsThePartnersPick) {
 }
 
 TEST_F(GroupChoiceRunners, WithoutTheRoomTheRunnerStartsNoSharedChoice) {
-    group->Client()->Disconnect();
+    group->Client()->Client()->Disconnect();
     Frames(2);
     ChoiceSelectPageWindow* here = StartHere(ThreeOptions());
     ASSERT_NE(here, nullptr);

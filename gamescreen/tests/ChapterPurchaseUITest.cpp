@@ -1,15 +1,15 @@
-// The chapter purchase panel of group play: two devices in one room of the loopback hub, each
-// with its chapter-clear screen and its panel beside it, against the in-process stand-in and the
-// fake store. The server's product lock picks the buyer; the other waits behind the invisible
-// waiting modal and closes on the partner's news (event 17) or on the room property; a failed
-// buy reopens both, and a new wait does not end on the earlier news; a property already true
-// closes a new panel in its first frame; a button takes one tap a second; a lock request lost on
+// The chapter purchase panel of group play: two devices in one room of the in-process room
+// service, each with its chapter-clear screen and its panel beside it, against the in-process
+// stand-in and the fake store. The server's product lock picks the buyer; the other waits behind
+// the invisible waiting modal and closes on the partner's news (event 17); a failed buy reopens
+// both, and a new wait does not end on the earlier news; a button takes one tap a second; a lock request lost on
 // the way leaves the panel usable; the unlock counts only when the server's status has it. Each
 // device's screen is a canvas of its own; its taps go through the input path with that canvas
 // in front of the in-game modals, which both devices share here. The template's layout.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +63,7 @@ class ChapterPurchaseUITest : public game::testing::GameUIStageOn<game::testing:
 protected:
     ChapterPurchaseUITest() : GameUIStageOn(game::testing::ServerLink::InProcess) {}
 
-    // One device: its group manager on the hub, its screen (a chapter-clear screen with the
+    // One device: its group manager on the in-process room service, its screen (a chapter-clear screen with the
     // panel beside it, as the clear screen loads it) and its player id on the server.
     struct Device {
         std::string Name;
@@ -115,15 +115,18 @@ protected:
             << Log().Tail();
         ASSERT_FALSE(Users->UserStatus().AllChapterUnlocked);
 
-        hub = std::make_shared<LoopbackRoomHub>();
+        service.Install();
         a = MakeDevice("A", 101);  // first in: the host
         b = MakeDevice("B", 202);
         Game().GroupScenarioIdentity->PlayerId = a.PlayerId;
-        Frames(2);
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {a.Group->Client(), b.Group->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
     }
     void TearDown() override {
         platform::services::Services::SetStore(nullptr);
         ApiTestServer::TearDown();
+        service.Uninstall();
     }
 
     Device MakeDevice(const std::string& name, std::int32_t playerId) {
@@ -131,8 +134,8 @@ protected:
         d.Name = name;
         d.PlayerId = playerId;
         d.Group = &CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        d.Group->SetClient(std::make_unique<RealtimeSession>(hub, "match-" + name));
-        d.Group->Client()->JoinRoom("group_1");
+        d.Group->SetClient(std::make_unique<RealtimeSession>());
+        game::testing::ConnectSession(*d.Group->Client(), "match-" + name);
         // The device's screen: a canvas of its own behind the in-game modals, which both
         // devices share in this process.
         GameObject& screen = CreateObject("Device" + name, true);
@@ -191,7 +194,7 @@ protected:
     }
 
     // Both tap buy; the first asker's purchase goes through and both panels close.
-    void OneBuysTheOtherWaits(bool newsHeard);
+    void OneBuysTheOtherWaits();
     // A restores, with or without the platform's restore extension.
     void Restore(bool extension);
     // Frames until a message with this text shows; then its OK is tapped.
@@ -204,17 +207,16 @@ protected:
 
     std::unique_ptr<FakeStore> store;
     GameUIManager* ui = nullptr;
-    std::shared_ptr<LoopbackRoomHub> hub;
+    game::testing::LoopbackService service;
     Device a, b;
 };
 
 }  // namespace
 
 // Both tap buy: the first asker gets the lock and buys, the other waits behind the invisible
-// waiting modal. The purchase unlocks the chapters on the server; the buyer writes the room
-// property and tells the partner; both panels close and each screen offers the next chapter.
-// Once with the partner's news heard, once with only the room property reaching the partner.
-void ChapterPurchaseUITest::OneBuysTheOtherWaits(bool newsHeard) {
+// waiting modal. The purchase unlocks the chapters on the server; the buyer tells the partner;
+// both panels close and each screen offers the next chapter.
+void ChapterPurchaseUITest::OneBuysTheOtherWaits() {
     OpenPanel(a);
     OpenPanel(b);
     Step();
@@ -232,12 +234,12 @@ void ChapterPurchaseUITest::OneBuysTheOtherWaits(bool newsHeard) {
     EXPECT_EQ(b.Panel->LoadingModal(), nullptr);
     EXPECT_FALSE(Reachable(b, ChapterPurchaseUI::NameBuy)) << "the waiting modal takes the taps";
 
-    if (!newsHeard) GroupPlayHooks::OnChapterPurchaseEnd = nullptr;
     StoreCompletes();
     ASSERT_TRUE(RunUntil([&] { return !Open(a) && !Open(b); }, 300)) << Log().Tail();
     EXPECT_TRUE(Users->UserStatus().AllChapterUnlocked) << "the server unlocked the chapters";
     EXPECT_TRUE(PurchaseContext::IsRestore);
-    EXPECT_EQ(b.Panel->PartnerEndReceived(), newsHeard);
+    EXPECT_TRUE(b.Panel->PartnerEndReceived());
+    EXPECT_TRUE(b.Panel->PartnerPurchased());
     EXPECT_EQ(b.Panel->WaitingModal(), nullptr);
     EXPECT_EQ(a.Panel->LoadingModal(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return NextPanelShown(a) && NextPanelShown(b); }, 300));
@@ -251,13 +253,7 @@ void ChapterPurchaseUITest::OneBuysTheOtherWaits(bool newsHeard) {
     EXPECT_TRUE(a.Chosen.empty() && b.Chosen.empty()) << "the next chapter waits for its own tap";
 }
 
-TEST_F(ChapterPurchaseUITest, OneBuysTheOtherWaitsAndBothCloseOnThePartnersNews) {
-    OneBuysTheOtherWaits(true);
-}
-
-TEST_F(ChapterPurchaseUITest, OneBuysTheOtherWaitsAndBothCloseOnTheRoomPropertyAlone) {
-    OneBuysTheOtherWaits(false);
-}
+TEST_F(ChapterPurchaseUITest, OneBuysTheOtherWaitsAndBothCloseOnThePartnersNews) { OneBuysTheOtherWaits(); }
 
 // The buyer's purchase fails: its message, and its OK releases the lock and tells the partner,
 // whose panel opens again. A second round: the earlier news does not end the new wait, which
@@ -300,20 +296,6 @@ TEST_F(ChapterPurchaseUITest, AFailedBuyReopensBothAndANewWaitWaitsForNewNews) {
     ASSERT_TRUE(RunUntil([&] { return !Open(a) && !Open(b); }, 300)) << Log().Tail();
     EXPECT_TRUE(b.Panel->PartnerPurchased());
     EXPECT_EQ(b.Panel->WaitingModal(), nullptr);
-}
-
-// A partner who bought before this panel opened: the room property closes it in its first
-// frame, and the screen goes on.
-TEST_F(ChapterPurchaseUITest, APropertyAlreadyTrueClosesThePanelInItsFirstFrame) {
-    b.Group->Client()->Room()->Properties.ChapterPurchase.SetValue(true);
-    Frames(2);
-    ASSERT_TRUE(a.Group->Client()->Room()->Properties.ChapterPurchase.GetValue());
-    OpenPanel(a);
-    EXPECT_TRUE(Open(a));
-    Step();
-    EXPECT_FALSE(Open(a));
-    EXPECT_TRUE(RunUntil([&] { return NextPanelShown(a); }, 300));
-    EXPECT_EQ(Calls("060009"), 0);
 }
 
 // Each button acts once for every second however often it is tapped: leaving logs the matching
@@ -375,7 +357,7 @@ TEST_F(ChapterPurchaseUITest, ThePanelStaysUsableWhenTheLockIsLostOrTheServerDoe
     Step();
     EXPECT_EQ(Ui().TextOf("message"), MasterDataManager::Localised("PURCHASE_FAILED"));
     EXPECT_FALSE(Users->UserStatus().AllChapterUnlocked);
-    EXPECT_FALSE(b.Group->Client()->Room()->Properties.ChapterPurchase.GetValue()) << "no property written";
+    EXPECT_FALSE(b.Panel->PartnerPurchased()) << "no purchase news";
     const auto completions = ApiTestServer::Calls("060008");
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(completions.front()["is_restore"], platform::Value(false)) << "the buyer's own purchase";

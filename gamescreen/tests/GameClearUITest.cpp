@@ -6,7 +6,10 @@
 // opens the chapter purchase panel; the template's layout.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
@@ -19,12 +22,15 @@
 #include "gamescreen/GameClearUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/testing/GameUIStage.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimePlayer.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 #include "pages/AssetInfo.h"
 #include "pages/FrameAssetNumber.h"
+#include "platform/testing/HookHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/ModalAssetShop.h"
@@ -395,31 +401,39 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
             if (platform::ValueMap* status = h.State().UserStatus.GetMap())
                 status->Set("all_chapter_unlocked", platform::Value(c.own));
         });
-        auto hub = std::make_shared<LoopbackRoomHub>();
+        game::testing::LoopbackService service;
+        service.Install();
         auto& group = CreateObject("Group").AddComponent<GroupScenarioManager>();
-        group.SetClient(std::make_unique<RealtimeSession>(hub, "demo"));
-        group.Client()->JoinRoom("group_1");  // first in: the host
-        RealtimeSession partner(hub, "partner");
-        partner.JoinRoom("group_1");
-        auto serve = [&] {
-            partner.Service();
-            return false;
-        };
-        for (int i = 0; i < 3; ++i) {
-            serve();
-            Step();
-        }
+        group.SetClient(std::make_unique<RealtimeSession>());
+        game::testing::ConnectSession(*group.Client(), "demo");
+        // The partner's device: a session stepped each frame, with a chapter-purchase hook of its
+        // own (this process's hook is this device's screen).
+        auto partnerOwner = std::make_unique<RealtimeSession>();
+        RealtimeSession& partner = *partnerOwner;
+        std::vector<bool> partnerHeard;
+        CreateObject("Partner").AddComponent<platform::testing::HookHost>().onUpdate =
+            [&partner, &partnerHeard](platform::testing::HookHost&) {
+                auto screens = std::exchange(GroupPlayHooks::OnChapterPurchase,
+                                             [&partnerHeard](bool v) { partnerHeard.push_back(v); });
+                partner.UpdateSession();
+                GroupPlayHooks::OnChapterPurchase = std::move(screens);
+            };
+        game::testing::ConnectSession(partner, "partner");
+        ASSERT_TRUE(game::testing::MeetInRoom(  // this device first in: the host
+            {group.Client(), &partner},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
         Users->UserStatus().AllChapterUnlocked = c.own;
         Open(1);
-        ASSERT_TRUE(RunUntil([&] { return serve() || RubyTappable(); }, 600));
+        ASSERT_TRUE(RunUntil([&] { return RubyTappable(); }, 600));
         ASSERT_TRUE(TapObject("RubyButton"));
         Frames(10);
         EXPECT_FALSE(Shown(screen->NextPanel().Parent)) << "nothing goes on before the partner's flag";
-        ASSERT_TRUE(partner.GetLocalPlayer()->SendChapterPurchaseEvent(partner, c.partner));
-        RunUntil([&] { return serve() || screen->PartnerDataReceived(); }, 60);
+        ASSERT_TRUE(partner.GetLocalPlayer()->SendChapterPurchaseEvent(*partner.Client(), c.partner));
+        RunUntil([&] { return screen->PartnerDataReceived(); }, 60);
         EXPECT_TRUE(screen->PartnerDataReceived());
+        EXPECT_EQ(partnerHeard, std::vector<bool>{c.own}) << "the partner heard this player's flag once";
         Frames(5);
-        EXPECT_EQ(ui->IsShowModal<ModalMessage>(), c.message);
+        EXPECT_EQ(ui->IsShowModal<ModalMessage>(), c.message) << Ui().TextOf("message").value_or("");
         if (c.message) {
             EXPECT_EQ(Ui().TextOf("message"),
                       MasterDataManager::Localised("CHAPTER_PURCHASE_HOST_POPUP_DETAIL"));
@@ -428,7 +442,6 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
             ChapterPurchaseUI* purchase = nullptr;
             RunUntil(
                 [&] {
-                    serve();
                     purchase = screen->GetTransform()
                                    .Parent()
                                    ->GetGameObject()
@@ -440,12 +453,13 @@ TEST_F(GameClearUITest, GroupChapterOneOfALockedDramaWaitsForThePartnersUnlockFl
             Frames(30);
             EXPECT_TRUE(purchase->GetGameObject().ActiveSelf());
             EXPECT_FALSE(NextTappable()) << "the next chapter waits for the purchase";
-            ASSERT_TRUE(partner.GetLocalPlayer()->SendChapterPurchaseEndEvent(partner, true));
-            RunUntil([&] { return serve() || !purchase->GetGameObject().ActiveSelf(); }, 60);
+            ASSERT_TRUE(partner.GetLocalPlayer()->SendChapterPurchaseEndEvent(*partner.Client(), true));
+            RunUntil([&] { return !purchase->GetGameObject().ActiveSelf(); }, 60);
             EXPECT_FALSE(purchase->GetGameObject().ActiveSelf()) << "the partner bought: the panel closes";
         }
-        EXPECT_TRUE(RunUntil([&] { return serve() || NextTappable(); }, 600));
+        EXPECT_TRUE(RunUntil([&] { return NextTappable(); }, 600));
         EXPECT_FALSE(TicketModalOpen()) << "a chapter-locked drama offers no ticket bonus";
+        service.Uninstall();
     }
 }
 
@@ -459,21 +473,27 @@ TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
         TearDown();
         SetUp();
         Game().IsSolo = false;
-        auto hub = std::make_shared<LoopbackRoomHub>();
-        // Two devices in one room, each with its group manager (the send tick) and controller.
+        game::testing::LoopbackService service;
+        service.Install();
+        // Two devices in one room, each with its group manager (the frame step) and controller.
         auto device = [&](const std::string& name) {
             auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-            group.SetClient(std::make_unique<RealtimeSession>(hub, name));
-            group.Client()->JoinRoom("group_1");
+            group.SetClient(std::make_unique<RealtimeSession>());
+            game::testing::ConnectSession(*group.Client(), name);
             auto& playback = CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
             playback.SetClient(group.Client());
             playback.SetSaveData(std::make_shared<UserSaveData>());
-            playback.Initialize(true);
-            playback.EndLoading();
             return &playback;
         };
         GroupScenarioPlaybackController* playback = device("demo");  // first in: the host
         GroupScenarioPlaybackController* partnerPlayback = device("partner");
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {playback->Client(), partnerPlayback->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+        for (GroupScenarioPlaybackController* p : {playback, partnerPlayback}) {
+            p->Initialize(true);
+            p->EndLoading();
+        }
         Game().GroupScenarioPlaybackController = playback;
         ASSERT_TRUE(RunUntil([&] { return playback->IsPlayable() && partnerPlayback->IsPlayable(); }, 300));
 
@@ -507,6 +527,7 @@ TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
             EXPECT_TRUE(RunUntil([&] { return NextTappable(); }, 60));
             EXPECT_FALSE(ui->IsShowModal<ModalWaitingScenario>()) << "the waiting modal is gone";
         }
+        service.Uninstall();
     }
 }
 

@@ -1,23 +1,237 @@
-// Test support for group play on several devices in one process: the game engine with a loopback
-// room hub, and each device's group manager (the send tick) with its own realtime session on the
-// hub, and its playback controller on that session.
+// Test support for group play on several devices in one process: the in-process room service (a
+// LoopbackHub on the engine's clock that every RealtimeClient's service client is made on), each
+// device's group manager with its own realtime session in the room "group_1", and its playback
+// controller on that session. Connecting and joining take frames, as they do on a network.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/testing/GameTestEngine.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeClient.h"
 #include "groupplay/RealtimeSession.h"
+#include "platform/realtime/LoopbackHub.h"
+#include "platform/testing/HookHost.h"
 
 namespace game::testing {
 
-// The room's other player as the session sees it; null while alone.
+inline constexpr const char* TestRoomName = "group_1";
+inline constexpr const char* TestAppId = "sorvane-tests";
+// Frames (1/60 s each) enough for a batched state to reach the partner: the player's 100 ms batch,
+// the client's 100 ms send, the partner's dispatch and step.
+inline constexpr int DeliveryFrames = 24;
+// Frames allowed for connecting every device and meeting in the room.
+inline constexpr int JoinFrames = 300;
+
+// A service client of the hub that a test can also make report what no partner could send: an
+// event from an actor who is not in the room, from the local actor, or a property change of any
+// shape. Injected notifications reach the targets at the next dispatch, ahead of the hub's.
+class ScriptedServiceClient final : public platform::realtime::IServiceClient {
+public:
+    using Notification = std::function<void(platform::realtime::ServiceCallbacks&)>;
+
+    explicit ScriptedServiceClient(std::unique_ptr<platform::realtime::LoopbackServiceClient> inner)
+        : m_inner(std::move(inner)) {}
+
+    // The hub's client behind this one (for the hub's fault switches).
+    platform::realtime::LoopbackServiceClient& Loopback() { return *m_inner; }
+
+    void Inject(Notification notification) { m_injected.push_back(std::move(notification)); }
+    void InjectEvent(int senderActorNumber, std::uint8_t code, platform::Value content) {
+        Inject([senderActorNumber, code, content = std::move(content)](platform::realtime::ServiceCallbacks& t) {
+            platform::realtime::EventData event;
+            event.Code = code;
+            event.Sender = senderActorNumber;
+            event.CustomData = content;
+            t.OnEvent(event);
+        });
+    }
+    void InjectRoomProperties(platform::Value changes) {
+        Inject([changes = std::move(changes)](platform::realtime::ServiceCallbacks& t) {
+            t.OnRoomPropertiesUpdate(changes);
+        });
+    }
+    // As the current room's player of that actor number when it has one, else a bare one.
+    platform::realtime::PlayerInfo PlayerOf(int actorNumber) const {
+        platform::realtime::PlayerInfo player;
+        player.ActorNumber = actorNumber;
+        if (const platform::realtime::RoomInfo* room = CurrentRoom())
+            if (const platform::realtime::PlayerInfo* known = room->FindPlayer(actorNumber)) player = *known;
+        return player;
+    }
+    void InjectPlayerProperties(int actorNumber, platform::Value changes) {
+        const platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
+        Inject([player, changes = std::move(changes)](platform::realtime::ServiceCallbacks& t) {
+            t.OnPlayerPropertiesUpdate(player, changes);
+        });
+    }
+
+    // The current room's player of that actor number reported gone (inactive: away, else removed)
+    // or entered again, while the hub still holds it in the room: one device's view only.
+    void InjectPlayerLeft(int actorNumber, bool inactive) {
+        platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
+        player.IsInactive = inactive;
+        Inject([player](platform::realtime::ServiceCallbacks& t) { t.OnPlayerLeftRoom(player); });
+    }
+    void InjectPlayerEntered(int actorNumber) {
+        platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
+        player.IsInactive = false;
+        Inject([player](platform::realtime::ServiceCallbacks& t) { t.OnPlayerEnteredRoom(player); });
+    }
+
+    void SetUser(const std::string& userId, const std::string& nickName) override {
+        m_inner->SetUser(userId, nickName);
+    }
+    const std::string& UserId() const override { return m_inner->UserId(); }
+    const std::string& NickName() const override { return m_inner->NickName(); }
+    void SetDisconnectTimeout(int milliseconds) override { m_inner->SetDisconnectTimeout(milliseconds); }
+    void SetAppIdAndVersion(const std::string& appId, const std::string& version) override {
+        m_inner->SetAppIdAndVersion(appId, version);
+    }
+    bool ConnectToRegionMaster(const std::string& region) override { return m_inner->ConnectToRegionMaster(region); }
+    bool IsConnected() const override { return m_inner->IsConnected(); }
+    void Disconnect(platform::realtime::DisconnectCause cause) override { m_inner->Disconnect(cause); }
+    bool JoinLobby() override { return m_inner->JoinLobby(); }
+    bool LeaveLobby() override { return m_inner->LeaveLobby(); }
+    bool CreateRoom(const std::string& name, const platform::realtime::RoomOptions& options) override {
+        return m_inner->CreateRoom(name, options);
+    }
+    bool JoinRoom(const std::string& name) override { return m_inner->JoinRoom(name); }
+    bool RejoinRoom(const std::string& name) override { return m_inner->RejoinRoom(name); }
+    bool ReconnectAndRejoin() override { return m_inner->ReconnectAndRejoin(); }
+    bool LeaveRoom() override { return m_inner->LeaveRoom(); }
+    void SetLocalPlayerCustomProperties(const platform::Value& properties) override {
+        m_inner->SetLocalPlayerCustomProperties(properties);
+    }
+    bool SetPlayerCustomProperties(int actorNumber, const platform::Value& properties) override {
+        return m_inner->SetPlayerCustomProperties(actorNumber, properties);
+    }
+    bool SetRoomCustomProperties(const platform::Value& properties) override {
+        return m_inner->SetRoomCustomProperties(properties);
+    }
+    bool RaiseEvent(std::uint8_t code, const platform::Value& content,
+                    const platform::realtime::RaiseOptions& options) override {
+        return m_inner->RaiseEvent(code, content, options);
+    }
+    bool DispatchIncomingCommand() override {
+        if (m_injected.empty()) return m_inner->DispatchIncomingCommand();
+        const Notification notification = std::move(m_injected.front());
+        m_injected.pop_front();
+        for (platform::realtime::ServiceCallbacks* target : m_targets) notification(*target);
+        return true;
+    }
+    void SendOutgoingCommands() override { m_inner->SendOutgoingCommands(); }
+    const platform::realtime::RoomInfo* CurrentRoom() const override { return m_inner->CurrentRoom(); }
+    void AddCallbackTarget(platform::realtime::ServiceCallbacks* target) override {
+        m_targets.push_back(target);
+        m_inner->AddCallbackTarget(target);
+    }
+    void RemoveCallbackTarget(platform::realtime::ServiceCallbacks* target) override {
+        std::erase(m_targets, target);
+        m_inner->RemoveCallbackTarget(target);
+    }
+    bool IsSimulationEnabled() const override { return m_inner->IsSimulationEnabled(); }
+
+private:
+    std::unique_ptr<platform::realtime::LoopbackServiceClient> m_inner;
+    std::vector<platform::realtime::ServiceCallbacks*> m_targets;
+    std::deque<Notification> m_injected;
+};
+
+// The in-process room service of a test: Install makes the hub (its time-to-live on the engine's
+// tick) and points RealtimeClient::Factory at it; Uninstall puts the factory back.
+struct LoopbackService {
+    std::shared_ptr<platform::realtime::LoopbackHub> hub;
+
+    void Install(platform::realtime::RoomCore::Settings settings = {}) {
+        hub = platform::realtime::LoopbackHub::Create(settings);
+        RealtimeClient::Factory = [h = hub]() -> std::unique_ptr<platform::realtime::IServiceClient> {
+            return std::make_unique<ScriptedServiceClient>(h->CreateClient());
+        };
+    }
+    void Uninstall() {
+        RealtimeClient::Factory = nullptr;
+        hub.reset();
+    }
+};
+
+// The session's service client as the harness made it; fails the test when it is another kind.
+inline ScriptedServiceClient& ServiceOf(RealtimeSession& session) {
+    auto* service = session.Client() ? dynamic_cast<ScriptedServiceClient*>(session.Client()->ServiceClient()) : nullptr;
+    if (!service) ADD_FAILURE() << "the session has no service client of the loopback harness";
+    return *service;
+}
+// The session's client as the hub knows it (for Disconnect, DropOutgoing).
+inline platform::realtime::LoopbackServiceClient& LoopbackOf(RealtimeSession& session) {
+    return ServiceOf(session).Loopback();
+}
+
+// Initialize (user "user-<nickName>") and Connect; the frames then bring it to the master.
+inline void ConnectSession(RealtimeSession& session, const std::string& nickName) {
+    session.Initialize("user-" + nickName, nickName);
+    EXPECT_TRUE(session.Connect(TestAppId)) << nickName;
+}
+
+// Every session in the room: with create, the first creates it (the master client, two seats
+// unless told) and the others join once it stands; else all join. `runUntil(pred, frames)` runs
+// frames that step the sessions. True once every session is JoinedRoom and sees the room full
+// (or holding them all), and the first batches have crossed.
+template <class RunUntil>
+bool MeetInRoom(const std::vector<RealtimeSession*>& sessions, RunUntil&& runUntil,
+                const std::string& roomName = TestRoomName, int maxPlayers = 2, bool create = true) {
+    const auto state = [](const RealtimeSession* s) { return s->State(); };
+    if (!runUntil(
+            [&] {
+                for (const RealtimeSession* s : sessions)
+                    if (state(s) != RealtimeClientState::ConnectedMasterServer) return false;
+                return true;
+            },
+            JoinFrames))
+        return false;
+    if (sessions.empty()) return false;
+    std::size_t first = 0;
+    if (create) {
+        if (!sessions.front()->CreateRoom(roomName, maxPlayers)) return false;
+        if (!runUntil([&] { return state(sessions.front()) == RealtimeClientState::JoinedRoom; }, JoinFrames))
+            return false;
+        first = 1;
+    }
+    for (std::size_t i = first; i < sessions.size(); ++i)
+        if (!sessions[i]->JoinRoom(roomName)) return false;
+    const std::size_t seats = std::min<std::size_t>(sessions.size(), static_cast<std::size_t>(maxPlayers));
+    if (!runUntil(
+            [&] {
+                for (const RealtimeSession* s : sessions) {
+                    if (state(s) != RealtimeClientState::JoinedRoom || !s->Room() ||
+                        s->Room()->GetActivePlayerCount() < seats)
+                        return false;
+                }
+                return true;
+            },
+            JoinFrames))
+        return false;
+    // The first batches (every kind once) cross before the test starts.
+    int settled = 0;
+    return runUntil([&] { return ++settled > DeliveryFrames; }, DeliveryFrames + 1);
+}
+
+// The room's other player as the session sees it; null while alone or outside a room.
 inline RealtimePlayer* PartnerIn(RealtimeSession& session) {
-    for (auto& [actor, player] : session.Room()->Players)
-        if (!player.IsLocal) return &player;
-    return nullptr;
+    return session.Room() ? session.Room()->Partner() : nullptr;
+}
+inline const RealtimePlayer* PartnerIn(const RealtimeSession& session) {
+    return PartnerIn(const_cast<RealtimeSession&>(session));
 }
 
 class GroupDevicesTest : public GameTestEngine {
@@ -26,16 +240,25 @@ protected:
 
     void SetUp() override {
         GameTestEngine::SetUp();
-        hub = std::make_shared<LoopbackRoomHub>();
+        service.Install();
+        hub = service.hub;
+    }
+    void TearDown() override {
+        GameTestEngine::TearDown();
+        hub.reset();
+        service.Uninstall();
     }
 
-    // A device's group manager on "Group<name>", its session on the hub under `nickName`, in the
-    // room "group_1" unless told not to join.
+    // A device's group manager on "Group<name>", its session connected under `nickName`
+    // ("nick-<name>" when empty). With join, the device is queued to meet in "group_1" at the
+    // next JoinQueued (the first queued creates it).
     GroupScenarioManager& AddGroupManager(const std::string& name, const std::string& nickName = {},
                                           bool join = true) {
         auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-        group.SetClient(std::make_unique<RealtimeSession>(hub, nickName));
-        if (join) group.Client()->JoinRoom("group_1");
+        auto session = std::make_unique<RealtimeSession>();
+        ConnectSession(*session, nickName.empty() ? "nick-" + name : nickName);
+        if (join) m_queued.push_back(session.get());
+        group.SetClient(std::move(session));
         return group;
     }
     // A device's playback controller on "Playback<name>", on the group manager's session.
@@ -45,8 +268,8 @@ protected:
         return playback;
     }
 
-    // A device record (any with `Group` and `Playback`) with its group manager, in the room, and
-    // its playback controller, both under `name`.
+    // A device record (any with `Group` and `Playback`) with its group manager, queued to join,
+    // and its playback controller, both under `name`.
     template <class Device>
     Device MakePlaybackDevice(const std::string& name) {
         Device d;
@@ -55,7 +278,31 @@ protected:
         return d;
     }
 
-    std::shared_ptr<LoopbackRoomHub> hub;
+    // The devices queued since the last call meet in the room (the first creates it when it
+    // does not stand yet); fails the test when they do not within JoinFrames.
+    bool JoinQueued(const std::string& roomName = TestRoomName, int maxPlayers = 2) {
+        std::vector<RealtimeSession*> sessions = std::move(m_queued);
+        m_queued.clear();
+        const bool met = MeetInRoom(
+            sessions, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); },
+            roomName, maxPlayers, hub->Core().FindRoom(roomName) == nullptr);
+        EXPECT_TRUE(met) << "the devices did not meet in " << roomName;
+        return met;
+    }
+    // A session no group manager steps: a HookHost steps it each frame.
+    RealtimeSession& AddBareSession(const std::string& name, std::unique_ptr<RealtimeSession>& owner) {
+        owner = std::make_unique<RealtimeSession>();
+        RealtimeSession* session = owner.get();
+        CreateObject("Pump" + name).AddComponent<platform::testing::HookHost>().onUpdate =
+            [session](platform::testing::HookHost&) { session->UpdateSession(); };
+        return *session;
+    }
+
+    LoopbackService service;
+    std::shared_ptr<platform::realtime::LoopbackHub> hub;
+
+private:
+    std::vector<RealtimeSession*> m_queued;
 };
 
 }  // namespace game::testing

@@ -1,6 +1,6 @@
 // The shared choice of a group chapter between two devices in one process: two realtime
-// sessions in one room of the loopback hub, each with its own group manager (the send tick) and
-// playback controller. Picks are agreed and executed on both, an abort reaches both, a viewer
+// sessions in one room of the in-process room service, each with its own group manager (the
+// frame step) and playback controller. Picks are agreed and executed on both, an abort reaches both, a viewer
 // follows the answerer, and nothing is sent while the partner is away; a partner's values that
 // name no known result or another choice are not taken.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 namespace {
 
 using namespace game;
+using game::testing::DeliveryFrames;
 
 constexpr int ChoiceId = 7;
 
@@ -49,7 +50,7 @@ protected:
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
         a = MakeDevice("A");  // first in: the master client
         b = MakeDevice("B");
-        Frames(2);
+        ASSERT_TRUE(JoinQueued());
     }
     Device MakeDevice(const std::string& name) { return MakePlaybackDevice<Device>(name); }
 
@@ -69,18 +70,18 @@ TEST_F(GroupChoice, BothPicksAreJudgedAndBothDevicesExecuteWhetherOrNotTheyMatch
         b.Heard.clear();
         ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
         ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
-        Frames(10);
+        Frames(2 * DeliveryFrames);
         ASSERT_TRUE(a.Pick(c.pickA));
-        ASSERT_TRUE(RunUntil([&] { return b.Partner()->ChoiceCommandId() == c.pickA; }, 60))
+        ASSERT_TRUE(RunUntil([&] { return b.Partner()->ChoiceCommandId() == c.pickA; }, 120))
             << "the pick reaches the partner";
-        Frames(10);
+        Frames(DeliveryFrames);
         EXPECT_EQ(a.Heard, Events{}) << "nothing executes before the partner has picked";
         ASSERT_TRUE(b.Pick(c.pickB));
-        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
         EXPECT_EQ(a.Heard, Events{"executed"});
         EXPECT_EQ(b.Heard, Events{"executed"});
         EXPECT_EQ(Game().GetScenarioFlag("SYS_CHOICE_MATCH", false), c.match);
-        Frames(3);
+        Frames(DeliveryFrames);
         EXPECT_EQ(b.Partner()->ChoiceCommandId(), 0) << "the pick is withdrawn after the choice";
         EXPECT_EQ(b.Partner()->ChoiceStartCommandId(), 0);
     }
@@ -89,14 +90,14 @@ TEST_F(GroupChoice, BothPicksAreJudgedAndBothDevicesExecuteWhetherOrNotTheyMatch
 TEST_F(GroupChoice, AViewerIsToldTheAnswerersPickAndBothExecuteOnceTheViewerSelectsIt) {
     ASSERT_TRUE(a.Start(ChoiceAnswerType::Solo));
     ASSERT_TRUE(b.Start(ChoiceAnswerType::Viewer));
-    Frames(10);
+    Frames(2 * DeliveryFrames);
     ASSERT_TRUE(a.Pick(4));
-    ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 120));
     EXPECT_EQ(b.Heard, Events{"partner 4"});
-    Frames(20);
+    Frames(2 * DeliveryFrames);
     EXPECT_EQ(a.Heard, Events{}) << "the answerer waits for the viewer to follow";
     ASSERT_TRUE(b.Pick(4));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
     EXPECT_EQ(a.Heard, Events{"executed"});
     EXPECT_EQ(b.Heard, (Events{"partner 4", "executed"}));
 }
@@ -105,7 +106,7 @@ TEST_F(GroupChoice, ASoloNoSyncPickExecutesWithoutThePartner) {
     ASSERT_TRUE(a.Start(ChoiceAnswerType::SoloNoSync));
     Frames(3);
     ASSERT_TRUE(a.Pick(2));
-    ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 120));
     EXPECT_EQ(a.Heard, Events{"executed"});
     EXPECT_EQ(b.Playback->State(), PlaybackState::Playing) << "the partner never entered the choice";
 }
@@ -113,11 +114,11 @@ TEST_F(GroupChoice, ASoloNoSyncPickExecutesWithoutThePartner) {
 TEST_F(GroupChoice, AnAbortOnOneDeviceRunsTheAbortCallbacksOnBoth) {
     ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
     ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
-    Frames(10);
+    Frames(2 * DeliveryFrames);
     ASSERT_TRUE(b.Pick(2));
     EXPECT_FALSE(a.Playback->AbortSelectChoice(ChoiceId + 1)) << "another choice's abort is refused";
     ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
     EXPECT_EQ(a.Heard, Events{"abort"});
     EXPECT_EQ(b.Heard, (Events{"abort", "aborted"}))
         << "the device that had picked also hears its pick aborted";
@@ -134,13 +135,13 @@ TEST_F(GroupChoice, PicksAreRefusedOutsideAChoice) {
 TEST_F(GroupChoice, AnAgreedPickWhoseProductCannotBeBoughtIsNotExecuted) {
     ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
     ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
-    Frames(10);
+    Frames(2 * DeliveryFrames);
     ASSERT_TRUE(a.Playback->SelectChoice(
         2, "CHOICE_PREMIUM_1", [&] { a.Heard.push_back("executed"); }, nullptr));
     ASSERT_TRUE(b.Pick(2));
     ASSERT_TRUE(
-        RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::WaitPurchase; }, 120));
-    Frames(30);
+        RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::WaitPurchase; }, 240));
+    Frames(3 * DeliveryFrames);
     EXPECT_EQ(a.Heard, Events{}) << "no product, no server: nothing bought, nothing executed";
     EXPECT_EQ(b.Heard, Events{}) << "the partner waits for this device to be ready";
     EXPECT_TRUE(Log().Contains("cannot be bought"));
@@ -149,14 +150,15 @@ TEST_F(GroupChoice, AnAgreedPickWhoseProductCannotBeBoughtIsNotExecuted) {
 TEST_F(GroupChoice, NothingIsSentWhileThePartnerIsAway) {
     ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
     ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
-    Frames(10);
-    b.Session().Disconnect();
-    Frames(2);
+    Frames(2 * DeliveryFrames);
+    b.Session().Client()->Disconnect();
+    ASSERT_NE(a.Partner(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !a.Partner()->IsActive(); }, DeliveryFrames));
     EXPECT_EQ(b.Group->IsConnected(), false);
-    ASSERT_NE(a.Partner(), nullptr) << "the dropped player stays in the room, away";
-    EXPECT_FALSE(a.Partner()->IsActive);
+    EXPECT_EQ(a.Partner()->RoomState, PlayerRoomState::Inactive) << "the dropped player stays in the room, away";
+    EXPECT_FALSE(a.Session().IsRoomFull());
     ASSERT_TRUE(a.Pick(2));
-    Frames(30);
+    Frames(3 * DeliveryFrames);
     EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::Select) << "the choice waits where it was";
     EXPECT_EQ(a.Session().GetLocalPlayer()->ChoiceCommandId(), 0) << "the pick is not published";
     EXPECT_EQ(a.Heard, Events{});
@@ -164,33 +166,45 @@ TEST_F(GroupChoice, NothingIsSentWhileThePartnerIsAway) {
 
 TEST_F(GroupChoice, APartnersEventValueOfNoKnownMeaningIsDroppedAndLogged) {
     using Code = RealtimeEventCode;
+    using V = platform::Value;
+    const auto read = [](const RealtimePlayer& p, Code code) -> std::int64_t {
+        switch (code) {
+        case Code::ChoiceJudgeResult: return static_cast<std::int64_t>(p.ChoiceJudgeResult());
+        case Code::ChoiceStartCommandId: return p.ChoiceStartCommandId();
+        default: return static_cast<std::int64_t>(p.State());
+        }
+    };
+    // Each value in its kind's wire type where it fits one.
     const struct {
         Code code;
-        std::int64_t value;
+        V value;
+        std::int64_t read;
         bool taken;
     } cases[] = {
-        {Code::ChoiceJudgeResult, 4, true},
-        {Code::ChoiceJudgeResult, 6, false},
-        {Code::ChoiceJudgeResult, -1, false},
-        {Code::ChoiceStartCommandId, 12, true},
-        {Code::ChoiceStartCommandId, -3, false},
-        {Code::ChoiceStartCommandId, 1LL << 33, false},
-        {Code::State, 2, true},
-        {Code::State, 9, false},
+        {Code::ChoiceJudgeResult, V(std::uint8_t{4}), 4, true},
+        {Code::ChoiceJudgeResult, V(std::uint8_t{6}), 6, false},
+        {Code::ChoiceJudgeResult, V(std::int32_t{-1}), -1, false},
+        {Code::ChoiceStartCommandId, V(std::int32_t{12}), 12, true},
+        {Code::ChoiceStartCommandId, V(std::int32_t{-3}), -3, false},
+        {Code::ChoiceStartCommandId, V(std::int64_t{1} << 33), std::int64_t{1} << 33, false},
+        {Code::State, V(std::uint8_t{2}), 2, true},
+        {Code::State, V(std::uint8_t{9}), 9, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.read);
         const RealtimePlayer* partner = a.Partner();
         ASSERT_NE(partner, nullptr);
-        const int before = partner->EventValue(c.code);
+        const std::int64_t before = read(*partner, c.code);
         Log().Clear();
-        a.Session().Deliver({RealtimeSession::Delivery::Kind::PlayerEvent,
-                             partner->ActorId,
-                             {},
-                             c.code,
-                             platform::Value(c.value)});
-        Frames(2);
-        EXPECT_EQ(a.Partner()->EventValue(c.code), c.taken ? c.value : before);
+        // Raised by the partner's own service client, as its device would send it.
+        platform::Value payload = V::Map();
+        payload.Set(std::uint8_t{1}, c.value);
+        ASSERT_TRUE(game::testing::ServiceOf(b.Session()).RaiseEvent(static_cast<std::uint8_t>(c.code), payload, {}));
+        if (c.taken)
+            ASSERT_TRUE(RunUntil([&] { return read(*a.Partner(), c.code) == c.read; }, DeliveryFrames));
+        else
+            ASSERT_TRUE(RunUntil([&] { return Log().Contains("dropped"); }, DeliveryFrames)) << Log().Tail();
+        EXPECT_EQ(read(*a.Partner(), c.code), c.taken ? c.read : before);
         EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
     }
 }
@@ -198,9 +212,9 @@ TEST_F(GroupChoice, APartnersEventValueOfNoKnownMeaningIsDroppedAndLogged) {
 TEST_F(GroupChoice, APartnerAtAnotherChoiceIsNotFollowed) {
     ASSERT_TRUE(a.Start(ChoiceAnswerType::Viewer));
     ASSERT_TRUE(b.Start(ChoiceAnswerType::Solo, ChoiceId + 5));
-    Frames(10);
+    Frames(2 * DeliveryFrames);
     ASSERT_TRUE(b.Pick(4));
-    Frames(30);
+    Frames(3 * DeliveryFrames);
     EXPECT_EQ(a.Heard, Events{}) << "the pick of another choice is not shown";
     EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncInit);
     EXPECT_EQ(b.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncInit);

@@ -21,8 +21,8 @@
 namespace {
 
 using namespace game;
-using Kind = RealtimeSession::Delivery::Kind;
 using V = platform::Value;
+using game::testing::DeliveryFrames;
 
 class GroupQte : public game::testing::GroupDevicesTest {
 protected:
@@ -46,7 +46,17 @@ protected:
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
         a = MakeDevice("A");
         b = MakeDevice("B");
-        Frames(2);
+        ASSERT_TRUE(JoinQueued());
+    }
+    // What the service reports to A: an event of the partner (the next frame).
+    void FromPartner(RealtimeEventCode code, V payload) {
+        game::testing::ServiceOf(a.Session())
+            .InjectEvent(a.Partner()->ActorNumber, static_cast<std::uint8_t>(code), std::move(payload));
+    }
+    static V One(V value) {
+        V payload = V::Map();
+        payload.Set(std::uint8_t{1}, std::move(value));
+        return payload;
     }
     Device MakeDevice(const std::string& name) { return MakePlaybackDevice<Device>(name); }
     static V TapData(V count, V state, V result) {
@@ -66,15 +76,14 @@ TEST_F(GroupQte, TheRapidTapValuesReachThePartnersCopyTogether) {
     a.Local().SetQTEBarrageCount(7);
     a.Local().SetQTESyncState(QTESyncState::Play);
     a.Local().SetQTEBarrageResult(QTEResultState::Init);
-    EXPECT_FALSE(a.Local().IsSendQTETapData());
-    ASSERT_TRUE(RunUntil([&] { return b.Partner()->QTEBarrageCount() == 7; }, 60));
-    EXPECT_TRUE(a.Local().IsSendQTETapData());
+    EXPECT_FALSE(a.Local().IsSendQTEBarrageState());
+    ASSERT_TRUE(RunUntil([&] { return b.Partner()->QTEBarrageCount() == 7; }, 120));
+    EXPECT_TRUE(a.Local().IsSendQTEBarrageState());
     EXPECT_EQ(b.Partner()->QTESyncState(), QTESyncState::Play);
     EXPECT_EQ(b.Partner()->QTEBarrageResult(), QTEResultState::Init);
 }
 
 TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
-    const int partner = a.Partner()->ActorId;
     const V i32 = V(std::int32_t{0});
     const struct {
         const char* name;
@@ -86,53 +95,54 @@ TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
         QTEResultState barrageResult;
         QTEState state;
         QTEResultState result;
+        bool undelivered = false;  // no map: the client never hands it over, so nothing is logged
     } cases[] = {
         {"tap data", RealtimeEventCode::QTETapData,
-         TapData(V(std::int32_t{5}), V(std::int32_t{13}), V(std::int32_t{3})), true, 5,
+         TapData(V(std::int32_t{5}), V(std::int16_t{13}), V(std::uint8_t{3})), true, 5,
          QTESyncState::NetworkErrorFail, QTEResultState::Failed, QTEState::None, QTEResultState::None},
         {"sync state 14", RealtimeEventCode::QTETapData,
-         TapData(V(std::int32_t{5}), V(std::int32_t{14}), V(std::int32_t{2})), false, 0, QTESyncState::None,
+         TapData(V(std::int32_t{5}), V(std::int16_t{14}), V(std::uint8_t{2})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
         {"sync state -1", RealtimeEventCode::QTETapData,
-         TapData(V(std::int32_t{5}), V(std::int32_t{-1}), V(std::int32_t{2})), false, 0, QTESyncState::None,
+         TapData(V(std::int32_t{5}), V(std::int16_t{-1}), V(std::uint8_t{2})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
         {"barrage result 4", RealtimeEventCode::QTETapData,
-         TapData(V(std::int32_t{5}), V(std::int32_t{3}), V(std::int32_t{4})), false, 0, QTESyncState::None,
+         TapData(V(std::int32_t{5}), V(std::int16_t{3}), V(std::uint8_t{4})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
         {"tap count as text", RealtimeEventCode::QTETapData,
-         TapData(V("5"), V(std::int32_t{3}), V(std::int32_t{2})), false, 0, QTESyncState::None,
+         TapData(V("5"), V(std::int16_t{3}), V(std::uint8_t{2})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
         {"tap data no map", RealtimeEventCode::QTETapData, i32, false, 0, QTESyncState::None,
-         QTEResultState::None, QTEState::None, QTEResultState::None},
-        {"QTE state 3", RealtimeEventCode::QTEState, V(std::int32_t{3}), true, 0, QTESyncState::None,
+         QTEResultState::None, QTEState::None, QTEResultState::None, true},
+        {"QTE state 3", RealtimeEventCode::QTEState, One(V(std::uint8_t{3})), true, 0, QTESyncState::None,
          QTEResultState::None, QTEState::End, QTEResultState::None},
-        {"QTE state 4", RealtimeEventCode::QTEState, V(std::int32_t{4}), false, 0, QTESyncState::None,
+        {"QTE state 4", RealtimeEventCode::QTEState, One(V(std::uint8_t{4})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
-        {"QTE result 3", RealtimeEventCode::QTEResult, V(std::int32_t{3}), true, 0, QTESyncState::None,
+        {"QTE result 3", RealtimeEventCode::QTEResult, One(V(std::uint8_t{3})), true, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::Failed},
-        {"QTE result 4", RealtimeEventCode::QTEResult, V(std::int32_t{4}), false, 0, QTESyncState::None,
+        {"QTE result 4", RealtimeEventCode::QTEResult, One(V(std::uint8_t{4})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
-        {"QTE result -1", RealtimeEventCode::QTEResult, V(std::int32_t{-1}), false, 0, QTESyncState::None,
+        {"QTE result -1", RealtimeEventCode::QTEResult, One(V(std::int32_t{-1})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The partner's copy starts afresh for each case.
-        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTETapData,
-                             TapData(V(std::int32_t{0}), V(std::int32_t{0}), V(std::int32_t{0}))});
-        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEState, i32});
-        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEResult, i32});
-        Frames(1);
+        FromPartner(RealtimeEventCode::QTETapData,
+                    TapData(V(std::int32_t{0}), V(std::int16_t{0}), V(std::uint8_t{0})));
+        FromPartner(RealtimeEventCode::QTEState, One(V(std::uint8_t{0})));
+        FromPartner(RealtimeEventCode::QTEResult, One(V(std::uint8_t{0})));
+        Frames(2);
         Log().Clear();
-        a.Session().Deliver({Kind::PlayerEvent, partner, {}, c.code, c.payload});
-        Frames(1);
+        FromPartner(c.code, c.payload);
+        Frames(2);
         const RealtimePlayer& seen = *a.Partner();
         EXPECT_EQ(seen.QTEBarrageCount(), c.count);
         EXPECT_EQ(seen.QTESyncState(), c.sync);
         EXPECT_EQ(seen.QTEBarrageResult(), c.barrageResult);
         EXPECT_EQ(seen.QTEState(), c.state);
         EXPECT_EQ(seen.QTEResult(), c.result);
-        EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
+        EXPECT_EQ(Log().Contains("dropped"), !c.taken && !c.undelivered) << Log().Tail();
     }
 }
 
@@ -149,13 +159,13 @@ TEST_F(GroupQte, ATimingQteSucceedsOnBothDevicesOnlyWhenBothPlayersSucceed) {
         ASSERT_TRUE(b.Playback->StartQTETiming());
         EXPECT_FALSE(a.Playback->StartQTETiming()) << "only from Playing";
         EXPECT_EQ(a.Playback->State(), PlaybackState::QTETiming);
-        Frames(10);
+        Frames(2 * DeliveryFrames);
         ASSERT_TRUE(a.Report(c.a));
-        Frames(20);
+        Frames(2 * DeliveryFrames);
         EXPECT_EQ(a.Heard, Heard{}) << "nothing is reported before the partner's outcome is in";
         EXPECT_EQ(a.Playback->State(), PlaybackState::QTETiming);
         ASSERT_TRUE(b.Report(c.b));
-        ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty() && !b.Heard.empty(); }, 120));
+        ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty() && !b.Heard.empty(); }, 240));
         EXPECT_EQ(a.Heard, Heard{std::string("reported ") + (c.b ? "1" : "0")}) << "the partner's outcome";
         EXPECT_EQ(b.Heard, Heard{std::string("reported ") + (c.a ? "1" : "0")});
         EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
@@ -193,18 +203,17 @@ TEST_F(GroupQte, TheTimingPhaseRefusesOutsideItsStatesAndASoloQteEndsAtOnce) {
 }
 
 TEST_F(GroupQte, APartnersMagicStateIsTakenOnlyInRange) {
-    const int partner = a.Partner()->ActorId;
     const struct {
-        std::int32_t value;
+        std::int16_t value;
         bool taken;
     } cases[] = {{0, true}, {3, true}, {4, true}, {5, false}, {-1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEMagicState, V(std::int32_t{1})});
-        Frames(1);
+        FromPartner(RealtimeEventCode::QTEMagicState, One(V(std::int16_t{1})));
+        Frames(2);
         Log().Clear();
-        a.Session().Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTEMagicState, V(c.value)});
-        Frames(1);
+        FromPartner(RealtimeEventCode::QTEMagicState, One(V(c.value)));
+        Frames(2);
         EXPECT_EQ(static_cast<int>(a.Partner()->QTEMagicState()), c.taken ? c.value : 1);
         EXPECT_EQ(Log().Contains("dropped"), !c.taken) << Log().Tail();
     }
@@ -234,19 +243,19 @@ TEST_F(GroupQte, AMagicQteSucceedsWhenBothSucceedOrWhenPlayedAloneByItsOwnOutcom
         EXPECT_EQ(a.Local().QTEMagicState(), c.solo ? QTEMagicState::None : QTEMagicState::Init);
         if (c.solo) {
             // The partner plays on; nothing of it is awaited.
-            Frames(10);
+            Frames(2 * DeliveryFrames);
             ASSERT_TRUE(a.Report(c.a));
             Frames(2);
             EXPECT_EQ(a.Heard, Heard{"reported none"}) << "no partner outcome is taken";
             EXPECT_EQ(a.Local().QTEResult(), c.a ? QTEResultState::Success : QTEResultState::Failed);
         } else {
             ASSERT_TRUE(b.Playback->StartQTEMagic(false));
-            Frames(10);
+            Frames(2 * DeliveryFrames);
             ASSERT_TRUE(a.Report(c.a));
-            Frames(20);
+            Frames(2 * DeliveryFrames);
             EXPECT_EQ(a.Heard, Heard{}) << "nothing is reported before the partner's outcome is in";
             ASSERT_TRUE(b.Report(c.b));
-            ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty() && !b.Heard.empty(); }, 120));
+            ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty() && !b.Heard.empty(); }, 240));
             EXPECT_EQ(a.Heard, Heard{std::string("reported ") + (c.b ? "1" : "0")});
             EXPECT_EQ(b.Heard, Heard{std::string("reported ") + (c.a ? "1" : "0")});
             EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
@@ -280,23 +289,27 @@ TEST_F(GroupQte, ARapidTapTakesTheHostsResultAndTheGuestEndsOnceItsOwnResultAgre
         Frames(5);
         EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Init) << "until the item plays";
         for (Device* d : {&a, &b}) d->Local().SetQTESyncState(QTESyncState::Play);
-        Frames(5);
+        Frames(DeliveryFrames);
         EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
-        for (auto [d, success] : {std::pair{&a, c.host}, std::pair{&b, c.guest}}) {
-            d->Local().SetQTESyncState(QTESyncState::End);
-            ASSERT_TRUE(d->Report(success));
-        }
-        ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty(); }, 120));
+        // The host ends first, and its result is in on the guest before the guest ends (the
+        // devices share one game's flags here, which each writes from the host's result).
+        a.Local().SetQTESyncState(QTESyncState::End);
+        ASSERT_TRUE(a.Report(c.host));
+        const QTEResultState hostResult = c.host ? QTEResultState::Success : QTEResultState::Failed;
+        ASSERT_TRUE(RunUntil([&] { return b.Partner()->QTEBarrageResult() == hostResult; }, DeliveryFrames));
+        b.Local().SetQTESyncState(QTESyncState::End);
+        ASSERT_TRUE(b.Report(c.guest));
+        ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty(); }, 240));
         EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !c.host), c.host) << "the host decides";
         EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
-        Frames(10);
+        Frames(DeliveryFrames);
         if (c.host != c.guest) {
             EXPECT_EQ(b.Heard, Heard{}) << "the guest waits while its own result differs";
             EXPECT_EQ(b.Playback->QTEBarragePhase_(), QTEBarragePhase::WaitForSyncEnding);
             // The guest's item takes the host's result.
             b.Local().SetQTEBarrageResult(c.host ? QTEResultState::Success : QTEResultState::Failed);
         }
-        ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 60));
+        ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 120));
         EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
         EXPECT_EQ(b.Playback->QTEBarragePhase_(), QTEBarragePhase::End);
         EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !c.host), c.host);
@@ -320,14 +333,15 @@ TEST_F(GroupQte, ARapidTapPublishesAPlayerAwayFromTheRoomAndItsReturn) {
         a.Local().SetQTESyncState(QTESyncState::Play);
         Frames(3);
         ASSERT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
-        const int actor = c.self ? a.Local().ActorId : a.Partner()->ActorId;
-        a.Session().Deliver({Kind::PlayerAway, actor, {}, {}, {}});
+        // The service reports the player away to this device, then back.
+        const int actor = c.self ? a.Local().ActorNumber : a.Partner()->ActorNumber;
+        game::testing::ServiceOf(a.Session()).InjectPlayerLeft(actor, true);
         Frames(3);
         EXPECT_EQ(a.Local().QTESyncState(), c.away);
         EXPECT_EQ(a.Playback->QTEBarragePhase_(), c.waiting);
         Frames(30);
         EXPECT_EQ(a.Playback->QTEBarragePhase_(), c.waiting) << "until the player is back";
-        a.Session().Deliver({Kind::PlayerJoined, actor, {}, {}, {}});
+        game::testing::ServiceOf(a.Session()).InjectPlayerEntered(actor);
         Frames(3);
         EXPECT_EQ(a.Local().QTESyncState(), QTESyncState::SyncData) << "the item starts the error handling";
         EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);

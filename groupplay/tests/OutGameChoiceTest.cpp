@@ -24,6 +24,7 @@
 namespace {
 
 using namespace game;
+using game::testing::DeliveryFrames;
 using Events = std::vector<std::string>;
 
 constexpr std::int32_t Continue = 10;
@@ -38,7 +39,7 @@ const char* NameOf(ChoiceFailureReason reason) {
     return "?";
 }
 
-// One device: its group manager (the send tick) and playback controller, and what its page heard.
+// One device: its group manager (the frame step) and playback controller, and what its page heard.
 struct Device {
     GroupScenarioManager* Group = nullptr;
     GroupScenarioPlaybackController* Playback = nullptr;
@@ -53,8 +54,8 @@ struct Device {
             option,
             [this] {
                 Heard.push_back("agreed " +
-                                std::to_string(Local().Properties.ChoiceMatchCommandId.GetValue()) + "/" +
-                                std::to_string(Partner()->Properties.ChoiceMatchCommandId.GetValue()));
+                                std::to_string(Local().PlayerProperties.ChoiceMatchCommandId.GetValue()) + "/" +
+                                std::to_string(Partner()->PlayerProperties.ChoiceMatchCommandId.GetValue()));
             },
             [this](ChoiceFailureReason reason) { Heard.push_back(NameOf(reason)); });
     }
@@ -68,7 +69,7 @@ protected:
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
         a = MakeDevice("A");
         b = MakeDevice("B");
-        Frames(2);
+        ASSERT_TRUE(JoinQueued());
     }
     Device MakeDevice(const std::string& name) { return MakePlaybackDevice<Device>(name); }
 
@@ -98,21 +99,21 @@ TEST_F(OutGameChoice, SameOptionsAreAgreedOnBothAndDifferentOnesAreNotMatchedOnB
         Seconds(r.partnerLater);
         EXPECT_EQ(a.Heard, Events{}) << "nothing is reported before the partner pressed";
         ASSERT_TRUE(b.Choose(r.optionB));
-        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
         EXPECT_EQ(a.Heard, Events{r.outcome});
         EXPECT_EQ(b.Heard, Events{r.outcome});
-        Frames(3);
+        Frames(DeliveryFrames);
         for (const Device* d : {&a, &b}) {
             EXPECT_EQ(d->Partner()->ChoiceCommandId(), 0) << "the option is withdrawn after every outcome";
-            EXPECT_EQ(d->Partner()->Properties.ChoiceMatchCommandId.GetValue(), r.matchAfter);
-            EXPECT_EQ(d->Local().Properties.ChoiceMatchCommandId.GetValue(), r.matchAfter);
+            EXPECT_EQ(d->Partner()->PlayerProperties.ChoiceMatchCommandId.GetValue(), r.matchAfter);
+            EXPECT_EQ(d->Local().PlayerProperties.ChoiceMatchCommandId.GetValue(), r.matchAfter);
         }
     }
 }
 
 // The partner never presses. Without a cancel the wait ends after ElapsedMaxOutGame seconds
 // with TimeIsUp; a cancel wins, also when it comes once the limit has passed (here the device's
-// send tick is held, so its option is still going out when the limit passes).
+// frame step is held, so its option is still going out when the limit passes).
 TEST_F(OutGameChoice, ASilentPartnerTimesTheWaitOutAndACancelWinsEvenPastTheLimit) {
     struct Case {
         const char* name;
@@ -141,9 +142,9 @@ TEST_F(OutGameChoice, ASilentPartnerTimesTheWaitOutAndACancelWinsEvenPastTheLimi
             ASSERT_TRUE(a.Playback->RequestCancelChoiceOutGame());
             a.Group->SetEnabled(true);
         }
-        ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 120));
+        ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 240));
         EXPECT_EQ(a.Heard, Events{c.outcome});
-        Frames(3);
+        Frames(DeliveryFrames);
         EXPECT_EQ(b.Partner()->ChoiceCommandId(), 0) << "the withdrawn option reaches the partner";
         EXPECT_EQ(b.Partner()->ChoiceJudgeResult(), ChoiceJudgeResult::NotMatch);
         EXPECT_EQ(b.Heard, Events{}) << "the partner never entered the choice";
@@ -153,9 +154,10 @@ TEST_F(OutGameChoice, ASilentPartnerTimesTheWaitOutAndACancelWinsEvenPastTheLimi
 
 TEST_F(OutGameChoice, APartnerAwayFreezesTheWaitAndItsClock) {
     ASSERT_TRUE(a.Choose(Continue));
-    ASSERT_TRUE(RunUntil([&] { return b.Partner()->ChoiceCommandId() == Continue; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return b.Partner()->ChoiceCommandId() == Continue; }, 120));
     const float before = a.Playback->ElapsedTotal();
-    b.Session().Disconnect();
+    b.Session().Client()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return !a.Partner()->IsActive(); }, 5));
     Seconds(GroupScenarioPlaybackController::ElapsedMaxOutGame * 2);
     EXPECT_EQ(a.Heard, Events{}) << "no time-up while the partner is away";
     EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncSelect);
@@ -171,7 +173,7 @@ TEST_F(OutGameChoice, OnlyPlayingTakesAnOutOfStoryChoiceAndItKeepsTheStorysChoic
     EXPECT_FALSE(a.Playback->IsChoiceOutGame());
     ASSERT_TRUE(a.Playback->AbortSelectChoice(7));
     ASSERT_TRUE(b.Playback->StartSelectChoices(7, ChoiceAnswerType::Group));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
 
     ASSERT_TRUE(a.Playback->StartQTETiming());
     EXPECT_FALSE(a.Choose(Continue)) << "during a QTE";
@@ -190,7 +192,7 @@ TEST_F(OutGameChoice, OnlyPlayingTakesAnOutOfStoryChoiceAndItKeepsTheStorysChoic
     EXPECT_FALSE(a.Playback->SelectChoice(3, "", nullptr, nullptr)) << "no story pick into it";
     EXPECT_FALSE(a.Playback->AbortSelectChoice(a.Playback->ChoiceStartCommandId()));
     ASSERT_TRUE(b.Choose(Continue));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
     EXPECT_EQ(a.Heard, Events{"agreed 10/10"});
     EXPECT_EQ(b.Heard, Events{"agreed 10/10"});
 }
@@ -213,7 +215,7 @@ TEST_F(OutGameChoice, PausedInARunningStoryTheChoiceRunsAndTheStoryGoesOnAfterwa
         EXPECT_EQ(d->Playback->ElapsedMax(), GroupScenarioPlaybackController::ElapsedMaxOutGame);
         ASSERT_TRUE(d->Choose(Skip));
     }
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
     EXPECT_EQ(a.Heard, Events{"agreed 11/11"});
     EXPECT_EQ(b.Heard, Events{"agreed 11/11"});
     for (Device* d : {&a, &b}) {
@@ -224,7 +226,7 @@ TEST_F(OutGameChoice, PausedInARunningStoryTheChoiceRunsAndTheStoryGoesOnAfterwa
     ASSERT_TRUE(a.Playback->StartSelectChoices(30, ChoiceAnswerType::SoloNoSync));
     ASSERT_TRUE(a.Playback->SelectChoice(
         31, "", [&] { a.Heard.push_back("story pick"); }, nullptr));
-    ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Done(); }, 120));
     EXPECT_EQ(a.Heard, (Events{"agreed 11/11", "story pick"}));
 }
 
@@ -233,19 +235,26 @@ class OutGameChoiceModals : public ui_test::OutGameUITest {
 protected:
     void SetUp() override {
         OutGameUITest::SetUp();
-        hub = std::make_shared<LoopbackRoomHub>();
+        service.Install();
         for (auto [device, name] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
             device->Group = &CreateObject(std::string("Group") + name).AddComponent<GroupScenarioManager>();
-            device->Group->SetClient(std::make_unique<RealtimeSession>(hub));
-            device->Group->Client()->JoinRoom("group_1");
+            device->Group->SetClient(std::make_unique<RealtimeSession>());
+            game::testing::ConnectSession(*device->Group->Client(), std::string("nick-") + name);
             device->Playback =
                 &CreateObject(std::string("Playback") + name).AddComponent<GroupScenarioPlaybackController>();
             device->Playback->SetClient(device->Group->Client());
         }
-        Frames(2);
+        ASSERT_TRUE(game::testing::MeetInRoom({a.Group->Client(), b.Group->Client()},
+                                              [this](const std::function<bool()>& pred, int frames) {
+                                                  return RunUntil(pred, frames);
+                                              }));
+    }
+    void TearDown() override {
+        OutGameUITest::TearDown();
+        service.Uninstall();
     }
 
-    std::shared_ptr<LoopbackRoomHub> hub;
+    game::testing::LoopbackService service;
     Device a, b;
 };
 
@@ -258,7 +267,7 @@ TEST_F(OutGameChoiceModals, AFailureWaitsWhileTheWaitingModalIsInactiveUnderAnot
     // The waiting modal on top: the failure is told at once.
     ASSERT_TRUE(a.Choose(Continue));
     ASSERT_TRUE(b.Choose(Skip));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
     EXPECT_EQ(a.Heard, Events{"not matched"});
 
     // A message over it hides it: the failure waits until the message is answered.
@@ -271,12 +280,12 @@ TEST_F(OutGameChoiceModals, AFailureWaitsWhileTheWaitingModalIsInactiveUnderAnot
     ASSERT_TRUE(a.Choose(Continue));
     ASSERT_TRUE(b.Choose(Skip));
     ASSERT_TRUE(
-        RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::Reselect; }, 120));
+        RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::Reselect; }, 240));
     Frames(30);
     EXPECT_EQ(a.Heard, Events{});
     EXPECT_EQ(b.Heard, Events{});
     ASSERT_TRUE(TapObject("ok"));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 120));
     EXPECT_EQ(a.Heard, Events{"not matched"});
     EXPECT_EQ(b.Heard, Events{"not matched"});
 }
@@ -289,9 +298,9 @@ protected:
         GroupDevicesTest::SetUp();
         a = &AddGroupManager("A");
         b = &AddGroupManager("B");
-        Frames(2);
+        ASSERT_TRUE(JoinQueued());
     }
-    RealtimePlayerProperties& PartnerOfB() { return game::testing::PartnerIn(*b->Client())->Properties; }
+    RealtimePlayerProperties& PartnerOfB() { return game::testing::PartnerIn(*b->Client())->PlayerProperties; }
 
     GroupScenarioManager* a = nullptr;
     GroupScenarioManager* b = nullptr;
@@ -299,13 +308,15 @@ protected:
 
 TEST_F(CryptographProperties, WritesReachThePartnerAndTheSenderItself) {
     RealtimePlayer& local = *a->Client()->GetLocalPlayer();
-    local.Properties.CryptographState.SetValue(2);
-    local.Properties.CryptographInputData.SetValue("3141");
-    EXPECT_EQ(local.Properties.CryptographState.GetValue(), 0) << "read: the value the room confirmed";
-    ASSERT_TRUE(RunUntil([&] { return PartnerOfB().CryptographInputData.GetValue() == "3141"; }, 30));
+    local.PlayerProperties.CryptographState.SetValue(2);
+    local.PlayerProperties.CryptographInputData.SetValue("3141");
+    EXPECT_EQ(local.PlayerProperties.CryptographState.GetValue(), 0) << "read: the value the room confirmed";
+    ASSERT_TRUE(RunUntil([&] { return PartnerOfB().CryptographInputData.GetValue() == "3141"; }, 60));
     EXPECT_EQ(PartnerOfB().CryptographState.GetValue(), 2);
-    EXPECT_EQ(local.Properties.CryptographState.GetValue(), 2);
-    EXPECT_EQ(local.Properties.CryptographInputData.GetValue(), "3141");
+    // The sender's own copy comes back in the same message, read at its own next dispatch.
+    ASSERT_TRUE(RunUntil([&] { return local.PlayerProperties.CryptographInputData.GetValue() == "3141"; }, 5));
+    EXPECT_EQ(local.PlayerProperties.CryptographState.GetValue(), 2);
+    EXPECT_EQ(local.PlayerProperties.CryptographInputData.GetValue(), "3141");
 }
 
 // What the wire may carry under "cs" and "cid": a value out of range or of another type is
@@ -322,10 +333,10 @@ TEST_F(CryptographProperties, ValuesOutOfRangeOrOfAnotherTypeAreDroppedAndLogged
     for (std::size_t i = 0; i < RealtimePlayerProperties::CryptographInputDataMax; ++i) wide += "\xc3\xa9";
     const Case cases[] = {
         {"first event", "cs", platform::Value(std::int32_t{1}), true},
-        {"last event", "cs", platform::Value(std::int32_t{RealtimePlayerProperties::CryptographStateLast}),
+        {"last event", "cs", platform::Value(std::int32_t{static_cast<std::int32_t>(CryptographEvent::Debug)}),
          true},
         {"past the last event", "cs",
-         platform::Value(std::int32_t{RealtimePlayerProperties::CryptographStateLast + 1}), false},
+         platform::Value(std::int32_t{static_cast<std::int32_t>(CryptographEvent::Debug) + 1}), false},
         {"negative event", "cs", platform::Value(std::int32_t{-1}), false},
         {"event beyond 32 bits", "cs", platform::Value(std::int64_t{1} << 33), false},
         {"event as text", "cs", platform::Value("3"), false},
@@ -338,16 +349,29 @@ TEST_F(CryptographProperties, ValuesOutOfRangeOrOfAnotherTypeAreDroppedAndLogged
         {"code as a number", "cid", platform::Value(std::int32_t{42}), false},
         {"empty code", "cid", platform::Value(""), true},
     };
-    RealtimeSession& sender = *a->Client();
+    // Written by A's own service client on its player, as a faulty peer could.
+    game::testing::ScriptedServiceClient& sender = game::testing::ServiceOf(*a->Client());
+    const int actor = a->Client()->GetLocalPlayer()->ActorNumber;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RealtimePlayerProperties& seen = PartnerOfB();
-        const int stateBefore = seen.CryptographState.GetValue();
-        const std::string inputBefore = seen.CryptographInputData.GetValue();
+        const int stateBefore = PartnerOfB().CryptographState.GetValue();
+        const std::string inputBefore = PartnerOfB().CryptographInputData.GetValue();
         Log().Clear();
-        hub->SendPlayerProperty("group_1", sender, c.key, c.value);
-        Frames(2);
+        platform::Value changes = platform::Value::Map();
+        changes.Set(c.key, c.value);
+        ASSERT_TRUE(sender.SetPlayerCustomProperties(actor, changes));
         const bool isState = std::string(c.key) == "cs";
+        // Each taken value differs from the one before it.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const RealtimePlayerProperties& now = PartnerOfB();
+                if (!c.taken) return Log().Contains("property \"" + std::string(c.key) + "\"");
+                return isState ? now.CryptographState.GetValue() == *c.value.GetInteger()
+                               : now.CryptographInputData.GetValue() == *c.value.GetString();
+            },
+            DeliveryFrames));
+        Frames(2);
+        const RealtimePlayerProperties& seen = PartnerOfB();
         if (c.taken && isState) {
             EXPECT_EQ(seen.CryptographState.GetValue(), *c.value.GetInteger());
         } else if (c.taken) {

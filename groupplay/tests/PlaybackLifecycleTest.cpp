@@ -1,5 +1,5 @@
 // The start of a group chapter on two devices in one process: each has its own realtime session
-// in one room of the loopback hub, its own group manager (the send tick), playback controller and
+// in one room of the in-process room service, its own group manager (the frame step), playback controller and
 // episode save. Neither plays before both have loaded; then both play, and the device that was
 // further on resumes from the partner's last synchronisation point.
 #include <gtest/gtest.h>
@@ -65,12 +65,13 @@ TEST_P(PlaybackLifecycleResume, NeitherPlaysBeforeBothLoadedThenBothPlayFromTheC
     const ResumeCase& c = GetParam();
     Device a = MakeDevice("A", c.a);
     Device b = MakeDevice("B", c.b);
+    ASSERT_TRUE(JoinQueued());
     a.Playback->Initialize(true);
     b.Playback->Initialize(true);
     ASSERT_TRUE(RunUntil([&] { return a.Playback->State() == PlaybackState::Loading; }, 10));
     Seconds(3);  // the progress is published meanwhile
-    EXPECT_EQ(a.Partner()->Properties.LatestSyncPoint.GetValue(), c.b.syncCommandId);
-    EXPECT_EQ(b.Partner()->Properties.CommandId.GetValue(), c.a.commandId);
+    EXPECT_EQ(a.Partner()->PlayerProperties.LatestSyncPoint.GetValue(), c.b.syncCommandId);
+    EXPECT_EQ(b.Partner()->PlayerProperties.CommandId.GetValue(), c.a.commandId);
     EXPECT_EQ(a.Playback->State(), PlaybackState::Loading) << "loading lasts until it is said to end";
 
     a.Playback->EndLoading();
@@ -85,7 +86,7 @@ TEST_P(PlaybackLifecycleResume, NeitherPlaysBeforeBothLoadedThenBothPlayFromTheC
     ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 60));
     EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
     EXPECT_EQ(b.Playback->State(), PlaybackState::Playing);
-    Frames(5);
+    Frames(game::testing::DeliveryFrames);
     EXPECT_EQ(a.Partner()->State(), PlayerPlayState::Playing);
     EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing);
     EXPECT_EQ(a.Save->CommandId, c.aAfter.commandId);
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Start, PlaybackLifecycleResume, ::testing::ValuesIn(kRe
 TEST_F(PlaybackLifecycle, APartnerWhoComesLateStillMeetsTheReadyDeviceAndInitializeStartsOver) {
     Device a = MakeDevice("A", {5, 5});
     Device b = MakeDevice("B", {5, 5}, false);
+    ASSERT_TRUE(JoinQueued());
     a.Playback->Initialize(true);
     b.Playback->Initialize(true);
     a.Playback->EndLoading();
@@ -110,7 +112,7 @@ TEST_F(PlaybackLifecycle, APartnerWhoComesLateStillMeetsTheReadyDeviceAndInitial
     EXPECT_EQ(a.Playback->State(), PlaybackState::Loading) << "the Ready news waits for the partner";
     EXPECT_EQ(b.Playback->State(), PlaybackState::Setup) << "no room yet";
 
-    b.Group->Client()->JoinRoom("group_1");
+    ASSERT_TRUE(b.Group->Client()->JoinRoom(game::testing::TestRoomName));
     ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
 
     // A new chapter starts the lifecycle again: not playable until loaded once more.
@@ -125,6 +127,7 @@ TEST_F(PlaybackLifecycle, APartnerWhoComesLateStillMeetsTheReadyDeviceAndInitial
 
 TEST_F(PlaybackLifecycle, OutsideTheStorySetupLeadsStraightToPlayingAndGroupPlayStartsInAutoMode) {
     Device a = MakeDevice("A", {1, 0});
+    ASSERT_TRUE(JoinQueued());
     Game().GroupScenarioPlaybackController = a.Playback;
     a.Group->IsEnabledAutoMode = false;
     a.Playback->Initialize(false);
@@ -142,12 +145,13 @@ TEST_F(PlaybackLifecycle, TheRunnersCommandIsPublishedAndItsEndIsAnnouncedOnlyAf
     Game().LoadedSaveData->CommandId = 9;
     Game().LoadedSaveData->SyncCommandId = 4;
     Device b = MakeDevice("B", {9, 4});
+    ASSERT_TRUE(JoinQueued());
     for (Device* d : {&a, &b}) {
         d->Playback->Initialize(true);
         d->Playback->EndLoading();
     }
     ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
-    EXPECT_EQ(b.Partner()->Properties.CommandId.GetValue(), 9) << "the saved command before a runner exists";
+    EXPECT_EQ(b.Partner()->PlayerProperties.CommandId.GetValue(), 9) << "the saved command before a runner exists";
     Seconds(2);
     EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing) << "no runner yet is no end of the script";
 
@@ -155,11 +159,11 @@ TEST_F(PlaybackLifecycle, TheRunnersCommandIsPublishedAndItsEndIsAnnouncedOnlyAf
     runner.SetCommandId(17);
     Game().activeThread = &runner;
     Seconds(2);
-    EXPECT_EQ(b.Partner()->Properties.CommandId.GetValue(), 17);
+    EXPECT_EQ(b.Partner()->PlayerProperties.CommandId.GetValue(), 17);
     EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing);
 
     Game().activeThread.Reset();
-    Frames(5);
+    Frames(game::testing::DeliveryFrames);
     EXPECT_EQ(b.Partner()->State(), PlayerPlayState::End);
     EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
 }

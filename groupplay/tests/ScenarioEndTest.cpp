@@ -1,5 +1,5 @@
 // The checkpoints of a group chapter's end on two devices in one process: each device has its own
-// realtime session in one room of the loopback hub, group manager (the send tick), playback
+// realtime session in one room of the in-process room service, group manager (the frame step), playback
 // controller and save. A checkpoint completes on both only once both have reached it; the
 // next-chapter choice has a time limit; a partner who leaves fails the wait.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ protected:
         Game().IsSolo = false;
         a = MakeDevice("A");
         b = MakeDevice("B");
-        ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
+        ASSERT_TRUE(MeetAndPlay(a, b));
     }
     Device MakeDevice(const std::string& name) {
         Device d;
@@ -59,9 +59,16 @@ protected:
         d.Playback = &AddPlayback(name, *d.Group);
         d.Save = std::make_shared<UserSaveData>();
         d.Playback->SetSaveData(d.Save);
-        d.Playback->Initialize(true);
-        d.Playback->EndLoading();
         return d;
+    }
+    // The two in a room of their own, loaded and playing.
+    bool MeetAndPlay(Device& first, Device& second, const std::string& room = game::testing::TestRoomName) {
+        if (!JoinQueued(room)) return false;
+        for (Device* d : {&first, &second}) {
+            d->Playback->Initialize(true);
+            d->Playback->EndLoading();
+        }
+        return RunUntil([&] { return first.Playback->IsPlayable() && second.Playback->IsPlayable(); }, 300);
     }
 
     Device a, b;
@@ -91,7 +98,7 @@ TEST_F(ScenarioEnd, EachCheckpointCompletesOnBothOnlyOnceBothReachedItAndTheBits
         EXPECT_EQ(b.Playback->State(), PlaybackState::Playing) << "the partner is not drawn in";
 
         ASSERT_TRUE(b.Begin(c.start));
-        ASSERT_TRUE(RunUntil([&] { return a.Result && b.Result; }, 60));
+        ASSERT_TRUE(RunUntil([&] { return a.Result && b.Result; }, 120));
         EXPECT_EQ(a.Result, std::optional<bool>(true));
         EXPECT_EQ(b.Result, std::optional<bool>(true));
         EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
@@ -111,7 +118,7 @@ TEST_F(ScenarioEnd, ACheckpointStartedWhileAnotherWaitsIsRefusedAndKeepsTheFirst
     EXPECT_FALSE(a.Playback->StartSyncScenarioEndSaved([&](bool) { secondCalled = true; }));
     EXPECT_EQ(a.Playback->ScenarioEndPhase_(), ScenarioEndPhase::SyncingState);
     ASSERT_TRUE(b.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEnd));
-    ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 120));
     EXPECT_EQ(a.Result, std::optional<bool>(true)) << "the first checkpoint's callback ran";
     EXPECT_FALSE(secondCalled);
     EXPECT_EQ(a.EndBits(), Bit(GameEndState::Ready)) << "the refused checkpoint published nothing";
@@ -119,12 +126,12 @@ TEST_F(ScenarioEnd, ACheckpointStartedWhileAnotherWaitsIsRefusedAndKeepsTheFirst
 
 TEST_F(ScenarioEnd, ThePartnersNextChapterChoiceMadeFirstCompletesRightAfterTheLocalOne) {
     ASSERT_TRUE(b.Begin(&GroupScenarioPlaybackController::StartSyncNextScenarioChoice));
-    ASSERT_TRUE(RunUntil([&] { return a.Partner()->HasGameEndState(GameEndState::SelectedScenario); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Partner()->HasGameEndState(GameEndState::SelectedScenario); }, 120));
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncNextScenarioChoice));
     // Publish, see both bits, complete: three steps with no wait for the partner.
     Frames(3);
     EXPECT_EQ(a.Result, std::optional<bool>(true));
-    ASSERT_TRUE(RunUntil([&] { return b.Result.has_value(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return b.Result.has_value(); }, 120));
     EXPECT_EQ(b.Result, std::optional<bool>(true));
 }
 
@@ -134,7 +141,7 @@ TEST_F(ScenarioEnd, ANextChapterChoiceTheTimeLimitEndsLosesOnlyItsOwnBit) {
                         &GroupScenarioPlaybackController::StartSyncScenarioEndSendClearAPI}) {
         ASSERT_TRUE(a.Begin(start));
         ASSERT_TRUE(b.Begin(start));
-        ASSERT_TRUE(RunUntil([&] { return a.Result && b.Result; }, 60));
+        ASSERT_TRUE(RunUntil([&] { return a.Result && b.Result; }, 120));
     }
     const std::int32_t before = a.EndBits();
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncNextScenarioChoice));
@@ -146,7 +153,7 @@ TEST_F(ScenarioEnd, ANextChapterChoiceTheTimeLimitEndsLosesOnlyItsOwnBit) {
     EXPECT_GT(a.Playback->ElapsedTotal(), GroupScenarioPlaybackController::NextScenarioChoiceLimit);
     EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
     EXPECT_EQ(a.EndBits(), before) << "Ready, Saved and SendClearAPI stay";
-    Frames(5);
+    Frames(game::testing::DeliveryFrames);
     EXPECT_EQ(b.Partner()->GameEndState(), before) << "the withdrawal reached the partner";
 
     // The partner choosing late now waits for a new choice of this device.
@@ -155,25 +162,25 @@ TEST_F(ScenarioEnd, ANextChapterChoiceTheTimeLimitEndsLosesOnlyItsOwnBit) {
     EXPECT_FALSE(b.Result);
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncNextScenarioChoice));
     EXPECT_EQ(a.Playback->ElapsedTotal(), 0.0f) << "a new choice starts its clock again";
-    ASSERT_TRUE(RunUntil([&] { return a.Result && b.Result; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Result && b.Result; }, 120));
     EXPECT_EQ(a.Result, std::optional<bool>(true));
     EXPECT_EQ(b.Result, std::optional<bool>(true));
 }
 
 TEST_F(ScenarioEnd, AnAwayPartnerHoldsTheCheckpointUntilItIsBack) {
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEnd));
-    Frames(3);
-    // The service reports the partner away, then back, as it does for a dropped connection.
-    const int partner = a.Partner()->ActorId;
-    using Kind = RealtimeSession::Delivery::Kind;
-    a.Group->Client()->Deliver({Kind::PlayerAway, partner, {}, {}, {}});
-    Frames(2);
+    ASSERT_TRUE(RunUntil([&] { return b.Partner()->HasGameEndState(GameEndState::Ready); }, 120));
+    // The service reports the partner away to this device only, then back, as it does for a
+    // connection that drops on one side.
+    const int partner = a.Partner()->ActorNumber;
+    game::testing::ServiceOf(*a.Group->Client()).InjectPlayerLeft(partner, true);
+    ASSERT_TRUE(RunUntil([&] { return !a.Partner()->IsActive(); }, 10));
     ASSERT_TRUE(b.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEnd));
-    ASSERT_TRUE(RunUntil([&] { return b.Result.has_value(); }, 60)) << "the partner still sees this device";
+    ASSERT_TRUE(RunUntil([&] { return b.Result.has_value(); }, 120)) << "the partner still sees this device";
     Seconds(5);
     EXPECT_FALSE(a.Result) << "the wait stands still while the partner is away";
     EXPECT_EQ(a.Playback->State(), PlaybackState::ScenarioEnd);
-    a.Group->Client()->Deliver({Kind::PlayerJoined, partner, "matching-B", {}, {}});
+    game::testing::ServiceOf(*a.Group->Client()).InjectPlayerEntered(partner);
     ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 10));
     EXPECT_EQ(a.Result, std::optional<bool>(true)) << "the bit that came meanwhile counts";
 }
@@ -192,8 +199,7 @@ protected:
 TEST_F(ScenarioEndLongAbsence, APartnerAwayForTheWholeAbsenceWaitFailsTheCheckpoint) {
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
     Frames(3);
-    a.Group->Client()->Deliver(
-        {RealtimeSession::Delivery::Kind::PlayerAway, a.Partner()->ActorId, {}, {}, {}});
+    game::testing::ServiceOf(*a.Group->Client()).InjectPlayerLeft(a.Partner()->ActorNumber, true);
     Seconds(GroupScenarioPlaybackController::PartnerAbsenceWaitTime - 5);
     EXPECT_FALSE(a.Result) << "still waiting for the partner";
     Seconds(10);
@@ -207,21 +213,20 @@ TEST_F(ScenarioEnd, APartnerWhoLeftOrALostConnectionFailsTheCheckpoint) {
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
     Frames(3);
     ASSERT_TRUE(b.Group->Client()->LeaveRoom());
-    ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 120));
     EXPECT_EQ(a.Result, std::optional<bool>(false));
     EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
     EXPECT_TRUE(Log().Contains("the partner left the room"));
     EXPECT_EQ(b.Playback->State(), PlaybackState::Playing) << "the one who left was not waiting";
 
     // This device's connection is lost while it waits.
-    hub = std::make_shared<LoopbackRoomHub>();
     Device c = MakeDevice("C");
     Device d = MakeDevice("D");
-    ASSERT_TRUE(RunUntil([&] { return c.Playback->IsPlayable() && d.Playback->IsPlayable(); }, 300));
+    ASSERT_TRUE(MeetAndPlay(c, d, "group_2"));
     ASSERT_TRUE(c.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSendClearAPI));
     Frames(3);
-    c.Group->Client()->Disconnect();
-    ASSERT_TRUE(RunUntil([&] { return c.Result.has_value(); }, 60));
+    hub->Disconnect(game::testing::LoopbackOf(*c.Group->Client()), platform::realtime::DisconnectCause::ConnectionLost);
+    ASSERT_TRUE(RunUntil([&] { return c.Result.has_value(); }, 120));
     EXPECT_EQ(c.Result, std::optional<bool>(false));
     EXPECT_TRUE(Log().Contains("no room joined"));
     Frames(10);

@@ -1,7 +1,7 @@
 // Two group-play devices in one process on top of a story-page stage: this device's group
 // manager (the one the game finds) and playback controller, and a partner device with its own
-// realtime session in the same loopback room, group manager (its send tick), playback controller
-// and choice pages under "PartnerScreen". The runner starts this device's shared choice; tests
+// realtime session in the same room of the in-process service (groupplay/testing/GroupDevices.h),
+// group manager (its frame step), playback controller and choice pages under "PartnerScreen". The runner starts this device's shared choice; tests
 // take the runner's part towards the partner's controller, or drive a partner runner on
 // PartnerPages.
 #pragma once
@@ -21,6 +21,7 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/ItemSearch.h"
 #include "platform/drive/InputDriver.h"
@@ -124,18 +125,19 @@ protected:
     void SetUp() override {
         Stage::SetUp();
         this->Game().IsSolo = false;
-        hub = std::make_shared<LoopbackRoomHub>();
+        service.Install();
+        hub = service.hub;
         // This device first: the room's master client and the group manager the game finds.
         group = &this->CreateObject("GroupScenarioManager").template AddComponent<GroupScenarioManager>();
-        group->SetClient(std::make_unique<RealtimeSession>(hub));
-        group->Client()->JoinRoom("group_1");
+        group->SetClient(std::make_unique<RealtimeSession>());
+        ConnectSession(*group->Client(), SelfNickName);
         ASSERT_EQ(GroupScenarioManager::Instance(), group);
         playback = &this->CreateObject("Playback").template AddComponent<GroupScenarioPlaybackController>();
         this->Game().GroupScenarioPlaybackController = playback;
 
         partnerGroup = &this->CreateObject("PartnerGroup").template AddComponent<GroupScenarioManager>();
-        partnerGroup->SetClient(std::make_unique<RealtimeSession>(hub));
-        partnerGroup->Client()->JoinRoom("group_1");
+        partnerGroup->SetClient(std::make_unique<RealtimeSession>());
+        ConnectSession(*partnerGroup->Client(), PartnerNickName);
         partnerPlayback =
             &this->CreateObject("PartnerPlayback").template AddComponent<GroupScenarioPlaybackController>();
         partnerPlayback->SetClient(partnerGroup->Client());
@@ -149,7 +151,34 @@ protected:
             groupEvents.push_back((begin ? "begin " : "end ") + type);
             done(true);
         };
-        this->Frames(2);
+        ASSERT_TRUE(MeetInRoom({group->Client(), partnerGroup->Client()},
+                               [this](const std::function<bool()>& pred, int frames) {
+                                   return this->RunUntil(pred, frames);
+                               }))
+            << "both devices in the room";
+    }
+    void TearDown() override {
+        Stage::TearDown();
+        hub.reset();
+        service.Uninstall();
+    }
+
+    static constexpr const char* SelfNickName = "nick-self";
+    static constexpr const char* PartnerNickName = "nick-partner";
+
+    // This device's group manager on a fresh session under its nickname, back in the room with
+    // the partner; fails the test when it is not within JoinFrames.
+    bool ReconnectThisDevice() {
+        group->SetClient(std::make_unique<RealtimeSession>());
+        RealtimeSession& session = *group->Client();
+        ConnectSession(session, SelfNickName);
+        const bool met =
+            this->RunUntil([&] { return session.State() == RealtimeClientState::ConnectedMasterServer; },
+                           JoinFrames) &&
+            session.JoinRoom(TestRoomName) &&
+            this->RunUntil([&] { return session.IsRoomFull() && partnerGroup->Client()->IsRoomFull(); }, JoinFrames);
+        EXPECT_TRUE(met) << "this device back in the room";
+        return met;
     }
 
     // The runner's part at a choice: start the shared choice; the partner's pick goes to the
@@ -214,11 +243,7 @@ protected:
     static platform::scene::GameObject* Child(ChoiceSelectPageWindow* page, const std::string& name) {
         return page ? FindDescendant(page->GetTransform(), name) : nullptr;
     }
-    const RealtimePlayer* PartnerSeenBy(GroupScenarioManager* device) const {
-        for (const auto& [actor, player] : device->Client()->Room()->Players)
-            if (!player.IsLocal) return &player;
-        return nullptr;
-    }
+    RealtimePlayer* PartnerSeenBy(GroupScenarioManager* device) const { return PartnerIn(*device->Client()); }
     // A tap through the input path on this very object (the partner's page has the same names).
     bool Tap(platform::scene::GameObject* object) {
         if (!object) return false;
@@ -228,7 +253,8 @@ protected:
         return static_cast<bool>(tapped);
     }
 
-    std::shared_ptr<LoopbackRoomHub> hub;
+    LoopbackService service;
+    std::shared_ptr<platform::realtime::LoopbackHub> hub;
     GroupScenarioManager* group = nullptr;
     GroupScenarioPlaybackController* playback = nullptr;
     GroupScenarioManager* partnerGroup = nullptr;

@@ -59,7 +59,8 @@ TEST_F(ChoiceGroupPremium, TheAgreedPremiumOptionIsBoughtOnceThenBothDevicesGoOn
         ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
         ASSERT_TRUE(partner->SelectOption(c.partnerPick));
         ASSERT_TRUE(Pump([&] { return runner->CommandId() == c.body && Waiting(); }));
-        EXPECT_EQ(partnerChoice.JumpedTo, c.partnerPick + 1);
+        // The partner goes on once the room has brought it this device's word.
+        EXPECT_TRUE(RunUntil([&] { return partnerChoice.JumpedTo == c.partnerPick + 1; }, 120));
         Settle();
         EXPECT_FALSE(UiQuery::IsActive("ModalWaitingForSync")) << "the waiting modal closed";
         EXPECT_EQ(Calls("080002").size() - before, static_cast<std::size_t>(c.bought));
@@ -85,7 +86,7 @@ TEST_F(ChoiceGroupPremium, AGameOverAfterALostConnectionLeavesNoWaitingModalBehi
     ASSERT_NE(option, nullptr);
     ASSERT_TRUE(Tap(FindDescendant(option->GetTransform(), "ChoiceBtn")));
     EXPECT_TRUE(UiQuery::IsActive("ModalWaitingForSync")) << "waiting for the partner";
-    group->Client()->Disconnect();
+    group->Client()->Client()->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return host.ChoicePage() == nullptr; }, 300));
     Frames(30);
     EXPECT_EQ(Game().GetScenarioFlag("SYS_GAME_OVER", false), true);
@@ -118,7 +119,7 @@ TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainUntilItGoesThrough) 
         [](standin::StandinHandlers& h) { h.State().UserStatus.Set("ruby", platform::Value(50)); });
     ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
     EXPECT_EQ(ServerOwned(1), 1) << "bought once";
-    EXPECT_EQ(partnerChoice.JumpedTo, 5);
+    EXPECT_TRUE(RunUntil([&] { return partnerChoice.JumpedTo == 5; }, 120));
 }
 
 TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainLaterAndLaterThenThePlayerIsAsked) {
@@ -174,5 +175,5 @@ TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainLaterAndLaterThenThe
     ASSERT_TRUE(Pump([&] { return runner->CommandId() == 5 && Waiting(); }));
     EXPECT_EQ(purchases(), tries + 1);
     EXPECT_EQ(ServerOwned(1), 1);
-    EXPECT_EQ(partnerChoice.JumpedTo, 5);
+    EXPECT_TRUE(RunUntil([&] { return partnerChoice.JumpedTo == 5; }, 120)) << "the viewer follows";
 }

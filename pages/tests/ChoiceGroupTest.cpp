@@ -87,7 +87,7 @@ TEST_F(ChoiceGroup, AGroupPickReachesThePartnerAndBothGoOnOnceThePartnerPicksToo
     Seconds(0.7);
 
     ASSERT_TRUE(Tap(Option(page, 2)));
-    ASSERT_TRUE(RunUntil([&] { return PartnerSeenBy(partnerGroup)->ChoiceCommandId() == OptionId(2); }, 60))
+    ASSERT_TRUE(RunUntil([&] { return PartnerSeenBy(partnerGroup)->ChoiceCommandId() == OptionId(2); }, 120))
         << "the pick reaches the partner through the room";
     Frames(20);
     EXPECT_EQ(runner->CommandId(), 1) << "this device waits for the partner's pick";
@@ -194,7 +194,7 @@ TEST_F(ChoiceGroup, ATimedOutGroupChoiceEndsInGameOverAlsoWhenTheRoomConnectionI
         partnerPlayback->SetOnAbortSelectChoice([&] { partnerHeard.push_back("abort"); });
         Seconds(0.7);
         ASSERT_TRUE(Tap(Option(page, 1))) << "picked; the partner never does";
-        if (c.lost) group->Client()->Disconnect();
+        if (c.lost) group->Client()->Client()->Disconnect();
         Seconds(1.5);
         EXPECT_TRUE(UiQuery::IsActive("CryptoTimeIsUpItem"));
         EXPECT_FALSE(Option(page, 2)->ActiveSelf()) << "every option is off";
@@ -269,9 +269,11 @@ TEST_F(ChoiceGroup, ATapWhileTheClientIsOutOfItsRoomIsIgnored) {
         StartSharedChoice(*playback, page, ChoiceAnswerType::Group);
         Seconds(0.7);
         if (c.drop)
-            group->Client()->Disconnect();
+            hub->Disconnect(game::testing::LoopbackOf(*group->Client()),
+                            platform::realtime::DisconnectCause::ConnectionLost);
         else
-            group->Client()->LeaveRoom();
+            ASSERT_TRUE(group->Client()->LeaveRoom());
+        ASSERT_TRUE(RunUntil([&] { return group->Client()->State() != RealtimeClientState::JoinedRoom; }, 10));
         ASSERT_TRUE(Tap(Option(page, 1)));
         Frames(10);
         EXPECT_TRUE(Option(page, 2)->GetComponent<platform::ui::Button>()->IsInteractable())
@@ -279,8 +281,7 @@ TEST_F(ChoiceGroup, ATapWhileTheClientIsOutOfItsRoomIsIgnored) {
         page->Hide();
         Frames(2);
         // A fresh connection and controller for the next case.
-        group->SetClient(std::make_unique<RealtimeSession>(hub));
-        group->Client()->JoinRoom("group_1");
+        ASSERT_TRUE(ReconnectThisDevice());
         playback = &CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
         Game().GroupScenarioPlaybackController = playback;
     }

@@ -65,7 +65,7 @@ protected:
     // A device's own confirmed "cs".
     static CryptographEvent Shows(GroupScenarioManager* device) {
         return static_cast<CryptographEvent>(
-            device->Client()->GetLocalPlayer()->Properties.CryptographState.GetValue());
+            device->Client()->GetLocalPlayer()->PlayerProperties.CryptographState.GetValue());
     }
     // The page's descendant of that name.
     static platform::scene::GameObject* Part(CryptographPageWindow* page, const std::string& name) {
@@ -99,7 +99,7 @@ TEST_F(CryptographGroup, OpenAndInputGoInLockstep) {
         [&] {
             return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input;
         },
-        120));
+        240));
     EXPECT_TRUE(here->EventQueue().empty());
     EXPECT_TRUE(there->EventQueue().empty());
     EXPECT_FALSE(Part(here.Get(), "ImagePartner")->ActiveSelf()) << "this player types";
@@ -119,13 +119,13 @@ TEST_F(CryptographGroup, ThePartnerTakesTheAnswerOverAndBothCloseOnlyWhenBothSho
         [&] {
             return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input;
         },
-        120));
+        240));
     // The partner's device stops while the answer goes out.
     partnerScreen->SetActive(false);
     TurnTo42(here.Get());
     ASSERT_TRUE(Tap(Part(here.Get(), "BtnOk")));
-    ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Correct; }, 60));
-    EXPECT_EQ(group->Client()->GetLocalPlayer()->Properties.CryptographInputData.GetValue(), "42");
+    ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Correct; }, 120));
+    EXPECT_EQ(group->Client()->GetLocalPlayer()->PlayerProperties.CryptographInputData.GetValue(), "42");
     Frames(60);
     EXPECT_TRUE(Open(here)) << "Close waits for the partner's Close";
     EXPECT_EQ(Shows(group), CryptographEvent::Correct);
@@ -152,14 +152,14 @@ TEST_F(CryptographGroup, TheInputPersonsCountdownEndsThePuzzleOnBoth) {
         [&] {
             return Shows(group) == CryptographEvent::Input && Shows(partnerGroup) == CryptographEvent::Input;
         },
-        120));
+        240));
     // The partner's own time-up does nothing: the input person's outcome decides.
     there->OnTimeIsUp();
     Frames(5);
     EXPECT_EQ(there->Result().Result, CryptographResultType::NONE);
     EXPECT_FALSE(there->IsDispTimeIsUp());
     ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::TimeIsUp; }, 240));
-    ASSERT_TRUE(RunUntil([&] { return there->Result().Result == CryptographResultType::TIME_IS_UP; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return there->Result().Result == CryptographResultType::TIME_IS_UP; }, 120));
     Frames(2);
     EXPECT_TRUE(Part(here.Get(), "CryptoTimeIsUpItem")->ActiveSelf());
     EXPECT_TRUE(Part(there.Get(), "CryptoTimeIsUpItem")->ActiveSelf()) << "both show the notice";
@@ -181,7 +181,7 @@ TEST_F(CryptographGroup, APenaltyOnTheInputPersonsDeviceEndsThePuzzleOnBothWithI
     const platform::Ref<CryptographPageWindow> there(OpenPartner(Puzzle(false, 30)));
     ASSERT_TRUE(there);
     ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::EventPenalty; }, 120));
-    ASSERT_TRUE(RunUntil([&] { return there->Result().Result == CryptographResultType::TIME_IS_UP; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return there->Result().Result == CryptographResultType::TIME_IS_UP; }, 120));
     Frames(2);
     EXPECT_TRUE(Part(there.Get(), "CryptoTimeIsUpItem")->ActiveSelf());
     EXPECT_EQ(UiQuery::TextOf(*Part(there.Get(), "TextTimeIsUp")),
@@ -207,24 +207,24 @@ TEST_F(CryptographGroup, APartnersEntryLongerThanTheCodeIsNotTaken) {
         ASSERT_TRUE(here);
         RealtimePlayer* typist = partnerGroup->Client()->GetLocalPlayer();
         auto publish = [&](CryptographEvent e, const std::string& cid) {
-            typist->Properties.CryptographInputData.SetValue(cid);
-            typist->Properties.CryptographState.SetValue(static_cast<int>(e));
+            typist->PlayerProperties.CryptographInputData.SetValue(cid);
+            typist->PlayerProperties.CryptographState.SetValue(static_cast<int>(e));
             return RunUntil(
-                [&] { return typist->Properties.CryptographState.GetValue() == static_cast<int>(e); }, 60);
+                [&] { return typist->PlayerProperties.CryptographState.GetValue() == static_cast<int>(e); }, 120);
         };
         ASSERT_TRUE(publish(CryptographEvent::Open, ""));
         ASSERT_TRUE(publish(CryptographEvent::Input, ""));
-        ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Input; }, 60));
+        ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Input; }, 120));
         ASSERT_TRUE(publish(CryptographEvent::Correct, c.cid));
-        ASSERT_TRUE(RunUntil([&] { return here->IsResultReceived(); }, 60));
+        ASSERT_TRUE(RunUntil([&] { return here->IsResultReceived(); }, 120));
         EXPECT_EQ(here->Result().Result, CryptographResultType::CORRECT) << "the outcome is taken";
         EXPECT_EQ(here->Result().InputData, c.taken);
-        ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Close; }, 60))
+        ASSERT_TRUE(RunUntil([&] { return Shows(group) == CryptographEvent::Close; }, 120))
             << "the follower closes first";
         Frames(10);
         EXPECT_TRUE(Open(here)) << "until the typist shows Close";
         ASSERT_TRUE(publish(CryptographEvent::Close, ""));
-        ASSERT_TRUE(RunUntil([&] { return !Open(here); }, 60));
+        ASSERT_TRUE(RunUntil([&] { return !Open(here); }, 120));
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].InputData, c.taken);
     }
@@ -251,7 +251,7 @@ TEST_F(CryptographGroup, TheRunnerMakesThePlayerOfTheInputCharacterType) {
         ui->IsProccessingCryptograph = false;
         runner = &StartChapter<CommandThreadV1>(script);
         runner->Load(1);
-        ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 60));
+        ASSERT_TRUE(RunUntil([&] { return runner->STATUS() != COMMAND_STATUS::INITIALIZING; }, 120));
         runner->Run();
         CryptographPageWindow* page = nullptr;
         ASSERT_TRUE(RunUntil(

@@ -15,10 +15,12 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
 #include "pages/EventTimerItem.h"
 #include "pages/LifeItem.h"
 #include "pages/TimeIsUpItem.h"
 #include "platform/loop/Time.h"
+#include "platform/testing/HookHost.h"
 #include "platform/templates/Instantiate.h"
 
 namespace {
@@ -33,6 +35,11 @@ protected:
         // 0.1 s is a whole number of milliseconds, so the real tick lands on exact times.
         Clock().SetStep(0.1);
         Holder = &CreateObject("PageItems", true);
+    }
+    void TearDown() override {
+        GameTestEngine::TearDown();
+        Partner.reset();
+        Service.Uninstall();
     }
     template <class T>
     T& Load(const std::string& path) {
@@ -51,30 +58,44 @@ protected:
         const auto target = from + static_cast<std::int64_t>(seconds * 1000 + 0.5);
         for (int i = 0; i < 10000 && platform::loop::Time::TickCount64() < target; ++i) Step();
     }
-    // This device in room "group_1" of the hub, as group play sets it up.
+    // This device in room "group_1" of the in-process service with a partner device (its session
+    // stepped each frame), as group play sets it up.
     void JoinGroupRoom() {
-        Hub = std::make_shared<LoopbackRoomHub>();
-        Partner = std::make_unique<RealtimeSession>(Hub);
-        Partner->JoinRoom("group_1");  // first in: the room's master client
+        Service.Install();
+        Partner = std::make_unique<RealtimeSession>();
+        RealtimeSession* partner = Partner.get();
+        CreateObject("PartnerDevice").AddComponent<platform::testing::HookHost>().onUpdate =
+            [partner](platform::testing::HookHost&) { partner->UpdateSession(); };
+        game::testing::ConnectSession(*Partner, "nick-partner");
         auto& group = CreateObject("GroupScenarioManager").AddComponent<GroupScenarioManager>();
-        group.SetClient(std::make_unique<RealtimeSession>(Hub));
-        group.Client()->JoinRoom("group_1");
+        group.SetClient(std::make_unique<RealtimeSession>());
+        Self = group.Client();
+        game::testing::ConnectSession(*Self, "nick-self");
         Game().GroupScenarioPlaybackController =
             CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
-        Step();
+        // The partner first in: the room's master client.
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {partner, Self}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
     }
-    float PartnerEt() {
-        Partner->Service();
-        return Partner->Room()->Properties.EventTimerSec.GetValue();
+    // The room time as the partner's device reads it.
+    float PartnerEt() { return Partner->Room()->RoomProperties.EventTimerSec.GetValue(); }
+    float SelfEt() { return Self->Room()->RoomProperties.EventTimerSec.GetValue(); }
+    // The partner writes the room time; true once the room echoed it to the partner.
+    bool PartnerWritesEt(float seconds) {
+        Partner->Room()->RoomProperties.EventTimerSec.SetValue(seconds);
+        return RunUntil([&] { return PartnerEt() == seconds; }, game::testing::DeliveryFrames);
     }
-    void PartnerWritesEt(float seconds) {
-        Partner->Room()->Properties.EventTimerSec.SetValue(seconds);
-        Partner->Service();
+    // The room reports this time to this device at its next frame.
+    void RoomReportsEt(float seconds) {
+        platform::Value changes = platform::Value::Map();
+        changes.Set("et", platform::Value(seconds));
+        game::testing::ServiceOf(*Self).InjectRoomProperties(changes);
     }
 
     platform::scene::GameObject* Holder = nullptr;
-    std::shared_ptr<LoopbackRoomHub> Hub;
+    game::testing::LoopbackService Service;
     std::unique_ptr<RealtimeSession> Partner;
+    RealtimeSession* Self = nullptr;
 };
 
 TEST_F(PageItemsTest, CountdownShowsWholeSecondsLeftAndWarnsInTheLastTen) {
@@ -146,22 +167,28 @@ TEST_F(PageItemsTest, NonHostAdoptsTheRoomTimeOnlyWhenItIsHalfASecondAhead) {
     const auto start = platform::loop::Time::TickCount64();
     timer.StartTimer(30, false, true);
     RunTo(start, 9.8);
-    PartnerWritesEt(10.2f);  // arrives for the frame at 10.0 s
+    RoomReportsEt(10.2f);  // arrives for the frame at 9.9 s
     Frames(2);
+    ASSERT_EQ(SelfEt(), 10.2f);
     EXPECT_NEAR(timer.ElapsedTotal(), 10.0f, 1e-3) << "0.2 s ahead: the local time stays";
-    PartnerWritesEt(10.55f);
+    RoomReportsEt(10.55f);
     Frames(1);
     EXPECT_NEAR(timer.ElapsedTotal(), 10.1f, 1e-3) << "0.45 s ahead: still the local time";
-    PartnerWritesEt(11.0f);
+    RoomReportsEt(11.0f);
     Frames(1);
     EXPECT_EQ(timer.ElapsedTotal(), 11.0f);
     EXPECT_EQ(timer.TimerText->Content(), "19");
 
+    // The partner's own write travels the room and is taken the same way.
+    ASSERT_TRUE(PartnerWritesEt(25.0f));
+    ASSERT_TRUE(RunUntil([&] { return timer.ElapsedTotal() == 25.0f; }, game::testing::DeliveryFrames));
+
     // Without a game manager the room is not read: the device runs on its own clock.
     Game().GroupScenarioPlaybackController = platform::Ref<GroupScenarioPlaybackController>();
-    PartnerWritesEt(25.0f);
+    ASSERT_TRUE(PartnerWritesEt(28.0f));
+    ASSERT_TRUE(RunUntil([&] { return SelfEt() == 28.0f; }, game::testing::DeliveryFrames));
     Frames(2);
-    EXPECT_LT(timer.ElapsedTotal(), 11.0f);
+    EXPECT_LT(timer.ElapsedTotal(), 25.0f);
 }
 
 TEST_F(PageItemsTest, OnlyTheSyncedHostWritesTheRoomTime) {
@@ -177,12 +204,16 @@ TEST_F(PageItemsTest, OnlyTheSyncedHostWritesTheRoomTime) {
     };
     JoinGroupRoom();
     EventTimerItem& timer = Timer();
+    const int deliveryFrames = game::testing::DeliveryFrames;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PartnerWritesEt(5.0f);
-        Frames(1);
+        ASSERT_TRUE(PartnerWritesEt(5.0f));
+        ASSERT_TRUE(RunUntil([&] { return SelfEt() == 5.0f; }, deliveryFrames));
         timer.StartTimer(30, c.isHost, c.synced);
-        Frames(2);
+        if (c.writes)
+            ASSERT_TRUE(RunUntil([&] { return PartnerEt() == 0.0f; }, deliveryFrames)) << "the start writes 0";
+        else
+            Frames(deliveryFrames);
         EXPECT_EQ(PartnerEt(), c.writes ? 0.0f : 5.0f) << "the start writes 0";
         Seconds(1.2);
         const float written = PartnerEt();
@@ -192,10 +223,17 @@ TEST_F(PageItemsTest, OnlyTheSyncedHostWritesTheRoomTime) {
         } else {
             EXPECT_EQ(written, 5.0f);
         }
-        PartnerWritesEt(7.0f);
+        // (A host's own writes may overtake the partner's here.)
+        if (c.writes)
+            Partner->Room()->RoomProperties.EventTimerSec.SetValue(7.0f);
+        else
+            ASSERT_TRUE(PartnerWritesEt(7.0f));
         Frames(1);
         timer.ResetTimer();
-        Frames(2);
+        if (c.writes)
+            ASSERT_TRUE(RunUntil([&] { return PartnerEt() == 0.0f; }, deliveryFrames)) << "the reset writes 0";
+        else
+            Frames(deliveryFrames);
         EXPECT_EQ(PartnerEt(), c.writes ? 0.0f : 7.0f) << "the reset writes 0";
     }
 }
@@ -212,8 +250,10 @@ TEST_F(PageItemsTest, SyncedHostWritesAtMostEveryHalfSecondAndOnceAtTheEnd) {
         if (now != last) received.push_back(now);
         last = now;
     }
-    Frames(2);
-    if (PartnerEt() != last) received.push_back(PartnerEt());
+    for (int i = 0; i < game::testing::DeliveryFrames; ++i) {
+        Step();
+        if (PartnerEt() != last) received.push_back(last = PartnerEt());
+    }
     ASSERT_GE(received.size(), 3u);
     EXPECT_GT(received.front(), 0.5f);
     // Every write but the final one waits for more than 500 ms since the last.

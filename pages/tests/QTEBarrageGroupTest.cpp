@@ -28,8 +28,6 @@ using namespace game;
 
 namespace {
 
-using Kind = RealtimeSession::Delivery::Kind;
-
 class BarrageGroup : public game::testing::GroupPlayStage<game::testing::LivePageStage> {
 protected:
     void SetUp() override {
@@ -93,19 +91,20 @@ protected:
         const auto* label = text ? text->GetComponent<platform::ui::Text>() : nullptr;
         return label ? label->GetTextContent() : std::string();
     }
-    // Both devices see the other away from the room (its connection dropped), then back.
+    // The service reports the partner away from the room to this device (its connection
+    // dropped), then back.
     void PartnerAwayOnThisDevice() {
-        group->Client()->Deliver({Kind::PlayerAway, PartnerSeenBy(group)->ActorId, {}, {}, {}});
+        game::testing::ServiceOf(*group->Client()).InjectPlayerLeft(PartnerSeenBy(group)->ActorNumber, true);
     }
     void PartnerBackOnThisDevice() {
-        group->Client()->Deliver({Kind::PlayerJoined, PartnerSeenBy(group)->ActorId, {}, {}, {}});
+        game::testing::ServiceOf(*group->Client()).InjectPlayerEntered(PartnerSeenBy(group)->ActorNumber);
     }
     // A connection error on this device's side: both devices end at the error message with this
     // text, whose OK both press.
     void ConnectionError(const char* key) {
         ASSERT_TRUE(RunUntil([&] { return playback->QTEBarragePhase_() == QTEBarragePhase::Play; }, 10));
         PartnerAwayOnThisDevice();
-        ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::WaitForPartnerReconnect; }, 30));
+        ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::WaitForPartnerReconnect; }, 90));
         Frames(10);
         PartnerBackOnThisDevice();
         // One message on each device; in one process the second waits behind the first.
@@ -113,12 +112,13 @@ protected:
         for (int device = 0; device < 2; ++device) {
             SCOPED_TRACE(device);
             ASSERT_TRUE(RunUntil([&] { return !Messages().empty(); }, 120));
-            Frames(5);  // both open within a frame or two; each fills its texts a frame later
+            // Both open within a room delivery of each other; each fills its texts a frame later.
+            Frames(game::testing::DeliveryFrames);
             ModalMessage* message = Messages().back();
             EXPECT_EQ(TextOf(*message), text);
             const platform::Ref<ModalMessage> answered(message);
             message->OnClickOk();
-            ASSERT_TRUE(RunUntil([&] { return !answered || answered->Finalized(); }, 60));
+            ASSERT_TRUE(RunUntil([&] { return !answered || answered->Finalized(); }, 120));
         }
     }
 
@@ -141,16 +141,17 @@ TEST_F(BarrageGroup, BothCountDownTogetherTheGaugeShowsBothAndTheGuestTakesTheHo
     ASSERT_NE(Self()->WaitingModal(), nullptr);
     OpenPartner();
     ASSERT_TRUE(partnerPlayback->StartQTEBarrage());
-    ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::CountDown; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::CountDown; }, 120));
     EXPECT_LE(Self()->CountDownDigit(), 3);
-    Frames(2);
-    EXPECT_EQ(Partner()->State(), QTESyncState::CountDown) << "both count down together";
+    ASSERT_TRUE(RunUntil([&] { return Partner()->State() == QTESyncState::CountDown; }, game::testing::DeliveryFrames))
+        << "both count down together, a room delivery apart";
+    EXPECT_EQ(Self()->State(), QTESyncState::CountDown);
     EXPECT_EQ(Self()->WaitingModal(), nullptr);
     ASSERT_TRUE(BothAt(QTESyncState::Play, 240));
 
     Taps(3);
     PartnerTaps(2);
-    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() == 5 && Partner()->CurrentTargetCount() == 5; }, 30))
+    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() == 5 && Partner()->CurrentTargetCount() == 5; }, 90))
         << "each gauge shows the taps of both";
     EXPECT_EQ(Self()->TapCount(), 3);
     EXPECT_EQ(Self()->PartnerTapCount(), 2);
@@ -165,7 +166,7 @@ TEST_F(BarrageGroup, BothCountDownTogetherTheGaugeShowsBothAndTheGuestTakesTheHo
     EXPECT_EQ(Self()->CurrentTargetCount(), 2);
     EXPECT_EQ(Partner()->CurrentTargetCount(), 1);
     ASSERT_EQ(EffectsOut(*Self()), 3u);
-    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() < 2; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() < 2; }, 90));
     EXPECT_EQ(Self()->CurrentTargetCount(), -2);
     EXPECT_EQ(EffectsOut(*Self()), 3u + 4u) << "one effect per new partner tap";
 
@@ -174,7 +175,7 @@ TEST_F(BarrageGroup, BothCountDownTogetherTheGaugeShowsBothAndTheGuestTakesTheHo
     EXPECT_EQ(Partner()->Result(), QTEResultState::Success) << "the host's result";
     EXPECT_EQ(Self()->TapCount(), 6) << "the host keeps its count";
     EXPECT_EQ(Partner()->TapCount(), 4) << "the guest's count is the target minus the host's";
-    ASSERT_TRUE(RunUntil([&] { return Self()->partnerCountText->GetGameObject().ActiveSelf(); }, 30));
+    ASSERT_TRUE(RunUntil([&] { return Self()->partnerCountText->GetGameObject().ActiveSelf(); }, 90));
     EXPECT_TRUE(Self()->selfCountText->IsHighlighted()) << "the host counts more";
     EXPECT_FALSE(Self()->partnerCountText->IsHighlighted());
     ASSERT_TRUE(RunUntil([&] { return page->IsFinished() && partnerPage->IsFinished(); }, 300));
@@ -187,7 +188,7 @@ TEST_F(BarrageGroup, BothCountDownTogetherTheGaugeShowsBothAndTheGuestTakesTheHo
 TEST_F(BarrageGroup, APartnersTapCountIsTakenOnlyWithinTheTarget) {
     OpenBoth(10);
     ASSERT_TRUE(BothAt(QTESyncState::Play, 300));
-    const int partner = PartnerSeenBy(group)->ActorId;
+    const int partner = PartnerSeenBy(group)->ActorNumber;
     const struct {
         std::int32_t count;
         std::int32_t taken;
@@ -198,9 +199,11 @@ TEST_F(BarrageGroup, APartnersTapCountIsTakenOnlyWithinTheTarget) {
         Log().Clear();
         platform::Value payload = platform::Value::Map();
         payload.Set(std::uint8_t{1}, platform::Value(c.count));
-        payload.Set(std::uint8_t{2}, platform::Value(std::int32_t{static_cast<std::int32_t>(QTESyncState::Play)}));
-        payload.Set(std::uint8_t{3}, platform::Value(std::int32_t{static_cast<std::int32_t>(QTEResultState::Init)}));
-        group->Client()->Deliver({Kind::PlayerEvent, partner, {}, RealtimeEventCode::QTETapData, payload});
+        payload.Set(std::uint8_t{2}, platform::Value(static_cast<std::int16_t>(QTESyncState::Play)));
+        payload.Set(std::uint8_t{3}, platform::Value(static_cast<std::uint8_t>(QTEResultState::Init)));
+        // As the service reports the partner's event to this device.
+        game::testing::ServiceOf(*group->Client())
+            .InjectEvent(partner, static_cast<std::uint8_t>(RealtimeEventCode::QTETapData), payload);
         Frames(3);
         EXPECT_EQ(Self()->PartnerTapCount(), c.taken);
         EXPECT_EQ(Self()->CurrentTargetCount(), c.gauge);
@@ -215,7 +218,7 @@ TEST_F(BarrageGroup, TheFirstConnectionErrorRestartsTheQteAndTheSecondFailsIt) {
     ASSERT_TRUE(BothAt(QTESyncState::Play, 300));
     Taps(2);
     PartnerTaps(3);
-    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() == 15; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() == 15; }, 90));
 
     ConnectionError("QTE_BARRAGE_ERR_1");
     ASSERT_TRUE(BothAt(QTESyncState::CountDown, 120)) << "both restart with a new countdown";
@@ -225,7 +228,7 @@ TEST_F(BarrageGroup, TheFirstConnectionErrorRestartsTheQteAndTheSecondFailsIt) {
     EXPECT_EQ(Partner()->NetworkErrorCount(), 1);
     ASSERT_TRUE(BothAt(QTESyncState::Play, 300));
     Taps(1);
-    ASSERT_TRUE(RunUntil([&] { return Partner()->CurrentTargetCount() == 19; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return Partner()->CurrentTargetCount() == 19; }, 90));
 
     ConnectionError("QTE_BARRAGE_ERR_2");
     ASSERT_TRUE(BothAt(QTESyncState::Result, 120));
@@ -242,7 +245,7 @@ TEST_F(BarrageGroup, ThePartnerAlertOpensEachTimeTheWaitRunsOutAndItsCancelWaits
     ASSERT_TRUE(BothAt(QTESyncState::Play, 300));
     ASSERT_TRUE(RunUntil([&] { return playback->QTEBarragePhase_() == QTEBarragePhase::Play; }, 10));
     PartnerAwayOnThisDevice();
-    ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::WaitForPartnerReconnect; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::WaitForPartnerReconnect; }, 90));
     EXPECT_NE(Self()->WaitingModal(), nullptr);
     Seconds(29);
     EXPECT_TRUE(Messages().empty());
@@ -253,7 +256,7 @@ TEST_F(BarrageGroup, ThePartnerAlertOpensEachTimeTheWaitRunsOutAndItsCancelWaits
     Seconds(5);
     EXPECT_EQ(Messages().size(), 1u) << "once per wait";
     open.front()->OnClickCancel();
-    ASSERT_TRUE(RunUntil([&] { return Messages().empty(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return Messages().empty(); }, 120));
     EXPECT_GT(Self()->PartnerWaitTimer(), 29.0f) << "another 30 s";
     Seconds(29);
     EXPECT_TRUE(Messages().empty());
@@ -265,7 +268,7 @@ TEST_F(BarrageGroup, ThePartnerAlertOpensEachTimeTheWaitRunsOutAndItsCancelWaits
     std::vector<bool> ended;
     GroupPlayHooks::EndMatching = [&](bool goTitle) { ended.push_back(goTitle); };
     Messages().front()->OnClickOk();
-    ASSERT_TRUE(RunUntil([&] { return !ended.empty(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return !ended.empty(); }, 120));
     EXPECT_EQ(ended, std::vector<bool>{false});
     GroupPlayHooks::EndMatching = nullptr;
 }
