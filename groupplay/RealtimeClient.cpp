@@ -49,7 +49,8 @@ Value ByteKeyedTable(const Value& payload, std::uint8_t code) {
         if (key.IsInteger() && key.Integer() >= 1 && key.Integer() <= 255)
             table.Set(static_cast<std::uint8_t>(key.Integer()), value);
         else
-            Log::Warning("Realtime event {}: the key {} is no byte; the entry is dropped", code, key.ToString());
+            Log::Warning("Realtime event {}: the key {} is no byte; the entry is dropped", code,
+                         key.ToString());
     }
     return table;
 }
@@ -167,8 +168,13 @@ bool RealtimeClient::Connect(const std::string& appId, const std::string& appVer
     m_isOperationFailed = false;
     m_isDisconnected = false;
     m_isConnectedMasterServer = false;
-    // After a Disconnect the notifications were switched off; a new connection needs them.
-    RegisterCallbacks();
+    // After a Disconnect the notifications were switched off: what the old connection still
+    // reports is dropped unheard, then the new connection is heard.
+    if (!m_registered) {
+        for (int i = 0; i < MaxDispatchPerService && m_service && m_service->DispatchIncomingCommand(); ++i) {
+        }
+        RegisterCallbacks();
+    }
     ClearLatestError();
     m_state = RealtimeClientState::StartConnectMasterServer;
     return true;
@@ -298,8 +304,7 @@ void RealtimeClient::ClearLatestError() { m_latestError = {}; }
 void RealtimeClient::Service() {
     if (!m_service) return;
     if (m_incomingTimer && m_incomingTimer->IsElapsed()) {
-        for (int i = 0; i < MaxDispatchPerService && m_service->DispatchIncomingCommand(); ++i) {
-        }
+        for (int i = 0; i < MaxDispatchPerService && m_service->DispatchIncomingCommand(); ++i) {}
         m_incomingTimer->Restart();
     }
     if (m_outgoingTimer && m_outgoingTimer->IsElapsed()) {
@@ -339,7 +344,8 @@ bool RealtimeClient::CheckJoinedRoom() {
         if (const rt::RoomInfo* room = m_service->CurrentRoom())
             Listener->OnDidJoinRoom(*room);
         else
-            Log::Error("The realtime service reported room \"{}\" joined but has no current room", m_roomName);
+            Log::Error("The realtime service reported room \"{}\" joined but has no current room",
+                       m_roomName);
     }
     return true;
 }
@@ -359,8 +365,7 @@ void RealtimeClient::UpdateState() {
         case S::Disconnected: StepReconnection(); break;
         case S::StartConnectMasterServer:
             m_service->SetAppIdAndVersion(m_appId, m_appVersion);
-            if (!m_service->ConnectToRegionMaster(m_region))
-                Log::Warning("The realtime service refused to connect to region \"{}\"", m_region);
+            ConnectMasterServer();
             m_state = S::ConnectingMasterServer;
             break;
         case S::ConnectingMasterServer:
@@ -368,8 +373,7 @@ void RealtimeClient::UpdateState() {
             break;
         case S::ConnectedMasterServer: CheckDisconnected(); break;
         case S::StartRetryConnectMasterServer:
-            if (!m_service->ConnectToRegionMaster(m_region))
-                Log::Warning("The realtime service refused to reconnect to region \"{}\"", m_region);
+            ConnectMasterServer();
             m_state = S::RetryConnectingMasterServer;
             break;
         case S::RetryConnectingMasterServer:
@@ -440,20 +444,42 @@ void RealtimeClient::UpdateState() {
             }
             break;
         case S::StartRetryJoinRoom:
-            if (!m_service->IsConnected())
-                m_service->ReconnectAndRejoin();
-            else
+            m_joinOnReconnect = false;
+            if (m_service->IsConnected()) {
                 m_service->JoinRoom(m_roomName);
+            } else if (!m_service->ReconnectAndRejoin()) {
+                // The service has no room to rejoin (the connection was lost before it reported
+                // the room joined): connect, then join the room by its name.
+                Log::Info("Realtime: rejoining \"{}\" by connecting first", m_roomName);
+                m_isConnectedMasterServer = false;
+                m_joinOnReconnect = true;
+                ConnectMasterServer();
+            }
             m_state = S::RetryJoiningRoom;
             break;
         case S::RetryJoiningRoom:
-            if (!CheckDisconnected() && !CheckRetryJoinFailed() && m_isInRoom) {
+            if (CheckDisconnected() || CheckRetryJoinFailed()) break;
+            if (m_joinOnReconnect) {
+                if (m_isConnectedMasterServer) {
+                    m_joinOnReconnect = false;
+                    m_service->JoinRoom(m_roomName);
+                }
+            } else if (m_isInRoom) {
                 m_retryCount = 0;
                 CheckJoinedRoom();
             }
             break;
     }
     DeliverErrors();
+}
+
+void RealtimeClient::ConnectMasterServer() {
+    if (m_service->ConnectToRegionMaster(m_region)) return;
+    // A service that is connected already refuses; it is on the master server then.
+    if (m_service->IsConnected())
+        m_isConnectedMasterServer = true;
+    else
+        Log::Warning("The realtime service refused to connect to region \"{}\"", m_region);
 }
 
 void RealtimeClient::StepReconnection() {
@@ -534,8 +560,9 @@ void RealtimeClient::DeliverRoomBuffers() {
                 if (std::optional<std::uint8_t> k = PayloadKey(key))
                     payload.Set(*k, value);
                 else
-                    Log::Warning("Realtime event {} from actor {}: the key {} is no byte of 1 to 255; dropped",
-                                 event.Code, event.Sender, key.ToString());
+                    Log::Warning(
+                        "Realtime event {} from actor {}: the key {} is no byte of 1 to 255; dropped",
+                        event.Code, event.Sender, key.ToString());
             }
             if (Listener) Listener->OnDidReceiveEvent(event.Sender, event.Code, payload);
         }

@@ -177,6 +177,8 @@ private:
     bool CheckOperationFailed();
     bool CheckJoinedRoom();
     bool CheckRetryJoinFailed();
+    // Connects to Region's master server; a service that is connected already counts as there.
+    void ConnectMasterServer();
     // The Disconnected step: the next attempt once retryTimer elapsed, or Idle when none is left.
     void StepReconnection();
     void MergeRoomList();
@@ -215,6 +217,8 @@ private:
     bool m_isConnectedMasterServer = false;
     bool m_isInRoom = false;
     bool m_isInLobby = false;
+    // A re-entry whose service could not rejoin by itself: join by name once connected.
+    bool m_joinOnReconnect = false;
 
     std::vector<platform::realtime::RoomListEntry> m_roomListUpdates;
     std::vector<platform::realtime::PlayerInfo> m_enteredPlayers;

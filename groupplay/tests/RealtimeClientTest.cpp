@@ -1,17 +1,28 @@
 // RealtimeClient's state machine on a test clock of 10 ms frames. A scripted service client
 // (below) lets each test say exactly which notifications arrive and when, and records what the
 // client asked of the service; a recording listener writes down what UpdateState hands over.
+// The second half runs several clients on the in-process LoopbackHub, the service's own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "groupplay/RealtimeClient.h"
+#include "platform/loop/Time.h"
 #include "platform/realtime/IServiceClient.h"
+#include "platform/realtime/LoopbackHub.h"
 #include "platform/testing/TestEngine.h"
+
+namespace game {
+// Test output names the states.
+inline void PrintTo(RealtimeClientState state, std::ostream* os) { *os << RealtimeClientStateName(state); }
+}  // namespace game
 
 namespace {
 
@@ -43,6 +54,8 @@ public:
     bool InRoom = false;
     bool Connected = false;
     bool RefuseConnect = false;
+    // ReconnectAndRejoin refused: the service never reported a room joined.
+    bool RefuseRejoin = false;
     int DisconnectTimeout = 0;
     Value LocalProperties = Value::Map();
 
@@ -76,7 +89,10 @@ public:
         return Record("join " + name + " player " + LocalProperties.ToString());
     }
     bool RejoinRoom(const std::string& name) override { return Record("rejoin " + name); }
-    bool ReconnectAndRejoin() override { return Record("reconnect and rejoin"); }
+    bool ReconnectAndRejoin() override {
+        if (RefuseRejoin) return false;
+        return Record("reconnect and rejoin");
+    }
     bool LeaveRoom() override { return Record("leave room"); }
     void SetLocalPlayerCustomProperties(const Value& p) override { LocalProperties = p; }
     bool SetPlayerCustomProperties(int actor, const Value& p) override {
@@ -84,7 +100,8 @@ public:
     }
     bool SetRoomCustomProperties(const Value& p) override { return Record("room " + p.ToString()); }
     bool RaiseEvent(std::uint8_t code, const Value& content, const rt::RaiseOptions& o) override {
-        return Record("event " + std::to_string(code) + " " + content.ToString() + (o.Reliable ? " reliable" : ""));
+        return Record("event " + std::to_string(code) + " " + content.ToString() +
+                      (o.Reliable ? " reliable" : ""));
     }
     bool DispatchIncomingCommand() override {
         if (m_inbox.empty()) return false;
@@ -132,7 +149,9 @@ public:
     void OnDidLeavePlayer(const rt::PlayerInfo& p) override {
         Calls.push_back("left " + std::to_string(p.ActorNumber) + (p.IsInactive ? " inactive" : ""));
     }
-    void OnDidUpdateRoomProperties(const Value& changes) override { Calls.push_back("room " + changes.ToString()); }
+    void OnDidUpdateRoomProperties(const Value& changes) override {
+        Calls.push_back("room " + changes.ToString());
+    }
     void OnDidUpdatePlayerProperties(int actor, const Value& changes) override {
         Calls.push_back("player " + std::to_string(actor) + " " + changes.ToString());
     }
@@ -316,24 +335,33 @@ TEST_F(RealtimeClientScripted, RefusedOperationsChangeNothing) {
         {"JoinLobby while Idle", S::Idle, [](RealtimeClient& c) { return c.JoinLobby(); }},
         {"CreateRoom while Idle", S::Idle,
          [](RealtimeClient& c) { return c.CreateRoom("r1", 2, Value::Map(), Value::Map()); }},
-        {"Connect when connected", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.Connect("app", "1.0"); }},
+        {"Connect when connected", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.Connect("app", "1.0"); }},
         {"CreateRoom without name", S::ConnectedMasterServer,
          [](RealtimeClient& c) { return c.CreateRoom("", 2, Value::Map(), Value::Map()); }},
-        {"JoinRoom without name", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.JoinRoom("", Value::Map()); }},
-        {"RejoinRoom without name", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.RejoinRoom(""); }},
-        {"LeaveLobby outside a lobby", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.LeaveLobby(); }},
-        {"LeaveRoom outside a room", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.LeaveRoom(); }},
+        {"JoinRoom without name", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.JoinRoom("", Value::Map()); }},
+        {"RejoinRoom without name", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.RejoinRoom(""); }},
+        {"LeaveLobby outside a lobby", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.LeaveLobby(); }},
+        {"LeaveRoom outside a room", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.LeaveRoom(); }},
         {"RaiseEvent outside a room", S::ConnectedMasterServer,
          [payload](RealtimeClient& c) { return c.RaiseEvent(1, payload); }},
         {"SetRoomCustomProperties outside a room", S::ConnectedMasterServer,
          [props](RealtimeClient& c) { return c.SetRoomCustomProperties(props); }},
-        {"RaiseEvent code 200", S::JoinedRoom, [payload](RealtimeClient& c) { return c.RaiseEvent(200, payload); }},
-        {"RaiseEvent empty payload", S::JoinedRoom, [](RealtimeClient& c) { return c.RaiseEvent(1, Value::Map()); }},
+        {"RaiseEvent code 200", S::JoinedRoom,
+         [payload](RealtimeClient& c) { return c.RaiseEvent(200, payload); }},
+        {"RaiseEvent empty payload", S::JoinedRoom,
+         [](RealtimeClient& c) { return c.RaiseEvent(1, Value::Map()); }},
         {"RaiseEvent nil payload", S::JoinedRoom, [](RealtimeClient& c) { return c.RaiseEvent(1, Value()); }},
         {"SetPlayerCustomProperties empty", S::JoinedRoom,
          [](RealtimeClient& c) { return c.SetPlayerCustomProperties(1, Value::Map()); }},
-        {"SetRoomCustomProperties nil", S::JoinedRoom, [](RealtimeClient& c) { return c.SetRoomCustomProperties(Value()); }},
-        {"JoinRoom while in a room", S::JoinedRoom, [](RealtimeClient& c) { return c.JoinRoom("r2", Value::Map()); }},
+        {"SetRoomCustomProperties nil", S::JoinedRoom,
+         [](RealtimeClient& c) { return c.SetRoomCustomProperties(Value()); }},
+        {"JoinRoom while in a room", S::JoinedRoom,
+         [](RealtimeClient& c) { return c.JoinRoom("r2", Value::Map()); }},
         {"JoinLobby while in a room", S::JoinedRoom, [](RealtimeClient& c) { return c.JoinLobby(); }},
     };
     for (const Case& c : cases) {
@@ -418,7 +446,8 @@ TEST_F(RealtimeClientScripted, LobbyMergesRoomListUpdates) {
     };
     auto listed = [&] {
         std::string s;
-        for (const rt::RoomListEntry& e : client->RoomList()) s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
+        for (const rt::RoomListEntry& e : client->RoomList())
+            s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
         return s;
     };
     struct Step {
@@ -534,7 +563,10 @@ TEST_F(RealtimeClientScripted, JoinAndRejoinRequestTheirRoom) {
         const char* request;
     };
     const Case cases[] = {
-        {"join", [](RealtimeClient& c) { return c.JoinRoom("r1", Value(platform::ValueMap{{"pi", Value(std::int32_t{3})}})); },
+        {"join",
+         [](RealtimeClient& c) {
+             return c.JoinRoom("r1", Value(platform::ValueMap{{"pi", Value(std::int32_t{3})}}));
+         },
          "join r1 player {\"pi\":3}"},
         {"rejoin", [](RealtimeClient& c) { return c.RejoinRoom("r1"); }, "rejoin r1"},
     };
@@ -617,9 +649,11 @@ TEST_F(RealtimeClientScripted, SendsGoToTheServiceWithTheirKeys) {
                                            {"3", Value(true)},
                                            {std::int32_t{256}, Value(true)}});
     EXPECT_TRUE(client->RaiseEvent(8, payload));
-    EXPECT_TRUE(client->RaiseEvent(199, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{1})}})));
+    EXPECT_TRUE(
+        client->RaiseEvent(199, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{1})}})));
     EXPECT_TRUE(client->SetRoomCustomProperties(Value(platform::ValueMap{{"et", Value(2.5f)}})));
-    EXPECT_TRUE(client->SetPlayerCustomProperties(1, Value(platform::ValueMap{{"pi", Value(std::int32_t{5})}})));
+    EXPECT_TRUE(
+        client->SetPlayerCustomProperties(1, Value(platform::ValueMap{{"pi", Value(std::int32_t{5})}})));
     // Integer keys within a byte go as bytes; the rest is dropped (and logged).
     EXPECT_EQ(TakeRequests(), (Strings{"event 8 {1b:300,2b:\"x\"} reliable", "event 199 {1b:1} reliable",
                                        "room {\"et\":2.5f}", "player 1 {\"pi\":5}"}));
@@ -662,13 +696,20 @@ TEST_F(RealtimeClientScripted, EventPayloadKeysAreConvertedToBytes) {
         const char* delivered;
     };
     const Case cases[] = {
-        {"string 3 and byte 4", {{"3", Value(std::int32_t{30})}, {std::uint8_t{4}, Value(std::int32_t{40})}},
+        {"string 3 and byte 4",
+         {{"3", Value(std::int32_t{30})}, {std::uint8_t{4}, Value(std::int32_t{40})}},
          "{3b:30,4b:40}"},
         {"string 300 and key 0 dropped",
-         {{"300", Value(true)}, {std::uint8_t{0}, Value(true)}, {"0", Value(true)}, {std::uint8_t{5}, Value("k")}},
+         {{"300", Value(true)},
+          {std::uint8_t{0}, Value(true)},
+          {"0", Value(true)},
+          {std::uint8_t{5}, Value("k")}},
          "{5b:\"k\"}"},
         {"other keys dropped",
-         {{std::int32_t{6}, Value(true)}, {"x", Value(true)}, {"-1", Value(true)}, {"7 ", Value(true)},
+         {{std::int32_t{6}, Value(true)},
+          {"x", Value(true)},
+          {"-1", Value(true)},
+          {"7 ", Value(true)},
           {"255", Value(std::int32_t{1})}},
          "{255b:1}"},
         {"all dropped still delivered", {{"nope", Value(true)}}, "{}"},
@@ -697,7 +738,8 @@ TEST_F(RealtimeClientScripted, EventsOfServiceCodesOrWithoutContentAreNeverDeliv
     empty.Sender = 2;
     rt::EventData good = high;
     good.Code = 199;
-    for (const rt::EventData& e : {high, empty, good}) Notify([e](rt::ServiceCallbacks& cb) { cb.OnEvent(e); });
+    for (const rt::EventData& e : {high, empty, good})
+        Notify([e](rt::ServiceCallbacks& cb) { cb.OnEvent(e); });
     Deliver();
     EXPECT_EQ(listener.Take(), Strings{"event 199 from 2 {1b:true}"});
 }
@@ -709,7 +751,9 @@ TEST_F(RealtimeClientScripted, PropertyReportsBeforeAStepAreMerged) {
         return [v = Value(std::move(m))](rt::ServiceCallbacks& c) { c.OnRoomPropertiesUpdate(v); };
     };
     auto player = [](int actor, platform::ValueMap m) {
-        return [actor, v = Value(std::move(m))](rt::ServiceCallbacks& c) { c.OnPlayerPropertiesUpdate(Player(actor, "p"), v); };
+        return [actor, v = Value(std::move(m))](rt::ServiceCallbacks& c) {
+            c.OnPlayerPropertiesUpdate(Player(actor, "p"), v);
+        };
     };
     Notify(room({{"et", Value(std::int32_t{1})}, {"me", Value(false)}}));
     Notify(player(2, {{"pi", Value(std::int32_t{4})}}));
@@ -734,8 +778,13 @@ TEST_F(RealtimeClientScripted, DeliveryFollowsTheFixedOrder) {
     event.CustomData = Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{7})}});
     // Queued in the reverse of the delivery order, all within one dispatch.
     Notify([event](rt::ServiceCallbacks& c) { c.OnEvent(event); });
-    Notify([](rt::ServiceCallbacks& c) { c.OnPlayerPropertiesUpdate(Player(3, "carol"), Value(platform::ValueMap{{"pi", Value(std::int32_t{1})}})); });
-    Notify([](rt::ServiceCallbacks& c) { c.OnRoomPropertiesUpdate(Value(platform::ValueMap{{"et", Value(std::int32_t{1})}})); });
+    Notify([](rt::ServiceCallbacks& c) {
+        c.OnPlayerPropertiesUpdate(Player(3, "carol"),
+                                   Value(platform::ValueMap{{"pi", Value(std::int32_t{1})}}));
+    });
+    Notify([](rt::ServiceCallbacks& c) {
+        c.OnRoomPropertiesUpdate(Value(platform::ValueMap{{"et", Value(std::int32_t{1})}}));
+    });
     Notify([](rt::ServiceCallbacks& c) {
         rt::PlayerInfo p = Player(2, "bob");
         p.IsInactive = true;
@@ -848,6 +897,52 @@ TEST_F(RealtimeClientScripted, StillConnectedRetryJoinsByName) {
     EXPECT_EQ(listener.Take(), (Strings{"error 1 2", "error 5 32758 gone"}));
 }
 
+TEST_F(RealtimeClientScripted, RetryWithoutARoomToRejoinConnectsThenJoinsByName) {
+    ConnectMaster();
+    ASSERT_TRUE(client->JoinRoom("r1", Value::Map()));
+    Frame();
+    service->RefuseRejoin = true;
+    Lose();  // before the service reported the room
+    ASSERT_GT(FramesUntil(S::RetryJoiningRoom, 400), 0);
+    EXPECT_EQ(TakeRequests(), (Strings{"join r1 player {}", "connect jp"}));
+    Frames(20);
+    EXPECT_EQ(TakeRequests(), Strings{});
+    service->Connected = true;
+    Notify([](rt::ServiceCallbacks& c) { c.OnConnectedToMaster(); });
+    Deliver();
+    EXPECT_EQ(client->State(), S::RetryJoiningRoom);
+    EXPECT_EQ(TakeRequests(), Strings{"join r1 player {}"});
+    ReportJoined("r1", {Player(1, "bob"), Player(2, "alice", true)});
+    EXPECT_EQ(client->State(), S::JoinedRoom);
+    EXPECT_EQ(client->RetryCount(), 0);
+    EXPECT_EQ(listener.Take(),
+              (Strings{"error 1 2", "joined room r1 (2)", "entered 1 bob", "entered 2 alice"}));
+}
+
+TEST_F(RealtimeClientScripted, ConnectOnAServiceConnectedAlreadyReachesTheMasterServer) {
+    service->Connected = true;
+    service->RefuseConnect = true;
+    ASSERT_TRUE(client->Connect("app", "1.0"));
+    Frames(2);
+    EXPECT_EQ(client->State(), S::ConnectedMasterServer);
+    EXPECT_EQ(listener.Take(), Strings{"connected master"});
+}
+
+TEST_F(RealtimeClientScripted, ConnectAfterDisconnectHearsOnlyTheNewConnection) {
+    ConnectMaster();
+    service->Connected = true;
+    client->Disconnect();
+    // What the old connection still reports is not heard, even when it waits at the Connect.
+    Notify([](rt::ServiceCallbacks& c) { c.OnDisconnected(rt::DisconnectCause::ClientDisconnect); });
+    ASSERT_TRUE(client->Connect("app", "1.0"));
+    Frame();
+    Notify([](rt::ServiceCallbacks& c) { c.OnConnectedToMaster(); });
+    Deliver();
+    EXPECT_EQ(client->State(), S::ConnectedMasterServer);
+    EXPECT_EQ(listener.Take(), Strings{"connected master"});
+    EXPECT_EQ(log->Targets, 1);
+}
+
 TEST_F(RealtimeClientScripted, ThreeFailedAttemptsEndIdleWithRetryFailedOnce) {
     ConnectMaster();
     JoinRoomR1();
@@ -865,7 +960,8 @@ TEST_F(RealtimeClientScripted, ThreeFailedAttemptsEndIdleWithRetryFailedOnce) {
     Frames(400);
     EXPECT_EQ(client->State(), S::Idle);
     EXPECT_EQ(listener.Take(), (Strings{"error 1 2", "error 1 3", "error 1 3", "error 1 3", "error 2 0"}));
-    EXPECT_EQ(TakeRequests(), (Strings{"reconnect and rejoin", "reconnect and rejoin", "reconnect and rejoin"}));
+    EXPECT_EQ(TakeRequests(),
+              (Strings{"reconnect and rejoin", "reconnect and rejoin", "reconnect and rejoin"}));
     // The room is dropped: connecting again starts from the master server.
     EXPECT_TRUE(client->Connect("app", "1.0"));
 }
@@ -906,6 +1002,409 @@ TEST_F(RealtimeClientScripted, DestructionDisconnectsAndUnregisters) {
     EXPECT_EQ(log->Requests, Strings{"disconnect 1"});
     EXPECT_EQ(log->Targets, 0);
     EXPECT_TRUE(log->Destroyed);
+}
+
+// ================================================================ on the loopback hub
+
+class RealtimeClientOnHub : public platform::testing::TestEngine {
+protected:
+    RealtimeClientOnHub() : TestEngine(TenMsFrames()) {}
+
+    struct Device {
+        RecordingListener Listener;
+        std::unique_ptr<RealtimeClient> Client;
+        std::vector<S> States;  // each new state seen after a frame
+        S Last = S::None;
+
+        RealtimeClient* operator->() { return Client.get(); }
+        rt::LoopbackServiceClient& Service() {
+            return *static_cast<rt::LoopbackServiceClient*>(Client->ServiceClient());
+        }
+        std::vector<S> TakeStates() { return std::exchange(States, {}); }
+    };
+
+    void SetUp() override {
+        TestEngine::SetUp();
+        hub = rt::LoopbackHub::Create();
+        RealtimeClient::Factory = [this] { return hub->CreateClient(); };
+    }
+    void TearDown() override {
+        devices.clear();
+        RealtimeClient::Factory = nullptr;
+        hub.reset();
+        TestEngine::TearDown();
+    }
+
+    // An initialized client of the hub (Idle).
+    Device& Add(const std::string& userId, const std::string& nickName) {
+        auto d = std::make_unique<Device>();
+        d->Client = std::make_unique<RealtimeClient>();
+        d->Client->Listener = &d->Listener;
+        EXPECT_TRUE(d->Client->Initialize("jp", userId, nickName));
+        devices.push_back(std::move(d));
+        return *devices.back();
+    }
+    // An initialized client, connected to the master server.
+    Device& AddConnected(const std::string& userId, const std::string& nickName) {
+        Device& d = Add(userId, nickName);
+        EXPECT_TRUE(d->Connect("app", "1.0"));
+        EXPECT_TRUE(Until(d, S::ConnectedMasterServer));
+        d.Listener.Take();
+        d.TakeStates();
+        return d;
+    }
+
+    void Frame() {
+        Step();
+        for (auto& d : devices) {
+            d->Client->Service();
+            d->Client->UpdateState();
+            if (d->Client->State() != d->Last) d->States.push_back(d->Last = d->Client->State());
+        }
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    bool Until(const std::function<bool()>& pred, int maxFrames = 1000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            Frame();
+        }
+        ADD_FAILURE() << "condition not reached in " << maxFrames << " frames";
+        return false;
+    }
+    bool Until(Device& d, S state, int maxFrames = 1000) {
+        return Until([&] { return d->State() == state; }, maxFrames);
+    }
+    // The device's room entry on the service, by actor number; 0 when none.
+    static int LocalActor(Device& d) {
+        const rt::RoomInfo* room = d->GetCurrentRoom();
+        if (!room) return 0;
+        for (const rt::PlayerInfo& p : room->Players)
+            if (p.IsLocal) return p.ActorNumber;
+        return 0;
+    }
+    static bool Has(const std::vector<std::string>& calls, const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+
+    // alice creates `room` (2 players), bob joins it; both JoinedRoom, notifications taken.
+    std::pair<Device*, Device*> TwoInRoom(const std::string& room = "net.sorvane.demo_00042") {
+        Device& a = AddConnected("u1", "alice");
+        Device& b = AddConnected("u2", "bob");
+        EXPECT_TRUE(a->CreateRoom(room, 2, Value(platform::ValueMap{{"et", Value(std::int32_t{0})}}),
+                                  Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
+        EXPECT_TRUE(Until(a, S::JoinedRoom));
+        EXPECT_TRUE(b->JoinRoom(room, Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
+        EXPECT_TRUE(Until(b, S::JoinedRoom));
+        EXPECT_TRUE(
+            Until([&] { return !a.Listener.Calls.empty() && a.Listener.Calls.back() == "entered 2 bob"; }));
+        Frames(2);
+        a.Listener.Take();
+        b.Listener.Take();
+        a.TakeStates();
+        b.TakeStates();
+        return {&a, &b};
+    }
+
+    std::shared_ptr<rt::LoopbackHub> hub;
+    std::vector<std::unique_ptr<Device>> devices;
+};
+
+TEST_F(RealtimeClientOnHub, ConnectCreateJoinShareAndLeave) {
+    Device& a = Add("u1", "alice");
+    Device& b = Add("u2", "bob");
+    ASSERT_TRUE(a->Connect("app", "1.0"));
+    ASSERT_TRUE(b->Connect("app", "1.0"));
+    ASSERT_TRUE(Until(b, S::ConnectedMasterServer));
+    EXPECT_EQ(a.TakeStates(), (std::vector<S>{S::ConnectingMasterServer, S::ConnectedMasterServer}));
+    EXPECT_EQ(a.Listener.Take(), Strings{"connected master"});
+    EXPECT_EQ(b.Listener.Take(), Strings{"connected master"});
+
+    const Value roomProps(platform::ValueMap{{"et", Value(std::int32_t{0})}, {"me", Value(false)}});
+    ASSERT_TRUE(a->CreateRoom("net.sorvane.demo_00042", 2, roomProps,
+                              Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
+    ASSERT_TRUE(Until(a, S::JoinedRoom));
+    Frame();
+    EXPECT_EQ(a.Listener.Take(), (Strings{"joined room net.sorvane.demo_00042 (1)", "entered 1 alice"}));
+    ASSERT_NE(a->GetCurrentRoom(), nullptr);
+    EXPECT_EQ(a->GetCurrentRoom()->CustomProperties, roomProps);
+    EXPECT_EQ(a->GetCurrentRoom()->MaxPlayers, 2);
+
+    ASSERT_TRUE(
+        b->JoinRoom("net.sorvane.demo_00042", Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
+    ASSERT_TRUE(Until(b, S::JoinedRoom));
+    Frames(12);
+    EXPECT_EQ(b.Listener.Take(),
+              (Strings{"joined room net.sorvane.demo_00042 (2)", "entered 1 alice", "entered 2 bob"}));
+    EXPECT_EQ(a.Listener.Take(), Strings{"entered 2 bob"});
+
+    // Properties come back to every player, the writer included; events only to the others.
+    ASSERT_TRUE(a->SetRoomCustomProperties(Value(platform::ValueMap{{"et", Value(std::int32_t{1})}})));
+    ASSERT_TRUE(b->SetPlayerCustomProperties(2, Value(platform::ValueMap{{"pi", Value(std::int32_t{5})}})));
+    ASSERT_TRUE(a->RaiseEvent(3, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{7})}})));
+    Frames(25);
+    EXPECT_EQ(a.Listener.Take(), (Strings{"room {\"et\":1}", "player 2 {\"pi\":5}"}));
+    EXPECT_EQ(b.Listener.Take(),
+              (Strings{"room {\"et\":1}", "player 2 {\"pi\":5}", "event 3 from 1 {1b:7}"}));
+
+    b.TakeStates();
+    ASSERT_TRUE(b->LeaveRoom());
+    EXPECT_EQ(b->State(), S::StartLeaveRoom);
+    ASSERT_TRUE(Until(b, S::ConnectedMasterServer));
+    EXPECT_EQ(b.TakeStates(),
+              (std::vector<S>{S::LeavingRoom, S::ConnectingMasterServer, S::ConnectedMasterServer}));
+    EXPECT_EQ(b.Listener.Take(), (Strings{"left room", "connected master"}));
+    EXPECT_EQ(b->GetCurrentRoom(), nullptr);
+    Frames(12);
+    EXPECT_EQ(a.Listener.Take(), Strings{"left 2"});
+}
+
+TEST_F(RealtimeClientOnHub, LobbyListFollowsTheRooms) {
+    Device& watcher = AddConnected("u3", "carol");
+    ASSERT_TRUE(watcher->JoinLobby());
+    ASSERT_TRUE(Until(watcher, S::JoinedLobby));
+    EXPECT_EQ(watcher.Listener.Take(), Strings{"joined lobby"});
+    auto listed = [&] {
+        std::string s;
+        for (const rt::RoomListEntry& e : watcher->RoomList())
+            s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
+        return s;
+    };
+
+    Device& a = AddConnected("u1", "alice");
+    Device& b = AddConnected("u2", "bob");
+    ASSERT_TRUE(a->CreateRoom("room_a", 2, Value::Map(), Value::Map()));
+    ASSERT_TRUE(b->CreateRoom("room_b", 2, Value::Map(), Value::Map()));
+    ASSERT_TRUE(Until([&] { return listed() == "room_a:1 room_b:1 "; }));
+    // A full room leaves the list; one with a free seat again comes back.
+    Device& c = AddConnected("u4", "dave");
+    ASSERT_TRUE(c->JoinRoom("room_a", Value::Map()));
+    ASSERT_TRUE(Until([&] { return listed() == "room_b:1 "; }));
+    ASSERT_TRUE(c->LeaveRoom());
+    ASSERT_TRUE(Until([&] { return listed() == "room_b:1 room_a:1 "; }));
+
+    ASSERT_TRUE(watcher->LeaveLobby());
+    ASSERT_TRUE(Until(watcher, S::ConnectedMasterServer));
+    EXPECT_EQ(watcher.Listener.Take(), Strings{"left lobby"});
+}
+
+TEST_F(RealtimeClientOnHub, CreateAndJoinFailuresReturnToTheMasterServerWithTheServicesCode) {
+    Device& b = *TwoInRoom("taken").second;
+    ASSERT_TRUE(b->LeaveRoom());
+    ASSERT_TRUE(Until(b, S::ConnectedMasterServer));
+    b.Listener.Take();
+    struct Case {
+        const char* name;
+        std::function<bool(RealtimeClient&)> op;
+        RealtimeErrorKind kind;
+        int code;
+    };
+    const Case cases[] = {
+        {"a second create of the name",
+         [](RealtimeClient& c) { return c.CreateRoom("taken", 2, Value::Map(), Value::Map()); },
+         RealtimeErrorKind::CreateRoomFailed, rt::ErrorCode::RoomNameInUse},
+        {"a join of no room", [](RealtimeClient& c) { return c.JoinRoom("missing", Value::Map()); },
+         RealtimeErrorKind::JoinRoomFailed, rt::ErrorCode::RoomNotFound},
+        {"a join the service fails",
+         [this](RealtimeClient& c) {
+             hub->FailNextJoin(rt::ErrorCode::RoomFull, "full");
+             return c.JoinRoom("taken", Value::Map());
+         },
+         RealtimeErrorKind::JoinRoomFailed, rt::ErrorCode::RoomFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.TakeStates();
+        ASSERT_TRUE(c.op(*b.Client));
+        Frame();
+        ASSERT_TRUE(Until(b, S::ConnectedMasterServer));
+        EXPECT_EQ(b.TakeStates(), (std::vector<S>{S::JoiningRoom, S::ConnectedMasterServer}));
+        EXPECT_EQ(b->LatestErrorData().Error, c.kind);
+        EXPECT_EQ(b->LatestErrorData().Code, c.code);
+        const Strings calls = b.Listener.Take();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].rfind(
+                      "error " + std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.code), 0),
+                  0u)
+            << calls[0];
+        EXPECT_EQ(b->GetCurrentRoom(), nullptr);
+    }
+}
+
+TEST_F(RealtimeClientOnHub, ALossInTheRoomRejoinsWithTheSameActor3000MsLater) {
+    auto [a, b] = TwoInRoom();
+    hub->Disconnect(b->Service(), rt::DisconnectCause::ConnectionLost);
+    ASSERT_TRUE(Until(*b, S::Disconnected));
+    const std::int64_t lostAt = platform::loop::Time::TickCount64();
+    EXPECT_EQ(b->TakeStates(), (std::vector<S>{S::ConnectedMasterServer, S::Disconnected}));
+    EXPECT_EQ(b->Listener.Take(), Strings{"error 1 2"});
+    EXPECT_TRUE(Until([&] { return Has(a->Listener.Calls, "left 2 inactive"); }));
+
+    ASSERT_TRUE(Until(*b, S::StartRetryJoinRoom, 400));
+    const std::int64_t waited = platform::loop::Time::TickCount64() - lostAt;
+    EXPECT_GT(waited, 3000);
+    EXPECT_LE(waited, 3010);
+    ASSERT_TRUE(Until(*b, S::JoinedRoom));
+    EXPECT_EQ(b->TakeStates(), (std::vector<S>{S::StartRetryJoinRoom, S::RetryJoiningRoom, S::JoinedRoom}));
+    EXPECT_EQ(b->Client->RetryCount(), 0);
+    EXPECT_EQ(LocalActor(*b), 2);
+    Frames(12);
+    EXPECT_EQ(b->Listener.Take(),
+              (Strings{"joined room net.sorvane.demo_00042 (2)", "entered 1 alice", "entered 2 bob"}));
+    EXPECT_EQ(a->Listener.Take(), (Strings{"left 2 inactive", "entered 2 bob"}));
+    // The room works again both ways.
+    ASSERT_TRUE(
+        b->Client->RaiseEvent(1, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{9})}})));
+    EXPECT_TRUE(Until([&] { return Has(a->Listener.Calls, "event 1 from 2 {1b:9}"); }));
+}
+
+TEST_F(RealtimeClientOnHub, ALossWhileJoiningFindsTheSameRoom) {
+    struct Case {
+        const char* name;
+        // The join reached the service before the loss (its seat waits, inactive).
+        bool seatTaken;
+        Strings errors;
+    };
+    const Case cases[] = {
+        {"after the service took the join", true, {"error 1 2"}},
+        // The service's rejoin finds no seat; the next attempt joins by name.
+        {"before the service saw the join", false, {"error 1 2", "error 5 32748"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Device& a = AddConnected("u1", "alice");
+        Device& b = AddConnected("u2", "bob");
+        ASSERT_TRUE(a->CreateRoom("group_1", 2, Value::Map(), Value::Map()));
+        ASSERT_TRUE(Until(a, S::JoinedRoom));
+        if (!c.seatTaken) hub->DropOutgoing(b.Service(), true);
+        ASSERT_TRUE(b->JoinRoom("group_1", Value::Map()));
+        // Until the join left with a send; its answer (if any) is not dispatched yet.
+        ASSERT_TRUE(Until([&] { return b->State() == S::JoiningRoom && b.Service().OutgoingCount() == 0; }));
+        hub->DropOutgoing(b.Service(), false);
+        const rt::RoomInfo* seats = hub->Core().FindRoom("group_1");
+        ASSERT_NE(seats, nullptr);
+        EXPECT_EQ(seats->Players.size(), c.seatTaken ? 2u : 1u);
+        hub->Disconnect(b.Service(), rt::DisconnectCause::ConnectionLost);
+        ASSERT_TRUE(Until(b, S::Disconnected, 3));
+        b.TakeStates();
+
+        ASSERT_TRUE(Until(b, S::JoinedRoom, 1000));
+        EXPECT_EQ(b->GetCurrentRoom()->Name, "group_1");
+        EXPECT_EQ(LocalActor(b), 2);
+        EXPECT_EQ(b->RetryCount(), 0);
+        Frame();
+        Strings errors;
+        for (const std::string& call : b.Listener.Take())
+            if (call.rfind("error", 0) == 0) errors.push_back(call.substr(0, call.find(' ', 8)));
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
+TEST_F(RealtimeClientOnHub, RetriesRunOutIntoIdleWithRetryFailedOnce) {
+    struct Case {
+        const char* name;
+        bool inRoom;
+    };
+    for (const Case& c : {Case{"master server", false}, Case{"room", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Device* d = nullptr;
+        if (c.inRoom) {
+            d = TwoInRoom().second;
+            hub->SetUnreachable(true);
+            hub->Disconnect(d->Service(), rt::DisconnectCause::ConnectionLost);
+        } else {
+            hub->SetUnreachable(true);
+            d = &Add("u1", "alice");
+            ASSERT_TRUE((*d)->Connect("app", "1.0"));
+        }
+        ASSERT_TRUE(Until(*d, S::Idle, 1400));
+        EXPECT_EQ((*d)->RetryCount(), 0);
+        EXPECT_EQ((*d)->LatestErrorData().Error, RealtimeErrorKind::RetryFailed);
+        Frames(400);
+        EXPECT_EQ((*d)->State(), S::Idle);
+        const Strings calls = d->Listener.Take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "error 2 0"), 1);
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& s) { return s.rfind("error 1 ", 0) == 0; }),
+                  4);
+        EXPECT_EQ(calls.back(), "error 2 0");
+        const S retrying = c.inRoom ? S::RetryJoiningRoom : S::RetryConnectingMasterServer;
+        EXPECT_EQ(std::count(d->States.begin(), d->States.end(), retrying), 3);
+        // Reachable again: connecting works from Idle.
+        hub->SetUnreachable(false);
+        ASSERT_TRUE((*d)->Connect("app", "1.0"));
+        EXPECT_TRUE(Until(*d, S::ConnectedMasterServer));
+    }
+}
+
+TEST_F(RealtimeClientOnHub, AStrangersStringKeysArriveAsBytesAndReportsMerge) {
+    Device& a = AddConnected("u1", "alice");
+    ASSERT_TRUE(a->CreateRoom("group_1", 2, Value::Map(), Value::Map()));
+    ASSERT_TRUE(Until(a, S::JoinedRoom));
+    // A bare service client of the hub, pumped by hand.
+    std::unique_ptr<rt::LoopbackServiceClient> stranger = hub->CreateClient();
+    stranger->SetUser("u9", "mallory");
+    ASSERT_TRUE(stranger->ConnectToRegionMaster("jp"));
+    stranger->SendOutgoingCommands();
+    ASSERT_TRUE(stranger->JoinRoom("group_1"));
+    stranger->SendOutgoingCommands();
+    while (stranger->DispatchIncomingCommand()) {}
+    ASSERT_NE(stranger->CurrentRoom(), nullptr);
+    ASSERT_TRUE(Until([&] { return Has(a.Listener.Calls, "entered 2 mallory"); }));
+    a.Listener.Take();
+
+    ASSERT_TRUE(stranger->RaiseEvent(14, Value(platform::ValueMap{{"3", Value(std::int32_t{30})},
+                                                                  {std::uint8_t{4}, Value(std::int32_t{40})},
+                                                                  {"300", Value(true)},
+                                                                  {std::uint8_t{0}, Value(true)}})));
+    // Two reports of "et" within one send reach alice's step as one dictionary.
+    ASSERT_TRUE(stranger->SetRoomCustomProperties(
+        Value(platform::ValueMap{{"et", Value(std::int32_t{1})}, {"me", Value(false)}})));
+    ASSERT_TRUE(stranger->SetRoomCustomProperties(Value(platform::ValueMap{{"et", Value(std::int32_t{2})}})));
+    stranger->SendOutgoingCommands();
+    Frames(3);
+    EXPECT_EQ(a.Listener.Take(), (Strings{"room {\"et\":2,\"me\":false}", "event 14 from 2 {3b:30,4b:40}"}));
+}
+
+TEST_F(RealtimeClientOnHub, RejoinRoomTakesBackOnlyTheUsersOwnSeat) {
+    auto [a, b] = TwoInRoom("group_1");
+    (*b)->Disconnect();
+    EXPECT_EQ((*b)->State(), S::Idle);
+    EXPECT_TRUE(Until([&] { return Has(a->Listener.Calls, "left 2 inactive"); }));
+
+    struct Case {
+        const char* userId;
+        S state;
+        int actor;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"u7", S::ConnectedMasterServer, 0, "error 4 32748"},
+        {"u2", S::JoinedRoom, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userId);
+        Device& again = AddConnected(c.userId, "bob");
+        ASSERT_TRUE(again->RejoinRoom("group_1"));
+        ASSERT_TRUE(Until([&] { return again.States.size() == 2; }));
+        EXPECT_EQ(again.States, (std::vector<S>{S::JoiningRoom, c.state}));
+        EXPECT_EQ(LocalActor(again), c.actor);
+        Frame();
+        const Strings calls = again.Listener.Take();
+        if (c.error) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].rfind(c.error, 0), 0u) << calls[0];
+        } else {
+            EXPECT_EQ(calls, (Strings{"joined room group_1 (2)", "entered 1 alice", "entered 2 bob"}));
+        }
+    }
+    Frames(12);
+    EXPECT_EQ(a->Listener.Take(), (Strings{"left 2 inactive", "entered 2 bob"}));
 }
 
 }  // namespace

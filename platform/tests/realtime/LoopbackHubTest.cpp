@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ using platform::realtime::EventData;
 using platform::realtime::LoopbackHub;
 using platform::realtime::LoopbackServiceClient;
 using platform::realtime::PlayerInfo;
+using platform::realtime::RoomCore;
+using platform::realtime::RoomInfo;
 using platform::realtime::RoomListEntry;
 using platform::realtime::RoomOptions;
 using platform::realtime::ServiceCallbacks;
@@ -479,6 +482,147 @@ TEST(LoopbackHub, WithoutAClockTimesToLiveRunOnTheEngineTick) {
     pump();
     EXPECT_EQ(alice->CurrentRoom()->FindPlayer(2), nullptr);
     platform::loop::Time::Reset();
+}
+
+// The service's rules that hold after every request, and a client's copy against the service's
+// room; empty when they agree.
+std::string Disagreement(const RoomInfo& service, int limit) {
+    int active = 0;
+    for (std::size_t i = 0; i < service.Players.size(); ++i) {
+        const PlayerInfo& p = service.Players[i];
+        if (i > 0 && p.ActorNumber <= service.Players[i - 1].ActorNumber) return "actors out of order";
+        if (!p.IsInactive) ++active;
+    }
+    if (static_cast<int>(service.Players.size()) > limit) return "more players than seats";
+    const PlayerInfo* master = service.FindPlayer(service.MasterClientActorNumber);
+    if (active > 0 && (!master || master->IsInactive)) return "no active master";
+    if (active == 0 && service.MasterClientActorNumber != 0) return "a master in a room nobody is in";
+    return {};
+}
+
+std::string Disagreement(const RoomInfo& copy, const RoomInfo& service, const std::string& user) {
+    if (copy.Name != service.Name || copy.MaxPlayers != service.MaxPlayers) return "room";
+    if (copy.MasterClientActorNumber != service.MasterClientActorNumber) return "master";
+    if (!(copy.CustomProperties == service.CustomProperties)) return "room properties";
+    if (copy.Players.size() != service.Players.size()) return "player count";
+    int locals = 0;
+    for (std::size_t i = 0; i < copy.Players.size(); ++i) {
+        const PlayerInfo& a = copy.Players[i];
+        const PlayerInfo& b = service.Players[i];
+        if (a.ActorNumber != b.ActorNumber || a.UserId != b.UserId || a.NickName != b.NickName ||
+            a.IsInactive != b.IsInactive || !(a.CustomProperties == b.CustomProperties))
+            return "player " + std::to_string(b.ActorNumber);
+        if (a.IsLocal) {
+            ++locals;
+            if (a.UserId != user || a.IsInactive) return "the local player";
+        }
+    }
+    return locals == 1 ? "" : "local player count";
+}
+
+// Four users play at random on two room names; after each round every client's room copy is the
+// service's room, and the service's rooms keep their rules.
+TEST(LoopbackHub, RoomCopiesFollowTheServiceThroughRandomPlay) {
+    platform::testing::LogCapture log;
+    std::int64_t now = 0;
+    RoomCore::Settings settings;
+    settings.MaxPlayersPerRoom = 3;
+    auto hub = LoopbackHub::Create(settings, [&] { return now; });
+    std::vector<std::unique_ptr<LoopbackServiceClient>> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(hub->CreateClient());
+        clients.back()->SetUser("u" + std::to_string(i), "n" + std::to_string(i));
+    }
+    const std::string rooms[] = {"r", "s"};
+    std::mt19937 rng(27);
+    const auto pick = [&](unsigned n) { return static_cast<int>(rng() % n); };
+    int joins = 0, losses = 0, expiries = 0;
+    for (int round = 0; round < 4000; ++round) {
+        LoopbackServiceClient& c = *clients[pick(4)];
+        const std::string& room = rooms[pick(2)];
+        Value table = Value::Map();
+        table.Set(std::string(1, static_cast<char>('a' + pick(3))), pick(10));
+        switch (pick(12)) {
+            case 0: c.ConnectToRegionMaster("jp"); break;
+            case 1: {
+                RoomOptions o;
+                o.MaxPlayers = pick(4);
+                o.PlayerTtlMs = pick(3) * 100;
+                o.EmptyRoomTtlMs = pick(3) * 200;
+                if (pick(2)) o.CustomRoomProperties = table;
+                c.CreateRoom(room, o);
+                break;
+            }
+            case 2:
+                c.SetLocalPlayerCustomProperties(table);
+                c.JoinRoom(room);
+                break;
+            case 3: c.RejoinRoom(room); break;
+            case 4: c.LeaveRoom(); break;
+            case 5: {
+                const RoomInfo* mine = c.CurrentRoom();
+                int actor = 1 + pick(3);
+                if (mine && pick(4))
+                    for (const PlayerInfo& p : mine->Players)
+                        if (p.IsLocal) actor = p.ActorNumber;
+                c.SetPlayerCustomProperties(actor, table);
+                break;
+            }
+            case 6: c.SetRoomCustomProperties(table); break;
+            case 7: c.RaiseEvent(static_cast<std::uint8_t>(pick(3)), Content(1, 1)); break;
+            case 8:
+                losses += c.IsConnected() && c.CurrentRoom();
+                hub->Disconnect(c, DisconnectCause::ConnectionLost);
+                break;
+            case 9: c.ReconnectAndRejoin(); break;
+            case 10: now += pick(250); break;
+            case 11: pick(2) ? c.JoinLobby() : c.LeaveLobby(); break;
+        }
+        for (auto& x : clients) x->SendOutgoingCommands();
+        for (bool more = true; more;) {
+            more = false;
+            for (auto& x : clients) {
+                while (x->DispatchIncomingCommand()) {}
+                more = more || x->IncomingCount() > 0;
+            }
+        }
+        for (const std::string& name : rooms) {
+            if (const RoomInfo* service = hub->Core().FindRoom(name)) {
+                const std::string broken =
+                    Disagreement(*service, service->MaxPlayers ? service->MaxPlayers : 3);
+                ASSERT_EQ(broken, "") << "round " << round << ", room " << name;
+            }
+        }
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const LoopbackServiceClient& x = *clients[i];
+            const RoomInfo* copy = x.CurrentRoom();
+            if (!copy) {
+                // Outside a room its user is nobody's active player.
+                for (const std::string& name : rooms) {
+                    const RoomInfo* service = hub->Core().FindRoom(name);
+                    if (!service) continue;
+                    for (const PlayerInfo& p : service->Players)
+                        ASSERT_TRUE(p.UserId != x.UserId() || p.IsInactive)
+                            << "round " << round << ": " << x.UserId() << " active in " << name;
+                }
+                continue;
+            }
+            ++joins;
+            ASSERT_TRUE(x.IsConnected());
+            const RoomInfo* service = hub->Core().FindRoom(copy->Name);
+            ASSERT_NE(service, nullptr)
+                << "round " << round << ": " << x.UserId() << " in a room that is gone";
+            ASSERT_EQ(Disagreement(*copy, *service, x.UserId()), "")
+                << "round " << round << ", " << x.UserId();
+        }
+        for (const std::string& name : rooms)
+            if (const RoomInfo* service = hub->Core().FindRoom(name))
+                for (const PlayerInfo& p : service->Players) expiries += p.IsInactive;
+    }
+    // The play went through the interesting parts.
+    EXPECT_GT(joins, 1000);
+    EXPECT_GT(losses, 20);
+    EXPECT_GT(expiries, 100);
 }
 
 TEST_F(LoopbackHubTest, ATargetRemovedByAnotherIsNotCalled) {
