@@ -19,6 +19,12 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # libzip's CMake config names tools Debian ships apart; pkg-config it is.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(CURL REQUIRED)
+# Standalone asio (headers only): the room server and its network client.
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(sorvane_asio INTERFACE)
+target_include_directories(sorvane_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
+target_compile_definitions(sorvane_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(sorvane_asio INTERFACE Threads::Threads)
 
 if(SORVANE_TESTS OR SORVANE_FUZZ)
   find_package(GTest CONFIG REQUIRED)

@@ -49,7 +49,8 @@ Value ByteKeyedTable(const Value& payload, std::uint8_t code) {
         if (key.IsInteger() && key.Integer() >= 1 && key.Integer() <= 255)
             table.Set(static_cast<std::uint8_t>(key.Integer()), value);
         else
-            Log::Warning("Realtime event {}: the key {} is no byte; the entry is dropped", code, key.ToString());
+            Log::Warning("Realtime event {}: the key {} is no byte; the entry is dropped", code,
+                         key.ToString());
     }
     return table;
 }
@@ -303,8 +304,7 @@ void RealtimeClient::ClearLatestError() { m_latestError = {}; }
 void RealtimeClient::Service() {
     if (!m_service) return;
     if (m_incomingTimer && m_incomingTimer->IsElapsed()) {
-        for (int i = 0; i < MaxDispatchPerService && m_service->DispatchIncomingCommand(); ++i) {
-        }
+        for (int i = 0; i < MaxDispatchPerService && m_service->DispatchIncomingCommand(); ++i) {}
         m_incomingTimer->Restart();
     }
     if (m_outgoingTimer && m_outgoingTimer->IsElapsed()) {
@@ -344,7 +344,8 @@ bool RealtimeClient::CheckJoinedRoom() {
         if (const rt::RoomInfo* room = m_service->CurrentRoom())
             Listener->OnDidJoinRoom(*room);
         else
-            Log::Error("The realtime service reported room \"{}\" joined but has no current room", m_roomName);
+            Log::Error("The realtime service reported room \"{}\" joined but has no current room",
+                       m_roomName);
     }
     return true;
 }
@@ -559,8 +560,9 @@ void RealtimeClient::DeliverRoomBuffers() {
                 if (std::optional<std::uint8_t> k = PayloadKey(key))
                     payload.Set(*k, value);
                 else
-                    Log::Warning("Realtime event {} from actor {}: the key {} is no byte of 1 to 255; dropped",
-                                 event.Code, event.Sender, key.ToString());
+                    Log::Warning(
+                        "Realtime event {} from actor {}: the key {} is no byte of 1 to 255; dropped",
+                        event.Code, event.Sender, key.ToString());
             }
             if (Listener) Listener->OnDidReceiveEvent(event.Sender, event.Code, payload);
         }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,7 +100,8 @@ public:
     }
     bool SetRoomCustomProperties(const Value& p) override { return Record("room " + p.ToString()); }
     bool RaiseEvent(std::uint8_t code, const Value& content, const rt::RaiseOptions& o) override {
-        return Record("event " + std::to_string(code) + " " + content.ToString() + (o.Reliable ? " reliable" : ""));
+        return Record("event " + std::to_string(code) + " " + content.ToString() +
+                      (o.Reliable ? " reliable" : ""));
     }
     bool DispatchIncomingCommand() override {
         if (m_inbox.empty()) return false;
@@ -148,7 +149,9 @@ public:
     void OnDidLeavePlayer(const rt::PlayerInfo& p) override {
         Calls.push_back("left " + std::to_string(p.ActorNumber) + (p.IsInactive ? " inactive" : ""));
     }
-    void OnDidUpdateRoomProperties(const Value& changes) override { Calls.push_back("room " + changes.ToString()); }
+    void OnDidUpdateRoomProperties(const Value& changes) override {
+        Calls.push_back("room " + changes.ToString());
+    }
     void OnDidUpdatePlayerProperties(int actor, const Value& changes) override {
         Calls.push_back("player " + std::to_string(actor) + " " + changes.ToString());
     }
@@ -332,24 +335,33 @@ TEST_F(RealtimeClientScripted, RefusedOperationsChangeNothing) {
         {"JoinLobby while Idle", S::Idle, [](RealtimeClient& c) { return c.JoinLobby(); }},
         {"CreateRoom while Idle", S::Idle,
          [](RealtimeClient& c) { return c.CreateRoom("r1", 2, Value::Map(), Value::Map()); }},
-        {"Connect when connected", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.Connect("app", "1.0"); }},
+        {"Connect when connected", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.Connect("app", "1.0"); }},
         {"CreateRoom without name", S::ConnectedMasterServer,
          [](RealtimeClient& c) { return c.CreateRoom("", 2, Value::Map(), Value::Map()); }},
-        {"JoinRoom without name", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.JoinRoom("", Value::Map()); }},
-        {"RejoinRoom without name", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.RejoinRoom(""); }},
-        {"LeaveLobby outside a lobby", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.LeaveLobby(); }},
-        {"LeaveRoom outside a room", S::ConnectedMasterServer, [](RealtimeClient& c) { return c.LeaveRoom(); }},
+        {"JoinRoom without name", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.JoinRoom("", Value::Map()); }},
+        {"RejoinRoom without name", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.RejoinRoom(""); }},
+        {"LeaveLobby outside a lobby", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.LeaveLobby(); }},
+        {"LeaveRoom outside a room", S::ConnectedMasterServer,
+         [](RealtimeClient& c) { return c.LeaveRoom(); }},
         {"RaiseEvent outside a room", S::ConnectedMasterServer,
          [payload](RealtimeClient& c) { return c.RaiseEvent(1, payload); }},
         {"SetRoomCustomProperties outside a room", S::ConnectedMasterServer,
          [props](RealtimeClient& c) { return c.SetRoomCustomProperties(props); }},
-        {"RaiseEvent code 200", S::JoinedRoom, [payload](RealtimeClient& c) { return c.RaiseEvent(200, payload); }},
-        {"RaiseEvent empty payload", S::JoinedRoom, [](RealtimeClient& c) { return c.RaiseEvent(1, Value::Map()); }},
+        {"RaiseEvent code 200", S::JoinedRoom,
+         [payload](RealtimeClient& c) { return c.RaiseEvent(200, payload); }},
+        {"RaiseEvent empty payload", S::JoinedRoom,
+         [](RealtimeClient& c) { return c.RaiseEvent(1, Value::Map()); }},
         {"RaiseEvent nil payload", S::JoinedRoom, [](RealtimeClient& c) { return c.RaiseEvent(1, Value()); }},
         {"SetPlayerCustomProperties empty", S::JoinedRoom,
          [](RealtimeClient& c) { return c.SetPlayerCustomProperties(1, Value::Map()); }},
-        {"SetRoomCustomProperties nil", S::JoinedRoom, [](RealtimeClient& c) { return c.SetRoomCustomProperties(Value()); }},
-        {"JoinRoom while in a room", S::JoinedRoom, [](RealtimeClient& c) { return c.JoinRoom("r2", Value::Map()); }},
+        {"SetRoomCustomProperties nil", S::JoinedRoom,
+         [](RealtimeClient& c) { return c.SetRoomCustomProperties(Value()); }},
+        {"JoinRoom while in a room", S::JoinedRoom,
+         [](RealtimeClient& c) { return c.JoinRoom("r2", Value::Map()); }},
         {"JoinLobby while in a room", S::JoinedRoom, [](RealtimeClient& c) { return c.JoinLobby(); }},
     };
     for (const Case& c : cases) {
@@ -434,7 +446,8 @@ TEST_F(RealtimeClientScripted, LobbyMergesRoomListUpdates) {
     };
     auto listed = [&] {
         std::string s;
-        for (const rt::RoomListEntry& e : client->RoomList()) s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
+        for (const rt::RoomListEntry& e : client->RoomList())
+            s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
         return s;
     };
     struct Step {
@@ -550,7 +563,10 @@ TEST_F(RealtimeClientScripted, JoinAndRejoinRequestTheirRoom) {
         const char* request;
     };
     const Case cases[] = {
-        {"join", [](RealtimeClient& c) { return c.JoinRoom("r1", Value(platform::ValueMap{{"pi", Value(std::int32_t{3})}})); },
+        {"join",
+         [](RealtimeClient& c) {
+             return c.JoinRoom("r1", Value(platform::ValueMap{{"pi", Value(std::int32_t{3})}}));
+         },
          "join r1 player {\"pi\":3}"},
         {"rejoin", [](RealtimeClient& c) { return c.RejoinRoom("r1"); }, "rejoin r1"},
     };
@@ -633,9 +649,11 @@ TEST_F(RealtimeClientScripted, SendsGoToTheServiceWithTheirKeys) {
                                            {"3", Value(true)},
                                            {std::int32_t{256}, Value(true)}});
     EXPECT_TRUE(client->RaiseEvent(8, payload));
-    EXPECT_TRUE(client->RaiseEvent(199, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{1})}})));
+    EXPECT_TRUE(
+        client->RaiseEvent(199, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{1})}})));
     EXPECT_TRUE(client->SetRoomCustomProperties(Value(platform::ValueMap{{"et", Value(2.5f)}})));
-    EXPECT_TRUE(client->SetPlayerCustomProperties(1, Value(platform::ValueMap{{"pi", Value(std::int32_t{5})}})));
+    EXPECT_TRUE(
+        client->SetPlayerCustomProperties(1, Value(platform::ValueMap{{"pi", Value(std::int32_t{5})}})));
     // Integer keys within a byte go as bytes; the rest is dropped (and logged).
     EXPECT_EQ(TakeRequests(), (Strings{"event 8 {1b:300,2b:\"x\"} reliable", "event 199 {1b:1} reliable",
                                        "room {\"et\":2.5f}", "player 1 {\"pi\":5}"}));
@@ -678,13 +696,20 @@ TEST_F(RealtimeClientScripted, EventPayloadKeysAreConvertedToBytes) {
         const char* delivered;
     };
     const Case cases[] = {
-        {"string 3 and byte 4", {{"3", Value(std::int32_t{30})}, {std::uint8_t{4}, Value(std::int32_t{40})}},
+        {"string 3 and byte 4",
+         {{"3", Value(std::int32_t{30})}, {std::uint8_t{4}, Value(std::int32_t{40})}},
          "{3b:30,4b:40}"},
         {"string 300 and key 0 dropped",
-         {{"300", Value(true)}, {std::uint8_t{0}, Value(true)}, {"0", Value(true)}, {std::uint8_t{5}, Value("k")}},
+         {{"300", Value(true)},
+          {std::uint8_t{0}, Value(true)},
+          {"0", Value(true)},
+          {std::uint8_t{5}, Value("k")}},
          "{5b:\"k\"}"},
         {"other keys dropped",
-         {{std::int32_t{6}, Value(true)}, {"x", Value(true)}, {"-1", Value(true)}, {"7 ", Value(true)},
+         {{std::int32_t{6}, Value(true)},
+          {"x", Value(true)},
+          {"-1", Value(true)},
+          {"7 ", Value(true)},
           {"255", Value(std::int32_t{1})}},
          "{255b:1}"},
         {"all dropped still delivered", {{"nope", Value(true)}}, "{}"},
@@ -713,7 +738,8 @@ TEST_F(RealtimeClientScripted, EventsOfServiceCodesOrWithoutContentAreNeverDeliv
     empty.Sender = 2;
     rt::EventData good = high;
     good.Code = 199;
-    for (const rt::EventData& e : {high, empty, good}) Notify([e](rt::ServiceCallbacks& cb) { cb.OnEvent(e); });
+    for (const rt::EventData& e : {high, empty, good})
+        Notify([e](rt::ServiceCallbacks& cb) { cb.OnEvent(e); });
     Deliver();
     EXPECT_EQ(listener.Take(), Strings{"event 199 from 2 {1b:true}"});
 }
@@ -725,7 +751,9 @@ TEST_F(RealtimeClientScripted, PropertyReportsBeforeAStepAreMerged) {
         return [v = Value(std::move(m))](rt::ServiceCallbacks& c) { c.OnRoomPropertiesUpdate(v); };
     };
     auto player = [](int actor, platform::ValueMap m) {
-        return [actor, v = Value(std::move(m))](rt::ServiceCallbacks& c) { c.OnPlayerPropertiesUpdate(Player(actor, "p"), v); };
+        return [actor, v = Value(std::move(m))](rt::ServiceCallbacks& c) {
+            c.OnPlayerPropertiesUpdate(Player(actor, "p"), v);
+        };
     };
     Notify(room({{"et", Value(std::int32_t{1})}, {"me", Value(false)}}));
     Notify(player(2, {{"pi", Value(std::int32_t{4})}}));
@@ -750,8 +778,13 @@ TEST_F(RealtimeClientScripted, DeliveryFollowsTheFixedOrder) {
     event.CustomData = Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{7})}});
     // Queued in the reverse of the delivery order, all within one dispatch.
     Notify([event](rt::ServiceCallbacks& c) { c.OnEvent(event); });
-    Notify([](rt::ServiceCallbacks& c) { c.OnPlayerPropertiesUpdate(Player(3, "carol"), Value(platform::ValueMap{{"pi", Value(std::int32_t{1})}})); });
-    Notify([](rt::ServiceCallbacks& c) { c.OnRoomPropertiesUpdate(Value(platform::ValueMap{{"et", Value(std::int32_t{1})}})); });
+    Notify([](rt::ServiceCallbacks& c) {
+        c.OnPlayerPropertiesUpdate(Player(3, "carol"),
+                                   Value(platform::ValueMap{{"pi", Value(std::int32_t{1})}}));
+    });
+    Notify([](rt::ServiceCallbacks& c) {
+        c.OnRoomPropertiesUpdate(Value(platform::ValueMap{{"et", Value(std::int32_t{1})}}));
+    });
     Notify([](rt::ServiceCallbacks& c) {
         rt::PlayerInfo p = Player(2, "bob");
         p.IsInactive = true;
@@ -882,7 +915,8 @@ TEST_F(RealtimeClientScripted, RetryWithoutARoomToRejoinConnectsThenJoinsByName)
     ReportJoined("r1", {Player(1, "bob"), Player(2, "alice", true)});
     EXPECT_EQ(client->State(), S::JoinedRoom);
     EXPECT_EQ(client->RetryCount(), 0);
-    EXPECT_EQ(listener.Take(), (Strings{"error 1 2", "joined room r1 (2)", "entered 1 bob", "entered 2 alice"}));
+    EXPECT_EQ(listener.Take(),
+              (Strings{"error 1 2", "joined room r1 (2)", "entered 1 bob", "entered 2 alice"}));
 }
 
 TEST_F(RealtimeClientScripted, ConnectOnAServiceConnectedAlreadyReachesTheMasterServer) {
@@ -926,7 +960,8 @@ TEST_F(RealtimeClientScripted, ThreeFailedAttemptsEndIdleWithRetryFailedOnce) {
     Frames(400);
     EXPECT_EQ(client->State(), S::Idle);
     EXPECT_EQ(listener.Take(), (Strings{"error 1 2", "error 1 3", "error 1 3", "error 1 3", "error 2 0"}));
-    EXPECT_EQ(TakeRequests(), (Strings{"reconnect and rejoin", "reconnect and rejoin", "reconnect and rejoin"}));
+    EXPECT_EQ(TakeRequests(),
+              (Strings{"reconnect and rejoin", "reconnect and rejoin", "reconnect and rejoin"}));
     // The room is dropped: connecting again starts from the master server.
     EXPECT_TRUE(client->Connect("app", "1.0"));
 }
@@ -969,7 +1004,6 @@ TEST_F(RealtimeClientScripted, DestructionDisconnectsAndUnregisters) {
     EXPECT_TRUE(log->Destroyed);
 }
 
-
 // ================================================================ on the loopback hub
 
 class RealtimeClientOnHub : public platform::testing::TestEngine {
@@ -983,7 +1017,9 @@ protected:
         S Last = S::None;
 
         RealtimeClient* operator->() { return Client.get(); }
-        rt::LoopbackServiceClient& Service() { return *static_cast<rt::LoopbackServiceClient*>(Client->ServiceClient()); }
+        rt::LoopbackServiceClient& Service() {
+            return *static_cast<rt::LoopbackServiceClient*>(Client->ServiceClient());
+        }
         std::vector<S> TakeStates() { return std::exchange(States, {}); }
     };
 
@@ -1061,7 +1097,8 @@ protected:
         EXPECT_TRUE(Until(a, S::JoinedRoom));
         EXPECT_TRUE(b->JoinRoom(room, Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
         EXPECT_TRUE(Until(b, S::JoinedRoom));
-        EXPECT_TRUE(Until([&] { return !a.Listener.Calls.empty() && a.Listener.Calls.back() == "entered 2 bob"; }));
+        EXPECT_TRUE(
+            Until([&] { return !a.Listener.Calls.empty() && a.Listener.Calls.back() == "entered 2 bob"; }));
         Frames(2);
         a.Listener.Take();
         b.Listener.Take();
@@ -1085,7 +1122,8 @@ TEST_F(RealtimeClientOnHub, ConnectCreateJoinShareAndLeave) {
     EXPECT_EQ(b.Listener.Take(), Strings{"connected master"});
 
     const Value roomProps(platform::ValueMap{{"et", Value(std::int32_t{0})}, {"me", Value(false)}});
-    ASSERT_TRUE(a->CreateRoom("net.sorvane.demo_00042", 2, roomProps, Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
+    ASSERT_TRUE(a->CreateRoom("net.sorvane.demo_00042", 2, roomProps,
+                              Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
     ASSERT_TRUE(Until(a, S::JoinedRoom));
     Frame();
     EXPECT_EQ(a.Listener.Take(), (Strings{"joined room net.sorvane.demo_00042 (1)", "entered 1 alice"}));
@@ -1093,10 +1131,12 @@ TEST_F(RealtimeClientOnHub, ConnectCreateJoinShareAndLeave) {
     EXPECT_EQ(a->GetCurrentRoom()->CustomProperties, roomProps);
     EXPECT_EQ(a->GetCurrentRoom()->MaxPlayers, 2);
 
-    ASSERT_TRUE(b->JoinRoom("net.sorvane.demo_00042", Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
+    ASSERT_TRUE(
+        b->JoinRoom("net.sorvane.demo_00042", Value(platform::ValueMap{{"pi", Value(std::int32_t{-1})}})));
     ASSERT_TRUE(Until(b, S::JoinedRoom));
     Frames(12);
-    EXPECT_EQ(b.Listener.Take(), (Strings{"joined room net.sorvane.demo_00042 (2)", "entered 1 alice", "entered 2 bob"}));
+    EXPECT_EQ(b.Listener.Take(),
+              (Strings{"joined room net.sorvane.demo_00042 (2)", "entered 1 alice", "entered 2 bob"}));
     EXPECT_EQ(a.Listener.Take(), Strings{"entered 2 bob"});
 
     // Properties come back to every player, the writer included; events only to the others.
@@ -1105,13 +1145,15 @@ TEST_F(RealtimeClientOnHub, ConnectCreateJoinShareAndLeave) {
     ASSERT_TRUE(a->RaiseEvent(3, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{7})}})));
     Frames(25);
     EXPECT_EQ(a.Listener.Take(), (Strings{"room {\"et\":1}", "player 2 {\"pi\":5}"}));
-    EXPECT_EQ(b.Listener.Take(), (Strings{"room {\"et\":1}", "player 2 {\"pi\":5}", "event 3 from 1 {1b:7}"}));
+    EXPECT_EQ(b.Listener.Take(),
+              (Strings{"room {\"et\":1}", "player 2 {\"pi\":5}", "event 3 from 1 {1b:7}"}));
 
     b.TakeStates();
     ASSERT_TRUE(b->LeaveRoom());
     EXPECT_EQ(b->State(), S::StartLeaveRoom);
     ASSERT_TRUE(Until(b, S::ConnectedMasterServer));
-    EXPECT_EQ(b.TakeStates(), (std::vector<S>{S::LeavingRoom, S::ConnectingMasterServer, S::ConnectedMasterServer}));
+    EXPECT_EQ(b.TakeStates(),
+              (std::vector<S>{S::LeavingRoom, S::ConnectingMasterServer, S::ConnectedMasterServer}));
     EXPECT_EQ(b.Listener.Take(), (Strings{"left room", "connected master"}));
     EXPECT_EQ(b->GetCurrentRoom(), nullptr);
     Frames(12);
@@ -1125,7 +1167,8 @@ TEST_F(RealtimeClientOnHub, LobbyListFollowsTheRooms) {
     EXPECT_EQ(watcher.Listener.Take(), Strings{"joined lobby"});
     auto listed = [&] {
         std::string s;
-        for (const rt::RoomListEntry& e : watcher->RoomList()) s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
+        for (const rt::RoomListEntry& e : watcher->RoomList())
+            s += e.Name + ":" + std::to_string(e.PlayerCount) + " ";
         return s;
     };
 
@@ -1181,13 +1224,13 @@ TEST_F(RealtimeClientOnHub, CreateAndJoinFailuresReturnToTheMasterServerWithTheS
         EXPECT_EQ(b->LatestErrorData().Code, c.code);
         const Strings calls = b.Listener.Take();
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].rfind("error " + std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.code), 0),
+        EXPECT_EQ(calls[0].rfind(
+                      "error " + std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.code), 0),
                   0u)
             << calls[0];
         EXPECT_EQ(b->GetCurrentRoom(), nullptr);
     }
 }
-
 
 TEST_F(RealtimeClientOnHub, ALossInTheRoomRejoinsWithTheSameActor3000MsLater) {
     auto [a, b] = TwoInRoom();
@@ -1207,10 +1250,12 @@ TEST_F(RealtimeClientOnHub, ALossInTheRoomRejoinsWithTheSameActor3000MsLater) {
     EXPECT_EQ(b->Client->RetryCount(), 0);
     EXPECT_EQ(LocalActor(*b), 2);
     Frames(12);
-    EXPECT_EQ(b->Listener.Take(), (Strings{"joined room net.sorvane.demo_00042 (2)", "entered 1 alice", "entered 2 bob"}));
+    EXPECT_EQ(b->Listener.Take(),
+              (Strings{"joined room net.sorvane.demo_00042 (2)", "entered 1 alice", "entered 2 bob"}));
     EXPECT_EQ(a->Listener.Take(), (Strings{"left 2 inactive", "entered 2 bob"}));
     // The room works again both ways.
-    ASSERT_TRUE(b->Client->RaiseEvent(1, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{9})}})));
+    ASSERT_TRUE(
+        b->Client->RaiseEvent(1, Value(platform::ValueMap{{std::uint8_t{1}, Value(std::int32_t{9})}})));
     EXPECT_TRUE(Until([&] { return Has(a->Listener.Calls, "event 1 from 2 {1b:9}"); }));
 }
 
@@ -1284,7 +1329,8 @@ TEST_F(RealtimeClientOnHub, RetriesRunOutIntoIdleWithRetryFailedOnce) {
         EXPECT_EQ((*d)->State(), S::Idle);
         const Strings calls = d->Listener.Take();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "error 2 0"), 1);
-        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("error 1 ", 0) == 0; }),
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& s) { return s.rfind("error 1 ", 0) == 0; }),
                   4);
         EXPECT_EQ(calls.back(), "error 2 0");
         const S retrying = c.inRoom ? S::RetryJoiningRoom : S::RetryConnectingMasterServer;
@@ -1307,8 +1353,7 @@ TEST_F(RealtimeClientOnHub, AStrangersStringKeysArriveAsBytesAndReportsMerge) {
     stranger->SendOutgoingCommands();
     ASSERT_TRUE(stranger->JoinRoom("group_1"));
     stranger->SendOutgoingCommands();
-    while (stranger->DispatchIncomingCommand()) {
-    }
+    while (stranger->DispatchIncomingCommand()) {}
     ASSERT_NE(stranger->CurrentRoom(), nullptr);
     ASSERT_TRUE(Until([&] { return Has(a.Listener.Calls, "entered 2 mallory"); }));
     a.Listener.Take();
@@ -1318,13 +1363,13 @@ TEST_F(RealtimeClientOnHub, AStrangersStringKeysArriveAsBytesAndReportsMerge) {
                                                                   {"300", Value(true)},
                                                                   {std::uint8_t{0}, Value(true)}})));
     // Two reports of "et" within one send reach alice's step as one dictionary.
-    ASSERT_TRUE(stranger->SetRoomCustomProperties(Value(platform::ValueMap{{"et", Value(std::int32_t{1})}, {"me", Value(false)}})));
+    ASSERT_TRUE(stranger->SetRoomCustomProperties(
+        Value(platform::ValueMap{{"et", Value(std::int32_t{1})}, {"me", Value(false)}})));
     ASSERT_TRUE(stranger->SetRoomCustomProperties(Value(platform::ValueMap{{"et", Value(std::int32_t{2})}})));
     stranger->SendOutgoingCommands();
     Frames(3);
     EXPECT_EQ(a.Listener.Take(), (Strings{"room {\"et\":2,\"me\":false}", "event 14 from 2 {3b:30,4b:40}"}));
 }
-
 
 TEST_F(RealtimeClientOnHub, RejoinRoomTakesBackOnlyTheUsersOwnSeat) {
     auto [a, b] = TwoInRoom("group_1");
