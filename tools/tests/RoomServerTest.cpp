@@ -556,6 +556,21 @@ TEST(RoomServer, RefusesConnectionsPastItsBound) {
     EXPECT_TRUE(next.ReadUntil([](const ServerMessage& m) { return m.What == Msg::ConnectedToMaster; }));
 }
 
+TEST(RoomServer, PolledOnTheTestsThreadItServesAsOnItsOwn) {
+    RoomServer server(RoomServerOptions{});
+    ASSERT_TRUE(server.Start().Ok());
+    Device a(server.Address(), "A");
+    ASSERT_TRUE(a.client.ConnectToRegionMaster("jp"));
+    auto pump = [&] {
+        server.Poll();
+        a.Pump();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return a.Heard("master"); }, pump));
+    ASSERT_TRUE(a.client.CreateRoom(RoomName, {}));
+    ASSERT_TRUE(WaitUntil([&] { return a.Heard("joined"); }, pump));
+    EXPECT_EQ(server.ConnectionCount(), 1u);
+}
+
 TEST(RoomServer, ClosesAConnectionThatNeverSaysHello) {
     RoomServerOptions options;
     options.HeartbeatMs = 60000;  // the heartbeat would come much later
