@@ -140,7 +140,8 @@ private:
     void RunUntil(F done) {
         const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > cap) platform::Fatal("realtime bench: the room never formed");
+            if (std::chrono::steady_clock::now() > cap)
+                platform::Fatal("realtime bench: the room never formed");
             Frame(false);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -173,8 +174,18 @@ void BM_FrameOverLoopbackHub(benchmark::State& state) {
 }
 
 // Argument 0: idle, 1: busy.
-BENCHMARK(BM_FrameOverLoopbackHub)->Arg(0)->Arg(1)->UseManualTime()->Iterations(FramesPerRun)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameOverRoomServer)->Arg(0)->Arg(1)->UseManualTime()->Iterations(FramesPerRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOverLoopbackHub)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(FramesPerRun)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOverRoomServer)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(FramesPerRun)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
+#include "platform/realtime/NetServiceClient.h"
 
 namespace game {
 
@@ -123,13 +124,10 @@ bool RealtimeClient::Initialize(const std::string& region, const std::string& us
         Log::Warning("The realtime client was not initialized: no region");
         return false;
     }
-    std::unique_ptr<rt::IServiceClient> service;
-    if (Factory) {
-        service = Factory();
-    } else {
-        // The network client to the room server joins here once it is built.
-        Log::Error("The realtime client has no service client for \"{}\"", ServiceAddress);
-    }
+    // An address the network client refuses still makes a client: its connects fail and the
+    // retries run out.
+    std::unique_ptr<rt::IServiceClient> service =
+        Factory ? Factory() : std::make_unique<rt::NetServiceClient>(ServiceAddress);
     if (!service) {
         Log::Error("The realtime client was not initialized: no service client was made");
         return false;

@@ -113,7 +113,8 @@ protected:
         Game().LoadedSaveData = std::make_shared<UserSaveData>(SaveOf(standin::DemoDramaId));
         // Alone in the room "group_1".
         ASSERT_TRUE(game::testing::MeetInRoom(
-            {group->Client()}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+            {group->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
         ASSERT_TRUE(Authorize());
     }
     void TearDown() override {
@@ -226,14 +227,15 @@ TEST_F(GroupEventsOnLoopback, TheRunnersSenderSendsNothingOutsideAGroupGameOrWit
     };
     const Case cases[] = {
         {"a solo game", [this] { Game().IsSolo = true; }, true, "CODE", "no group game is being played"},
-        {"no identity", [this] { Game().GroupScenarioIdentity.reset(); }, false, "", "there is no player identity"},
+        {"no identity", [this] { Game().GroupScenarioIdentity.reset(); }, false, "",
+         "there is no player identity"},
         {"an identity without partner list",
          [this] { Game().GroupScenarioIdentity = Identity(101, std::nullopt); }, true, "CODE",
          "there is no player identity"},
         {"no save", [this] { Game().LoadedSaveData.reset(); }, false, "", "no save is loaded"},
         {"a begin without event type", [] {}, true, "", "it names no event type"},
-        {"out of the room (last: the session stays out)", [this] { group->Client()->Client()->Disconnect(); }, false, "",
-         "no group game is being played"},
+        {"out of the room (last: the session stays out)", [this] { group->Client()->Client()->Disconnect(); },
+         false, "", "no group game is being played"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -222,7 +222,9 @@ TEST_F(AppManagerTest, QuittingInARoomReportsTheBreakAndDisconnects) {
     };
     game::testing::LoopbackService service;
     service.Install();
-    const auto runUntil = [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); };
+    const auto runUntil = [this](const std::function<bool()>& pred, int frames) {
+        return RunUntil(pred, frames);
+    };
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +233,8 @@ TEST_F(AppManagerTest, QuittingInARoomReportsTheBreakAndDisconnects) {
         const std::string roomName = "group_" + std::to_string(++round);
         auto partner = std::make_unique<game::RealtimeSession>();
         game::RealtimeSession* partnerSession = partner.get();
-        auto& pump = CreateObject(std::string("Partner ") + c.name).AddComponent<platform::testing::HookHost>();
+        auto& pump =
+            CreateObject(std::string("Partner ") + c.name).AddComponent<platform::testing::HookHost>();
         pump.onUpdate = [partnerSession](platform::testing::HookHost&) { partnerSession->UpdateSession(); };
         game::testing::ConnectSession(*partner, "partner");
         ASSERT_TRUE(game::testing::MeetInRoom({partnerSession}, runUntil, roomName));

@@ -14,8 +14,8 @@
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/testing/StartTestModals.h"
-#include "data/UserSaveData.h"
 #include "data/MasterDataManager.h"
+#include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
@@ -197,9 +197,11 @@ TEST_F(GameEndTest, LeavingTheRoomFailsOverToTheCallbackOrToThePlayer) {
         EXPECT_EQ(finished, 0);
         ASSERT_EQ(Modals->Dialogs, std::vector<std::string>{game::MasterDataManager::Localised("NETWORK_DEFAULT_ERROR") +
                                                             "|" + game::MasterDataManager::Localised("TITLE_ERROR")});
-        EXPECT_EQ(room.Client()->State(), game::RealtimeClientState::LeavingRoom) << "the leave is unanswered";
+        EXPECT_EQ(room.Client()->State(), game::RealtimeClientState::LeavingRoom)
+            << "the leave is unanswered";
         ASSERT_TRUE(RunUntil(
-            [&] { return room.Client()->State() == game::RealtimeClientState::ConnectedMasterServer; }, 60 * 60))
+            [&] { return room.Client()->State() == game::RealtimeClientState::ConnectedMasterServer; },
+            60 * 60))
             << "the late answer";
         Modals->PressOk();
         ASSERT_TRUE(Pump([&] { return finished > 0; }, 60)) << Log().Tail();

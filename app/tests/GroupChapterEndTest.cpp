@@ -82,7 +82,8 @@ protected:
         RealtimeSession* second = partner.Group->Client();
         if (!thisDeviceHosts) std::swap(first, second);
         ASSERT_TRUE(game::testing::MeetInRoom(
-            {first, second}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+            {first, second},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
         for (Device* d : {&own, &partner}) {
             d->Playback->Initialize(true);
             d->Playback->EndLoading();

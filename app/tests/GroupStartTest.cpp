@@ -163,8 +163,9 @@ protected:
         group.SetClient(std::make_unique<game::RealtimeSession>());
         game::RealtimeSession& session = *group.Client();
         game::testing::ConnectSession(session, nickName);
-        ASSERT_TRUE(RunUntil([&] { return session.State() == game::RealtimeClientState::ConnectedMasterServer; },
-                             game::testing::JoinFrames));
+        ASSERT_TRUE(
+            RunUntil([&] { return session.State() == game::RealtimeClientState::ConnectedMasterServer; },
+                     game::testing::JoinFrames));
     }
 
     game::testing::LoopbackService service;

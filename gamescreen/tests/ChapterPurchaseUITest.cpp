@@ -2,10 +2,10 @@
 // service, each with its chapter-clear screen and its panel beside it, against the in-process
 // stand-in and the fake store. The server's product lock picks the buyer; the other waits behind
 // the invisible waiting modal and closes on the partner's news (event 17); a failed buy reopens
-// both, and a new wait does not end on the earlier news; a button takes one tap a second; a lock request lost on
-// the way leaves the panel usable; the unlock counts only when the server's status has it. Each
-// device's screen is a canvas of its own; its taps go through the input path with that canvas
-// in front of the in-game modals, which both devices share here. The template's layout.
+// both, and a new wait does not end on the earlier news; a button takes one tap a second; a lock request lost
+// on the way leaves the panel usable; the unlock counts only when the server's status has it. Each device's
+// screen is a canvas of its own; its taps go through the input path with that canvas in front of the in-game
+// modals, which both devices share here. The template's layout.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -63,8 +63,8 @@ class ChapterPurchaseUITest : public game::testing::GameUIStageOn<game::testing:
 protected:
     ChapterPurchaseUITest() : GameUIStageOn(game::testing::ServerLink::InProcess) {}
 
-    // One device: its group manager on the in-process room service, its screen (a chapter-clear screen with the
-    // panel beside it, as the clear screen loads it) and its player id on the server.
+    // One device: its group manager on the in-process room service, its screen (a chapter-clear screen with
+    // the panel beside it, as the clear screen loads it) and its player id on the server.
     struct Device {
         std::string Name;
         std::int32_t PlayerId = 0;

@@ -49,13 +49,14 @@ public:
 
     void Inject(Notification notification) { m_injected.push_back(std::move(notification)); }
     void InjectEvent(int senderActorNumber, std::uint8_t code, platform::Value content) {
-        Inject([senderActorNumber, code, content = std::move(content)](platform::realtime::ServiceCallbacks& t) {
-            platform::realtime::EventData event;
-            event.Code = code;
-            event.Sender = senderActorNumber;
-            event.CustomData = content;
-            t.OnEvent(event);
-        });
+        Inject(
+            [senderActorNumber, code, content = std::move(content)](platform::realtime::ServiceCallbacks& t) {
+                platform::realtime::EventData event;
+                event.Code = code;
+                event.Sender = senderActorNumber;
+                event.CustomData = content;
+                t.OnEvent(event);
+            });
     }
     void InjectRoomProperties(platform::Value changes) {
         Inject([changes = std::move(changes)](platform::realtime::ServiceCallbacks& t) {
@@ -99,7 +100,9 @@ public:
     void SetAppIdAndVersion(const std::string& appId, const std::string& version) override {
         m_inner->SetAppIdAndVersion(appId, version);
     }
-    bool ConnectToRegionMaster(const std::string& region) override { return m_inner->ConnectToRegionMaster(region); }
+    bool ConnectToRegionMaster(const std::string& region) override {
+        return m_inner->ConnectToRegionMaster(region);
+    }
     bool IsConnected() const override { return m_inner->IsConnected(); }
     void Disconnect(platform::realtime::DisconnectCause cause) override { m_inner->Disconnect(cause); }
     bool JoinLobby() override { return m_inner->JoinLobby(); }
@@ -168,7 +171,8 @@ struct LoopbackService {
 
 // The session's service client as the harness made it; fails the test when it is another kind.
 inline ScriptedServiceClient& ServiceOf(RealtimeSession& session) {
-    auto* service = session.Client() ? dynamic_cast<ScriptedServiceClient*>(session.Client()->ServiceClient()) : nullptr;
+    auto* service =
+        session.Client() ? dynamic_cast<ScriptedServiceClient*>(session.Client()->ServiceClient()) : nullptr;
     if (!service) ADD_FAILURE() << "the session has no service client of the loopback harness";
     return *service;
 }
@@ -284,7 +288,8 @@ protected:
         std::vector<RealtimeSession*> sessions = std::move(m_queued);
         m_queued.clear();
         const bool met = MeetInRoom(
-            sessions, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); },
+            sessions,
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); },
             roomName, maxPlayers, hub->Core().FindRoom(roomName) == nullptr);
         EXPECT_TRUE(met) << "the devices did not meet in " << roomName;
         return met;

@@ -155,7 +155,8 @@ TEST_F(GroupChoice, NothingIsSentWhileThePartnerIsAway) {
     ASSERT_NE(a.Partner(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return !a.Partner()->IsActive(); }, DeliveryFrames));
     EXPECT_EQ(b.Group->IsConnected(), false);
-    EXPECT_EQ(a.Partner()->RoomState, PlayerRoomState::Inactive) << "the dropped player stays in the room, away";
+    EXPECT_EQ(a.Partner()->RoomState, PlayerRoomState::Inactive)
+        << "the dropped player stays in the room, away";
     EXPECT_FALSE(a.Session().IsRoomFull());
     ASSERT_TRUE(a.Pick(2));
     Frames(3 * DeliveryFrames);
@@ -169,9 +170,9 @@ TEST_F(GroupChoice, APartnersEventValueOfNoKnownMeaningIsDroppedAndLogged) {
     using V = platform::Value;
     const auto read = [](const RealtimePlayer& p, Code code) -> std::int64_t {
         switch (code) {
-        case Code::ChoiceJudgeResult: return static_cast<std::int64_t>(p.ChoiceJudgeResult());
-        case Code::ChoiceStartCommandId: return p.ChoiceStartCommandId();
-        default: return static_cast<std::int64_t>(p.State());
+            case Code::ChoiceJudgeResult: return static_cast<std::int64_t>(p.ChoiceJudgeResult());
+            case Code::ChoiceStartCommandId: return p.ChoiceStartCommandId();
+            default: return static_cast<std::int64_t>(p.State());
         }
     };
     // Each value in its kind's wire type where it fits one.
@@ -199,7 +200,8 @@ TEST_F(GroupChoice, APartnersEventValueOfNoKnownMeaningIsDroppedAndLogged) {
         // Raised by the partner's own service client, as its device would send it.
         platform::Value payload = V::Map();
         payload.Set(std::uint8_t{1}, c.value);
-        ASSERT_TRUE(game::testing::ServiceOf(b.Session()).RaiseEvent(static_cast<std::uint8_t>(c.code), payload, {}));
+        ASSERT_TRUE(
+            game::testing::ServiceOf(b.Session()).RaiseEvent(static_cast<std::uint8_t>(c.code), payload, {}));
         if (c.taken)
             ASSERT_TRUE(RunUntil([&] { return read(*a.Partner(), c.code) == c.read; }, DeliveryFrames));
         else

@@ -35,7 +35,8 @@ protected:
         RealtimePlayer* Partner() const { return game::testing::PartnerIn(Session()); }
         // What the service reports to this device: an event from that actor (the next frame).
         void Hear(int actor, RealtimeEventCode code, platform::Value payload) const {
-            game::testing::ServiceOf(Session()).InjectEvent(actor, static_cast<std::uint8_t>(code), std::move(payload));
+            game::testing::ServiceOf(Session()).InjectEvent(actor, static_cast<std::uint8_t>(code),
+                                                            std::move(payload));
         }
     };
 
@@ -125,7 +126,12 @@ TEST_F(GroupEvents, AChapterPurchaseEventCountsOnlyFromTheOtherPlayerWithA32BitV
         {"from itself", self, RealtimeEventCode::ChapterPurchesData, Payload(std::int32_t{1}), {}},
         {"from a stranger", 99, RealtimeEventCode::ChapterPurchesEndData, Payload(std::int32_t{1}), {}},
         {"no key 1", partner, RealtimeEventCode::ChapterPurchesData, platform::Value::Map(), {}},
-        {"no map", partner, RealtimeEventCode::ChapterPurchesData, platform::Value(std::int32_t{1}), {}, true},
+        {"no map",
+         partner,
+         RealtimeEventCode::ChapterPurchesData,
+         platform::Value(std::int32_t{1}),
+         {},
+         true},
         {"text", partner, RealtimeEventCode::ChapterPurchesData, Payload(platform::Value("1")), {}},
         {"past 32 bits",
          partner,
@@ -159,7 +165,8 @@ TEST_F(GroupEvents, ARoomPropertyReadsOnBothDevicesOnlyOnceTheRoomEchoedIt) {
     platform::Value changes = platform::Value::Map();
     changes.Set("et", platform::Value("12"));
     game::testing::ServiceOf(a.Session()).InjectRoomProperties(changes);
-    ASSERT_TRUE(RunUntil([&] { return a.Session().Room()->RoomProperties.EventTimerSec.GetValue() == 0.0f; }, 5));
+    ASSERT_TRUE(
+        RunUntil([&] { return a.Session().Room()->RoomProperties.EventTimerSec.GetValue() == 0.0f; }, 5));
 }
 
 TEST_F(GroupEvents, TheChapterEndBonusIsKeptOnThePartnerAsItsClearInformation) {
@@ -283,7 +290,8 @@ TEST_F(GroupEvents, PlayersFlagsAreRecordedOnTheLocalPlayerAndOnThePartnersCopy)
 TEST_F(GroupEvents, ThePartnersNicknameIsTheOtherPlayersEvenWhileItIsAway) {
     EXPECT_EQ(a.Group->GetPartnerNickname(), "match-b");
     EXPECT_EQ(b.Group->GetPartnerNickname(), "match-a");
-    hub->Disconnect(game::testing::LoopbackOf(b.Session()), platform::realtime::DisconnectCause::ConnectionLost);
+    hub->Disconnect(game::testing::LoopbackOf(b.Session()),
+                    platform::realtime::DisconnectCause::ConnectionLost);
     ASSERT_TRUE(RunUntil([&] { return !a.Partner()->IsActive(); }, DeliveryFrames));
     EXPECT_EQ(a.Group->GetPartnerNickname(), "match-b") << "a player away from the room counts";
     // Back after the client's retry, then gone for good.

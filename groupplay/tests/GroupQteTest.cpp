@@ -122,8 +122,8 @@ TEST_F(GroupQte, APartnersQteValuesAreTakenOnlyInRange) {
          QTEResultState::None, QTEState::None, QTEResultState::Failed},
         {"QTE result 4", RealtimeEventCode::QTEResult, One(V(std::uint8_t{4})), false, 0, QTESyncState::None,
          QTEResultState::None, QTEState::None, QTEResultState::None},
-        {"QTE result -1", RealtimeEventCode::QTEResult, One(V(std::int32_t{-1})), false, 0, QTESyncState::None,
-         QTEResultState::None, QTEState::None, QTEResultState::None},
+        {"QTE result -1", RealtimeEventCode::QTEResult, One(V(std::int32_t{-1})), false, 0,
+         QTESyncState::None, QTEResultState::None, QTEState::None, QTEResultState::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,9 +53,9 @@ struct Device {
         return Playback->SelectChoiceOutGame(
             option,
             [this] {
-                Heard.push_back("agreed " +
-                                std::to_string(Local().PlayerProperties.ChoiceMatchCommandId.GetValue()) + "/" +
-                                std::to_string(Partner()->PlayerProperties.ChoiceMatchCommandId.GetValue()));
+                Heard.push_back(
+                    "agreed " + std::to_string(Local().PlayerProperties.ChoiceMatchCommandId.GetValue()) +
+                    "/" + std::to_string(Partner()->PlayerProperties.ChoiceMatchCommandId.GetValue()));
             },
             [this](ChoiceFailureReason reason) { Heard.push_back(NameOf(reason)); });
     }
@@ -244,10 +244,9 @@ protected:
                 &CreateObject(std::string("Playback") + name).AddComponent<GroupScenarioPlaybackController>();
             device->Playback->SetClient(device->Group->Client());
         }
-        ASSERT_TRUE(game::testing::MeetInRoom({a.Group->Client(), b.Group->Client()},
-                                              [this](const std::function<bool()>& pred, int frames) {
-                                                  return RunUntil(pred, frames);
-                                              }));
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {a.Group->Client(), b.Group->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
     }
     void TearDown() override {
         OutGameUITest::TearDown();
@@ -300,7 +299,9 @@ protected:
         b = &AddGroupManager("B");
         ASSERT_TRUE(JoinQueued());
     }
-    RealtimePlayerProperties& PartnerOfB() { return game::testing::PartnerIn(*b->Client())->PlayerProperties; }
+    RealtimePlayerProperties& PartnerOfB() {
+        return game::testing::PartnerIn(*b->Client())->PlayerProperties;
+    }
 
     GroupScenarioManager* a = nullptr;
     GroupScenarioManager* b = nullptr;
@@ -314,7 +315,8 @@ TEST_F(CryptographProperties, WritesReachThePartnerAndTheSenderItself) {
     ASSERT_TRUE(RunUntil([&] { return PartnerOfB().CryptographInputData.GetValue() == "3141"; }, 60));
     EXPECT_EQ(PartnerOfB().CryptographState.GetValue(), 2);
     // The sender's own copy comes back in the same message, read at its own next dispatch.
-    ASSERT_TRUE(RunUntil([&] { return local.PlayerProperties.CryptographInputData.GetValue() == "3141"; }, 5));
+    ASSERT_TRUE(
+        RunUntil([&] { return local.PlayerProperties.CryptographInputData.GetValue() == "3141"; }, 5));
     EXPECT_EQ(local.PlayerProperties.CryptographState.GetValue(), 2);
     EXPECT_EQ(local.PlayerProperties.CryptographInputData.GetValue(), "3141");
 }
@@ -333,8 +335,8 @@ TEST_F(CryptographProperties, ValuesOutOfRangeOrOfAnotherTypeAreDroppedAndLogged
     for (std::size_t i = 0; i < RealtimePlayerProperties::CryptographInputDataMax; ++i) wide += "\xc3\xa9";
     const Case cases[] = {
         {"first event", "cs", platform::Value(std::int32_t{1}), true},
-        {"last event", "cs", platform::Value(std::int32_t{static_cast<std::int32_t>(CryptographEvent::Debug)}),
-         true},
+        {"last event", "cs",
+         platform::Value(std::int32_t{static_cast<std::int32_t>(CryptographEvent::Debug)}), true},
         {"past the last event", "cs",
          platform::Value(std::int32_t{static_cast<std::int32_t>(CryptographEvent::Debug) + 1}), false},
         {"negative event", "cs", platform::Value(std::int32_t{-1}), false},

@@ -151,7 +151,8 @@ TEST_F(PlaybackLifecycle, TheRunnersCommandIsPublishedAndItsEndIsAnnouncedOnlyAf
         d->Playback->EndLoading();
     }
     ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 300));
-    EXPECT_EQ(b.Partner()->PlayerProperties.CommandId.GetValue(), 9) << "the saved command before a runner exists";
+    EXPECT_EQ(b.Partner()->PlayerProperties.CommandId.GetValue(), 9)
+        << "the saved command before a runner exists";
     Seconds(2);
     EXPECT_EQ(b.Partner()->State(), PlayerPlayState::Playing) << "no runner yet is no end of the script";
 

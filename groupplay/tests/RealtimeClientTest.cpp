@@ -17,6 +17,7 @@
 #include "platform/loop/Time.h"
 #include "platform/realtime/IServiceClient.h"
 #include "platform/realtime/LoopbackHub.h"
+#include "platform/realtime/NetServiceClient.h"
 #include "platform/testing/TestEngine.h"
 
 namespace game {
@@ -317,6 +318,27 @@ TEST_F(RealtimeClientScripted, InitializeIsRefusedWithoutRegionOrService) {
     other.Service();
     other.UpdateState();
     EXPECT_EQ(other.State(), S::None);
+}
+
+TEST_F(RealtimeClientScripted, WithoutAFactoryTheNetworkClientToABadAddressRunsOutOfRetries) {
+    RealtimeClient::Factory = nullptr;
+    for (const char* address : {"", "tcp://10.0.0.1:5000", "http://127.0.0.1:5000", "tcp://127.0.0.1:0"}) {
+        SCOPED_TRACE(address);
+        RealtimeClient::ServiceAddress = address;
+        RealtimeClient net;
+        RecordingListener heard;
+        net.Listener = &heard;
+        ASSERT_TRUE(net.Initialize("jp", "u1", "alice"));
+        EXPECT_NE(dynamic_cast<rt::NetServiceClient*>(net.ServiceClient()), nullptr);
+        ASSERT_TRUE(net.Connect("app", "1.0"));
+        for (int i = 0; i < 1000 && net.State() != S::Idle; ++i) {
+            Step();
+            net.Service();
+            net.UpdateState();
+        }
+        EXPECT_EQ(net.State(), S::Idle);
+        EXPECT_EQ(heard.Take(), (Strings{"error 1 3", "error 1 3", "error 1 3", "error 1 3", "error 2 0"}));
+    }
 }
 
 // ---------------------------------------------------------------- refused operations

@@ -225,7 +225,8 @@ TEST_F(ScenarioEnd, APartnerWhoLeftOrALostConnectionFailsTheCheckpoint) {
     ASSERT_TRUE(MeetAndPlay(c, d, "group_2"));
     ASSERT_TRUE(c.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSendClearAPI));
     Frames(3);
-    hub->Disconnect(game::testing::LoopbackOf(*c.Group->Client()), platform::realtime::DisconnectCause::ConnectionLost);
+    hub->Disconnect(game::testing::LoopbackOf(*c.Group->Client()),
+                    platform::realtime::DisconnectCause::ConnectionLost);
     ASSERT_TRUE(RunUntil([&] { return c.Result.has_value(); }, 120));
     EXPECT_EQ(c.Result, std::optional<bool>(false));
     EXPECT_TRUE(Log().Contains("no room joined"));

@@ -1,9 +1,9 @@
 // Two group-play devices in one process on top of a story-page stage: this device's group
 // manager (the one the game finds) and playback controller, and a partner device with its own
 // realtime session in the same room of the in-process service (groupplay/testing/GroupDevices.h),
-// group manager (its frame step), playback controller and choice pages under "PartnerScreen". The runner starts this device's shared choice; tests
-// take the runner's part towards the partner's controller, or drive a partner runner on
-// PartnerPages.
+// group manager (its frame step), playback controller and choice pages under "PartnerScreen". The runner
+// starts this device's shared choice; tests take the runner's part towards the partner's controller, or drive
+// a partner runner on PartnerPages.
 #pragma once
 
 #include <functional>
@@ -151,10 +151,9 @@ protected:
             groupEvents.push_back((begin ? "begin " : "end ") + type);
             done(true);
         };
-        ASSERT_TRUE(MeetInRoom({group->Client(), partnerGroup->Client()},
-                               [this](const std::function<bool()>& pred, int frames) {
-                                   return this->RunUntil(pred, frames);
-                               }))
+        ASSERT_TRUE(MeetInRoom(
+            {group->Client(), partnerGroup->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return this->RunUntil(pred, frames); }))
             << "both devices in the room";
     }
     void TearDown() override {
@@ -176,7 +175,8 @@ protected:
             this->RunUntil([&] { return session.State() == RealtimeClientState::ConnectedMasterServer; },
                            JoinFrames) &&
             session.JoinRoom(TestRoomName) &&
-            this->RunUntil([&] { return session.IsRoomFull() && partnerGroup->Client()->IsRoomFull(); }, JoinFrames);
+            this->RunUntil([&] { return session.IsRoomFull() && partnerGroup->Client()->IsRoomFull(); },
+                           JoinFrames);
         EXPECT_TRUE(met) << "this device back in the room";
         return met;
     }

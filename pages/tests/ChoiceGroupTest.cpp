@@ -273,7 +273,8 @@ TEST_F(ChoiceGroup, ATapWhileTheClientIsOutOfItsRoomIsIgnored) {
                             platform::realtime::DisconnectCause::ConnectionLost);
         else
             ASSERT_TRUE(group->Client()->LeaveRoom());
-        ASSERT_TRUE(RunUntil([&] { return group->Client()->State() != RealtimeClientState::JoinedRoom; }, 10));
+        ASSERT_TRUE(
+            RunUntil([&] { return group->Client()->State() != RealtimeClientState::JoinedRoom; }, 10));
         ASSERT_TRUE(Tap(Option(page, 1)));
         Frames(10);
         EXPECT_TRUE(Option(page, 2)->GetComponent<platform::ui::Button>()->IsInteractable())

@@ -210,7 +210,8 @@ TEST_F(CryptographGroup, APartnersEntryLongerThanTheCodeIsNotTaken) {
             typist->PlayerProperties.CryptographInputData.SetValue(cid);
             typist->PlayerProperties.CryptographState.SetValue(static_cast<int>(e));
             return RunUntil(
-                [&] { return typist->PlayerProperties.CryptographState.GetValue() == static_cast<int>(e); }, 120);
+                [&] { return typist->PlayerProperties.CryptographState.GetValue() == static_cast<int>(e); },
+                120);
         };
         ASSERT_TRUE(publish(CryptographEvent::Open, ""));
         ASSERT_TRUE(publish(CryptographEvent::Input, ""));

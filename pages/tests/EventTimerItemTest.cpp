@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "base/ServerLogContext.h"
 #include "app/GameManager.h"
 #include "app/testing/GameTestEngine.h"
+#include "base/ServerLogContext.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
@@ -20,8 +20,8 @@
 #include "pages/LifeItem.h"
 #include "pages/TimeIsUpItem.h"
 #include "platform/loop/Time.h"
-#include "platform/testing/HookHost.h"
 #include "platform/templates/Instantiate.h"
+#include "platform/testing/HookHost.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ protected:
             CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
         // The partner first in: the room's master client.
         ASSERT_TRUE(game::testing::MeetInRoom(
-            {partner, Self}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+            {partner, Self},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
     }
     // The room time as the partner's device reads it.
     float PartnerEt() { return Partner->Room()->RoomProperties.EventTimerSec.GetValue(); }
@@ -211,7 +212,8 @@ TEST_F(PageItemsTest, OnlyTheSyncedHostWritesTheRoomTime) {
         ASSERT_TRUE(RunUntil([&] { return SelfEt() == 5.0f; }, deliveryFrames));
         timer.StartTimer(30, c.isHost, c.synced);
         if (c.writes)
-            ASSERT_TRUE(RunUntil([&] { return PartnerEt() == 0.0f; }, deliveryFrames)) << "the start writes 0";
+            ASSERT_TRUE(RunUntil([&] { return PartnerEt() == 0.0f; }, deliveryFrames))
+                << "the start writes 0";
         else
             Frames(deliveryFrames);
         EXPECT_EQ(PartnerEt(), c.writes ? 0.0f : 5.0f) << "the start writes 0";
@@ -231,7 +233,8 @@ TEST_F(PageItemsTest, OnlyTheSyncedHostWritesTheRoomTime) {
         Frames(1);
         timer.ResetTimer();
         if (c.writes)
-            ASSERT_TRUE(RunUntil([&] { return PartnerEt() == 0.0f; }, deliveryFrames)) << "the reset writes 0";
+            ASSERT_TRUE(RunUntil([&] { return PartnerEt() == 0.0f; }, deliveryFrames))
+                << "the reset writes 0";
         else
             Frames(deliveryFrames);
         EXPECT_EQ(PartnerEt(), c.writes ? 0.0f : 7.0f) << "the reset writes 0";

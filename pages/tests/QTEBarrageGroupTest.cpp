@@ -143,7 +143,8 @@ TEST_F(BarrageGroup, BothCountDownTogetherTheGaugeShowsBothAndTheGuestTakesTheHo
     ASSERT_TRUE(partnerPlayback->StartQTEBarrage());
     ASSERT_TRUE(RunUntil([&] { return Self()->State() == QTESyncState::CountDown; }, 120));
     EXPECT_LE(Self()->CountDownDigit(), 3);
-    ASSERT_TRUE(RunUntil([&] { return Partner()->State() == QTESyncState::CountDown; }, game::testing::DeliveryFrames))
+    ASSERT_TRUE(RunUntil([&] { return Partner()->State() == QTESyncState::CountDown; },
+                         game::testing::DeliveryFrames))
         << "both count down together, a room delivery apart";
     EXPECT_EQ(Self()->State(), QTESyncState::CountDown);
     EXPECT_EQ(Self()->WaitingModal(), nullptr);
@@ -151,7 +152,8 @@ TEST_F(BarrageGroup, BothCountDownTogetherTheGaugeShowsBothAndTheGuestTakesTheHo
 
     Taps(3);
     PartnerTaps(2);
-    ASSERT_TRUE(RunUntil([&] { return Self()->CurrentTargetCount() == 5 && Partner()->CurrentTargetCount() == 5; }, 90))
+    ASSERT_TRUE(RunUntil(
+        [&] { return Self()->CurrentTargetCount() == 5 && Partner()->CurrentTargetCount() == 5; }, 90))
         << "each gauge shows the taps of both";
     EXPECT_EQ(Self()->TapCount(), 3);
     EXPECT_EQ(Self()->PartnerTapCount(), 2);

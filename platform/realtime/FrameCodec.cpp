@@ -214,9 +214,9 @@ Status Append(std::vector<std::uint8_t>& out, const T& what, const char* name) {
     WriteBody(w, what);
     const std::span<const std::uint8_t> body = w.Bytes();
     if (!w.Ok() || body.size() > MaxFrameBytes)
-        return MakeError(platform::ErrorCode::Limit,
-                         fmt::format("{} frame of {} bytes passes the {} byte bound", name, body.size(),
-                                     MaxFrameBytes));
+        return MakeError(
+            platform::ErrorCode::Limit,
+            fmt::format("{} frame of {} bytes passes the {} byte bound", name, body.size(), MaxFrameBytes));
     const std::size_t at = out.size();
     out.resize(at + FrameHeaderBytes + body.size());
     const auto n = static_cast<std::uint32_t>(body.size());
@@ -485,7 +485,8 @@ Result<ServerMessage> ReadMessage(const Value& body) {
             s.Event.CustomData = fields.Table("p", Keys::Any, true);
             break;
         case Msg::Disconnect: {
-            const std::int64_t cause = fields.Int("c", 0, static_cast<std::int64_t>(DisconnectCause::Timeout));
+            const std::int64_t cause =
+                fields.Int("c", 0, static_cast<std::int64_t>(DisconnectCause::Timeout));
             s.Cause = static_cast<DisconnectCause>(cause);
             s.Message = fields.String("m", MaxFrameBytes);
             break;
@@ -503,8 +504,8 @@ Result<ServerMessage> ReadMessage(const Value& body) {
 
 Result<Value> Unpack(std::span<const std::uint8_t> body, const char* what) {
     if (body.size() > MaxFrameBytes)
-        return MakeError(platform::ErrorCode::Limit,
-                         fmt::format("{} frame: body of {} bytes passes {}", what, body.size(), MaxFrameBytes));
+        return MakeError(platform::ErrorCode::Limit, fmt::format("{} frame: body of {} bytes passes {}", what,
+                                                                 body.size(), MaxFrameBytes));
     Result<Value> v = formats::MsgPack::Unpack(body);
     if (!v) return MakeError(platform::ErrorCode::Format, fmt::format("{} frame: {}", what, v.Message()));
     return v;
@@ -514,18 +515,20 @@ Result<Value> Unpack(std::span<const std::uint8_t> body, const char* what) {
 
 Status CheckPropertyTable(const Value& table, KeyKinds keys) {
     const ValueMap* map = table.GetMap();
-    if (!map) return MakeError(platform::ErrorCode::Format, fmt::format("is {}, not a map", table.KindName()));
+    if (!map)
+        return MakeError(platform::ErrorCode::Format, fmt::format("is {}, not a map", table.KindName()));
     if (map->Size() > MaxPropertyEntries)
         return MakeError(platform::ErrorCode::Limit,
                          fmt::format("holds {} entries, more than {}", map->Size(), MaxPropertyEntries));
     for (const auto& entry : *map) {
         const ValueKey& k = entry.first;
         if (keys == KeyKinds::Strings && !k.IsString())
-            return MakeError(platform::ErrorCode::Format,
-                             fmt::format("has the key {} of kind {}, not a string", k.Integer(), ValueKindName(k.Kind())));
+            return MakeError(
+                platform::ErrorCode::Format,
+                fmt::format("has the key {} of kind {}, not a string", k.Integer(), ValueKindName(k.Kind())));
         if (k.IsString() && k.String().size() > MaxNameBytes)
-            return MakeError(platform::ErrorCode::Limit,
-                             fmt::format("has a key of {} bytes, more than {}", k.String().size(), MaxNameBytes));
+            return MakeError(platform::ErrorCode::Limit, fmt::format("has a key of {} bytes, more than {}",
+                                                                     k.String().size(), MaxNameBytes));
     }
     return {};
 }
@@ -562,19 +565,22 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::span<const std::uint8_t>> FrameReader::Next() {
-    if (m_failed) return MakeError(platform::ErrorCode::State, "frame reader: the stream already broke a bound");
+    if (m_failed)
+        return MakeError(platform::ErrorCode::State, "frame reader: the stream already broke a bound");
     const std::size_t held = m_bytes.size() - m_start;
     if (held < FrameHeaderBytes) return std::span<const std::uint8_t>();
     const std::uint8_t* h = m_bytes.data() + m_start;
     const std::uint32_t length = static_cast<std::uint32_t>(h[0]) | static_cast<std::uint32_t>(h[1]) << 8 |
-                                 static_cast<std::uint32_t>(h[2]) << 16 | static_cast<std::uint32_t>(h[3]) << 24;
+                                 static_cast<std::uint32_t>(h[2]) << 16 |
+                                 static_cast<std::uint32_t>(h[3]) << 24;
     if (length == 0 || length > MaxFrameBytes) {
         m_failed = true;
         m_bytes.clear();
         m_start = 0;
         if (length == 0) return MakeError(platform::ErrorCode::Format, "frame: empty body");
-        return MakeError(platform::ErrorCode::Limit,
-                         fmt::format("frame: body of {} bytes passes the {} byte bound", length, MaxFrameBytes));
+        return MakeError(
+            platform::ErrorCode::Limit,
+            fmt::format("frame: body of {} bytes passes the {} byte bound", length, MaxFrameBytes));
     }
     if (held - FrameHeaderBytes < length) return std::span<const std::uint8_t>();
     const std::span<const std::uint8_t> body(h + FrameHeaderBytes, length);

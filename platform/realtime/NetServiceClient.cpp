@@ -35,7 +35,8 @@ constexpr std::size_t ReadChunkBytes = 16 * 1024;
 Result<ServiceEndpoint> ParseServiceAddress(std::string_view address) {
     constexpr std::string_view scheme = "tcp://";
     if (address.substr(0, scheme.size()) != scheme)
-        return MakeError(platform::ErrorCode::InvalidArgument, fmt::format("room service address \"{}\": not tcp://", address));
+        return MakeError(platform::ErrorCode::InvalidArgument,
+                         fmt::format("room service address \"{}\": not tcp://", address));
     std::string_view rest = address.substr(scheme.size());
     std::string_view host;
     std::string_view port;
@@ -56,13 +57,16 @@ Result<ServiceEndpoint> ParseServiceAddress(std::string_view address) {
     }
     unsigned number = 0;
     const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (port.empty() || ec != std::errc() || end != port.data() + port.size() || number == 0 || number > 65535)
-        return MakeError(platform::ErrorCode::InvalidArgument, fmt::format("room service address \"{}\": bad port", address));
+    if (port.empty() || ec != std::errc() || end != port.data() + port.size() || number == 0 ||
+        number > 65535)
+        return MakeError(platform::ErrorCode::InvalidArgument,
+                         fmt::format("room service address \"{}\": bad port", address));
     asio::error_code parseError;
     const asio::ip::address ip = asio::ip::make_address(std::string(host), parseError);
     if (parseError || !ip.is_loopback())
-        return MakeError(platform::ErrorCode::InvalidArgument,
-                         fmt::format("room service address \"{}\": the host is not a loopback address", address));
+        return MakeError(
+            platform::ErrorCode::InvalidArgument,
+            fmt::format("room service address \"{}\": the host is not a loopback address", address));
     // A v4 address mapped into v6 (::ffff:127.0.0.1) is not taken: the loopback rule is on the
     // address as written.
     return ServiceEndpoint{ip.to_string(), static_cast<std::uint16_t>(number)};
@@ -195,32 +199,36 @@ struct NetServiceClient::State {
 
     void Read() {
         const std::uint64_t gen = generation;
-        socket->async_read_some(asio::buffer(readBuffer), [this, gen](const asio::error_code& error, std::size_t n) {
-            if (gen != generation) return;
-            if (error) {
-                Lose(error == asio::error::eof ? DisconnectCause::ServerDisconnect : DisconnectCause::ConnectionLost,
-                     error.message());
-                return;
-            }
-            lastHeardMs = NowMs();
-            reader.Append(std::span<const std::uint8_t>(readBuffer.data(), n));
-            for (;;) {
-                Result<std::span<const std::uint8_t>> body = reader.Next();
-                if (!body) return Lose(DisconnectCause::ConnectionLost, body.Message());
-                if (body->empty()) break;
-                Result<ServerMessage> message = DecodeMessage(*body);
-                if (!message) return Lose(DisconnectCause::ConnectionLost, message.Message());
-                if (message->What == Msg::Pong) continue;
-                if (message->What == Msg::Disconnect) {
-                    Log::Warning("room service {}: the server ends the connection: {}", address, message->Message);
-                    const DisconnectCause cause =
-                        message->Cause == DisconnectCause::None ? DisconnectCause::ServerDisconnect : message->Cause;
-                    return Lose(cause, "");
+        socket->async_read_some(
+            asio::buffer(readBuffer), [this, gen](const asio::error_code& error, std::size_t n) {
+                if (gen != generation) return;
+                if (error) {
+                    Lose(error == asio::error::eof ? DisconnectCause::ServerDisconnect
+                                                   : DisconnectCause::ConnectionLost,
+                         error.message());
+                    return;
                 }
-                inbox.push_back(Incoming{std::move(*message), {}});
-            }
-            Read();
-        });
+                lastHeardMs = NowMs();
+                reader.Append(std::span<const std::uint8_t>(readBuffer.data(), n));
+                for (;;) {
+                    Result<std::span<const std::uint8_t>> body = reader.Next();
+                    if (!body) return Lose(DisconnectCause::ConnectionLost, body.Message());
+                    if (body->empty()) break;
+                    Result<ServerMessage> message = DecodeMessage(*body);
+                    if (!message) return Lose(DisconnectCause::ConnectionLost, message.Message());
+                    if (message->What == Msg::Pong) continue;
+                    if (message->What == Msg::Disconnect) {
+                        Log::Warning("room service {}: the server ends the connection: {}", address,
+                                     message->Message);
+                        const DisconnectCause cause = message->Cause == DisconnectCause::None
+                                                          ? DisconnectCause::ServerDisconnect
+                                                          : message->Cause;
+                        return Lose(cause, "");
+                    }
+                    inbox.push_back(Incoming{std::move(*message), {}});
+                }
+                Read();
+            });
     }
 
     void Write() {
@@ -230,13 +238,14 @@ struct NetServiceClient::State {
         writeInFlight = true;
         lastSentMs = NowMs();
         const std::uint64_t gen = generation;
-        asio::async_write(*socket, asio::buffer(writing), [this, gen](const asio::error_code& error, std::size_t) {
-            if (gen != generation) return;
-            writeInFlight = false;
-            writing.clear();
-            if (error) return Lose(DisconnectCause::ConnectionLost, error.message());
-            Write();
-        });
+        asio::async_write(*socket, asio::buffer(writing),
+                          [this, gen](const asio::error_code& error, std::size_t) {
+                              if (gen != generation) return;
+                              writeInFlight = false;
+                              writing.clear();
+                              if (error) return Lose(DisconnectCause::ConnectionLost, error.message());
+                              Write();
+                          });
     }
 
     void Poll() {
@@ -283,11 +292,14 @@ struct NetServiceClient::State {
                 localActor = m.LocalActorNumber;
                 inRoom = true;
                 lastRoomName = room.Name;
-                std::sort(room.Players.begin(), room.Players.end(),
-                          [](const PlayerInfo& a, const PlayerInfo& b) { return a.ActorNumber < b.ActorNumber; });
+                std::sort(
+                    room.Players.begin(), room.Players.end(),
+                    [](const PlayerInfo& a, const PlayerInfo& b) { return a.ActorNumber < b.ActorNumber; });
                 Raise([](ServiceCallbacks& t) { t.OnJoinedRoom(); });
                 break;
-            case Msg::JoinRoomFailed: Raise([&](ServiceCallbacks& t) { t.OnJoinRoomFailed(m.Code, m.Message); }); break;
+            case Msg::JoinRoomFailed:
+                Raise([&](ServiceCallbacks& t) { t.OnJoinRoomFailed(m.Code, m.Message); });
+                break;
             case Msg::LeftRoom:
                 if (!inRoom) break;
                 LeaveRoomMirror();
@@ -301,8 +313,9 @@ struct NetServiceClient::State {
                 if (PlayerInfo* known = room.FindPlayer(p.ActorNumber)) {
                     *known = p;
                 } else {
-                    auto at = std::find_if(room.Players.begin(), room.Players.end(),
-                                           [&](const PlayerInfo& q) { return q.ActorNumber > p.ActorNumber; });
+                    auto at =
+                        std::find_if(room.Players.begin(), room.Players.end(),
+                                     [&](const PlayerInfo& q) { return q.ActorNumber > p.ActorNumber; });
                     room.Players.insert(at, p);
                 }
                 Raise([&](ServiceCallbacks& t) { t.OnPlayerEnteredRoom(p); });
@@ -318,7 +331,8 @@ struct NetServiceClient::State {
                 if (known && p.IsInactive)
                     known->IsInactive = true;
                 else if (known)
-                    std::erase_if(room.Players, [&](const PlayerInfo& q) { return q.ActorNumber == p.ActorNumber; });
+                    std::erase_if(room.Players,
+                                  [&](const PlayerInfo& q) { return q.ActorNumber == p.ActorNumber; });
                 Raise([&](ServiceCallbacks& t) { t.OnPlayerLeftRoom(p); });
                 break;
             }
@@ -330,7 +344,8 @@ struct NetServiceClient::State {
             case Msg::PlayerProperties: {
                 PlayerInfo* p = FindPlayer(m.ActorNumber);
                 if (!p) {
-                    if (inRoom) Log::Warning("room service: properties of unknown actor {} dropped", m.ActorNumber);
+                    if (inRoom)
+                        Log::Warning("room service: properties of unknown actor {} dropped", m.ActorNumber);
                     break;
                 }
                 Merge(p->CustomProperties, m.Properties);
@@ -365,7 +380,8 @@ struct NetServiceClient::State {
     }
 };
 
-NetServiceClient::NetServiceClient(std::string address) : m_state(std::make_unique<State>(std::move(address))) {}
+NetServiceClient::NetServiceClient(std::string address)
+    : m_state(std::make_unique<State>(std::move(address))) {}
 
 NetServiceClient::~NetServiceClient() { m_state->CloseSocket(); }
 
@@ -551,11 +567,14 @@ void NetServiceClient::SendOutgoingCommands() {
 const RoomInfo* NetServiceClient::CurrentRoom() const { return m_state->inRoom ? &m_state->room : nullptr; }
 
 void NetServiceClient::AddCallbackTarget(ServiceCallbacks* target) {
-    if (target && std::find(m_state->targets.begin(), m_state->targets.end(), target) == m_state->targets.end())
+    if (target &&
+        std::find(m_state->targets.begin(), m_state->targets.end(), target) == m_state->targets.end())
         m_state->targets.push_back(target);
 }
 
-void NetServiceClient::RemoveCallbackTarget(ServiceCallbacks* target) { std::erase(m_state->targets, target); }
+void NetServiceClient::RemoveCallbackTarget(ServiceCallbacks* target) {
+    std::erase(m_state->targets, target);
+}
 
 void NetServiceClient::SimulateConnectionLoss() {
     State& s = *m_state;

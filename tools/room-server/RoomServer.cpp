@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include <asio.hpp>
 #include <fmt/format.h>
+#include <asio.hpp>
 
 #include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
@@ -140,7 +140,8 @@ struct RoomServer::State {
         if (platform::Status framed = rt::AppendFrame(c->outbox, message); !framed)
             return Doom(c, fmt::format("a message could not be framed: {}", framed.Message()));
         if (c->outbox.size() + c->writing.size() > MaxQueuedOutputBytes)
-            return Doom(c, fmt::format("more than {} bytes of output wait unread", MaxQueuedOutputBytes), false);
+            return Doom(c, fmt::format("more than {} bytes of output wait unread", MaxQueuedOutputBytes),
+                        false);
         Write(c);
     }
 
@@ -153,16 +154,18 @@ struct RoomServer::State {
         c->writing.swap(c->outbox);
         c->outbox.clear();
         c->writeInFlight = true;
-        asio::async_write(c->socket, asio::buffer(c->writing), [this, c](const asio::error_code& error, std::size_t) {
-            c->writeInFlight = false;
-            c->writing.clear();
-            if (error) {
-                if (!c->closed) Doom(c, fmt::format("write failed: {}", error.message()), false);
-                CloseSocket(*c);
-                return CloseDoomed();
-            }
-            Write(c);
-        });
+        asio::async_write(c->socket, asio::buffer(c->writing),
+                          [this, c](const asio::error_code& error, std::size_t) {
+                              c->writeInFlight = false;
+                              c->writing.clear();
+                              if (error) {
+                                  if (!c->closed)
+                                      Doom(c, fmt::format("write failed: {}", error.message()), false);
+                                  CloseSocket(*c);
+                                  return CloseDoomed();
+                              }
+                              Write(c);
+                          });
     }
 
     // A property change that would grow the room's or a player's merged table past its bound.
@@ -197,33 +200,36 @@ struct RoomServer::State {
     }
 
     void Read(const std::shared_ptr<Connection>& c) {
-        c->socket.async_read_some(asio::buffer(c->readBuffer), [this, c](const asio::error_code& error, std::size_t n) {
-            if (c->closed) return;
-            if (error) {
-                // An empty cause: the client ended the connection, no fault.
-                Doom(c, error == asio::error::eof ? std::string() : fmt::format("read failed: {}", error.message()),
-                     false);
-                return CloseDoomed();
-            }
-            c->lastHeardMs = NowMs();
-            c->reader.Append(std::span<const std::uint8_t>(c->readBuffer.data(), n));
-            while (!c->closed) {
-                platform::Result<std::span<const std::uint8_t>> body = c->reader.Next();
-                if (!body) {
-                    Doom(c, body.Message());
-                    break;
+        c->socket.async_read_some(
+            asio::buffer(c->readBuffer), [this, c](const asio::error_code& error, std::size_t n) {
+                if (c->closed) return;
+                if (error) {
+                    // An empty cause: the client ended the connection, no fault.
+                    Doom(c,
+                         error == asio::error::eof ? std::string()
+                                                   : fmt::format("read failed: {}", error.message()),
+                         false);
+                    return CloseDoomed();
                 }
-                if (body->empty()) break;
-                platform::Result<rt::ClientRequest> request = rt::DecodeRequest(*body);
-                if (!request) {
-                    Doom(c, request.Message());
-                    break;
+                c->lastHeardMs = NowMs();
+                c->reader.Append(std::span<const std::uint8_t>(c->readBuffer.data(), n));
+                while (!c->closed) {
+                    platform::Result<std::span<const std::uint8_t>> body = c->reader.Next();
+                    if (!body) {
+                        Doom(c, body.Message());
+                        break;
+                    }
+                    if (body->empty()) break;
+                    platform::Result<rt::ClientRequest> request = rt::DecodeRequest(*body);
+                    if (!request) {
+                        Doom(c, request.Message());
+                        break;
+                    }
+                    Handle(c, *request);
                 }
-                Handle(c, *request);
-            }
-            CloseDoomed();
-            if (!c->closed) Read(c);
-        });
+                CloseDoomed();
+                if (!c->closed) Read(c);
+            });
     }
 
     void Accept() {
@@ -308,10 +314,11 @@ platform::Result<std::uint16_t> RoomServer::Start() {
     asio::error_code ec;
     const asio::ip::address ip = asio::ip::make_address(s.options.Host, ec);
     if (ec || !ip.is_loopback())
-        return platform::MakeError(platform::ErrorCode::InvalidArgument,
-                                   fmt::format("room server: \"{}\" is not a loopback address (127.0.0.0/8 or ::1); "
-                                               "the server listens on loopback only",
-                                               s.options.Host));
+        return platform::MakeError(
+            platform::ErrorCode::InvalidArgument,
+            fmt::format("room server: \"{}\" is not a loopback address (127.0.0.0/8 or ::1); "
+                        "the server listens on loopback only",
+                        s.options.Host));
     rt::RoomCore::Settings settings;
     settings.PlayerTtlMs = s.options.PlayerTtlMs;
     settings.EmptyRoomTtlMs = s.options.EmptyRoomTtlMs;
@@ -327,8 +334,9 @@ platform::Result<std::uint16_t> RoomServer::Start() {
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
-        return platform::MakeError(platform::ErrorCode::Io, fmt::format("room server: cannot listen on {}:{}: {}",
-                                                                        s.options.Host, s.options.Port, ec.message()));
+        return platform::MakeError(platform::ErrorCode::Io,
+                                   fmt::format("room server: cannot listen on {}:{}: {}", s.options.Host,
+                                               s.options.Port, ec.message()));
     const std::uint16_t port = acceptor.local_endpoint(ec).port();
     if (ec) return platform::MakeError(platform::ErrorCode::Io, fmt::format("room server: {}", ec.message()));
     if (!s.options.PortFile.empty()) {
@@ -341,8 +349,9 @@ platform::Result<std::uint16_t> RoomServer::Start() {
                                            fmt::format("room server: cannot write the port file {}", temp));
         }
         if (std::rename(temp.c_str(), s.options.PortFile.c_str()) != 0)
-            return platform::MakeError(platform::ErrorCode::Io,
-                                       fmt::format("room server: cannot write the port file {}", s.options.PortFile));
+            return platform::MakeError(
+                platform::ErrorCode::Io,
+                fmt::format("room server: cannot write the port file {}", s.options.PortFile));
     }
     s.acceptor.emplace(std::move(acceptor));
     s.port = port;

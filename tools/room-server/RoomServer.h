@@ -37,12 +37,12 @@ inline constexpr std::size_t MaxQueuedOutputBytes = 1024 * 1024;
 inline constexpr int HelloTimeoutMs = 5000;
 
 struct RoomServerOptions {
-    std::string Host = "127.0.0.1";   // loopback only; anything else is refused
-    std::uint16_t Port = 0;           // 0: chosen by the system
-    std::string PortFile;             // written once listening, when not empty
-    int IdleExitSeconds = 0;          // 0: never; else stop after that long with no connection
+    std::string Host = "127.0.0.1";             // loopback only; anything else is refused
+    std::uint16_t Port = 0;                     // 0: chosen by the system
+    std::string PortFile;                       // written once listening, when not empty
+    int IdleExitSeconds = 0;                    // 0: never; else stop after that long with no connection
     int PlayerTtlMs = -1, EmptyRoomTtlMs = -1;  // -1: the rooms' own
-    int HeartbeatMs = 5000;           // a connection silent for 3 heartbeats is dropped
+    int HeartbeatMs = 5000;                     // a connection silent for 3 heartbeats is dropped
 };
 
 class RoomServer {

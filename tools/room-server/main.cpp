@@ -3,8 +3,8 @@
 // SIGTERM, after --exit-when-idle seconds without a connection, or with --exit-with-parent once
 // the process that started it is gone.
 #include <pthread.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -111,8 +111,7 @@ bool AnswersHello(const std::string& address) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!master.connected && client.IsConnected() && std::chrono::steady_clock::now() < until) {
         client.SendOutgoingCommands();
-        while (client.DispatchIncomingCommand()) {
-        }
+        while (client.DispatchIncomingCommand()) {}
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     client.RemoveCallbackTarget(&master);
@@ -144,7 +143,8 @@ TEST(RoomServerProgram, StopsWhenIdleAndOnSigterm) {
     ASSERT_TRUE(server.ReadUntil("\n")) << server.Printed;
     const std::string prefix = "room server: ";
     ASSERT_EQ(server.Printed.rfind(prefix, 0), 0u) << server.Printed;
-    const std::string address = server.Printed.substr(prefix.size(), server.Printed.find('\n') - prefix.size());
+    const std::string address =
+        server.Printed.substr(prefix.size(), server.Printed.find('\n') - prefix.size());
     EXPECT_TRUE(AnswersHello(address)) << address;
     kill(server.Pid, SIGTERM);
     EXPECT_TRUE(server.ReadUntil("room server: stopped")) << server.Printed;
@@ -173,7 +173,8 @@ TEST(RoomServerProgram, TheScriptStartsItBesideTheStandinAndStopsBoth) {
     EXPECT_GE(shell.WaitFor(std::chrono::seconds(20)), 0);
     for (pid_t pid : {roomPid, standinPid}) {
         bool ended = false;
-        for (int i = 0; i < 500 && !(ended = Ended(pid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 500 && !(ended = Ended(pid)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(ended) << "a server outlived its script: " << pid;
         if (!ended) kill(pid, SIGKILL);
     }

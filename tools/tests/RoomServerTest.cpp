@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/formats/MsgPack.h"
@@ -58,10 +58,11 @@ struct Device : ServiceCallbacks {
 
     void Pump() {
         client.SendOutgoingCommands();
-        while (client.DispatchIncomingCommand()) {
-        }
+        while (client.DispatchIncomingCommand()) {}
     }
-    bool Heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool Heard(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     // The local view of an actor's property, nil when unknown.
     Value PlayerProperty(int actor, const char* key) const {
         const RoomInfo* room = client.CurrentRoom();
@@ -76,7 +77,9 @@ struct Device : ServiceCallbacks {
     }
 
     void OnConnectedToMaster() override { lines.push_back("master"); }
-    void OnDisconnected(DisconnectCause c) override { lines.push_back("disconnected " + std::to_string(int(c))); }
+    void OnDisconnected(DisconnectCause c) override {
+        lines.push_back("disconnected " + std::to_string(int(c)));
+    }
     void OnCreatedRoom() override { lines.push_back("created"); }
     void OnCreateRoomFailed(std::int32_t code, const std::string&) override {
         lines.push_back("create failed " + std::to_string(code));
@@ -86,7 +89,9 @@ struct Device : ServiceCallbacks {
         lines.push_back("join failed " + std::to_string(code));
     }
     void OnLeftRoom() override { lines.push_back("left"); }
-    void OnPlayerEnteredRoom(const PlayerInfo& p) override { lines.push_back("entered " + std::to_string(p.ActorNumber)); }
+    void OnPlayerEnteredRoom(const PlayerInfo& p) override {
+        lines.push_back("entered " + std::to_string(p.ActorNumber));
+    }
     void OnPlayerLeftRoom(const PlayerInfo& p) override {
         lines.push_back("player left " + std::to_string(p.ActorNumber) + (p.IsInactive ? " inactive" : ""));
     }
@@ -151,7 +156,8 @@ protected:
         ASSERT_TRUE(PumpUntil([&] {
             return a->PlayerProperty(1, "ci") == Value(std::int32_t{value}) &&
                    (!both || b->PlayerProperty(1, "ci") == Value(std::int32_t{value}));
-        })) << "property round trip " << value;
+        })) << "property round trip "
+            << value;
     }
 
     BackgroundRoomServer server;
@@ -166,7 +172,8 @@ TEST_F(RoomServerTest, TwoPlayersMeetAndAPropertyReadsOnBothOnlyAfterTheEcho) {
     EXPECT_TRUE(a->PlayerProperty(1, "pi").IsNil());
     EXPECT_TRUE(a->client.CurrentRoom()->CustomProperties["et"].IsNil());
     ASSERT_TRUE(PumpUntil([&] {
-        return a->PlayerProperty(1, "pi") == Value(std::int32_t{5}) && b->PlayerProperty(1, "pi") == Value(std::int32_t{5}) &&
+        return a->PlayerProperty(1, "pi") == Value(std::int32_t{5}) &&
+               b->PlayerProperty(1, "pi") == Value(std::int32_t{5}) &&
                b->client.CurrentRoom()->CustomProperties["et"] == Value(std::int32_t{3});
     }));
     EXPECT_TRUE(a->Heard("player 1 {\"pi\":5}")) << "the sender hears its own change back";
@@ -221,9 +228,11 @@ TEST_F(RoomServerTest, ASecondCreateOfTheNameFails) {
     extra = std::make_unique<Device>(server.Address(), "C");
     Connect(*extra);
     ASSERT_TRUE(extra->client.CreateRoom(RoomName, {}));
-    ASSERT_TRUE(PumpUntil([&] { return extra->Heard("create failed " + std::to_string(ErrorCode::RoomNameInUse)); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return extra->Heard("create failed " + std::to_string(ErrorCode::RoomNameInUse)); }));
     ASSERT_TRUE(extra->client.JoinRoom(RoomName));
-    ASSERT_TRUE(PumpUntil([&] { return extra->Heard("join failed " + std::to_string(ErrorCode::RoomFull)); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return extra->Heard("join failed " + std::to_string(ErrorCode::RoomFull)); }));
     RoundTrip(4);
 }
 
@@ -343,44 +352,50 @@ TEST_F(RoomServerTest, ABadFrameClosesOnlyItsSendersConnection) {
     };
     const std::vector<Case> cases = {
         {"over the cap",
-         {{static_cast<std::uint8_t>(over), static_cast<std::uint8_t>(over >> 8), static_cast<std::uint8_t>(over >> 16),
-           static_cast<std::uint8_t>(over >> 24)}},
+         {{static_cast<std::uint8_t>(over), static_cast<std::uint8_t>(over >> 8),
+           static_cast<std::uint8_t>(over >> 16), static_cast<std::uint8_t>(over >> 24)}},
          "passes the 262144 byte bound"},
         {"truncated", {truncated}, "request frame"},
         {"not a map", {Framed(Value(ValueArray{Value(std::int32_t{1})}))}, "body is not a map"},
         {"wrong kind", {Framed(Body(Req::RejoinRoom, {{"r", Value(std::int32_t{1})}}))}, "not a string"},
         {"unknown op", {Framed(Body(static_cast<Req>(12), {}))}, "unknown op 12"},
-        {"event code 200", {Framed(Body(Req::RaiseEvent, {{"c", Value(std::int32_t{200})}, {"p", Value::Map()}}))},
+        {"event code 200",
+         {Framed(Body(Req::RaiseEvent, {{"c", Value(std::int32_t{200})}, {"p", Value::Map()}}))},
          "outside 0..199"},
-        {"non-string room property key", {Framed(Body(Req::SetRoomProperties, {{"p", byteKeyed}}))}, "not a string"},
+        {"non-string room property key",
+         {Framed(Body(Req::SetRoomProperties, {{"p", byteKeyed}}))},
+         "not a string"},
         {"non-string player property key",
          {Framed(Body(Req::SetPlayerProperties, {{"an", Value(std::int32_t{1})}, {"p", byteKeyed}}))},
          "not a string"},
         {"a table past the frame's bound",
          {Framed(Body(Req::SetRoomProperties, {{"p", wide}})),
-          Framed(Body(Req::SetRoomProperties, {{"p", [] {
-                                                   Value more = Value::Map();
-                                                   for (int i = 0; i < 60; ++i)
-                                                       more.Set("m" + std::to_string(i), Value(true));
-                                                   for (int i = 0; i < 60; ++i)
-                                                       more.Set("n" + std::to_string(i), Value(true));
-                                                   return more;
-                                               }()}}))},
+          Framed(Body(Req::SetRoomProperties, {{"p",
+                                                [] {
+                                                    Value more = Value::Map();
+                                                    for (int i = 0; i < 60; ++i)
+                                                        more.Set("m" + std::to_string(i), Value(true));
+                                                    for (int i = 0; i < 60; ++i)
+                                                        more.Set("n" + std::to_string(i), Value(true));
+                                                    return more;
+                                                }()}}))},
          "holds 120 entries"},
         {"a merged table past its bound",
-         {Framed(Body(Req::SetRoomProperties, {{"p", wide}})), Framed(Body(Req::SetRoomProperties, {{"p", [] {
-                                                                               Value more = Value::Map();
-                                                                               for (int i = 0; i < 60; ++i)
-                                                                                   more.Set("m" + std::to_string(i),
-                                                                                            Value(true));
-                                                                               return more;
-                                                                           }()}})),
-          Framed(Body(Req::SetRoomProperties, {{"p", [] {
-                                                   Value more = Value::Map();
-                                                   for (int i = 0; i < 60; ++i)
-                                                       more.Set("n" + std::to_string(i), Value(true));
-                                                   return more;
-                                               }()}}))},
+         {Framed(Body(Req::SetRoomProperties, {{"p", wide}})),
+          Framed(Body(Req::SetRoomProperties, {{"p",
+                                                [] {
+                                                    Value more = Value::Map();
+                                                    for (int i = 0; i < 60; ++i)
+                                                        more.Set("m" + std::to_string(i), Value(true));
+                                                    return more;
+                                                }()}})),
+          Framed(Body(Req::SetRoomProperties, {{"p",
+                                                [] {
+                                                    Value more = Value::Map();
+                                                    for (int i = 0; i < 60; ++i)
+                                                        more.Set("n" + std::to_string(i), Value(true));
+                                                    return more;
+                                                }()}}))},
          "would pass 128 entries"},
         {"an empty frame", {{0, 0, 0, 0}}, "empty body"},
     };
@@ -470,7 +485,8 @@ TEST(RoomServer, DropsASilentConnectionAndStopsWhenIdle) {
         hello.UserId = "quiet";
         silent.Send(hello);
         EXPECT_TRUE(silent.Closed());
-        EXPECT_NE(silent.Farewell().find("silent for more than 150 ms"), std::string::npos) << silent.Farewell();
+        EXPECT_NE(silent.Farewell().find("silent for more than 150 ms"), std::string::npos)
+            << silent.Farewell();
     }
     // With no connection left the server stops by itself.
     const bool stopped = WaitUntil([&] { return ran.load(); }, [] {});
@@ -507,7 +523,9 @@ TEST(RoomServer, APlayerGoneLongerThanTheTimeToLiveGivenIsRemoved) {
     // Its seat is gone with it: there is no player to take back.
     b.lines.clear();
     ASSERT_TRUE(b.client.ReconnectAndRejoin());
-    ASSERT_TRUE(pump([&] { return b.Heard("join failed " + std::to_string(ErrorCode::PlayerNotInRoom)) || b.Heard("joined"); }));
+    ASSERT_TRUE(pump([&] {
+        return b.Heard("join failed " + std::to_string(ErrorCode::PlayerNotInRoom)) || b.Heard("joined");
+    }));
     EXPECT_FALSE(b.Heard("joined")) << "a rejoin after the time-to-live finds no player to take back";
 }
 
@@ -523,17 +541,34 @@ TEST(RoomServer, RefusesConnectionsPastItsBound) {
         hello.UserId = "peer-" + std::to_string(i);
         peers.back()->Send(hello);  // so none is closed for want of it
     }
-    ASSERT_TRUE(WaitUntil([&] { return server.Server().ConnectionCount() == roomserver::MaxConnections; }, [] {}));
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.Server().ConnectionCount() == roomserver::MaxConnections; }, [] {}));
     RawPeer oneTooMany(server.Server().Port());
     EXPECT_TRUE(oneTooMany.Closed());
     EXPECT_EQ(server.Server().ConnectionCount(), roomserver::MaxConnections);
     // A seat freed is taken again.
     peers.pop_back();
-    ASSERT_TRUE(WaitUntil([&] { return server.Server().ConnectionCount() == roomserver::MaxConnections - 1; }, [] {}));
+    ASSERT_TRUE(WaitUntil([&] { return server.Server().ConnectionCount() == roomserver::MaxConnections - 1; },
+                          [] {}));
     RawPeer next(server.Server().Port());
     hello.UserId = "next";
     next.Send(hello);
     EXPECT_TRUE(next.ReadUntil([](const ServerMessage& m) { return m.What == Msg::ConnectedToMaster; }));
+}
+
+TEST(RoomServer, PolledOnTheTestsThreadItServesAsOnItsOwn) {
+    RoomServer server(RoomServerOptions{});
+    ASSERT_TRUE(server.Start().Ok());
+    Device a(server.Address(), "A");
+    ASSERT_TRUE(a.client.ConnectToRegionMaster("jp"));
+    auto pump = [&] {
+        server.Poll();
+        a.Pump();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return a.Heard("master"); }, pump));
+    ASSERT_TRUE(a.client.CreateRoom(RoomName, {}));
+    ASSERT_TRUE(WaitUntil([&] { return a.Heard("joined"); }, pump));
+    EXPECT_EQ(server.ConnectionCount(), 1u);
 }
 
 TEST(RoomServer, ClosesAConnectionThatNeverSaysHello) {

@@ -27,7 +27,8 @@ std::vector<std::uint8_t> BodyOf(const T& what) {
     std::vector<std::uint8_t> frame;
     EXPECT_TRUE(AppendFrame(frame, what).Ok());
     EXPECT_GE(frame.size(), FrameHeaderBytes);
-    const std::uint32_t n = frame[0] | frame[1] << 8 | frame[2] << 16 | static_cast<std::uint32_t>(frame[3]) << 24;
+    const std::uint32_t n =
+        frame[0] | frame[1] << 8 | frame[2] << 16 | static_cast<std::uint32_t>(frame[3]) << 24;
     EXPECT_EQ(n, frame.size() - FrameHeaderBytes);
     return {frame.begin() + FrameHeaderBytes, frame.end()};
 }
@@ -138,7 +139,8 @@ TEST(FrameCodec, EveryMessageReadsBackAsItWasWritten) {
         all.back().What = op;
         return all.back();
     };
-    for (Msg op : {Msg::ConnectedToMaster, Msg::JoinedLobby, Msg::LeftLobby, Msg::CreatedRoom, Msg::LeftRoom, Msg::Pong})
+    for (Msg op : {Msg::ConnectedToMaster, Msg::JoinedLobby, Msg::LeftLobby, Msg::CreatedRoom, Msg::LeftRoom,
+                   Msg::Pong})
         add(op);
     ServerMessage& list = add(Msg::RoomList);
     list.Entries = {{"a", false, 1, 2}, {"b", true, 0, 2}};
@@ -198,7 +200,8 @@ TEST(FrameCodec, EveryMessageReadsBackAsItWasWritten) {
         EXPECT_EQ(back->Room.MasterClientActorNumber, m.Room.MasterClientActorNumber);
         EXPECT_EQ(back->LocalActorNumber, m.LocalActorNumber);
         ASSERT_EQ(back->Room.Players.size(), m.Room.Players.size());
-        for (std::size_t i = 0; i < m.Room.Players.size(); ++i) ExpectSamePlayer(back->Room.Players[i], m.Room.Players[i]);
+        for (std::size_t i = 0; i < m.Room.Players.size(); ++i)
+            ExpectSamePlayer(back->Room.Players[i], m.Room.Players[i]);
     }
 }
 
@@ -216,7 +219,8 @@ TEST(FrameCodec, TheReceiverOfAJoinedRoomIsItsLocalPlayer) {
 }
 
 TEST(FrameCodec, IntegersOfAnyWidthThatHoldTheValueAreAccepted) {
-    for (Value op : {Value(std::uint8_t{6}), Value(std::int16_t{6}), Value(std::int32_t{6}), Value(std::int64_t{6})}) {
+    for (Value op :
+         {Value(std::uint8_t{6}), Value(std::int16_t{6}), Value(std::int32_t{6}), Value(std::int64_t{6})}) {
         const Value body = Table({{"op", op}, {"r", Value("room")}});
         Result<ClientRequest> r = DecodeRequest(Pack(body));
         ASSERT_TRUE(r.Ok()) << op.ToString() << ": " << r.Message();
@@ -258,7 +262,8 @@ TEST(FrameCodec, BadRequestBodiesAreRefusedWithTheirCause) {
         {"unknown op", Pack(Table({{"op", Value(std::int32_t{12})}})), "unknown op 12"},
         {"op zero", Pack(Table({{"op", Value(std::int32_t{0})}})), "unknown op 0"},
         {"op out of range", Pack(Table({{"op", Value(std::int32_t{300})}})), "outside 0..255"},
-        {"missing field", Pack(Table({{"op", op(Req::Hello)}, {"u", Value("u")}, {"a", Value("a")}, {"v", Value("v")}})),
+        {"missing field",
+         Pack(Table({{"op", op(Req::Hello)}, {"u", Value("u")}, {"a", Value("a")}, {"v", Value("v")}})),
          "Hello: field \"n\" missing"},
         {"wrong kind", Pack(Table({{"op", op(Req::RejoinRoom)}, {"r", Value(std::int32_t{4})}})),
          "field \"r\" is int32, not a string"},
@@ -268,22 +273,26 @@ TEST(FrameCodec, BadRequestBodiesAreRefusedWithTheirCause) {
          Pack(Table({{"op", op(Req::RaiseEvent)}, {"c", Value(std::int32_t{200})}, {"p", Value::Map()}})),
          "\"c\" is 200, outside 0..199"},
         {"event content of another kind",
-         Pack(Table({{"op", op(Req::RaiseEvent)}, {"c", Value(std::int32_t{1})}, {"p", Value("x")}})), "not a map"},
+         Pack(Table({{"op", op(Req::RaiseEvent)}, {"c", Value(std::int32_t{1})}, {"p", Value("x")}})),
+         "not a map"},
         {"room property with a byte key", Pack(Table({{"op", op(Req::SetRoomProperties)}, {"p", intKeyed}})),
          "key 3 of kind byte, not a string"},
         {"player property with a byte key",
          Pack(Table({{"op", op(Req::SetPlayerProperties)}, {"an", Value(std::int32_t{1})}, {"p", intKeyed}})),
          "not a string"},
         {"initial room property with a byte key",
-         Pack(Table({{"op", op(Req::CreateRoom)}, {"r", Value("room")}, {"o", badOptions}, {"p", Value::Map()}})),
+         Pack(Table(
+             {{"op", op(Req::CreateRoom)}, {"r", Value("room")}, {"o", badOptions}, {"p", Value::Map()}})),
          "CreateRoom options: table \"cp\""},
         {"negative actor",
-         Pack(Table({{"op", op(Req::SetPlayerProperties)}, {"an", Value(std::int32_t{-1})}, {"p", Value::Map()}})),
+         Pack(Table(
+             {{"op", op(Req::SetPlayerProperties)}, {"an", Value(std::int32_t{-1})}, {"p", Value::Map()}})),
          "\"an\" is -1"},
         {"table past its bound",
          Pack(Table({{"op", op(Req::SetRoomProperties)}, {"p", BigTable(MaxPropertyEntries + 1)}})),
          "holds 65 entries, more than 64"},
-        {"name past its bound", Pack(Table({{"op", op(Req::RejoinRoom)}, {"r", Value(Repeat(MaxNameBytes + 1))}})),
+        {"name past its bound",
+         Pack(Table({{"op", op(Req::RejoinRoom)}, {"r", Value(Repeat(MaxNameBytes + 1))}})),
          "holds 257 bytes"},
         {"truncated body", truncated, "request frame:"},
         {"trailing bytes", trailing, "request frame:"},
@@ -295,14 +304,16 @@ TEST(FrameCodec, BadRequestBodiesAreRefusedWithTheirCause) {
         EXPECT_NE(r.Message().find(c.cause), std::string::npos) << c.name << ": " << r.Message();
     }
     // The good forms of the cases above are accepted, so each case fails for its own fault.
-    EXPECT_TRUE(DecodeRequest(Pack(Table({{"op", op(Req::SetRoomProperties)}, {"p", BigTable(MaxPropertyEntries)}})))
-                    .Ok());
+    EXPECT_TRUE(
+        DecodeRequest(Pack(Table({{"op", op(Req::SetRoomProperties)}, {"p", BigTable(MaxPropertyEntries)}})))
+            .Ok());
     EXPECT_TRUE(DecodeRequest(Pack(Table({{"op", op(Req::CreateRoom)},
                                           {"r", Value("room")},
                                           {"o", goodOptions},
                                           {"p", Value::Map()}})))
                     .Ok());
-    EXPECT_TRUE(DecodeRequest(Pack(Table({{"op", op(Req::RejoinRoom)}, {"r", Value(Repeat(MaxNameBytes))}}))).Ok());
+    EXPECT_TRUE(
+        DecodeRequest(Pack(Table({{"op", op(Req::RejoinRoom)}, {"r", Value(Repeat(MaxNameBytes))}}))).Ok());
 }
 
 TEST(FrameCodec, BadMessageBodiesAreRefusedWithTheirCause) {
@@ -332,14 +343,18 @@ TEST(FrameCodec, BadMessageBodiesAreRefusedWithTheirCause) {
     const Case cases[] = {
         {"unknown op", Table({{"op", Value(std::int32_t{18})}}), "unknown op 18"},
         {"event code 200",
-         Table({{"op", op(Msg::Event)}, {"c", Value(std::int32_t{200})}, {"s", Value(std::int32_t{1})}, {"p", Value()}}),
+         Table({{"op", op(Msg::Event)},
+                {"c", Value(std::int32_t{200})},
+                {"s", Value(std::int32_t{1})},
+                {"p", Value()}}),
          "outside 0..199"},
         {"player property with a byte key",
          Table({{"op", op(Msg::PlayerProperties)},
                 {"an", Value(std::int32_t{1})},
                 {"p", Table({{std::uint8_t{1}, Value(true)}})}}),
          "not a string"},
-        {"player without a nickname", Table({{"op", op(Msg::PlayerEntered)}, {"pl", noNick}}), "\"n\" missing"},
+        {"player without a nickname", Table({{"op", op(Msg::PlayerEntered)}, {"pl", noNick}}),
+         "\"n\" missing"},
         {"player of a room with a byte-keyed property",
          Table({{"op", op(Msg::JoinedRoom)},
                 {"rm", room(Value(ValueArray{player(Table({{std::uint8_t{2}, Value(true)}}))}))},
@@ -349,8 +364,10 @@ TEST(FrameCodec, BadMessageBodiesAreRefusedWithTheirCause) {
          Table({{"op", op(Msg::JoinedRoom)}, {"rm", room(Value(tooMany))}, {"la", Value(std::int32_t{1})}}),
          "more than 64"},
         {"room list entry of another kind",
-         Table({{"op", op(Msg::RoomList)}, {"e", Value(ValueArray{Value("room")})}}), "room list entry: not a map"},
-        {"unknown cause", Table({{"op", op(Msg::Disconnect)}, {"c", Value(std::int32_t{9})}, {"m", Value("")}}),
+         Table({{"op", op(Msg::RoomList)}, {"e", Value(ValueArray{Value("room")})}}),
+         "room list entry: not a map"},
+        {"unknown cause",
+         Table({{"op", op(Msg::Disconnect)}, {"c", Value(std::int32_t{9})}, {"m", Value("")}}),
          "outside 0..5"},
         {"players of another kind",
          Table({{"op", op(Msg::JoinedRoom)}, {"rm", room(Value("x"))}, {"la", Value(std::int32_t{1})}}),
@@ -397,7 +414,8 @@ TEST(FrameReader, HandsOutWholeFramesHoweverTheBytesArrive) {
         FrameReader reader;
         std::vector<std::string> names;
         for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-            reader.Append(std::span<const std::uint8_t>(bytes).subspan(at, std::min(chunk, bytes.size() - at)));
+            reader.Append(
+                std::span<const std::uint8_t>(bytes).subspan(at, std::min(chunk, bytes.size() - at)));
             for (;;) {
                 Result<std::span<const std::uint8_t>> body = reader.Next();
                 ASSERT_TRUE(body.Ok()) << body.Message();
@@ -415,8 +433,8 @@ TEST(FrameReader, HandsOutWholeFramesHoweverTheBytesArrive) {
 TEST(FrameReader, ALengthPastTheBoundOrOfNothingBreaksTheStreamForGood) {
     const std::uint32_t over = static_cast<std::uint32_t>(MaxFrameBytes) + 1;
     const std::vector<std::vector<std::uint8_t>> headers = {
-        {static_cast<std::uint8_t>(over), static_cast<std::uint8_t>(over >> 8), static_cast<std::uint8_t>(over >> 16),
-         static_cast<std::uint8_t>(over >> 24)},
+        {static_cast<std::uint8_t>(over), static_cast<std::uint8_t>(over >> 8),
+         static_cast<std::uint8_t>(over >> 16), static_cast<std::uint8_t>(over >> 24)},
         {0xff, 0xff, 0xff, 0xff},
         {0, 0, 0, 0},
     };
@@ -432,8 +450,9 @@ TEST(FrameReader, ALengthPastTheBoundOrOfNothingBreaksTheStreamForGood) {
     // A length of exactly the bound is waited for, not refused.
     FrameReader reader;
     const std::uint32_t max = static_cast<std::uint32_t>(MaxFrameBytes);
-    reader.Append(std::vector<std::uint8_t>{static_cast<std::uint8_t>(max), static_cast<std::uint8_t>(max >> 8),
-                                            static_cast<std::uint8_t>(max >> 16), static_cast<std::uint8_t>(max >> 24)});
+    reader.Append(std::vector<std::uint8_t>{
+        static_cast<std::uint8_t>(max), static_cast<std::uint8_t>(max >> 8),
+        static_cast<std::uint8_t>(max >> 16), static_cast<std::uint8_t>(max >> 24)});
     Result<std::span<const std::uint8_t>> waiting = reader.Next();
     ASSERT_TRUE(waiting.Ok()) << waiting.Message();
     EXPECT_TRUE(waiting->empty());

@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <deque>
-#include <optional>
-#include <thread>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/realtime/FrameCodec.h"
@@ -31,7 +31,9 @@ class ScriptedServer {
 public:
     ScriptedServer() : m_acceptor(m_io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) { Accept(); }
 
-    std::string Address() const { return "tcp://127.0.0.1:" + std::to_string(m_acceptor.local_endpoint().port()); }
+    std::string Address() const {
+        return "tcp://127.0.0.1:" + std::to_string(m_acceptor.local_endpoint().port());
+    }
     void Poll() {
         m_io.restart();
         m_io.poll();
@@ -68,24 +70,25 @@ private:
     }
     void Read() {
         const int generation = m_generation;
-        m_socket->async_read_some(asio::buffer(m_buffer), [this, generation](const asio::error_code& error,
-                                                                             std::size_t n) {
-            if (generation != m_generation) return;  // a connection replaced by the next one
-            if (error) {
-                m_peerClosed = true;
-                return;
-            }
-            m_reader.Append(std::span<const std::uint8_t>(m_buffer.data(), n));
-            for (;;) {
-                Result<std::span<const std::uint8_t>> body = m_reader.Next();
-                ASSERT_TRUE(body.Ok()) << body.Message();
-                if (body->empty()) break;
-                Result<ClientRequest> r = DecodeRequest(*body);
-                ASSERT_TRUE(r.Ok()) << r.Message();
-                m_requests.push_back(*r);
-            }
-            Read();
-        });
+        m_socket->async_read_some(asio::buffer(m_buffer),
+                                  [this, generation](const asio::error_code& error, std::size_t n) {
+                                      if (generation != m_generation)
+                                          return;  // a connection replaced by the next one
+                                      if (error) {
+                                          m_peerClosed = true;
+                                          return;
+                                      }
+                                      m_reader.Append(std::span<const std::uint8_t>(m_buffer.data(), n));
+                                      for (;;) {
+                                          Result<std::span<const std::uint8_t>> body = m_reader.Next();
+                                          ASSERT_TRUE(body.Ok()) << body.Message();
+                                          if (body->empty()) break;
+                                          Result<ClientRequest> r = DecodeRequest(*body);
+                                          ASSERT_TRUE(r.Ok()) << r.Message();
+                                          m_requests.push_back(*r);
+                                      }
+                                      Read();
+                                  });
     }
 
     asio::io_context m_io;
@@ -114,15 +117,21 @@ struct Recorder : ServiceCallbacks {
         lines.push_back("join failed " + std::to_string(code));
     }
     void OnLeftRoom() override { lines.push_back("left"); }
-    void OnPlayerEnteredRoom(const PlayerInfo& p) override { lines.push_back("entered " + std::to_string(p.ActorNumber)); }
+    void OnPlayerEnteredRoom(const PlayerInfo& p) override {
+        lines.push_back("entered " + std::to_string(p.ActorNumber));
+    }
     void OnPlayerLeftRoom(const PlayerInfo& p) override {
         lines.push_back("player left " + std::to_string(p.ActorNumber) + (p.IsInactive ? " inactive" : ""));
     }
-    void OnRoomPropertiesUpdate(const Value& changes) override { lines.push_back("room " + changes.ToString()); }
+    void OnRoomPropertiesUpdate(const Value& changes) override {
+        lines.push_back("room " + changes.ToString());
+    }
     void OnPlayerPropertiesUpdate(const PlayerInfo& p, const Value& changes) override {
         lines.push_back("player " + std::to_string(p.ActorNumber) + " " + changes.ToString());
     }
-    void OnMasterClientSwitched(const PlayerInfo& p) override { lines.push_back("master " + std::to_string(p.ActorNumber)); }
+    void OnMasterClientSwitched(const PlayerInfo& p) override {
+        lines.push_back("master " + std::to_string(p.ActorNumber));
+    }
     void OnEvent(const EventData& e) override {
         lines.push_back("event " + std::to_string(e.Code) + " from " + std::to_string(e.Sender) + " " +
                         e.CustomData.ToString());
@@ -152,8 +161,7 @@ protected:
         while (std::chrono::steady_clock::now() < cap) {
             server.Poll();
             client->SendOutgoingCommands();
-            while (client->DispatchIncomingCommand()) {
-            }
+            while (client->DispatchIncomingCommand()) {}
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -404,13 +412,20 @@ TEST_F(NetServiceClientTest, ALossReportsTheRoomLeftThenTheCause) {
              s.Send(bye);
          },
          static_cast<int>(DisconnectCause::ServerDisconnect)},
-        {"broken frame", [](ScriptedServer& s, NetServiceClient&) { s.SendRaw({3, 0, 0, 0, 0x91, 0x01, 0x02}); },
+        {"broken frame",
+         [](ScriptedServer& s, NetServiceClient&) {
+             s.SendRaw({3, 0, 0, 0, 0x91, 0x01, 0x02});
+         },
          static_cast<int>(DisconnectCause::ConnectionLost)},
-        {"over the bound", [](ScriptedServer& s, NetServiceClient&) { s.SendRaw({0xff, 0xff, 0xff, 0x7f}); },
+        {"over the bound",
+         [](ScriptedServer& s, NetServiceClient&) {
+             s.SendRaw({0xff, 0xff, 0xff, 0x7f});
+         },
          static_cast<int>(DisconnectCause::ConnectionLost)},
         {"simulated", [](ScriptedServer&, NetServiceClient& c) { c.SimulateConnectionLoss(); },
          static_cast<int>(DisconnectCause::ConnectionLost)},
-        {"client", [](ScriptedServer&, NetServiceClient& c) { c.Disconnect(DisconnectCause::ClientDisconnect); },
+        {"client",
+         [](ScriptedServer&, NetServiceClient& c) { c.Disconnect(DisconnectCause::ClientDisconnect); },
          static_cast<int>(DisconnectCause::ClientDisconnect)},
     };
     for (const Case& c : cases) {
@@ -422,7 +437,8 @@ TEST_F(NetServiceClientTest, ALossReportsTheRoomLeftThenTheCause) {
         EnterRoom();
         c.lose(server, *client);
         ASSERT_TRUE(PumpUntil([&] { return recorder.lines.size() >= 2; }));
-        EXPECT_EQ(recorder.lines, (std::vector<std::string>{"left", "disconnected " + std::to_string(c.cause)}));
+        EXPECT_EQ(recorder.lines,
+                  (std::vector<std::string>{"left", "disconnected " + std::to_string(c.cause)}));
         EXPECT_FALSE(client->IsConnected());
         EXPECT_EQ(client->CurrentRoom(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.PeerClosed(); })) << "the socket is closed";
@@ -466,7 +482,8 @@ TEST_F(NetServiceClientTest, SilenceBeyondTheDisconnectTimeoutIsALoss) {
     // The server answers nothing, not even the pings.
     ASSERT_TRUE(PumpUntil([&] { return recorder.lines.size() >= 2; }));
     EXPECT_EQ(recorder.lines,
-              (std::vector<std::string>{"left", "disconnected " + std::to_string(static_cast<int>(DisconnectCause::Timeout))}));
+              (std::vector<std::string>{
+                  "left", "disconnected " + std::to_string(static_cast<int>(DisconnectCause::Timeout))}));
 }
 
 TEST_F(NetServiceClientTest, AnIdleConnectionPings) {

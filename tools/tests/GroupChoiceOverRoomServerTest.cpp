@@ -1,0 +1,131 @@
+// A shared choice of a group chapter between two devices over the room server: the server runs in
+// process on a port of its own, each device's realtime client speaks to it over TCP, and the game
+// above is the same as on the in-process service (groupplay/testing/GroupDevices.h). The server
+// lives on real time, so frames are paced to the wall clock and every wait has a wall-time cap.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/UserSaveData.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeClient.h"
+#include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
+#include "platform/realtime/NetServiceClient.h"
+#include "tools/room-server/RoomServer.h"
+
+namespace {
+
+using namespace game;
+using Events = std::vector<std::string>;
+
+constexpr int ChoiceId = 7;
+
+class GroupChoiceOverRoomServer : public game::testing::GroupDevicesTest {
+protected:
+    struct Device {
+        GroupScenarioManager* Group = nullptr;
+        GroupScenarioPlaybackController* Playback = nullptr;
+        std::vector<std::string> Heard;  // "executed", "abort", "aborted", "partner <id>"
+
+        RealtimeSession& Session() const { return *Group->Client(); }
+        const RealtimePlayer* Partner() const { return game::testing::PartnerIn(*Group->Client()); }
+        bool Start(ChoiceAnswerType type) {
+            return Playback->StartSelectChoices(ChoiceId, type) &&
+                   Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
+                   Playback->SetOnChoiceByPartner(
+                       [this](int id) { Heard.push_back("partner " + std::to_string(id)); });
+        }
+        bool Pick(int option) {
+            return Playback->SelectChoice(
+                option, "", [this] { Heard.push_back("executed"); }, [this] { Heard.push_back("aborted"); });
+        }
+        bool Done() const { return Playback->State() == PlaybackState::Playing; }
+    };
+
+    void SetUp() override {
+        GroupDevicesTest::SetUp();
+        server = std::make_unique<roomserver::BackgroundRoomServer>();
+        const std::string address = server->Address();
+        ASSERT_EQ(address.rfind("tcp://127.0.0.1:", 0), 0u) << address;
+        // Every realtime client of this test speaks to the server.
+        RealtimeClient::Factory = [address]() -> std::unique_ptr<platform::realtime::IServiceClient> {
+            return std::make_unique<platform::realtime::NetServiceClient>(address);
+        };
+        Game().LoadedSaveData = std::make_shared<UserSaveData>();
+        a = MakePlaybackDevice<Device>("A");  // first in: the master client
+        b = MakePlaybackDevice<Device>("B");
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {a.Group->Client(), b.Group->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return RunPaced(pred, frames); }))
+            << "both devices in the room on the server";
+        ASSERT_NE(dynamic_cast<platform::realtime::NetServiceClient*>(a.Session().Client()->ServiceClient()),
+                  nullptr);
+    }
+    void TearDown() override {
+        GroupDevicesTest::TearDown();  // the sessions leave with their objects
+        server.reset();
+    }
+
+    // Frames paced to the wall clock, one frame step of wall time each, until pred holds; fails
+    // the test after `frames` of them.
+    bool RunPaced(const std::function<bool()>& pred, int frames) {
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / 60.0));
+        auto next = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < frames; ++frame) {
+            if (pred()) return true;
+            Step();
+            next += step;
+            std::this_thread::sleep_until(next);
+        }
+        if (pred()) return true;
+        ADD_FAILURE() << "not within " << frames << " paced frames\n" << Log().Tail();
+        return false;
+    }
+
+    std::unique_ptr<roomserver::BackgroundRoomServer> server;
+    Device a, b;
+};
+
+TEST_F(GroupChoiceOverRoomServer, BothPicksAreJudgedAndBothDevicesExecuteWhetherOrNotTheyMatch) {
+    struct Case {
+        int pickA, pickB;
+        bool match;
+    };
+    for (const Case& c : {Case{2, 2, true}, Case{2, 4, false}}) {
+        SCOPED_TRACE(c.pickB);
+        a.Heard.clear();
+        b.Heard.clear();
+        ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+        ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+        ASSERT_TRUE(RunPaced(
+            [&] {
+                return b.Partner()->ChoiceStartCommandId() == ChoiceId &&
+                       a.Partner()->ChoiceStartCommandId() == ChoiceId;
+            },
+            300))
+            << "each device sees the other at the choice";
+        ASSERT_TRUE(a.Pick(c.pickA));
+        ASSERT_TRUE(RunPaced([&] { return b.Partner()->ChoiceCommandId() == c.pickA; }, 300))
+            << "the pick reaches the partner";
+        EXPECT_EQ(a.Heard, Events{}) << "nothing executes before the partner has picked";
+        ASSERT_TRUE(b.Pick(c.pickB));
+        ASSERT_TRUE(RunPaced([&] { return a.Done() && b.Done(); }, 600));
+        EXPECT_EQ(a.Heard, Events{"executed"});
+        EXPECT_EQ(b.Heard, Events{"executed"});
+        EXPECT_EQ(Game().GetScenarioFlag("SYS_CHOICE_MATCH", false), c.match);
+        ASSERT_TRUE(RunPaced(
+            [&] { return b.Partner()->ChoiceCommandId() == 0 && b.Partner()->ChoiceStartCommandId() == 0; },
+            300))
+            << "the pick is withdrawn after the choice";
+    }
+}
+
+}  // namespace
