@@ -210,6 +210,11 @@ void GroupScenarioPlaybackController::UpdateQTEBarrage(RealtimeRoom& room,
             // The host decides for both devices.
             const RealtimeSession* client = Client();
             const RealtimePlayer* host = client ? client->GetMasterPlayer() : nullptr;
+            // A guest that ends first waits for the host's result: until it arrives the host's
+            // entry still reads Init, which is no outcome.
+            if (host && host != &local && host->IsActive() && host->QTEBarrageResult() != QTEResultState::Success &&
+                host->QTEBarrageResult() != QTEResultState::Failed)
+                return;
             const bool outcome = host && host->QTEBarrageResult() == QTEResultState::Success;
             if (!host)
                 Log::Warning(

@@ -316,6 +316,28 @@ TEST_F(GroupQte, ARapidTapTakesTheHostsResultAndTheGuestEndsOnceItsOwnResultAgre
     }
 }
 
+// A guest whose item ends before the host's result has reached it writes no outcome from the
+// host's entry while that still reads Init: it waits in SyncEnding for the host's result.
+TEST_F(GroupQte, AGuestThatEndsFirstWaitsForTheHostsResult) {
+    ASSERT_TRUE(a.Session().IsLocalPlayerHost());
+    Game().SetSystemScenarioFlag("SYS_QTE_RESULT", false, false);
+    ASSERT_TRUE(a.Playback->StartQTEBarrage());
+    ASSERT_TRUE(b.Playback->StartQTEBarrage());
+    for (Device* d : {&a, &b}) d->Local().SetQTESyncState(QTESyncState::Play);
+    Frames(DeliveryFrames);
+    b.Local().SetQTESyncState(QTESyncState::End);
+    ASSERT_TRUE(b.Report(true));
+    Frames(DeliveryFrames);
+    EXPECT_EQ(b.Partner()->QTEBarrageResult(), QTEResultState::Init);
+    EXPECT_EQ(b.Playback->QTEBarragePhase_(), QTEBarragePhase::SyncEnding) << "no outcome from Init";
+    EXPECT_FALSE(Game().GetScenarioFlag("SYS_QTE_RESULT", false));
+    a.Local().SetQTESyncState(QTESyncState::End);
+    ASSERT_TRUE(a.Report(true));
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 240));
+    EXPECT_EQ(b.Playback->QTEBarragePhase_(), QTEBarragePhase::End);
+    EXPECT_TRUE(Game().GetScenarioFlag("SYS_QTE_RESULT", false)) << "the host's success";
+}
+
 TEST_F(GroupQte, ARapidTapPublishesAPlayerAwayFromTheRoomAndItsReturn) {
     const struct {
         const char* name;
