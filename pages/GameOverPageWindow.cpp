@@ -163,8 +163,8 @@ void GameOverPageWindow::BindElements() {
             Log::Error("The game-over page has no button \"{}\"", name);
             continue;
         }
-        button->OnClick.Add([self, handler] {
-            if (GameOverPageWindow* page = self.Get()) (page->*handler)();
+        button->OnClick.Add([self, onClick = handler] {
+            if (GameOverPageWindow* page = self.Get()) (page->*onClick)();
         });
     }
 }

@@ -1,5 +1,5 @@
 // A group chapter's timed events sent through the server client: two devices in one process on
-// the loopback room hub, each with its runner, the game manager's sender of the group events
+// the in-process room service, each with its runner, the game manager's sender of the group events
 // (the one it installs as it wakes), and the stand-in server answering in process. The room's
 // master tells the server that a synchronised choice begins and ends, either player (here the
 // other one) a choice without sync; a cipher puzzle sends its "CODE" events and the begin answer's penalty count is
