@@ -1129,6 +1129,48 @@ else
 fi
 rm -rf "$folders"
 
+# 8. The realtime room server beside the stand-in API server, through the script a developer
+# runs: it prints both addresses, the room server's port takes a connection, and a stop of the
+# script stops both servers.
+room_log="$OUT/smoke-room-server.log"
+bash scripts/standin.sh "$BUILD" --room-server >"$room_log" 2>&1 </dev/null &
+script_pid=$!
+for _ in $(seq 1 200); do
+    grep -q "^stand-in API server: " "$room_log" 2>/dev/null && break
+    kill -0 "$script_pid" 2>/dev/null || break
+    sleep 0.1
+done
+room_re='^room server: tcp://127\.0\.0\.1:([0-9]+) \(pid ([0-9]+)\)$'
+room_line="$(grep -m1 -E "$room_re" "$room_log" || true)"
+room_port="$(sed -nE "s|$room_re|\1|p" <<<"$room_line")"
+room_pid="$(sed -nE "s|$room_re|\2|p" <<<"$room_line")"
+api_pid="$(sed -nE 's/^stand-in API server: .* \(pid ([0-9]+)\).*/\1/p' "$room_log" | head -n1)"
+if [[ -n "$room_port" && -n "$api_pid" ]]; then
+    pass "standin.sh --room-server printed both addresses ($room_line)"
+    if (exec 3<>"/dev/tcp/127.0.0.1/$room_port") 2>/dev/null; then
+        pass "the room server's port $room_port takes a connection"
+    else
+        fail "the room server's port $room_port refuses a connection" "$room_log"
+    fi
+else
+    fail "standin.sh --room-server did not print both addresses" "$room_log"
+fi
+kill "$script_pid" 2>/dev/null
+wait "$script_pid" 2>/dev/null
+gone=1
+for _ in $(seq 1 50); do
+    gone=1
+    for p in $room_pid $api_pid; do kill -0 "$p" 2>/dev/null && gone=0; done
+    ((gone)) && break
+    sleep 0.1
+done
+if [[ -n "$room_pid" ]] && ((gone)); then
+    pass "stopping the script stopped the room server (pid $room_pid) and the API server (pid $api_pid)"
+else
+    fail "a server outlived the script (room $room_pid, API $api_pid)" "$room_log"
+    for p in $room_pid $api_pid; do kill "$p" 2>/dev/null; done
+fi
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
