@@ -1,9 +1,10 @@
 // Main-thread CPU of one frame of the realtime layer for a device in a full two-player room:
-// RealtimeClient::Service then UpdateState, over the room server (in process, on its own
+// RealtimeSession::UpdateSession (the room's sends, then the client's Service and UpdateState
+// with the listener's work on the room model), over the room server (in process, on its own
 // thread, over loopback TCP) beside the same frame over the in-process hub. Idle: nothing
-// changes, only pings pass. Busy: every 100 ms of engine time each device changes its player
-// properties and raises each of the 17 group-play event codes, and the host changes a room
-// property, so every frame carries the partner's changes and the echo of its own.
+// changes, only pings pass. Busy: every 100 ms of engine time each device changes two player
+// properties and every batched event-borne state, and the host changes a room property, so every
+// frame carries the partner's changes and the echo of its own.
 //
 // A frame advances the engine clock by 1/60 s; only the measured device's frame is timed, by
 // the thread's CPU clock (the partner's frame and a short real-time pause, in which the
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "groupplay/RealtimeClient.h"
+#include "groupplay/RealtimeSession.h"
 #include "platform/core/Fatal.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -40,53 +42,34 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Counts what reaches the listener, so the busy case can check that changes flow.
-struct Counting : game::RealtimeClientListener {
-    long events = 0, properties = 0;
-    void OnDidReceiveEvent(int, std::uint8_t, const Value&) override { ++events; }
-    void OnDidUpdatePlayerProperties(int, const Value&) override { ++properties; }
-    void OnDidUpdateRoomProperties(const Value&) override { ++properties; }
-};
-
 struct Device {
-    RealtimeClient client;
-    Counting heard;
-    int actor = 0;
+    game::RealtimeSession session;
 
-    void Frame() {
-        client.Service();
-        client.UpdateState();
-    }
+    void Frame() { session.UpdateSession(); }
+    game::RealtimePlayer* Local() { return session.GetLocalPlayer(); }
 };
 
 // Two devices in one room of two, over the service the factory makes.
 class Room {
 public:
     explicit Room(const RealtimeClient::ServiceFactory& factory, bool paced) : m_paced(paced) {
-        platform::log::Log::SetLevel(platform::log::Level::Warning);
+        // A present arriving every 100 ms finds no screen to announce it on and no server client.
+        platform::log::Log::SetLevel(platform::log::Level::Error);
         RealtimeClient::Factory = factory;
         const char* names[] = {"A", "B"};
         for (int i = 0; i < 2; ++i) {
             m_devices[i] = std::make_unique<Device>();
             Device& d = *m_devices[i];
-            d.client.Listener = &d.heard;
-            if (!d.client.Initialize("jp", std::string("user-") + names[i], names[i]) ||
-                !d.client.Connect("sorvane", "1.0"))
-                platform::Fatal("realtime bench: the client does not start");
+            d.session.Initialize(std::string("user-") + names[i], names[i]);
+            if (!d.session.Connect("sorvane")) platform::Fatal("realtime bench: the client does not start");
         }
         RunUntil([&] { return Both(RealtimeClientState::ConnectedMasterServer); });
-        if (!A().client.CreateRoom("net.sorvane.bench_00001", 2, Value::Map(), Value::Map()))
+        if (!A().session.CreateRoom("net.sorvane.bench_00001", 2))
             platform::Fatal("realtime bench: create refused");
-        RunUntil([&] { return A().client.State() == RealtimeClientState::JoinedRoom; });
-        if (!B().client.JoinRoom("net.sorvane.bench_00001", Value::Map()))
-            platform::Fatal("realtime bench: join refused");
-        RunUntil([&] {
-            const rt::RoomInfo* room = A().client.GetCurrentRoom();
-            return Both(RealtimeClientState::JoinedRoom) && room && room->Players.size() == 2;
-        });
-        for (auto& d : m_devices)
-            for (const rt::PlayerInfo& p : d->client.GetCurrentRoom()->Players)
-                if (p.IsLocal) d->actor = p.ActorNumber;
+        RunUntil([&] { return A().session.State() == RealtimeClientState::JoinedRoom; });
+        if (!B().session.JoinRoom("net.sorvane.bench_00001")) platform::Fatal("realtime bench: join refused");
+        RunUntil([&] { return Both(RealtimeClientState::JoinedRoom) && A().session.IsRoomFull() &&
+                              B().session.IsRoomFull(); });
         RealtimeClient::Factory = {};
     }
 
@@ -118,23 +101,31 @@ private:
     [[gnu::noinline]] void MeasuredFrame() { A().Frame(); }
 
     void Change(Device& d, bool host) {
-        Value props = Value::Map();
-        props.Set("cs", Value(std::int32_t{m_round}));
-        props.Set("ci", Value(std::int32_t{m_round * 7}));
-        d.client.SetPlayerCustomProperties(d.actor, props);
-        if (host) {
-            Value room = Value::Map();
-            room.Set("et", Value(std::int32_t{m_round}));
-            d.client.SetRoomCustomProperties(room);
-        }
-        for (std::uint8_t code = 1; code <= 17; ++code) {
-            Value payload = Value::Map();
-            payload.Set(std::uint8_t{1}, Value(std::int32_t{m_round}));
-            d.client.RaiseEvent(code, payload);
-        }
+        using namespace game;
+        RealtimePlayer* local = d.Local();
+        if (!local) return;
+        const int r = m_round;
+        local->PlayerProperties.CryptographState.SetValue(r % 9);
+        local->PlayerProperties.CommandId.SetValue(r * 7);
+        if (host) d.session.Room()->RoomProperties.EventTimerSec.SetValue(static_cast<float>(r));
+        local->SetState(static_cast<PlayerPlayState>(r % 4));
+        local->SetSyncCommandState(static_cast<SyncCommandState>(r % 3));
+        local->SetChoiceCommandId(r);
+        local->SetChoiceStartCommandId(r);
+        local->SetChoiceJudgeResult(static_cast<ChoiceJudgeResult>(r % 6));
+        local->SetGameEndState(r % 16);
+        local->SetMatchingSceneState(static_cast<MatchingSceneState>(r % 8));
+        local->SetPresentAsset(r % 5, r);
+        local->SetAppVersion("1.0." + std::to_string(r), "2");
+        local->SetQTEState(static_cast<QTEState>(r % 4));
+        local->SetQTEResult(static_cast<QTEResultState>(r % 4));
+        local->SetQTESyncState(static_cast<QTESyncState>(r % 14));
+        local->SetQTEBarrageCount(r);
+        local->SetQTEBarrageResult(static_cast<QTEResultState>(r % 4));
+        local->SetQTEMagicState(static_cast<QTEMagicState>(r % 5));
     }
 
-    bool Both(RealtimeClientState s) { return A().client.State() == s && B().client.State() == s; }
+    bool Both(RealtimeClientState s) { return A().session.State() == s && B().session.State() == s; }
 
     template <class F>
     void RunUntil(F done) {
@@ -156,8 +147,11 @@ private:
 void RunFrames(benchmark::State& state, Room& room, bool busy) {
     for (auto _ : state) state.SetIterationTime(room.Frame(busy));
     if (!room.InRoom()) state.SkipWithError("a device left the room");
-    if (busy && room.A().heard.events == 0) state.SkipWithError("no event arrived");
-    state.counters["events_heard"] = static_cast<double>(room.A().heard.events);
+    // The partner's choice id is the round it last changed everything in.
+    const game::RealtimePlayer* partner = room.A().session.Room() ? room.A().session.Room()->Partner() : nullptr;
+    const int heard = partner ? partner->ChoiceCommandId() : 0;
+    if (busy && heard == 0) state.SkipWithError("no change of the partner arrived");
+    state.counters["partner_round"] = static_cast<double>(heard);
 }
 
 void BM_FrameOverRoomServer(benchmark::State& state) {

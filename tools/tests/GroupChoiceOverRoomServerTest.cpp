@@ -68,9 +68,12 @@ protected:
         ASSERT_NE(dynamic_cast<platform::realtime::NetServiceClient*>(a.Session().Client()->ServiceClient()),
                   nullptr);
     }
+    // The server stops first: its thread logs, and once the engine is gone the log no longer
+    // knows the main thread and would hand that thread's lines straight to the test's log
+    // capture as it is being destroyed. The sessions then leave with their objects.
     void TearDown() override {
-        GroupDevicesTest::TearDown();  // the sessions leave with their objects
         server.reset();
+        GroupDevicesTest::TearDown();
     }
 
     // Frames paced to the wall clock, one frame step of wall time each, until pred holds; fails
