@@ -195,6 +195,31 @@ inline const RealtimePlayer* PartnerIn(const RealtimeSession& session) {
     return PartnerIn(const_cast<RealtimeSession&>(session));
 }
 
+// The choice the devices of a shared-choice test meet at.
+inline constexpr int TestChoiceId = 7;
+
+// A device of a shared-choice test: its group manager and playback controller, and what the
+// choice's callbacks reported, in order.
+struct ChoiceDevice {
+    GroupScenarioManager* Group = nullptr;
+    GroupScenarioPlaybackController* Playback = nullptr;
+    std::vector<std::string> Heard;  // "executed", "abort", "aborted", "partner <id>"
+
+    RealtimeSession& Session() const { return *Group->Client(); }
+    const RealtimePlayer* Partner() const { return PartnerIn(*Group->Client()); }
+    bool Start(ChoiceAnswerType type, int choice = TestChoiceId) {
+        return Playback->StartSelectChoices(choice, type) &&
+               Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
+               Playback->SetOnChoiceByPartner(
+                   [this](int id) { Heard.push_back("partner " + std::to_string(id)); });
+    }
+    bool Pick(int option) {
+        return Playback->SelectChoice(
+            option, "", [this] { Heard.push_back("executed"); }, [this] { Heard.push_back("aborted"); });
+    }
+    bool Done() const { return Playback->State() == PlaybackState::Playing; }
+};
+
 class GroupDevicesTest : public GameTestEngine {
 protected:
     explicit GroupDevicesTest(platform::testing::TestOptions options = {}) : GameTestEngine(options) {}
