@@ -22,6 +22,7 @@
 #include "groupplay/RealtimeClient.h"
 #include "groupplay/RealtimeSession.h"
 #include "platform/realtime/LoopbackHub.h"
+#include "platform/testing/ForwardingServiceClient.h"
 #include "platform/testing/HookHost.h"
 
 namespace game::testing {
@@ -37,15 +38,11 @@ inline constexpr int JoinFrames = 300;
 // A service client of the hub that a test can also make report what no partner could send: an
 // event from an actor who is not in the room, from the local actor, or a property change of any
 // shape. Injected notifications reach the targets at the next dispatch, ahead of the hub's.
-class ScriptedServiceClient final : public platform::realtime::IServiceClient {
+class ScriptedServiceClient final : public platform::testing::ForwardingServiceClient {
 public:
     using Notification = std::function<void(platform::realtime::ServiceCallbacks&)>;
 
-    explicit ScriptedServiceClient(std::unique_ptr<platform::realtime::LoopbackServiceClient> inner)
-        : m_inner(std::move(inner)) {}
-
-    // The hub's client behind this one (for the hub's fault switches).
-    platform::realtime::LoopbackServiceClient& Loopback() { return *m_inner; }
+    using ForwardingServiceClient::ForwardingServiceClient;
 
     void Inject(Notification notification) { m_injected.push_back(std::move(notification)); }
     void InjectEvent(int senderActorNumber, std::uint8_t code, platform::Value content) {
@@ -91,63 +88,23 @@ public:
         Inject([player](platform::realtime::ServiceCallbacks& t) { t.OnPlayerEnteredRoom(player); });
     }
 
-    void SetUser(const std::string& userId, const std::string& nickName) override {
-        m_inner->SetUser(userId, nickName);
-    }
-    const std::string& UserId() const override { return m_inner->UserId(); }
-    const std::string& NickName() const override { return m_inner->NickName(); }
-    void SetDisconnectTimeout(int milliseconds) override { m_inner->SetDisconnectTimeout(milliseconds); }
-    void SetAppIdAndVersion(const std::string& appId, const std::string& version) override {
-        m_inner->SetAppIdAndVersion(appId, version);
-    }
-    bool ConnectToRegionMaster(const std::string& region) override {
-        return m_inner->ConnectToRegionMaster(region);
-    }
-    bool IsConnected() const override { return m_inner->IsConnected(); }
-    void Disconnect(platform::realtime::DisconnectCause cause) override { m_inner->Disconnect(cause); }
-    bool JoinLobby() override { return m_inner->JoinLobby(); }
-    bool LeaveLobby() override { return m_inner->LeaveLobby(); }
-    bool CreateRoom(const std::string& name, const platform::realtime::RoomOptions& options) override {
-        return m_inner->CreateRoom(name, options);
-    }
-    bool JoinRoom(const std::string& name) override { return m_inner->JoinRoom(name); }
-    bool RejoinRoom(const std::string& name) override { return m_inner->RejoinRoom(name); }
-    bool ReconnectAndRejoin() override { return m_inner->ReconnectAndRejoin(); }
-    bool LeaveRoom() override { return m_inner->LeaveRoom(); }
-    void SetLocalPlayerCustomProperties(const platform::Value& properties) override {
-        m_inner->SetLocalPlayerCustomProperties(properties);
-    }
-    bool SetPlayerCustomProperties(int actorNumber, const platform::Value& properties) override {
-        return m_inner->SetPlayerCustomProperties(actorNumber, properties);
-    }
-    bool SetRoomCustomProperties(const platform::Value& properties) override {
-        return m_inner->SetRoomCustomProperties(properties);
-    }
-    bool RaiseEvent(std::uint8_t code, const platform::Value& content,
-                    const platform::realtime::RaiseOptions& options) override {
-        return m_inner->RaiseEvent(code, content, options);
-    }
     bool DispatchIncomingCommand() override {
-        if (m_injected.empty()) return m_inner->DispatchIncomingCommand();
+        if (m_injected.empty()) return ForwardingServiceClient::DispatchIncomingCommand();
         const Notification notification = std::move(m_injected.front());
         m_injected.pop_front();
         for (platform::realtime::ServiceCallbacks* target : m_targets) notification(*target);
         return true;
     }
-    void SendOutgoingCommands() override { m_inner->SendOutgoingCommands(); }
-    const platform::realtime::RoomInfo* CurrentRoom() const override { return m_inner->CurrentRoom(); }
     void AddCallbackTarget(platform::realtime::ServiceCallbacks* target) override {
         m_targets.push_back(target);
-        m_inner->AddCallbackTarget(target);
+        ForwardingServiceClient::AddCallbackTarget(target);
     }
     void RemoveCallbackTarget(platform::realtime::ServiceCallbacks* target) override {
         std::erase(m_targets, target);
-        m_inner->RemoveCallbackTarget(target);
+        ForwardingServiceClient::RemoveCallbackTarget(target);
     }
-    bool IsSimulationEnabled() const override { return m_inner->IsSimulationEnabled(); }
 
 private:
-    std::unique_ptr<platform::realtime::LoopbackServiceClient> m_inner;
     std::vector<platform::realtime::ServiceCallbacks*> m_targets;
     std::deque<Notification> m_injected;
 };
@@ -237,6 +194,31 @@ inline RealtimePlayer* PartnerIn(RealtimeSession& session) {
 inline const RealtimePlayer* PartnerIn(const RealtimeSession& session) {
     return PartnerIn(const_cast<RealtimeSession&>(session));
 }
+
+// The choice the devices of a shared-choice test meet at.
+inline constexpr int TestChoiceId = 7;
+
+// A device of a shared-choice test: its group manager and playback controller, and what the
+// choice's callbacks reported, in order.
+struct ChoiceDevice {
+    GroupScenarioManager* Group = nullptr;
+    GroupScenarioPlaybackController* Playback = nullptr;
+    std::vector<std::string> Heard;  // "executed", "abort", "aborted", "partner <id>"
+
+    RealtimeSession& Session() const { return *Group->Client(); }
+    const RealtimePlayer* Partner() const { return PartnerIn(*Group->Client()); }
+    bool Start(ChoiceAnswerType type, int choice = TestChoiceId) {
+        return Playback->StartSelectChoices(choice, type) &&
+               Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
+               Playback->SetOnChoiceByPartner(
+                   [this](int id) { Heard.push_back("partner " + std::to_string(id)); });
+    }
+    bool Pick(int option) {
+        return Playback->SelectChoice(
+            option, "", [this] { Heard.push_back("executed"); }, [this] { Heard.push_back("aborted"); });
+    }
+    bool Done() const { return Playback->State() == PlaybackState::Playing; }
+};
 
 class GroupDevicesTest : public GameTestEngine {
 protected:

@@ -16,22 +16,21 @@
 #include "groupplay/RealtimeSession.h"
 #include "platform/core/Value.h"
 #include "platform/realtime/LoopbackHub.h"
+#include "platform/testing/ForwardingServiceClient.h"
 #include "ui/testing/UITestManager.h"
 
 namespace realtime_test {
 
 // The hub's client, recording the events handed to it.
-class RecordingService final : public platform::realtime::IServiceClient {
+class RecordingService final : public platform::testing::ForwardingServiceClient {
 public:
     struct Raised {
         std::uint8_t Code;
         platform::Value Content;
     };
 
-    explicit RecordingService(std::unique_ptr<platform::realtime::LoopbackServiceClient> inner)
-        : m_inner(std::move(inner)) {}
+    using ForwardingServiceClient::ForwardingServiceClient;
 
-    platform::realtime::LoopbackServiceClient& Loopback() { return *m_inner; }
     std::vector<Raised> raised;
     // The codes raised since the last call, in order.
     std::vector<int> TakeCodes() {
@@ -41,56 +40,12 @@ public:
         return codes;
     }
 
-    void SetUser(const std::string& userId, const std::string& nickName) override {
-        m_inner->SetUser(userId, nickName);
-    }
-    const std::string& UserId() const override { return m_inner->UserId(); }
-    const std::string& NickName() const override { return m_inner->NickName(); }
-    void SetDisconnectTimeout(int milliseconds) override { m_inner->SetDisconnectTimeout(milliseconds); }
-    void SetAppIdAndVersion(const std::string& appId, const std::string& version) override {
-        m_inner->SetAppIdAndVersion(appId, version);
-    }
-    bool ConnectToRegionMaster(const std::string& region) override {
-        return m_inner->ConnectToRegionMaster(region);
-    }
-    bool IsConnected() const override { return m_inner->IsConnected(); }
-    void Disconnect(platform::realtime::DisconnectCause cause) override { m_inner->Disconnect(cause); }
-    bool JoinLobby() override { return m_inner->JoinLobby(); }
-    bool LeaveLobby() override { return m_inner->LeaveLobby(); }
-    bool CreateRoom(const std::string& name, const platform::realtime::RoomOptions& options) override {
-        return m_inner->CreateRoom(name, options);
-    }
-    bool JoinRoom(const std::string& name) override { return m_inner->JoinRoom(name); }
-    bool RejoinRoom(const std::string& name) override { return m_inner->RejoinRoom(name); }
-    bool ReconnectAndRejoin() override { return m_inner->ReconnectAndRejoin(); }
-    bool LeaveRoom() override { return m_inner->LeaveRoom(); }
-    void SetLocalPlayerCustomProperties(const platform::Value& properties) override {
-        m_inner->SetLocalPlayerCustomProperties(properties);
-    }
-    bool SetPlayerCustomProperties(int actorNumber, const platform::Value& properties) override {
-        return m_inner->SetPlayerCustomProperties(actorNumber, properties);
-    }
-    bool SetRoomCustomProperties(const platform::Value& properties) override {
-        return m_inner->SetRoomCustomProperties(properties);
-    }
     bool RaiseEvent(std::uint8_t code, const platform::Value& content,
                     const platform::realtime::RaiseOptions& options) override {
-        const bool accepted = m_inner->RaiseEvent(code, content, options);
+        const bool accepted = ForwardingServiceClient::RaiseEvent(code, content, options);
         if (accepted) raised.push_back({code, content});
         return accepted;
     }
-    bool DispatchIncomingCommand() override { return m_inner->DispatchIncomingCommand(); }
-    void SendOutgoingCommands() override { m_inner->SendOutgoingCommands(); }
-    const platform::realtime::RoomInfo* CurrentRoom() const override { return m_inner->CurrentRoom(); }
-    void AddCallbackTarget(platform::realtime::ServiceCallbacks* target) override {
-        m_inner->AddCallbackTarget(target);
-    }
-    void RemoveCallbackTarget(platform::realtime::ServiceCallbacks* target) override {
-        m_inner->RemoveCallbackTarget(target);
-    }
-
-private:
-    std::unique_ptr<platform::realtime::LoopbackServiceClient> m_inner;
 };
 
 class TwoDevices : public ui_test::OutGameUITest {

@@ -25,29 +25,11 @@ namespace {
 using namespace game;
 using Events = std::vector<std::string>;
 
-constexpr int ChoiceId = 7;
+constexpr int ChoiceId = game::testing::TestChoiceId;
 
 class GroupChoiceOverRoomServer : public game::testing::GroupDevicesTest {
 protected:
-    struct Device {
-        GroupScenarioManager* Group = nullptr;
-        GroupScenarioPlaybackController* Playback = nullptr;
-        std::vector<std::string> Heard;  // "executed", "abort", "aborted", "partner <id>"
-
-        RealtimeSession& Session() const { return *Group->Client(); }
-        const RealtimePlayer* Partner() const { return game::testing::PartnerIn(*Group->Client()); }
-        bool Start(ChoiceAnswerType type) {
-            return Playback->StartSelectChoices(ChoiceId, type) &&
-                   Playback->SetOnAbortSelectChoice([this] { Heard.push_back("abort"); }) &&
-                   Playback->SetOnChoiceByPartner(
-                       [this](int id) { Heard.push_back("partner " + std::to_string(id)); });
-        }
-        bool Pick(int option) {
-            return Playback->SelectChoice(
-                option, "", [this] { Heard.push_back("executed"); }, [this] { Heard.push_back("aborted"); });
-        }
-        bool Done() const { return Playback->State() == PlaybackState::Playing; }
-    };
+    using Device = game::testing::ChoiceDevice;
 
     void SetUp() override {
         GroupDevicesTest::SetUp();

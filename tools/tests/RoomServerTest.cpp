@@ -20,6 +20,7 @@
 #include "platform/formats/MsgPack.h"
 #include "platform/realtime/FrameCodec.h"
 #include "platform/realtime/NetServiceClient.h"
+#include "platform/testing/PollUntil.h"
 #include "tools/room-server/RoomServer.h"
 
 using namespace platform;
@@ -38,13 +39,7 @@ constexpr const char* RoomName = "net.sorvane.demo_00042";
 constexpr auto Cap = std::chrono::seconds(30);
 
 bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step) {
-    const auto until = std::chrono::steady_clock::now() + Cap;
-    while (std::chrono::steady_clock::now() < until) {
-        step();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return platform::testing::PollUntil(done, step, Cap);
 }
 
 // One network client and what it heard.

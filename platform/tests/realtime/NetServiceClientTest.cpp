@@ -16,6 +16,7 @@
 
 #include "platform/realtime/FrameCodec.h"
 #include "platform/realtime/NetServiceClient.h"
+#include "platform/testing/PollUntil.h"
 
 using namespace platform;
 using namespace platform::realtime;
@@ -157,15 +158,14 @@ protected:
 
     // Pumps both ends until the condition holds; a real-time cap fails the test instead of hanging.
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < cap) {
-            server.Poll();
-            client->SendOutgoingCommands();
-            while (client->DispatchIncomingCommand()) {}
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return platform::testing::PollUntil(
+            done,
+            [&] {
+                server.Poll();
+                client->SendOutgoingCommands();
+                while (client->DispatchIncomingCommand()) {}
+            },
+            std::chrono::seconds(20));
     }
 
     bool Heard(const std::string& line) {
