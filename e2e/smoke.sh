@@ -48,6 +48,26 @@ fi
 # "size W H" of the image $1, empty when it is missing or does not decode.
 size_of() { "$PIXEL" "$1" 2>/dev/null | head -n1; }
 
+# Runs the program in the window under Xvfb with the arguments ($4 ...), its output in $1 and its
+# errors in $2, until it prints the line $3 (or ends); half a second later it gets SIGTERM, as a
+# player quitting there would (auto mode waits 3 s at a line, so the chapter still waits at it).
+# The program's own process id (xvfb-run's child) is written to $folders/app.pid for the signal.
+quit_at_line() {
+    local out="$1" err="$2" line="$3"
+    shift 3
+    timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c 'echo $$ >"$0"; exec "$@"' "$folders/app.pid" \
+        "$APP" "$@" >"$out" 2>"$err" &
+    local run_pid=$!
+    for _ in $(seq 1 2400); do
+        grep -qxF "$line" "$out" && break
+        kill -0 "$run_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    sleep 0.5
+    [[ -s "$folders/app.pid" ]] && kill -TERM "$(cat "$folders/app.pid")" 2>/dev/null
+    wait "$run_pid"
+}
+
 # 1. The built-in test stage in a 540x960 window, screenshot after frame 8.
 shot="$OUT/smoke-stage.png"
 log="$OUT/smoke-stage.log"
@@ -742,18 +762,9 @@ elif ! start_standin "$folders" "$log" "$state"; then
 else
     run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
               --allow-insecure-loopback)
-    timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c 'echo $$ >"$0"; exec "$@"' "$folders/app.pid" \
-        "$APP" "${run_args[@]}" --api-base "http://127.0.0.1:$(cat "$folders/port")" --auto \
-        --screenshot-login-pages "$pages" --exit-after-frames 7200 >"$first" 2>"$OUT/smoke-login-1.log" &
-    run_pid=$!
-    for _ in $(seq 1 2400); do
-        grep -q "^Mia: This is my room. Come in.$" "$first" && break
-        kill -0 "$run_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    sleep 0.5
-    [[ -s "$folders/app.pid" ]] && kill -TERM "$(cat "$folders/app.pid")" 2>/dev/null
-    wait "$run_pid"
+    quit_at_line "$first" "$OUT/smoke-login-1.log" "Mia: This is my room. Come in." \
+        "${run_args[@]}" --api-base "http://127.0.0.1:$(cat "$folders/port")" --auto \
+        --screenshot-login-pages "$pages" --exit-after-frames 7200
     kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
     if no_x_server "$OUT/smoke-login-1.log" "login road"; then
@@ -1027,19 +1038,8 @@ elif ! { returning_player "$folders/standin-state.json" &&
 else
     run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
               --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback)
-    # The program's own process id (xvfb-run's child) is written to app.pid, for the SIGTERM.
-    timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c 'echo $$ >"$0"; exec "$@"' "$folders/app.pid" \
-        "$APP" "${run_args[@]}" --auto --exit-after-frames 7200 >"$first" 2>"$OUT/smoke-gameover-1.log" &
-    run_pid=$!
-    for _ in $(seq 1 2400); do
-        grep -q "^Mia: Back again? Good. I have a riddle for you.$" "$first" && break
-        kill -0 "$run_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    # Auto mode waits 3 s at a line: half a second in, the chapter still waits at it.
-    sleep 0.5
-    [[ -s "$folders/app.pid" ]] && kill -TERM "$(cat "$folders/app.pid")" 2>/dev/null
-    wait "$run_pid"
+    quit_at_line "$first" "$OUT/smoke-gameover-1.log" "Mia: Back again? Good. I have a riddle for you." \
+        "${run_args[@]}" --auto --exit-after-frames 7200
     if no_x_server "$OUT/smoke-gameover-1.log" "game over"; then
         :
     elif ! grep -q "^Playing chapter 2 of net.sorvane.demo from command " "$first" ||

@@ -209,13 +209,7 @@ bool RealtimeClient::CreateRoom(const std::string& roomName, int maxPlayers, con
     else
         m_createRoomProperties.reset();
     m_service->SetLocalPlayerCustomProperties(StringKeyedTable(playerProperties, "player property"));
-    m_isOperationFailed = false;
-    m_isConnectedMasterServer = false;
-    m_isInRoom = false;
-    m_enteredPlayers.clear();
-    m_leftPlayers.clear();
-    ClearLatestError();
-    m_state = RealtimeClientState::StartCreateRoom;
+    BeginRoomOperation(RealtimeClientState::StartCreateRoom);
     return true;
 }
 
@@ -224,13 +218,7 @@ bool RealtimeClient::JoinRoom(const std::string& roomName, const Value& playerPr
     m_roomName = roomName;
     m_service->SetLocalPlayerCustomProperties(StringKeyedTable(playerProperties, "player property"));
     m_isRejoin = false;
-    m_isOperationFailed = false;
-    m_isConnectedMasterServer = false;
-    m_isInRoom = false;
-    m_enteredPlayers.clear();
-    m_leftPlayers.clear();
-    ClearLatestError();
-    m_state = RealtimeClientState::StartJoinRoom;
+    BeginRoomOperation(RealtimeClientState::StartJoinRoom);
     return true;
 }
 
@@ -238,14 +226,19 @@ bool RealtimeClient::RejoinRoom(const std::string& roomName) {
     if (m_state != RealtimeClientState::ConnectedMasterServer || roomName.empty()) return false;
     m_roomName = roomName;
     m_isRejoin = true;
+    BeginRoomOperation(RealtimeClientState::StartJoinRoom);
+    return true;
+}
+
+// What every accepted create, join and rejoin clears before it is issued on the next step.
+void RealtimeClient::BeginRoomOperation(RealtimeClientState next) {
     m_isOperationFailed = false;
     m_isConnectedMasterServer = false;
     m_isInRoom = false;
     m_enteredPlayers.clear();
     m_leftPlayers.clear();
     ClearLatestError();
-    m_state = RealtimeClientState::StartJoinRoom;
-    return true;
+    m_state = next;
 }
 
 bool RealtimeClient::LeaveRoom() {

@@ -187,6 +187,7 @@ private:
     void DeliverErrors();
     static platform::Value StringKeysOnly(const platform::Value& table);
 
+    void BeginRoomOperation(RealtimeClientState next);
     void EnqueueError(RealtimeErrorKind kind, int code, const std::string& message);
     void RegisterCallbacks();
     void UnregisterCallbacks();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/realtime/NetServiceClient.h"
+#include "tools/tests/ChildProcess.h"
 
 namespace {
 
@@ -30,72 +31,12 @@ namespace fs = std::filesystem;
 fs::path BuildDir() { return fs::path(SORVANE_STANDIN_TOOL).parent_path().parent_path().parent_path(); }
 fs::path RoomServerProgram() { return BuildDir() / "tools" / "room-server" / "sorvane-room-server"; }
 
-struct Child {
-    pid_t Pid = -1;
-    int Out = -1;  // its standard output, when read through a pipe
-    std::string Printed;
-    ~Child() {
-        if (Out >= 0) close(Out);
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    // The exit status once it ended within the time, else -1.
-    int WaitFor(std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (waitpid(Pid, &status, WNOHANG) == Pid) {
-                Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    // Reads its output until it holds the text (or the output ends, or 30 s pass).
-    bool ReadUntil(std::string_view text) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Printed.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
-            pollfd p{Out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[256];
-            const ssize_t got = read(Out, buffer, sizeof(buffer));
-            if (got <= 0) break;
-            Printed.append(buffer, static_cast<std::size_t>(got));
-        }
-        return Printed.find(text) != std::string::npos;
-    }
-};
+using tools_testing::Child;
+using tools_testing::Ended;
 
 // Runs the argument vector with its standard output on a pipe and its errors in errFile.
-void Start(Child& child, const std::vector<std::string>& args, const std::string& errFile = "/dev/null") {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    child.Pid = fork();
-    if (child.Pid == 0) {
-        dup2(out[1], 1);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (err >= 0) dup2(err, 2);
-        close(out[0]);
-        close(out[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    child.Out = out[0];
-}
-
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+Child Start(const std::vector<std::string>& args, const std::string& errFile = "/dev/null") {
+    return tools_testing::StartChild(args, errFile, true);
 }
 
 // Whether a network client at the address gets its Hello answered.
@@ -121,8 +62,7 @@ bool AnswersHello(const std::string& address) {
 TEST(RoomServerProgram, RefusesAHostThatIsNotLoopback) {
     const fs::path err = fs::temp_directory_path() / ("room-server-err-" + std::to_string(getpid()));
     for (const char* host : {"0.0.0.0", "192.168.0.1"}) {
-        Child server;
-        Start(server, {RoomServerProgram().string(), "--host", host}, err.string());
+        Child server = Start({RoomServerProgram().string(), "--host", host}, err.string());
         EXPECT_EQ(server.WaitFor(std::chrono::seconds(20)), 1) << host;
         std::stringstream text;
         text << std::ifstream(err).rdbuf();
@@ -133,13 +73,11 @@ TEST(RoomServerProgram, RefusesAHostThatIsNotLoopback) {
 
 TEST(RoomServerProgram, StopsWhenIdleAndOnSigterm) {
     {
-        Child idle;
-        Start(idle, {RoomServerProgram().string(), "--exit-when-idle", "1"});
+        Child idle = Start({RoomServerProgram().string(), "--exit-when-idle", "1"});
         ASSERT_TRUE(idle.ReadUntil("room server: tcp://127.0.0.1:")) << idle.Printed;
         EXPECT_EQ(idle.WaitFor(std::chrono::seconds(30)), 0);
     }
-    Child server;
-    Start(server, {RoomServerProgram().string()});
+    Child server = Start({RoomServerProgram().string()});
     ASSERT_TRUE(server.ReadUntil("\n")) << server.Printed;
     const std::string prefix = "room server: ";
     ASSERT_EQ(server.Printed.rfind(prefix, 0), 0u) << server.Printed;
@@ -153,8 +91,7 @@ TEST(RoomServerProgram, StopsWhenIdleAndOnSigterm) {
 
 TEST(RoomServerProgram, TheScriptStartsItBesideTheStandinAndStopsBoth) {
     const std::string script = std::string(SORVANE_SOURCE_DIR) + "/scripts/standin.sh";
-    Child shell;
-    Start(shell, {"/bin/bash", script, BuildDir().string(), "--room-server"});
+    Child shell = Start({"/bin/bash", script, BuildDir().string(), "--room-server"});
     ASSERT_TRUE(shell.ReadUntil("Ctrl-C stops it")) << shell.Printed;
     // "room server: tcp://127.0.0.1:PORT (pid N)" and "stand-in API server: URL (pid M); ...".
     const std::string roomLine = "room server: ";

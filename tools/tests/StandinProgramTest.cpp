@@ -7,13 +7,9 @@
 #ifdef SORVANE_STANDIN_TOOL
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <poll.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,48 +20,18 @@
 #include <thread>
 #include <vector>
 
+#include "tools/tests/ChildProcess.h"
+
 namespace {
 
-// A child process, killed (and reaped) when it goes out of scope while still running.
-struct Child {
-    pid_t Pid = -1;
-    ~Child() {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    // The exit status once it ended within the time, else -1.
-    int WaitFor(std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (waitpid(Pid, &status, WNOHANG) == Pid) {
-                Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-};
+using tools_testing::Child;
+using tools_testing::Ended;
 
 // The program with the arguments; its error output goes to errFile when one is given.
 Child Start(const std::vector<std::string>& args, const std::string& errFile = {}) {
-    Child child;
-    child.Pid = fork();
-    if (child.Pid == 0) {
-        if (!errFile.empty()) {
-            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (err >= 0) dup2(err, 2);
-        }
-        std::vector<char*> argv{const_cast<char*>(SORVANE_STANDIN_TOOL)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(SORVANE_STANDIN_TOOL, argv.data());
-        _exit(127);
-    }
-    return child;
+    std::vector<std::string> argv{SORVANE_STANDIN_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return tools_testing::StartChild(argv, errFile);
 }
 
 std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
@@ -197,15 +163,6 @@ TEST(StandinProgram, RefusesAMinimumAppVersionThatIsNotDottedNumbers) {
     std::filesystem::remove_all(dir);
 }
 
-// Whether the process has ended: gone, or a zombie no one has reaped yet.
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
-}
-
 TEST(StandinProgram, TheScriptsServerEndsWhenTheScriptIsKilled) {
     const std::filesystem::path build =
         std::filesystem::path(SORVANE_STANDIN_TOOL).parent_path().parent_path().parent_path();
@@ -224,38 +181,17 @@ TEST(StandinProgram, TheScriptsServerEndsWhenTheScriptIsKilled) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    Child shell;
-    shell.Pid = fork();
-    if (shell.Pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execle("/bin/bash", "bash", script.c_str(), build.c_str(), static_cast<char*>(nullptr), envp.data());
-        _exit(127);
-    }
-    close(out[1]);
-    // "stand-in API server: URL (pid N); ..." once the server is up.
-    std::string printed;
+    Child shell = tools_testing::StartChild({"/bin/bash", script, build.string()}, {}, true, envp.data());
+    ASSERT_GT(shell.Pid, 0);
+    // "stand-in API server: URL (pid N); Ctrl-C stops it" once the server is up.
     pid_t server = -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (server < 0 && std::chrono::steady_clock::now() < until) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[256];
-        const ssize_t got = read(out[0], buffer, sizeof(buffer));
-        if (got <= 0) break;
-        printed.append(buffer, static_cast<std::size_t>(got));
-        if (const auto at = printed.find("(pid ");
-            at != std::string::npos && printed.find(')', at) != std::string::npos)
-            server = std::stoi(printed.substr(at + 5));
-    }
-    close(out[0]);
+    const std::string& printed = shell.Printed;
+    if (shell.ReadUntil("Ctrl-C stops it", std::chrono::seconds(20)))
+        if (const auto at = printed.find("(pid "); at != std::string::npos) server = std::stoi(printed.substr(at + 5));
     ASSERT_GT(server, 0) << printed;
 
     kill(shell.Pid, SIGKILL);
-    EXPECT_EQ(shell.WaitFor(std::chrono::seconds(10)), 128);
+    EXPECT_EQ(shell.WaitFor(std::chrono::seconds(10)), 128 + SIGKILL);
     bool ended = false;
     for (int i = 0; i < 250 && !(ended = Ended(server)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
