@@ -31,6 +31,10 @@ public:
     // alone, its outcome alone deciding).
     virtual bool StartQTEBarrage() { return false; }
     virtual bool StartQTEMagic(bool /*solo*/) { return false; }
+    // The limit a timed wait of the playback counts down from, in seconds, and the time it has
+    // waited so far; the waiting modal shows the difference as its countdown.
+    virtual float ElapsedMax() const { return 0; }
+    virtual float ElapsedTotal() const { return 0; }
 };
 
 }  // namespace game

@@ -259,7 +259,7 @@ public:
 
     ScenarioEndPhase ScenarioEndPhase_() const { return m_scenarioEndPhase; }
     // Seconds the running next-chapter choice, or choice outside the story, has waited.
-    float ElapsedTotal() const { return m_elapsedTotal; }
+    float ElapsedTotal() const override { return m_elapsedTotal; }
 
 private:
     bool StartScenarioEnd(ScenarioEndPhase phase, std::function<void(bool)> done);
@@ -387,7 +387,7 @@ public:
     bool IsPausedInGame() const { return m_isPausedInGame; }
     // The limit the waiting modal counts down from: ElapsedMaxInGame while InGame, else
     // ElapsedMaxOutGame.
-    float ElapsedMax() const { return InGame() ? ElapsedMaxInGame : ElapsedMaxOutGame; }
+    float ElapsedMax() const override { return InGame() ? ElapsedMaxInGame : ElapsedMaxOutGame; }
     static constexpr float ElapsedMaxInGame = 30.0f;
     static constexpr float ElapsedMaxOutGame = 10.0f;
     // The running SelectChoices is an out-of-story choice.
