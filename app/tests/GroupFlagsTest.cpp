@@ -3,7 +3,7 @@
 // room player and, with sending, on the partner's copy of that player (event 10); its condition
 // test asks any player of the room, or only its own. A statement that is no plain assignment
 // reaches the room as the value it gave the save, and a flag set while the partner is away goes
-// once the partner is back.
+// once the partner is back. Also the game manager's leave of the room, which tells the partner.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -200,3 +200,16 @@ TEST_F(GroupFlags, AFlagSetWhileThePartnerIsAwayGoesOnceTheRoomIsFullAgain) {
 }
 
 }  // namespace
+
+// The game manager leaves the room with the notice: the partner hears that the matching ended
+// before this player is gone from its room, and the finish runs once.
+TEST_F(GroupFlags, LeavingTheRoomTellsThePartnerTheMatchingEndedFirst) {
+    int finished = 0;
+    Game().LeaveRoom([&] { ++finished; });
+    ASSERT_TRUE(RunUntil([&] { return !CopyOnPartner().IsActive(); }, 300));
+    EXPECT_TRUE(b->Client()->Room()->RoomProperties.IsMatchingEnd.GetValue()) << "the notice went out before";
+    ASSERT_TRUE(RunUntil([&] { return finished > 0; }, 300));
+    EXPECT_EQ(a->Client()->State(), RealtimeClientState::ConnectedMasterServer);
+    Frames(60);
+    EXPECT_EQ(finished, 1);
+}
