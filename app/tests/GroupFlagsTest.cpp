@@ -19,6 +19,7 @@
 #include "groupplay/RealtimePlayer.h"
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
+#include "platform/scene/World.h"
 
 namespace {
 
@@ -93,6 +94,15 @@ TEST_F(GroupFlags, AFlagSetWithSendingReachesThePartnersCopyOfThisPlayer) {
             << "the partner's condition test";
         EXPECT_TRUE(Game().GetScenarioFlag(condition, true));
     }
+    // The game on the partner's device: with this device's group manager gone, the game finds
+    // B's, whose room keeps this player's copy; only the sent flags count, and not as B's own.
+    platform::scene::Destroy(a->GetGameObject());
+    Frames(1);
+    ASSERT_EQ(GroupScenarioManager::Instance(), b);
+    EXPECT_TRUE(Game().GetScenarioFlag("SEEN==1", false));
+    EXPECT_TRUE(Game().GetScenarioFlag("eflg_low==3", false));
+    EXPECT_FALSE(Game().GetScenarioFlag("SEEN==1", true));
+    EXPECT_FALSE(Game().GetScenarioFlag("KEPT==5", false));
 }
 
 // The game manager's condition test in a room: with checkSelf only the device's own player
