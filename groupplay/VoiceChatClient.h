@@ -37,7 +37,8 @@ public:
     // Leaves the channel when a join was issued since the last leave; else nothing. Either way
     // a token request still under way or waiting to be asked again is dropped.
     void LeaveChannel();
-    // Destroys the engine when one was taken.
+    // Destroys the engine when one was taken; its channel goes with it, and no token is asked
+    // any more.
     void Release();
     // The frame step: asks again for a token whose request failed, once its wait is over and
     // while the group room is still the channel's.
