@@ -3,6 +3,7 @@
 #include "engine/RunningStory.h"
 #include "gamescreen/GameUI.h"
 #include "gamescreen/GameUIManager.h"
+#include "gamescreen/VoiceChatButtonItem.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/ModalCommonMenu.h"
 #include "pages/ItemSearch.h"
@@ -47,6 +48,7 @@ void SetShown(const platform::Ref<platform::ui::Button>& button, bool shown) {
 void GameHeaderUI::Describe(platform::scene::Schema<GameHeaderUI>& s) {
     s.Ref("m_onChoiseShowUI", &GameHeaderUI::m_onChoiseShowUI)
         .Ref("m_menuBotton", &GameHeaderUI::m_menuBotton)
+        .Ref("m_voiceChatButtonItem", &GameHeaderUI::m_voiceChatButtonItem)
         .Ref("m_headerText", &GameHeaderUI::m_headerText)
         .Method("OnInGameMenu", &GameHeaderUI::OnInGameMenu)
         .Method("OnMenu", &GameHeaderUI::OnMenu);
@@ -114,6 +116,7 @@ void GameHeaderUI::SetEventInteractable(bool on) {
     GameUIManager* manager = GameUIManager::Instance();
     if (!manager || !manager->IsEnableQTE) return;
     if (m_menuBotton) m_menuBotton->SetInteractable(on);
+    if (m_voiceChatButtonItem) m_voiceChatButtonItem->SetInteractable(on);
 }
 
 void GameHeaderUI::OnInGameMenu() {

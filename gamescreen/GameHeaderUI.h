@@ -1,7 +1,7 @@
 // GameHeaderUI: the HUD at the top of the game screen, loaded from "GAME_HEADER_UI": the in-game
-// menu button, the play and stop buttons that pause and resume group playback, the voice-chat
-// place and the hit points. The in-game UI manager loads it through Load, which falls back on
-// the footer (GameUI) when the template carries no HUD of its own.
+// menu button, the play and stop buttons that pause and resume group playback, the microphone
+// buttons of voice chat and the hit points. The in-game UI manager loads it through Load, which
+// falls back on the footer (GameUI) when the template carries no HUD of its own.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,8 @@ class Text;
 }  // namespace platform::ui
 
 namespace game {
+
+class VoiceChatButtonItem;
 
 class GameHeaderUI : public TRUIGameComponent, public IGameUI {
     PF_COMPONENT(GameHeaderUI, TRUIGameComponent)
@@ -82,7 +84,8 @@ public:
 
     platform::Ref<platform::scene::GameObject> m_onChoiseShowUI;  // hidden at Init
     platform::Ref<platform::ui::Button> m_menuBotton;
-    platform::Ref<platform::ui::Text> m_headerText;  // no code writes it
+    platform::Ref<VoiceChatButtonItem> m_voiceChatButtonItem;  // the microphone buttons; may be absent
+    platform::Ref<platform::ui::Text> m_headerText;            // no code writes it
 
     // IGameUI.
     // The base Init; the menu button opens the in-game menu; the play control and the hit
@@ -101,7 +104,7 @@ public:
     void OnTap() override {}
     void OnNext() override {}
     // Play and stop cannot be pressed while a choice page is open; with the manager's
-    // IsEnableQTE set, neither can the menu button.
+    // IsEnableQTE set, neither can the menu button nor the microphone buttons.
     void OnOpenEventUI() override { SetEventInteractable(false); }
     void OnCloseEventUI() override { SetEventInteractable(true); }
 

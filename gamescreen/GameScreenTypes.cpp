@@ -19,6 +19,7 @@
 #include "gamescreen/SoundGroup.h"
 #include "gamescreen/SoundManager.h"
 #include "gamescreen/TapEvent.h"
+#include "gamescreen/VoiceChatButtonItem.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -36,6 +37,7 @@ void RegisterGameScreenTypes() {
     TypeRegistry::Register<PopupUI>();
     TypeRegistry::Register<GameUIManager>();
     TypeRegistry::Register<GameHeaderUI>();
+    TypeRegistry::Register<VoiceChatButtonItem>();
     TypeRegistry::Register<GameUI>();
     TypeRegistry::Register<GameHistoryUI>();
     TypeRegistry::Register<SoundManager>();

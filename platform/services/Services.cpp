@@ -6,6 +6,7 @@
 #include "platform/services/DesktopDeepLinkSource.h"
 #include "platform/services/DesktopGamesSignIn.h"
 #include "platform/services/DesktopJavaBridge.h"
+#include "platform/services/DesktopPermissions.h"
 #include "platform/services/DesktopPushMessaging.h"
 #include "platform/services/DesktopReachability.h"
 #include "platform/services/DesktopReviewService.h"
@@ -13,6 +14,7 @@
 #include "platform/services/DesktopRewardedNetworkB.h"
 #include "platform/services/DesktopShare.h"
 #include "platform/services/DesktopStore.h"
+#include "platform/services/DesktopVoiceEngine.h"
 
 namespace platform::services {
 namespace {

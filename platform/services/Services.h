@@ -17,7 +17,9 @@
     X(IGamesSignIn, GamesSignIn, DesktopGamesSignIn)                \
     X(IPushMessaging, PushMessaging, DesktopPushMessaging)          \
     X(IStore, Store, DesktopStore)                                  \
-    X(IDeepLinkSource, DeepLinks, DesktopDeepLinkSource)
+    X(IDeepLinkSource, DeepLinks, DesktopDeepLinkSource)            \
+    X(IVoiceEngine, Voice, DesktopVoiceEngine)                      \
+    X(IPermissions, Permissions, DesktopPermissions)
 
 namespace platform::services {
 
