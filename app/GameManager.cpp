@@ -21,6 +21,7 @@
 #include "engine/GroupEpisodeEvents.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/SoundManager.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/GameOverPageWindow.h"
@@ -50,6 +51,21 @@ std::string FormatLocalTime(double unixSeconds) {
 const bool kFindersInstalled = [] {
     StorySession::SetFinder([]() -> StorySession* { return GameManager::Instance(); });
     RunningStory::SetFinder([]() -> RunningStory* { return GameManager::Instance(); });
+    // The live playback controller of group play registers itself (a second one in the process,
+    // another device's, leaves it registered), and its error messages open on the in-game UI's
+    // error layer.
+    GroupPlayHooks::RegisterPlayback = [](GroupScenarioPlaybackController& controller, bool registering) {
+        GameManager* manager = GameManager::Instance();
+        if (!manager) return;
+        if (registering && !manager->GroupScenarioPlaybackController)
+            manager->GroupScenarioPlaybackController = &controller;
+        else if (!registering && manager->GroupScenarioPlaybackController.Get() == &controller)
+            manager->GroupScenarioPlaybackController.Reset();
+    };
+    GroupPlayHooks::ErrorModalLayer = []() -> platform::scene::Transform* {
+        GameUIManager* ui = GameUIManager::Instance();
+        return ui ? ui->ErrorModalWrap.Get() : nullptr;
+    };
     // A new character name is uploaded with the loaded saves.
     UserDataManager::SetRemoteUploadHook([] {
         if (GameManager* manager = GameManager::Instance()) manager->UpdateRemoteUserData();

@@ -5,15 +5,20 @@
 #include <vector>
 
 #include "api/ApiManager.h"
+#include "api/ServerLogger.h"
 #include "base/ServerLogContext.h"
-#include "ui/ModalFacade.h"
 #include "data/MasterDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThread.h"
 #include "engine/RunningStory.h"
 #include "engine/StoryScreen.h"
+#include "groupplay/GroupPlayHooks.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
+#include "ui/ModalFacade.h"
+#include "ui/ModalMessage.h"
+#include "ui/PrefabTables.h"
+#include "ui/UIManager.h"
 
 namespace game {
 
@@ -62,6 +67,19 @@ bool GroupScenarioPlaybackController::IsClientHost() const {
 GroupScenarioPlaybackController* GroupScenarioPlaybackController::OfRunningStory() {
     const RunningStory* story = RunningStory::Current();
     return story ? dynamic_cast<GroupScenarioPlaybackController*>(story->GroupPlayback()) : nullptr;
+}
+
+void GroupScenarioPlaybackController::Awake() {
+    if (auto reg = GroupPlayHooks::RegisterPlayback) reg(*this, true);
+}
+
+void GroupScenarioPlaybackController::OnDestroy() {
+    if (auto reg = GroupPlayHooks::RegisterPlayback) reg(*this, false);
+}
+
+void GroupScenarioPlaybackController::EndGame() {
+    IsEnabledUpdateErrorCheck = false;
+    DoErrorCheck = false;
 }
 
 bool GroupScenarioPlaybackController::IsPartnerAbsent() const {
@@ -114,34 +132,6 @@ bool GroupScenarioPlaybackController::AbortSelectChoice(int choiceStartCommandId
         return false;
     m_isAbortRequested = true;
     return true;
-}
-
-void GroupScenarioPlaybackController::Update() {
-    UpdateLifecycle();
-    if (m_state != PlaybackState::SelectChoices && !InQTE()) return;
-    RealtimeSession* client = Client();
-    RealtimeRoom* room =
-        client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
-    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
-    if (!local) return;
-    // The rapid tap's item handles a player away itself.
-    if (m_state == PlaybackState::QTEBarrage) {
-        UpdateQTEBarrage(*room, *local);
-        return;
-    }
-    // The partner is away: the choice or QTE waits in its phase until both are in the room again.
-    if (!room->IsFull()) return;
-    if (m_state == PlaybackState::QTETiming) {
-        UpdateQTETiming(*room, *local);
-        return;
-    }
-    if (m_state == PlaybackState::QTEMagic) {
-        UpdateQTEMagic(*room, *local);
-        return;
-    }
-    if (m_isChoiceOutGame) return UpdateSelectChoicesOutGame(*room, *local);
-    NotePartnerChoices(*room);
-    UpdateSelectChoices(*room, *local);
 }
 
 void GroupScenarioPlaybackController::NotePartnerChoices(const RealtimeRoom& room) {
@@ -547,7 +537,6 @@ bool GroupScenarioPlaybackController::StartScenarioEnd(ScenarioEndPhase phase,
     m_onCompletedSyncScenarioEnd = std::move(done);
     m_state = PlaybackState::ScenarioEnd;
     m_scenarioEndPhase = phase;
-    m_partnerAwayFor = 0;
     return true;
 }
 
@@ -563,34 +552,12 @@ void GroupScenarioPlaybackController::PublishGameEndBit(RealtimePlayer& local, G
     local.SetGameEndState(local.GameEndState() | static_cast<std::int32_t>(bit));
 }
 
-void GroupScenarioPlaybackController::UpdateScenarioEnd(RealtimeSession& client) {
+void GroupScenarioPlaybackController::UpdateScenarioEnd(RealtimeRoom& room, RealtimePlayer& localPlayer) {
     using P = ScenarioEndPhase;
-    RealtimeRoom* room = client.State() == RealtimeClientState::JoinedRoom ? client.Room() : nullptr;
-    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
-    const bool partnerInRoom =
-        room && std::any_of(room->Players.begin(), room->Players.end(),
-                            [this](const auto& p) { return !p->IsLocal && IsInServiceRoom(*p); });
-    if (!local || !partnerInRoom) {
-        // Nobody is left to meet at the checkpoint.
-        Log::Warning("The chapter-end checkpoint {} fails: {}", static_cast<int>(m_scenarioEndPhase),
-                     !local ? "no room joined" : "the partner left the room");
-        return CompleteScenarioEnd(P::SendState, false);
-    }
-    const float dt = platform::loop::Time::DeltaTime();
-    if (!room->IsFull()) {
-        // The partner is away: the checkpoint waits where it is, for a while.
-        m_partnerAwayFor += dt;
-        if (m_partnerAwayFor >= PartnerAbsenceWaitTime) {
-            Log::Warning("The chapter-end checkpoint {} fails: the partner stayed away {} s",
-                         static_cast<int>(m_scenarioEndPhase), PartnerAbsenceWaitTime);
-            CompleteScenarioEnd(P::SendState, false);
-        }
-        return;
-    }
-    m_partnerAwayFor = 0;
-    m_elapsedTotal += dt;
-    const auto allHave = [room](GameEndState bit) {
-        return AllPlayers(*room, [bit](const RealtimePlayer& p) { return p.HasGameEndState(bit); });
+    RealtimePlayer* const local = &localPlayer;
+    m_elapsedTotal += platform::loop::Time::DeltaTime();
+    const auto allHave = [&room](GameEndState bit) {
+        return AllPlayers(room, [bit](const RealtimePlayer& p) { return p.HasGameEndState(bit); });
     };
     switch (m_scenarioEndPhase) {
         case P::SendState:
@@ -649,6 +616,11 @@ void GroupScenarioPlaybackController::Initialize(bool inGame) {
     m_purchaseKey.clear();
     m_isLoadingEnded = false;
     IsEnabledUpdateErrorCheck = false;
+    DoErrorCheck = false;
+    WaitTimeToError = 0;
+    m_sessionAlertState = SessionAlertState::Init;
+    WaitSessionAlertTime = 0;
+    m_isCancelRequested = false;
     m_threadSeen = false;
     m_isPausedPlay = false;
     if (GroupScenarioManager* group = GroupScenarioManager::Instance()) group->IsEnabledAutoMode = true;
@@ -672,43 +644,10 @@ CommandThread* GroupScenarioPlaybackController::ActiveThread() const {
     return story ? story->ActiveRunner() : nullptr;
 }
 
-void GroupScenarioPlaybackController::UpdateLifecycle() {
-    // Until a group screen takes the controller over it only runs the choices.
-    if (!m_lifecycleStarted) return;
-    RealtimeSession* client = Client();
-    if (!client) {
-        if (m_state == PlaybackState::ScenarioEnd) {
-            Log::Warning("The chapter-end checkpoint {} fails: group play has no connection",
-                         static_cast<int>(m_scenarioEndPhase));
-            CompleteScenarioEnd(ScenarioEndPhase::SendState, false);
-        }
-        return;
-    }
-    RealtimeRoom* room = client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
-    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
-    if (InGame()) {
-        switch (m_state) {
-            case PlaybackState::Setup: UpdateSetup(client); break;
-            case PlaybackState::Loading:
-                if (local) UpdateLoading(*local);
-                break;
-            case PlaybackState::Ready:
-                if (local) UpdateReady(*room, *local);
-                break;
-            case PlaybackState::Playing: UpdatePlaying(local); break;
-            case PlaybackState::ScenarioEnd: UpdateScenarioEnd(*client); break;
-            default: break;
-        }
-    } else if (m_state == PlaybackState::Setup) {
-        UpdateSetup(client);
-    }
-    UpdatePublishProgress(local);
-}
-
 void GroupScenarioPlaybackController::UpdateSetup(RealtimeSession* client) {
     switch (m_setupPhase) {
         case SetupPhase::Wait:
-            if (client->State() != RealtimeClientState::Idle && client->Room() && client->GetLocalPlayer())
+            if (IsClientConnected() && client->Room() && client->GetLocalPlayer())
                 m_setupPhase = SetupPhase::Exec;
             return;
         case SetupPhase::Exec:
@@ -751,8 +690,6 @@ bool GroupScenarioPlaybackController::IsPlayerReady(const RealtimePlayer& player
 }
 
 void GroupScenarioPlaybackController::UpdateReady(RealtimeRoom& room, RealtimePlayer& local) {
-    // Without the partner in the room "every player" would be this one alone: wait for it.
-    if (!room.IsFull()) return;
     switch (m_readyPhase) {
         case ReadyPhase::Wait:
             if (!AllPlayers(room, IsPlayerReady)) return;
@@ -815,6 +752,275 @@ void GroupScenarioPlaybackController::UpdatePublishProgress(RealtimePlayer* loca
         if (save) local->PlayerProperties.LatestSyncPoint.SetValue(save->SyncCommandId);
     }
     m_publishTimer->Restart();
+}
+
+}  // namespace game
+
+// ---- The frame step, partner absence and errors ----
+
+namespace game {
+
+namespace {
+
+RealtimeRoom* JoinedRoom(RealtimeSession* client) {
+    return client && client->State() == RealtimeClientState::JoinedRoom ? client->Room() : nullptr;
+}
+
+bool IsSoloGame() {
+    const RunningStory* story = RunningStory::Current();
+    return story && story->IsSoloPlay();
+}
+
+}  // namespace
+
+void GroupScenarioPlaybackController::Update() {
+    if (IsEnabledUpdateErrorCheck) UpdateErrorCheck();
+    if (!Client()) {
+        // Nobody can be met at a checkpoint without any connection.
+        if (m_state == PlaybackState::ScenarioEnd) {
+            Log::Warning("The chapter-end checkpoint {} fails: group play has no connection",
+                         static_cast<int>(m_scenarioEndPhase));
+            CompleteScenarioEnd(ScenarioEndPhase::SendState, false);
+        }
+        if (!IsSoloGame()) return;
+    }
+    UpdateSessionAlert();
+    if (DoErrorCheck) {
+        // Without the error check (before a group screen took the controller over, or after
+        // EndGame) the wait never runs out, but it still ends when the partner is back.
+        if (!IsEnabledUpdateErrorCheck && !IsPartnerAbsent()) DoErrorCheck = false;
+        return;
+    }
+    if (RunsStorySteps()) {
+        UpdateState();
+        // Until a group screen takes the controller over it only runs the synchronised
+        // operations started on it.
+        if (!m_lifecycleStarted) return;
+        UpdatePublishProgress(LocalPlayerNow());
+        UpdateAutoMode();
+    } else {
+        UpdateOutGame();
+        UpdatePublishProgress(LocalPlayerNow());
+    }
+}
+
+bool GroupScenarioPlaybackController::FreezesForAbsentPartner() {
+    if (!IsPartnerAbsent()) return false;
+    if (!DoErrorCheck)
+        Log::Info("Group play waits for the partner (state {}, at most {} s)", static_cast<int>(m_state),
+                  PartnerAbsenceWaitTime);
+    DoErrorCheck = true;
+    WaitTimeToError = PartnerAbsenceWaitTime;
+    return true;
+}
+
+void GroupScenarioPlaybackController::UpdateState() {
+    RealtimeSession* client = Client();
+    RealtimeRoom* room = JoinedRoom(client);
+    RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
+    switch (m_state) {
+        case PlaybackState::Setup:
+            if (client) UpdateSetup(client);
+            return;
+        case PlaybackState::Loading:
+            if (local) UpdateLoading(*local);
+            return;
+        case PlaybackState::Ready:
+            if (FreezesForAbsentPartner()) return;
+            if (local) UpdateReady(*room, *local);
+            return;
+        case PlaybackState::Playing:
+            if (m_lifecycleStarted) UpdatePlaying(local);
+            return;
+        case PlaybackState::SelectChoices:
+            if (FreezesForAbsentPartner() || !local) return;
+            if (m_isChoiceOutGame) return UpdateSelectChoicesOutGame(*room, *local);
+            NotePartnerChoices(*room);
+            UpdateSelectChoices(*room, *local);
+            return;
+        case PlaybackState::ScenarioEnd:
+            if (FreezesForAbsentPartner() || !local) return;
+            UpdateScenarioEnd(*room, *local);
+            return;
+        case PlaybackState::QTETiming:
+            if (FreezesForAbsentPartner() || !local) return;
+            UpdateQTETiming(*room, *local);
+            return;
+        case PlaybackState::QTEBarrage:
+            if (local) UpdateQTEBarrage(*room, *local);
+            return;
+        case PlaybackState::QTEMagic:
+            if (FreezesForAbsentPartner() || !local) return;
+            UpdateQTEMagic(*room, *local);
+            return;
+        case PlaybackState::Error: UpdateError(); return;
+        case PlaybackState::End: return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdateOutGame() {
+    switch (m_state) {
+        case PlaybackState::Setup:
+            if (RealtimeSession* client = Client()) UpdateSetup(client);
+            return;
+        case PlaybackState::SelectChoices: {
+            if (FreezesForAbsentPartner()) return;
+            RealtimeRoom* room = JoinedRoom(Client());
+            RealtimePlayer* local = room ? room->LocalPlayer : nullptr;
+            // A choice of the story waits while the story is paused for one outside it.
+            if (local && m_isChoiceOutGame) UpdateSelectChoicesOutGame(*room, *local);
+            return;
+        }
+        case PlaybackState::Error: UpdateError(); return;
+        default: return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdateAutoMode() {
+    const GroupScenarioManager* group = GroupScenarioManager::Instance();
+    CommandThread* thread = ActiveThread();
+    RunningStory* story = RunningStory::Current();
+    if (!group || !thread || !story) return;
+    if (group->IsEnabledAutoMode && thread->AutoPlayMode() == AutoMode::AUTO_DISABLED)
+        story->AutoNormal();
+    else if (!group->IsEnabledAutoMode && thread->AutoPlayMode() == AutoMode::AUTO_NORMAL)
+        story->AutoStop();
+}
+
+void GroupScenarioPlaybackController::UpdateErrorCheck() {
+    if (m_state == PlaybackState::Setup || m_state == PlaybackState::End || m_state == PlaybackState::Error) return;
+    RealtimeSession* client = Client();
+    if (!client) return;
+    if (client->State() == RealtimeClientState::Idle) return EnterError(ErrorMessagePhase::ShowMessage2);
+    const RealtimeRoom* room = client->Room();
+    if (room && room->RoomProperties.IsMatchingEnd.GetValue()) return EnterError(ErrorMessagePhase::ShowMessage3);
+    if (!DoErrorCheck) return;
+    if (client->IsRoomFull()) {
+        Log::Info("The partner is back; group play goes on (state {})", static_cast<int>(m_state));
+        DoErrorCheck = false;
+        WaitTimeToError = 0;
+        return;
+    }
+    WaitTimeToError -= platform::loop::Time::DeltaTime();
+    if (WaitTimeToError <= 0) EnterError(ErrorMessagePhase::ShowMessage1);
+}
+
+void GroupScenarioPlaybackController::EnterError(ErrorMessagePhase phase) {
+    Log::Warning("Group play ends with an error (message {}, state {})", static_cast<int>(phase) + 1,
+                 static_cast<int>(m_state));
+    const bool atCheckpoint = m_state == PlaybackState::ScenarioEnd;
+    m_errorMessagePhase = phase;
+    IsEnabledUpdateErrorCheck = false;
+    DoErrorCheck = false;
+    m_state = PlaybackState::Error;
+    if (m_publishTimer) m_publishTimer->IsEnabled = false;
+    ServerLogger::LogMatchingBreak(1);
+    // The chapter end's caller goes on without the partner (its server requests are not lost)
+    // while the message is shown; its next checkpoints are refused.
+    if (atCheckpoint)
+        if (auto done = std::exchange(m_onCompletedSyncScenarioEnd, nullptr)) done(false);
+}
+
+void GroupScenarioPlaybackController::UpdateError() {
+    using P = ErrorMessagePhase;
+    const auto show = [this](const char* title, const char* message) {
+        m_errorMessagePhase = P::WaitCloseMessage;
+        PausePlay();
+        const platform::Ref<GroupScenarioPlaybackController> self(this);
+        ShowMessageModal(
+            title, message,
+            [self] {
+                if (GroupScenarioPlaybackController* controller = self.Get())
+                    controller->m_errorMessagePhase = P::End;
+            },
+            nullptr);
+    };
+    switch (m_errorMessagePhase) {
+        case P::ShowMessage1: return show("GSD31_DLG_11_TITLE", "GSD31_DLG_11_DESC");
+        case P::ShowMessage2: return show("GSD31_DLG_10_TITLE", "GSD31_DLG_10_DESC");
+        case P::ShowMessage3: return show("GSD31_DLG_9_TITLE", "GSD31_DLG_9_DESC");
+        case P::WaitCloseMessage: return;
+        case P::End:
+            m_errorMessagePhase = P::WaitEnd;
+            // The game ends, then the matching scene loads.
+            if (auto end = GroupPlayHooks::EndMatching)
+                end(false);
+            else
+                Log::Error("Group play cannot end the game: nothing ends matchings");
+            return;
+        case P::WaitEnd: return;
+    }
+}
+
+void GroupScenarioPlaybackController::UpdateSessionAlert() {
+    using S = SessionAlertState;
+    // Only the group screens' games have the alert.
+    if (!m_lifecycleStarted) return;
+    const RealtimeSession* client = Client();
+    const RealtimeRoom* room = client ? client->Room() : nullptr;
+    switch (m_sessionAlertState) {
+        case S::Init:
+            if (m_state == PlaybackState::Playing) m_sessionAlertState = S::Check;
+            return;
+        case S::Check:
+            if (room && !room->IsFull()) {
+                m_sessionAlertState = S::Wait;
+                WaitSessionAlertTime = SessionAlertWaitTime;
+            }
+            return;
+        case S::Wait: {
+            WaitSessionAlertTime -= platform::loop::Time::DeltaTime();
+            if (room && room->IsFull()) {
+                m_sessionAlertState = S::Check;
+                WaitSessionAlertTime = 0;
+                return;
+            }
+            if (WaitSessionAlertTime > 0) return;
+            m_sessionAlertState = S::Disp;
+            Log::Info("The partner has been away {} s: asking whether to leave", SessionAlertWaitTime);
+            const platform::Ref<GroupScenarioPlaybackController> self(this);
+            ShowMessageModal(
+                "GSD24_SESSION_ALERT1_TITLE", "GSD24_SESSION_ALERT1_DESC",
+                [] {
+                    if (auto end = GroupPlayHooks::EndMatching)
+                        end(false);
+                    else
+                        Log::Error("Group play cannot end the game: nothing ends matchings");
+                },
+                [self] {
+                    // The game waits on for the partner.
+                    if (GroupScenarioPlaybackController* controller = self.Get())
+                        controller->ShowMessageModal("GSD24_SESSION_ALERT2_TITLE", "GSD24_SESSION_ALERT2_DESC",
+                                                     [] {}, nullptr);
+                });
+            return;
+        }
+        case S::Disp:
+        case S::Skip: return;
+    }
+}
+
+void GroupScenarioPlaybackController::ShowMessageModal(const std::string& titleKey, const std::string& messageKey,
+                                                       std::function<void()> onOk,
+                                                       std::function<void()> onCancel) {
+    const std::string title = MasterDataManager::Localised(titleKey);
+    const std::string message = MasterDataManager::Localised(messageKey);
+    platform::scene::Transform* parent = nullptr;
+    if (GroupPlayHooks::ErrorModalLayer) parent = GroupPlayHooks::ErrorModalLayer();
+    if (!parent)
+        if (UIManager* ui = UIManager::Instance()) parent = ui->m_ModalObj.Get();
+    if (parent) {
+        auto data = std::make_shared<UIDataMap>();
+        (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
+        (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
+        if (onOk) (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(onOk);
+        if (onCancel) (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(onCancel);
+        if (TRUIManager::LoadUIBase<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), parent, data, true))
+            return;
+        Log::Error("The group-play message \"{}\" did not open on the error layer", titleKey);
+    }
+    // No error layer: the common message dialog, whose answer runs one of the callbacks.
+    ModalFacade::ShowMessageModal(message, title, std::move(onOk), std::move(onCancel));
 }
 
 }  // namespace game

@@ -142,17 +142,14 @@ class GroupScenarioPlaybackController : public platform::scene::Behaviour, publi
 public:
     // Switches off the per-frame error check and ends a running partner-absence wait, so that
     // ending a game never shows the error messages.
-    void EndGame() {
-        IsEnabledUpdateErrorCheck = false;
-        DoErrorCheck = false;
-    }
+    void EndGame();
     // The per-frame error check runs (IsEnabledUpdateErrorCheck).
     bool ChecksErrors() const { return IsEnabledUpdateErrorCheck; }
 
     // ---- Partner absence and the errors of a group game ----
     // The per-frame error check runs: set when Setup ends, cleared by EndGame, Initialize and
     // an error.
-    bool IsEnabledUpdateErrorCheck = true;
+    bool IsEnabledUpdateErrorCheck = false;
     // A partner-absence wait runs: a step found the partner absent; the state steps, the
     // progress publication and the auto-mode alignment stand still until the room is full
     // again or WaitTimeToError has run out.
@@ -207,6 +204,11 @@ public:
     static constexpr int PurchaseRetryLimit = 3;
     static constexpr float PurchaseRetryFirstDelay = 1.0f;
 
+    // Registers as the game manager's live controller; OnDestroy withdraws it while it is still
+    // the registered one.
+    void Awake() override;
+    void OnDestroy() override;
+    // The frame step (see the private steps below).
     void Update() override;
 
 private:
@@ -234,6 +236,28 @@ private:
     // The player is one of the service room's players, in it or away from it; a player who left
     // the room for good keeps its entry (Inactive) but is no longer among them.
     bool IsInServiceRoom(const RealtimePlayer& player) const;
+
+    // The steps of the frame (Update, in this order): the error check, the absence alert, the
+    // state step (UpdateState, in the story) or the reduced step (UpdateOutGame), the progress
+    // publication and the auto-mode alignment.
+    void UpdateErrorCheck();
+    void UpdateSessionAlert();
+    void UpdateState();
+    void UpdateOutGame();
+    void UpdateAutoMode();
+    void UpdateError();
+    // The partner-absence rule at the start of a step: with the partner absent it starts the
+    // partner-absence wait and returns true (the step does nothing else this frame).
+    bool FreezesForAbsentPartner();
+    // The error of this phase: the error check and the absence wait stop, State becomes Error,
+    // the publication stops, one matching break is logged and a waiting checkpoint gets false.
+    void EnterError(ErrorMessagePhase phase);
+    // The message modal on the error-modal layer (the in-game UI's, else the out-game UI's).
+    void ShowMessageModal(const std::string& titleKey, const std::string& messageKey, std::function<void()> onOk,
+                          std::function<void()> onCancel);
+    // The story's steps run: in the game and not paused, or before a group screen has taken the
+    // controller over (it then only runs the synchronised operations started on it).
+    bool RunsStorySteps() const { return !m_lifecycleStarted || InGame(); }
 
     ErrorMessagePhase m_errorMessagePhase = ErrorMessagePhase::ShowMessage1;
     SessionAlertState m_sessionAlertState = SessionAlertState::Init;
@@ -277,9 +301,10 @@ public:
     // The checkpoints of a group chapter's end. Each is accepted only while Playing (else it
     // returns false, changes nothing and never calls back); it adds its bit to the local
     // player's GameEndState, waits until every room player shows that bit and then, back in
-    // Playing, calls `done` once with true. While the partner is away the wait stands still;
-    // with the partner gone from the room, the connection lost, or the partner away for
-    // PartnerAbsenceWaitTime, `done` gets false.
+    // Playing, calls `done` once with true. While the partner is absent the wait stands still
+    // (the partner-absence wait); without any connection, or when an error ends the game
+    // meanwhile (the partner away PartnerAbsenceWaitTime, the client given up, the matching
+    // ended), `done` gets false.
     // Both devices have reached the end of the script.
     bool StartSyncScenarioEnd(std::function<void(bool)> done);
     // Both have saved.
@@ -298,7 +323,7 @@ public:
 
 private:
     bool StartScenarioEnd(ScenarioEndPhase phase, std::function<void(bool)> done);
-    void UpdateScenarioEnd(RealtimeSession& client);
+    void UpdateScenarioEnd(RealtimeRoom& room, RealtimePlayer& local);
     // Back in Playing at `next`, then the stored callback once.
     void CompleteScenarioEnd(ScenarioEndPhase next, bool success);
     void PublishGameEndBit(RealtimePlayer& local, GameEndState bit);
@@ -307,7 +332,6 @@ private:
     ScenarioEndPhase m_scenarioEndPhase = ScenarioEndPhase::SendState;
     std::function<void(bool)> m_onCompletedSyncScenarioEnd;
     float m_elapsedTotal = 0;
-    float m_partnerAwayFor = 0;
 
     // ---- Quick-time events ----
 public:
@@ -343,13 +367,16 @@ public:
 
 private:
     void UpdateQTETiming(RealtimeRoom& room, RealtimePlayer& local);
-    // The rapid-tap step runs also while the partner is away: its item handles the reconnection.
+    // The rapid-tap step has its own rule for an absent partner: while its item handles the
+    // reconnection it runs on, without the error check and the absence alert.
     void UpdateQTEBarrage(RealtimeRoom& room, RealtimePlayer& local);
     void UpdateQTEMagic(RealtimeRoom& room, RealtimePlayer& local);
     void UpdateQTEMagicSolo(RealtimePlayer& local);
     void UpdateQTEMagicGroup(RealtimeRoom& room, RealtimePlayer& local);
     // Back in Playing at `phase` End, then the page's callback once.
     void EndQTE();
+    // The error check runs again and a skipped absence alert watches again.
+    void ResumeChecksAfterBarrage();
 
     QTETimingPhase m_qteTimingPhase = QTETimingPhase::Init;
     QTEBarragePhase m_qteBarragePhase = QTEBarragePhase::Init;
@@ -376,8 +403,6 @@ public:
     void SetSaveData(std::shared_ptr<UserSaveData> save) { m_save = std::move(save); }
 
 private:
-    // Runs the step of Setup, Loading, Ready or Playing and the progress publication.
-    void UpdateLifecycle();
     void UpdateSetup(RealtimeSession* client);
     void UpdateLoading(RealtimePlayer& local);
     void UpdateReady(RealtimeRoom& room, RealtimePlayer& local);

@@ -162,10 +162,20 @@ void GroupScenarioPlaybackController::UpdateQTETiming(RealtimeRoom& room, Realti
 void GroupScenarioPlaybackController::UpdateQTEBarrage(RealtimeRoom& room,
                                                        RealtimePlayer& local) {
     using P = QTEBarragePhase;
-    // While the item handles a reconnection the phase goes on with a player away; elsewhere it
-    // waits until both are in the room again.
-    if (!room.IsFull() && m_qteBarragePhase != P::Play && m_qteBarragePhase != P::WaitForPartnerReconnection)
-        return;
+    // While the item handles a reconnection (Play, WaitForPartnerReconnection) the phase goes on
+    // with the partner absent, without the error check and the absence alert; elsewhere an
+    // absent partner starts the partner-absence wait.
+    if (IsPartnerAbsent()) {
+        if (m_qteBarragePhase == P::Play || m_qteBarragePhase == P::WaitForPartnerReconnection) {
+            IsEnabledUpdateErrorCheck = false;
+            m_sessionAlertState = SessionAlertState::Skip;
+        } else {
+            ResumeChecksAfterBarrage();
+            DoErrorCheck = true;
+            WaitTimeToError = PartnerAbsenceWaitTime;
+            return;
+        }
+    }
     switch (m_qteBarragePhase) {
         case P::Init:
             if (local.QTESyncState() == QTESyncState::Play) m_qteBarragePhase = P::Play;
@@ -226,11 +236,18 @@ void GroupScenarioPlaybackController::UpdateQTEBarrage(RealtimeRoom& room,
         }
         case P::WaitForSyncEnding:
             if ((local.QTEBarrageResult() == QTEResultState::Success) != QteResultFlag()) return;
+            ResumeChecksAfterBarrage();
             m_qteBarragePhase = P::End;
             EndQTE();
             return;
         case P::End: return;
     }
+}
+
+void GroupScenarioPlaybackController::ResumeChecksAfterBarrage() {
+    IsEnabledUpdateErrorCheck = true;
+    // An alert already shown stays the one of this game.
+    if (m_sessionAlertState == SessionAlertState::Skip) m_sessionAlertState = SessionAlertState::Check;
 }
 
 void GroupScenarioPlaybackController::UpdateQTEMagic(RealtimeRoom& room, RealtimePlayer& local) {

@@ -111,6 +111,7 @@ TEST_F(GameEndTest, EndsAfterTheUploadItsPlayCalls) {
         // The server's record of requests outlives the cases.
         const std::size_t batchesBefore = Batches().size();
         const std::size_t uploadsBefore = Calls("050004").size();
+        Controller->IsEnabledUpdateErrorCheck = true;  // as while a group game plays
         int finished = 0;
         Game->EndGame([&] { ++finished; });
         ASSERT_TRUE(Pump([&] { return finished > 0; })) << Log().Tail();

@@ -312,6 +312,7 @@ TEST_F(SceneManagerTest, MatchingEndLeavesTheDramaOrTheRoomThenGoesToTitleOrMatc
         game::MVPConfigAsset::current->PackageName = "com.tavrel.sorvane";
         auto& controller = CreateObject("Playback").AddComponent<game::GroupScenarioPlaybackController>();
         game.GroupScenarioPlaybackController = &controller;
+        controller.IsEnabledUpdateErrorCheck = true;  // as while a group game plays
         if (c.dramaRunning) {
             game.LoadedDramaData = game::DramaMasterData{};
             game.LoadedSaveData = std::make_shared<game::UserSaveData>();

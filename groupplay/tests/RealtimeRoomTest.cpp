@@ -300,6 +300,7 @@ TEST_F(MatchingEnded, TheMessageOpensOnlyOutsideAGameOfGroupPlay) {
         if (c.playback) {
             auto& playback = CreateObject(std::string("Playback ") + c.name)
                                  .AddComponent<game::GroupScenarioPlaybackController>();
+            playback.IsEnabledUpdateErrorCheck = true;  // as while a group game plays
             if (c.playback == 2) playback.EndGame();
             game.GroupScenarioPlaybackController =
                 platform::Ref<game::GroupScenarioPlaybackController>(&playback);

@@ -1,7 +1,8 @@
 // The checkpoints of a group chapter's end on two devices in one process: each device has its own
 // realtime session in one room of the in-process room service, group manager (the frame step), playback
 // controller and save. A checkpoint completes on both only once both have reached it; the
-// next-chapter choice has a time limit; a partner who leaves fails the wait.
+// next-chapter choice has a time limit; an absent partner freezes the wait until it is back or
+// the game ends.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -196,40 +197,41 @@ protected:
     }
 };
 
-TEST_F(ScenarioEndLongAbsence, APartnerAwayForTheWholeAbsenceWaitFailsTheCheckpoint) {
+TEST_F(ScenarioEndLongAbsence, APartnerAwayForTheWholeAbsenceWaitEndsTheGameAndFailsTheCheckpoint) {
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
     Frames(3);
     game::testing::ServiceOf(*a.Group->Client()).InjectPlayerLeft(a.Partner()->ActorNumber, true);
     Seconds(GroupScenarioPlaybackController::PartnerAbsenceWaitTime - 5);
     EXPECT_FALSE(a.Result) << "still waiting for the partner";
+    EXPECT_TRUE(a.Playback->DoErrorCheck);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::ScenarioEnd);
     Seconds(10);
     EXPECT_EQ(a.Result, std::optional<bool>(false));
-    EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
-    EXPECT_TRUE(Log().Contains("the partner stayed away"));
+    EXPECT_EQ(a.Playback->State(), PlaybackState::Error) << "the game ends";
+    EXPECT_TRUE(Log().Contains("Group play ends with an error (message 1"));
 }
 
-TEST_F(ScenarioEnd, APartnerWhoLeftOrALostConnectionFailsTheCheckpoint) {
-    // The partner left the room for good.
+TEST_F(ScenarioEnd, APartnerWhoLeftFreezesTheCheckpointAndALostConnectionEndsTheGameAndFailsIt) {
+    // The partner left the room for good: the checkpoint waits for it, as for any absence.
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
     Frames(3);
     ASSERT_TRUE(b.Group->Client()->LeaveRoom());
-    ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 120));
-    EXPECT_EQ(a.Result, std::optional<bool>(false));
-    EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
-    EXPECT_TRUE(Log().Contains("the partner left the room"));
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->DoErrorCheck; }, 120));
+    Seconds(5);
+    EXPECT_FALSE(a.Result);
+    EXPECT_EQ(a.Playback->State(), PlaybackState::ScenarioEnd);
     EXPECT_EQ(b.Playback->State(), PlaybackState::Playing) << "the one who left was not waiting";
 
-    // This device's connection is lost while it waits.
+    // This device's client gives up while it waits.
     Device c = MakeDevice("C");
     Device d = MakeDevice("D");
     ASSERT_TRUE(MeetAndPlay(c, d, "group_2"));
     ASSERT_TRUE(c.Begin(&GroupScenarioPlaybackController::StartSyncScenarioEndSendClearAPI));
     Frames(3);
-    hub->Disconnect(game::testing::LoopbackOf(*c.Group->Client()),
-                    platform::realtime::DisconnectCause::ConnectionLost);
-    ASSERT_TRUE(RunUntil([&] { return c.Result.has_value(); }, 120));
+    c.Group->Client()->Client()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return c.Playback->State() == PlaybackState::Error; }, 10));
+    EXPECT_TRUE(Log().Contains("Group play ends with an error (message 2")) << "the client's message";
     EXPECT_EQ(c.Result, std::optional<bool>(false));
-    EXPECT_TRUE(Log().Contains("no room joined"));
     Frames(10);
     EXPECT_EQ(c.Calls, 1);
 }
