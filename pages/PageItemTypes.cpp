@@ -19,6 +19,7 @@
 #include "pages/GameQuestionnairePageWindow.h"
 #include "pages/LifeItem.h"
 #include "pages/ModalBalloonHelp.h"
+#include "pages/ModalPartnerFailed.h"
 #include "pages/QTEBarrageItem.h"
 #include "pages/QTEGaugeBar.h"
 #include "pages/QTEHitEffect.h"
@@ -82,6 +83,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<AssetInfo>();
     TypeRegistry::Register<FrameAssetNumber>();
     TypeRegistry::Register<ModalBalloonHelp>();
+    TypeRegistry::Register<ModalPartnerFailed>();
 }
 
 }  // namespace game
