@@ -354,9 +354,9 @@ public:
                              std::function<void()> onSuccess, std::function<void()> onFailure);
     // "050037": the token with which the voice-chat client joins the channel, for the user id
     // of the user status; onSuccess receives none when the answer has none.
-    void RequestAgoraVoiceToken(const std::string& channelName,
-                                std::function<void(const std::optional<std::string>&)> onSuccess,
-                                std::function<void()> onFailure);
+    void RequestVoiceChatToken(const std::string& channelName,
+                               std::function<void(const std::optional<std::string>&)> onSuccess,
+                               std::function<void()> onFailure);
     // "010003": the address of the app's store page; onSuccess receives "" when the answer has
     // none.
     void RequestStoreUrl(std::function<void(const std::string&)> onSuccess, std::function<void()> onFailure);

@@ -76,9 +76,9 @@ void ApiManager::RequestPresentAsset(const std::string& partnerMatchingIdentifie
     SendRequest(request.packed(), StatusApplied(std::move(onSuccess)), std::move(onFailure));
 }
 
-void ApiManager::RequestAgoraVoiceToken(const std::string& channelName,
-                                        std::function<void(const std::optional<std::string>&)> onSuccess,
-                                        std::function<void()> onFailure) {
+void ApiManager::RequestVoiceChatToken(const std::string& channelName,
+                                       std::function<void(const std::optional<std::string>&)> onSuccess,
+                                       std::function<void()> onFailure) {
     VoiceTokenRequest request;
     request.ChannelName = channelName;
     if (UserDataManager* users = UserDataManager::Instance()) request.Uid = users->UserStatus().UserId;

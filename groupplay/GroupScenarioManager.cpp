@@ -3,7 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "api/StorySession.h"
 #include "data/ScenarioFlagSet.h"
+#include "data/UserDataManager.h"
+#include "groupplay/VoiceChatClient.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 
@@ -24,6 +27,36 @@ RealtimeClientState ClientStateOf(const RealtimeSession* session) {
 
 }  // namespace
 
+GroupScenarioManager::GroupScenarioManager() = default;
+GroupScenarioManager::~GroupScenarioManager() = default;
+
+void GroupScenarioManager::Initialize(const std::string& appId, const std::string& userId,
+                                      const std::string& nickName, const std::string& voiceAppId) {
+    m_realtimeAppId = appId;
+    m_userId = userId;
+    m_nickName = nickName;
+    m_client = std::make_unique<RealtimeSession>();
+    m_client->Initialize(userId, nickName);
+    (void)voiceAppId;
+}
+
+bool GroupScenarioManager::IsVoiceChatEnabled() const {
+    if (const StorySession* story = StorySession::Current(); story && story->IsSoloPlay()) return false;
+    const UserDataManager* users = UserDataManager::Instance();
+    return users && users->IsVoicechatEnabled;
+}
+
+void GroupScenarioManager::SetClient(std::unique_ptr<RealtimeSession> client) { m_client = std::move(client); }
+
+void GroupScenarioManager::DeleteClient() {
+    // The session's client closes its service connection in its destructor: the seat is given
+    // up at once instead of lingering until the service times the player out.
+    m_client.reset();
+    m_voiceClient.reset();
+}
+
+void GroupScenarioManager::OnApplicationQuit() {}
+
 bool GroupScenarioManager::IsConnected() const {
     return ClientStateOf(m_client.get()) != RealtimeClientState::Idle;
 }
@@ -34,7 +67,25 @@ std::string GroupScenarioManager::JoinedRoomName() const {
 }
 
 void GroupScenarioManager::Update() {
-    if (m_client) m_client->UpdateSession();
+    if (!m_client) return;
+    m_client->UpdateSession();
+    // The session may be gone after the step (a listener call that dropped it).
+    const RealtimeClient* client = m_client ? m_client->Client() : nullptr;
+    if (!client) return;
+    // A client without a service reports no id; that is no new id.
+    if (std::string current = client->GetUserId(); !current.empty() && current != m_userId) {
+        m_userId = std::move(current);
+        if (OnDidChangeRealtimeUserId) OnDidChangeRealtimeUserId(m_userId);
+    }
+}
+
+std::optional<GroupScenarioIdentity> GroupScenarioManager::GetGroupScenarioIdentity() const {
+    const RealtimeRoom* room = m_client ? m_client->Room() : nullptr;
+    if (!room) return std::nullopt;
+    GroupScenarioIdentity identity;
+    identity.PlayerId = room->RoomProperties.PlayerId.GetValue();
+    identity.SetPartnerMatchingIdentifier(GetPartnerNickname());
+    return identity;
 }
 
 std::string GroupScenarioManager::GetPartnerNickname() const {
@@ -77,9 +128,96 @@ void GroupScenarioManager::SetPlayersFlags(const ScenarioFlagSet& endFlags,
         Log::Warning("The flags of player {} were not sent: no room joined", local->ActorNumber);
 }
 
+namespace {
+
+// Starts the routine on the manager; a manager whose object is inactive cannot run it, and then
+// the failure is reported at once so that no caller waits for ever.
+template <class Start>
+void RunOrFail(GroupScenarioManager& manager, const char* what, const std::function<void()>& onFailed,
+               Start&& start) {
+    if (!manager.GetGameObject().ActiveInHierarchy()) {
+        Log::Error("Group play could not {}: its manager is inactive", what);
+        if (onFailed) onFailed();
+        return;
+    }
+    start();
+}
+
+}  // namespace
+
+void GroupScenarioManager::StartConnection(std::function<void()> onSuccess, std::function<void()> onFailed) {
+    RunOrFail(*this, "connect", onFailed,
+              [&] { StartRoutine(CoConnection(std::move(onSuccess), std::move(onFailed))); });
+}
+
+void GroupScenarioManager::CreateRoom(const std::string& roomName, std::function<void()> onSuccess,
+                                      std::function<void()> onFailed) {
+    RunOrFail(*this, "create a room", onFailed,
+              [&] { StartRoutine(CoEnterRoom(roomName, true, std::move(onSuccess), std::move(onFailed))); });
+}
+
+void GroupScenarioManager::JoinRoom(const std::string& roomName, std::function<void()> onSuccess,
+                                    std::function<void()> onFailed) {
+    RunOrFail(*this, "join a room", onFailed,
+              [&] { StartRoutine(CoEnterRoom(roomName, false, std::move(onSuccess), std::move(onFailed))); });
+}
+
+Routine GroupScenarioManager::CoConnection(std::function<void()> onSuccess, std::function<void()> onFailed) {
+    if (!m_client || !m_client->Connect(m_realtimeAppId)) {
+        if (onFailed) onFailed();
+        co_return;
+    }
+    for (;;) {
+        const RealtimeClientState now = ClientStateOf(m_client.get());
+        if (now == RealtimeClientState::StartConnectMasterServer ||
+            now == RealtimeClientState::ConnectingMasterServer) {
+            co_yield Wait::NextFrame();
+            continue;
+        }
+        if (now == RealtimeClientState::ConnectedMasterServer) {
+            co_yield Wait::NextFrame();
+            if (onSuccess) onSuccess();
+        } else {
+            Log::Warning("Group play could not connect: the client went to {}", RealtimeClientStateName(now));
+            if (onFailed) onFailed();
+        }
+        co_return;
+    }
+}
+
+Routine GroupScenarioManager::CoEnterRoom(std::string roomName, bool create, std::function<void()> onSuccess,
+                                          std::function<void()> onFailed) {
+    const bool accepted = m_client && (create ? m_client->CreateRoom(roomName, 2) : m_client->JoinRoom(roomName));
+    if (!accepted) {
+        if (onFailed) onFailed();
+        co_return;
+    }
+    const RealtimeClientState starting =
+        create ? RealtimeClientState::StartCreateRoom : RealtimeClientState::StartJoinRoom;
+    for (;;) {
+        const RealtimeClientState now = ClientStateOf(m_client.get());
+        if (now == starting || now == RealtimeClientState::JoiningRoom) {
+            co_yield Wait::NextFrame();
+            continue;
+        }
+        if (now == RealtimeClientState::JoinedRoom) {
+            co_yield Wait::NextFrame();
+            if (onSuccess) onSuccess();
+        } else {
+            const RealtimeClient* client = m_client ? m_client->Client() : nullptr;
+            Log::Warning("Group play could not {} room {}: the client went to {} (error {})",
+                         create ? "create" : "join", roomName, RealtimeClientStateName(now),
+                         client ? client->LatestErrorData().Code : 0);
+            if (onFailed) onFailed();
+        }
+        co_return;
+    }
+}
+
 void GroupScenarioManager::LeaveRoom(bool isNotify, std::function<void()> onSuccess,
                                      std::function<void()> onFailed) {
-    StartRoutine(CoLeaveRoom(isNotify, std::move(onSuccess), std::move(onFailed)));
+    RunOrFail(*this, "leave its room", onFailed,
+              [&] { StartRoutine(CoLeaveRoom(isNotify, std::move(onSuccess), std::move(onFailed))); });
 }
 
 Routine GroupScenarioManager::CoLeaveRoom(bool isNotify, std::function<void()> onSuccess,

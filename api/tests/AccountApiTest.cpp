@@ -254,7 +254,7 @@ TEST_F(AccountApi, TheVoiceTokenIsTheChannelsOneAndAnAnswerWithoutItGivesNone) {
     auto token = [&](const std::string& channel) {
         std::string got = "<failed>";
         Run([&](auto ok, auto failed) {
-            Api->RequestAgoraVoiceToken(
+            Api->RequestVoiceChatToken(
                 channel,
                 [&, ok](const std::optional<std::string>& t) {
                     got = t ? *t : "<none>";
