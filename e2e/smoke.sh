@@ -145,6 +145,27 @@ fail_on_errors() {
         fail "$what" "${@: -1}"
     fi
 }
+# True when the box X0..X1, Y0..Y1 (steps of 2) of the screenshot $1 holds a dark pixel (text ink):
+# ink_in <png> <x0> <x1> <y0> <y1>.
+ink_in() {
+    local points=() x y
+    for ((y = $4; y <= $5; y += 2)); do for ((x = $2; x <= $3; x += 2)); do points+=("$x,$y"); done; done
+    "$PIXEL" "$1" "${points[@]}" 2>/dev/null |
+        awk '$1 ~ /,/ && $2 + $3 + $4 < 300 { found = 1 } END { exit !found }'
+}
+# True when the box (as for ink_in, from $3 on) has the same colours in the screenshots $1 and $2.
+same_pixels() {
+    local points=() x y
+    for ((y = $5; y <= $6; y += 2)); do for ((x = $3; x <= $4; x += 2)); do points+=("$x,$y"); done; done
+    [[ "$("$PIXEL" "$1" "${points[@]}" 2>/dev/null | grep ,)" == "$("$PIXEL" "$2" "${points[@]}" 2>/dev/null | grep ,)" ]]
+}
+# True when the row Y ($2) of the screenshot $1 holds a red pixel (the notice's text).
+red_in_row() {
+    local points=() x
+    for ((x = 100; x <= 440; x += 2)); do points+=("$x,$2"); done
+    "$PIXEL" "$1" "${points[@]}" 2>/dev/null |
+        awk '$1 ~ /,/ && $2 > 180 && $3 < 140 && $4 < 140 { found = 1 } END { exit !found }'
+}
 
 # 2. The built-in test panel (apps/desktop/TestPanel.h has its layout and colours) in a
 # 540x960 window: first untouched, then with a click on the button (window point 270,220)
@@ -412,20 +433,36 @@ fi
 # 5. The common dialogs over the UI manager's test scene (apps/desktop/TestModals.h has the
 # probe points and colours): the message dialog, a tap on its OK opens the name input dialog,
 # a tap on the field and typed text fill it, a tap on its OK sends the name and closes it.
+# Then the group-play waiting modal opens over the page in decision mode (30 frames after the
+# name, which leaves the input dialog by about frame 80): its gauge, a ring round the counter,
+# runs down with the frames (a quarter of its 10 s after 150), and 240 frames after it opened
+# the partner-failure notice shows over it for two seconds (at most 120 frames at 60 a second)
+# and closes itself.
 DLG_FRAME=108,610
 DLG_OK=345,580
 DLG_OK_PROBE=285,561
 DLG_FIELD=270,485
 DLG_FIELD_PROBE=360,470
+WAIT_FRAME=120,580
+WAIT_GAUGE_RIGHT=305,425
+WAIT_GAUGE_LEFT=235,425
+WAIT_MENU=215,555
+NOTICE_BAND=10,410
+NOTICE_OVER_FRAME=120,410
 log="$OUT/smoke-modals.log"
 message="$OUT/smoke-modals-message.png"
 typed="$OUT/smoke-modals-typed.png"
 closed="$OUT/smoke-modals-closed.png"
-rm -f "$message" "$typed" "$closed"
+waiting="$OUT/smoke-modals-waiting.png"
+waited="$OUT/smoke-modals-waited.png"
+notice="$OUT/smoke-modals-notice.png"
+noticed="$OUT/smoke-modals-notice-closed.png"
+rm -f "$message" "$typed" "$closed" "$waiting" "$waited" "$notice" "$noticed"
 if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-modals --window 540x960 \
        --click "$DLG_OK@20" --click "$DLG_FIELD@45" --type "Mia@48" --click "$DLG_OK@60" \
-       --exit-after-frames 85 --screenshot-at "$message@15" --screenshot-at "$typed@55" \
-       --screenshot-at "$closed@80" >"$log" 2>&1; then
+       --exit-after-frames 495 --screenshot-at "$message@15" --screenshot-at "$typed@55" \
+       --screenshot-at "$closed@80" --screenshot-at "$waiting@130" --screenshot-at "$waited@300" \
+       --screenshot-at "$notice@370" --screenshot-at "$noticed@490" >"$log" 2>&1; then
     expect_pixel "message dialog: frame" "$message" "$DLG_FRAME" "245 242 235" 16
     expect_pixel "message dialog: OK button" "$message" "$DLG_OK_PROBE" "47 111 214" 16
     expect_pixel "input dialog: frame" "$typed" "$DLG_FRAME" "245 242 235" 16
@@ -441,6 +478,43 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-modals --wi
         pass "the injected taps and typed text went through both dialogs"
     else
         fail "the injected taps and typed text did not go through both dialogs" "$log"
+    fi
+    # The waiting modal: a full ring at first, its left half gone later, the counter's digits
+    # inside it, the message beside the dots and the menu button below.
+    expect_pixel "waiting modal: frame" "$waiting" "$WAIT_FRAME" "245 242 235" 16
+    expect_pixel "waiting modal: the page darkened behind it" "$waiting" "$WIN_PAGE" "18 24 34" 10
+    expect_pixel "waiting modal: gauge full on the right" "$waiting" "$WAIT_GAUGE_RIGHT" "47 111 214" 16
+    expect_pixel "waiting modal: gauge full on the left" "$waiting" "$WAIT_GAUGE_LEFT" "47 111 214" 16
+    expect_pixel "waiting modal: gauge still on the right later" "$waited" "$WAIT_GAUGE_RIGHT" "47 111 214" 16
+    expect_pixel "waiting modal: gauge run down on the left later" "$waited" "$WAIT_GAUGE_LEFT" "245 242 235" 16
+    expect_pixel "waiting modal: menu button" "$waiting" "$WAIT_MENU" "255 255 255" 12
+    for shot in "$waiting" "$waited"; do
+        if ink_in "$shot" 258 282 413 437; then
+            pass "waiting modal: the counter shows in the ring ($(basename "$shot"))"
+        else
+            fail "waiting modal: no counter in the ring ($(basename "$shot"))"
+        fi
+    done
+    if ! same_pixels "$waiting" "$waited" 258 282 413 437; then
+        pass "waiting modal: the counter changed as the wait ran down"
+    else
+        fail "waiting modal: the counter did not change between $waiting and $waited"
+    fi
+    # The notice: its dark band over the backdrop and over the waiting modal's frame, its red
+    # text in the middle; gone again after its two seconds, the waiting modal left in place.
+    expect_pixel "partner failure notice: band" "$notice" "$NOTICE_BAND" "20 21 32" 12
+    expect_pixel "partner failure notice: band over the frame" "$notice" "$NOTICE_OVER_FRAME" "54 53 62" 16
+    if red_in_row "$notice" 480; then
+        pass "partner failure notice: its text shows"
+    else
+        fail "partner failure notice: no red text in its band"
+    fi
+    expect_pixel "partner failure notice closed: the waiting modal again" "$noticed" "$NOTICE_OVER_FRAME" "245 242 235" 16
+    if grep -q "Test modals: the waiting modal shown" "$log" && grep -q "Test modals: the partner failure notice shown" "$log" &&
+           grep -q "Test modals: the partner failure notice closed" "$log"; then
+        pass "the waiting modal and the partner failure notice opened, and the notice closed itself"
+    else
+        fail "the waiting modal or the partner failure notice did not go as planned" "$log"
     fi
     fail_on_errors "errors in the dialogs' test scene" "$log"
 elif ! no_x_server "$log" "test modals"; then

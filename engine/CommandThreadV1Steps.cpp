@@ -235,7 +235,7 @@ Routine CommandThreadV1::StepPartnerFailure() {
     StoryPageHost* host = PageHost();
     if (!host) co_return;
     bool closed = false;
-    host->ShowMessage("MODAL_PARTNER_FAILED", "", [&closed] { closed = true; }, {});
+    host->ShowPartnerFailed([&closed] { closed = true; });
     while (!closed) co_yield Wait::NextFrame();
     SetFlag("SYS_PARTNER_FAILURE_DISPLAYED", true);
 }

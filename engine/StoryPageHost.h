@@ -1,5 +1,6 @@
 // StoryPageHost: what the runner's interactive steps open and read while a chapter plays: the
-// choice, cipher, QTE and game-over pages and the loading and message modals. GameUIPageHost
+// choice, cipher, QTE and game-over pages, the loading and message modals and the partner's
+// failure notice. GameUIPageHost
 // opens them through the in-game UI; tests provide their own. Without a host those steps are
 // not played. The rest of the in-game screen, and the progress of the open blocks, the runner
 // reaches through StoryScreen.
@@ -52,6 +53,8 @@ public:
     // The in-game message modal with an OK and, when given, a cancel action.
     virtual void ShowMessage(const std::string& message, const std::string& title, std::function<void()> onOk,
                              std::function<void()> onCancel) = 0;
+    // The notice that the partner's branch failed; onClosed runs once when it has gone.
+    virtual void ShowPartnerFailed(std::function<void()> onClosed) = 0;
     virtual void ShowLoading() = 0;
     virtual void HideLoading() = 0;
 

@@ -1,10 +1,13 @@
 #include "gamescreen/GameUIPageHost.h"
 
+#include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/QteCommands.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameUI.h"
+#include "pages/ModalPartnerFailed.h"
 #include "platform/log/Log.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
@@ -110,6 +113,25 @@ void GameUIPageHost::ShowMessage(const std::string& message, const std::string& 
         // No modal to wait on: answered as OK so that the runner does not wait for ever.
         platform::log::Log::Warning("Message \"{}\" could not be shown; taken as OK", message);
         if (onOk) onOk();
+    }
+}
+
+void GameUIPageHost::ShowPartnerFailed(std::function<void()> onClosed) {
+    // Shared by the close and the fallback, so that it runs once either way.
+    auto closed = std::make_shared<std::function<void()>>(std::move(onClosed));
+    auto runOnce = [closed] {
+        if (auto done = std::exchange(*closed, {})) done();
+    };
+    GameUIManager* ui = Ui("partner failure notice");
+    TRUIBase* modal = nullptr;
+    if (ui)
+        modal = ui->ShowModal<ModalPartnerFailed>(ModalPrefabTable::MODAL_PARTNER_FAILED(),
+                                                  std::make_shared<UIDataMap>(),
+                                                  [runOnce](const UIData&) { runOnce(); }, false);
+    if (!modal) {
+        // Nothing to wait on: taken as seen so that the runner goes on.
+        platform::log::Log::Warning("The partner failure notice could not be shown; taken as seen");
+        runOnce();
     }
 }
 

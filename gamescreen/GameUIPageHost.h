@@ -28,6 +28,7 @@ public:
     void FadeOut(float seconds, std::function<void()> done) override;
     void ShowMessage(const std::string& message, const std::string& title, std::function<void()> onOk,
                      std::function<void()> onCancel) override;
+    void ShowPartnerFailed(std::function<void()> onClosed) override;
     void ShowLoading() override;
     void HideLoading() override;
 

@@ -8,10 +8,10 @@
 #include "engine/ChoiceCommands.h"
 #include "engine/RunningStory.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "pages/CryptoTimeIsUpItem.h"
 #include "pages/GameEventTimer.h"
 #include "pages/LifeItem.h"
 #include "pages/PageData.h"
-#include "pages/TimeIsUpItem.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Schema.h"
 #include "platform/scene/World.h"
@@ -264,7 +264,7 @@ void ChoiceSelectPageWindow::OnTimeIsUp() {
         if (ChoicePageItem* page = ref.Get()) page->DisableButtonAll();
     m_timeUp = true;
     GameObject* object = m_timeUpNotice.Get();
-    TimeIsUpItem* notice = object ? object->GetComponent<TimeIsUpItem>() : nullptr;
+    CryptoTimeIsUpItem* notice = object ? object->GetComponent<CryptoTimeIsUpItem>() : nullptr;
     if (!notice) {
         Log::Error("The choice page has no time-is-up notice; choice {} ends at once", m_command->Id);
         OnTimeUpNoticeFinished();

@@ -16,10 +16,10 @@
 #include "pages/CryptoDiallockItem.h"
 #include "pages/CryptoHintDialogItem.h"
 #include "pages/CryptoSelectHintDialogItem.h"
+#include "pages/CryptoTimeIsUpItem.h"
 #include "pages/GameEventTimer.h"
 #include "pages/LifeItem.h"
 #include "pages/PageData.h"
-#include "pages/TimeIsUpItem.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Schema.h"
 #include "platform/scene/World.h"
@@ -510,7 +510,7 @@ void CryptographPageWindow::TryOpenTimeIsUp() {
         seconds = PenaltyNoticeSeconds;
     }
     GameObject* object = m_timeUpNotice.Get();
-    TimeIsUpItem* notice = object ? object->GetComponent<TimeIsUpItem>() : nullptr;
+    CryptoTimeIsUpItem* notice = object ? object->GetComponent<CryptoTimeIsUpItem>() : nullptr;
     if (!notice) {
         Log::Error("The cipher page has no time-is-up notice; it closes at once");
         EnqueueEvent(CryptographEvent::Close);

@@ -9,6 +9,7 @@
 #include "pages/CryptoHintBtnItem.h"
 #include "pages/CryptoHintDialogItem.h"
 #include "pages/CryptoSelectHintDialogItem.h"
+#include "pages/CryptoTimeIsUpItem.h"
 #include "pages/CryptoTimerItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/EventTimerItem.h"
@@ -18,6 +19,7 @@
 #include "pages/GameQuestionnairePageWindow.h"
 #include "pages/LifeItem.h"
 #include "pages/ModalBalloonHelp.h"
+#include "pages/ModalPartnerFailed.h"
 #include "pages/QTEBarrageItem.h"
 #include "pages/QTEGaugeBar.h"
 #include "pages/QTEHitEffect.h"
@@ -30,7 +32,6 @@
 #include "pages/QTETimingItem.h"
 #include "pages/QTETouchAreaItem.h"
 #include "pages/QuestionUI.h"
-#include "pages/TimeIsUpItem.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -40,7 +41,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<EventTimerItem>();
     TypeRegistry::Register<LifeItem>();
     TypeRegistry::Register<LifeGaugeItem>();
-    TypeRegistry::Register<TimeIsUpItem>();
+    TypeRegistry::Register<CryptoTimeIsUpItem>();
     TypeRegistry::Register<GameEventTimer>();
     TypeRegistry::Register<ChoiceSelectPageWindow>();
     TypeRegistry::Register<ChoicePageItem>();
@@ -82,6 +83,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<AssetInfo>();
     TypeRegistry::Register<FrameAssetNumber>();
     TypeRegistry::Register<ModalBalloonHelp>();
+    TypeRegistry::Register<ModalPartnerFailed>();
 }
 
 }  // namespace game

@@ -194,12 +194,12 @@ TEST_F(ModalFacadeTest, SyncFailureAndWaitingModalsBuildTheirData) {
     auto* waiting = GlobalSceneManager::ShowWaitingScenario(false, game::WaitingVisibility::None);
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->Data().Count() == 0);
-    EXPECT_TRUE(Ui().IsActive("CatchUp"));
-    EXPECT_FALSE(Ui().IsActive("MenuButton"));
+    EXPECT_TRUE(Ui().IsActive("ImageIconWaitingSync"));
+    EXPECT_FALSE(Ui().IsActive("BtnMenu"));
     auto* timed = GlobalSceneManager::ShowWaitingScenario(true, game::WaitingVisibility::Invisible);
     ASSERT_NE(timed, nullptr);
-    EXPECT_TRUE(timed->TimerLayout());
-    EXPECT_EQ(timed->MenuButton(), game::WaitingVisibility::Invisible);
+    EXPECT_TRUE(timed->IsTimerEnabled());
+    EXPECT_EQ(timed->MenuVisibility(), game::WaitingVisibility::Invisible);
     EXPECT_TRUE(waiting->GetGameObject().ActiveSelf()) << "the waiting modal hides no other";
 }
 

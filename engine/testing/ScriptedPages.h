@@ -48,6 +48,7 @@ public:
     std::vector<float> fades;                    // seconds of each fade out
     std::vector<bool> eventUi;                   // each open (true) and end (false) of an event page
     std::vector<Message> messages;
+    std::vector<std::function<void()>> partnerFailures;  // the close of each partner failure notice
     int loadingShown = 0;
     int loadingHidden = 0;
 
@@ -120,6 +121,9 @@ public:
     void ShowMessage(const std::string& message, const std::string& title, std::function<void()> onOk,
                      std::function<void()> onCancel) override {
         messages.push_back({message, title, std::move(onOk), std::move(onCancel)});
+    }
+    void ShowPartnerFailed(std::function<void()> onClosed) override {
+        partnerFailures.push_back(std::move(onClosed));
     }
     void ShowLoading() override { ++loadingShown; }
     void HideLoading() override { ++loadingHidden; }

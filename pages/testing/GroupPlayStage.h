@@ -115,6 +115,10 @@ public:
         ADD_FAILURE() << "unexpected message: " << message;
         if (onCancel) onCancel();
     }
+    void ShowPartnerFailed(std::function<void()> onClosed) override {
+        ADD_FAILURE() << "no partner failure notice here";
+        if (onClosed) onClosed();
+    }
     void ShowLoading() override {}
     void HideLoading() override {}
 };

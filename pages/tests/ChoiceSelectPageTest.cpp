@@ -21,8 +21,8 @@
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/GameUIPageHost.h"
 #include "pages/ChoiceSelectPageWindow.h"
+#include "pages/CryptoTimeIsUpItem.h"
 #include "pages/LifeItem.h"
-#include "pages/TimeIsUpItem.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -186,7 +186,7 @@ TEST_F(ChoicePage, ATimeOutShowsTheNoticeForTwoSecondsThenEndsTheGame) {
     Seconds(1.1);
     EXPECT_TRUE(UiQuery::IsActive("CryptoTimeIsUpItem"));
     auto* noticeObject = UiQuery::Find("CryptoTimeIsUpItem");
-    auto* notice = noticeObject ? noticeObject->GetComponent<TimeIsUpItem>() : nullptr;
+    auto* notice = noticeObject ? noticeObject->GetComponent<CryptoTimeIsUpItem>() : nullptr;
     ASSERT_NE(notice, nullptr) << "the notice is the time-is-up item";
     EXPECT_EQ(notice->State(), TimerState::START);
     EXPECT_EQ(UiQuery::TextOf("CryptoTimeIsUpItem/TextTimeIsUp"), "Time is up") << "its own text";

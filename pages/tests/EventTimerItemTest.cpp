@@ -16,9 +16,9 @@
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
+#include "pages/CryptoTimeIsUpItem.h"
 #include "pages/EventTimerItem.h"
 #include "pages/LifeItem.h"
-#include "pages/TimeIsUpItem.h"
 #include "platform/loop/Time.h"
 #include "platform/templates/Instantiate.h"
 #include "platform/testing/HookHost.h"
@@ -293,7 +293,7 @@ TEST_F(PageItemsTest, LivesRowShowsHeldLostAndUnusedMarks) {
 }
 
 TEST_F(PageItemsTest, TimeIsUpNoticeFinishesOnceAfterItsSeconds) {
-    auto& notice = Load<TimeIsUpItem>("Prefabs/Items/TimeIsUpItem");
+    auto& notice = Load<CryptoTimeIsUpItem>("Prefabs/Items/TimeIsUpItem");
     ASSERT_TRUE(notice.NoticeText);
     const std::string templateText = notice.NoticeText->Content();
     EXPECT_FALSE(templateText.empty());

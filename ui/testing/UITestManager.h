@@ -26,6 +26,7 @@ protected:
     explicit OutGameUITest(platform::testing::TestOptions options = {}) : GameTestEngine(options) {}
     void SetUp() override {
         GameTestEngine::SetUp();
+        AddGame();
         Game().PackageName = "net.sorvane.demo";
         m_managers = &CreateObject("Managers");
         m_managers->AddComponent<game::TRUIManager>();
@@ -51,6 +52,9 @@ protected:
         m_manager->Awake();
         Step();
     }
+
+    // The game manager the UI runs beside; a subclass may add its own with AddGameManager.
+    virtual void AddGame() { Game(); }
 
     platform::Ref<platform::scene::Transform> Layer(const std::string& name,
                                                     platform::scene::Transform& parent, bool canvas) {

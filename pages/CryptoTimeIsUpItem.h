@@ -1,4 +1,4 @@
-// TimeIsUpItem: the time-is-up notice of the choice and cipher-puzzle pages and the partner
+// CryptoTimeIsUpItem: the time-is-up notice of the choice and cipher-puzzle pages and the partner
 // failure dialog. Open shows it for some seconds of game time and then calls OnDispFinish once;
 // the owner shows the notice before Open and hides it afterwards.
 #pragma once
@@ -13,10 +13,10 @@
 
 namespace game {
 
-class TimeIsUpItem : public platform::scene::Behaviour {
-    PF_COMPONENT(TimeIsUpItem, platform::scene::Behaviour)
+class CryptoTimeIsUpItem : public platform::scene::Behaviour {
+    PF_COMPONENT(CryptoTimeIsUpItem, platform::scene::Behaviour)
 public:
-    static void Describe(platform::scene::Schema<TimeIsUpItem>& s);
+    static void Describe(platform::scene::Schema<CryptoTimeIsUpItem>& s);
 
     platform::Ref<platform::ui::Text> NoticeText;  // child "TextTimeIsUp"
     platform::Signal<> OnDispFinish;

@@ -1,4 +1,4 @@
-#include "pages/TimeIsUpItem.h"
+#include "pages/CryptoTimeIsUpItem.h"
 
 #include "pages/ItemSearch.h"
 #include "platform/loop/Time.h"
@@ -6,19 +6,19 @@
 
 namespace game {
 
-void TimeIsUpItem::Describe(platform::scene::Schema<TimeIsUpItem>& s) {
-    s.Ref("NoticeText", &TimeIsUpItem::NoticeText).RequiresChild("TextTimeIsUp");
+void CryptoTimeIsUpItem::Describe(platform::scene::Schema<CryptoTimeIsUpItem>& s) {
+    s.Ref("NoticeText", &CryptoTimeIsUpItem::NoticeText).RequiresChild("TextTimeIsUp");
 }
 
-void TimeIsUpItem::Bind() {
+void CryptoTimeIsUpItem::Bind() {
     if (m_bound) return;
     m_bound = true;
     if (!NoticeText) NoticeText = FindDescendantComponent<platform::ui::Text>(GetTransform(), "TextTimeIsUp");
 }
 
-void TimeIsUpItem::Awake() { Bind(); }
+void CryptoTimeIsUpItem::Awake() { Bind(); }
 
-void TimeIsUpItem::Open(float seconds, const std::string& text) {
+void CryptoTimeIsUpItem::Open(float seconds, const std::string& text) {
     Bind();
     m_displaySec = seconds;
     m_state = TimerState::START;
@@ -26,7 +26,7 @@ void TimeIsUpItem::Open(float seconds, const std::string& text) {
     if (!text.empty() && NoticeText) NoticeText->SetContent(text);
 }
 
-void TimeIsUpItem::Update() {
+void CryptoTimeIsUpItem::Update() {
     if (m_state != TimerState::START) return;
     m_elapsedSec += platform::loop::Time::DeltaTime();
     if (m_displaySec <= m_elapsedSec) {
