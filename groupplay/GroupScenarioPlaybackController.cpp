@@ -64,6 +64,11 @@ GroupScenarioPlaybackController* GroupScenarioPlaybackController::OfRunningStory
     return story ? dynamic_cast<GroupScenarioPlaybackController*>(story->GroupPlayback()) : nullptr;
 }
 
+bool GroupScenarioPlaybackController::IsPartnerAbsent() const {
+    const RealtimeSession* client = Client();
+    return !client || !client->IsRoomFull();
+}
+
 bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandId,
                                                          ChoiceAnswerType answerType) {
     if (m_state != PlaybackState::Playing) return false;
@@ -643,7 +648,7 @@ void GroupScenarioPlaybackController::Initialize(bool inGame) {
     m_selectedChoiceId = 0;
     m_purchaseKey.clear();
     m_isLoadingEnded = false;
-    m_checksErrors = false;
+    IsEnabledUpdateErrorCheck = false;
     m_threadSeen = false;
     m_isPausedPlay = false;
     if (GroupScenarioManager* group = GroupScenarioManager::Instance()) group->IsEnabledAutoMode = true;
@@ -711,7 +716,7 @@ void GroupScenarioPlaybackController::UpdateSetup(RealtimeSession* client) {
             m_setupPhase = SetupPhase::Next;
             return;
         case SetupPhase::Next:
-            m_checksErrors = true;
+            IsEnabledUpdateErrorCheck = true;
             if (InGame()) {
                 m_state = PlaybackState::Loading;
                 m_loadingPhase = LoadingPhase::Wait;

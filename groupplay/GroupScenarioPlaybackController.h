@@ -123,16 +123,50 @@ enum class ScenarioEndPhase : std::int32_t {
     SendTimeIsUp = 13,
 };
 
+// ---- The fatal errors of a group game and the partner-absence alert ----
+enum class ErrorMessagePhase : std::int32_t {
+    ShowMessage1 = 0,  // the partner stayed away PartnerAbsenceWaitTime seconds
+    ShowMessage2 = 1,  // the realtime client gave up reconnecting (back in Idle)
+    ShowMessage3 = 2,  // a player ended the matching (room property "me")
+    WaitCloseMessage = 3,
+    End = 4,
+    WaitEnd = 5,
+};
+enum class SessionAlertState : std::int32_t { Init = 0, Check = 1, Wait = 2, Disp = 3, Skip = 4 };
+
 class CommandThread;
 class UserSaveData;
 
 class GroupScenarioPlaybackController : public platform::scene::Behaviour, public GroupChoicePlayback {
     PF_COMPONENT(GroupScenarioPlaybackController, platform::scene::Behaviour)
 public:
-    // Switches off the per-frame checks for partner and connection errors.
-    void EndGame() { m_checksErrors = false; }
-    // True until EndGame.
-    bool ChecksErrors() const { return m_checksErrors; }
+    // Switches off the per-frame error check and ends a running partner-absence wait, so that
+    // ending a game never shows the error messages.
+    void EndGame() {
+        IsEnabledUpdateErrorCheck = false;
+        DoErrorCheck = false;
+    }
+    // The per-frame error check runs (IsEnabledUpdateErrorCheck).
+    bool ChecksErrors() const { return IsEnabledUpdateErrorCheck; }
+
+    // ---- Partner absence and the errors of a group game ----
+    // The per-frame error check runs: set when Setup ends, cleared by EndGame, Initialize and
+    // an error.
+    bool IsEnabledUpdateErrorCheck = true;
+    // A partner-absence wait runs: a step found the partner absent; the state steps, the
+    // progress publication and the auto-mode alignment stand still until the room is full
+    // again or WaitTimeToError has run out.
+    bool DoErrorCheck = false;
+    // Seconds left of the running partner-absence wait.
+    float WaitTimeToError = 0;
+    // Seconds left before the absence alert is shown.
+    float WaitSessionAlertTime = 0;
+    SessionAlertState SessionAlertState_() const { return m_sessionAlertState; }
+    ErrorMessagePhase ErrorMessagePhase_() const { return m_errorMessagePhase; }
+    // No session, the session has no room, or the room is not full.
+    bool IsPartnerAbsent() const;
+    // The partner's absence before the alert asks whether to leave.
+    static constexpr float SessionAlertWaitTime = 60.0f;
 
     // The realtime connection whose room the choices and the shared countdown use: the one
     // given to SetClient, else the group manager's; null when not connected.
@@ -201,7 +235,8 @@ private:
     // the room for good keeps its entry (Inactive) but is no longer among them.
     bool IsInServiceRoom(const RealtimePlayer& player) const;
 
-    bool m_checksErrors = true;
+    ErrorMessagePhase m_errorMessagePhase = ErrorMessagePhase::ShowMessage1;
+    SessionAlertState m_sessionAlertState = SessionAlertState::Init;
     RealtimeSession* m_client = nullptr;
     PlaybackState m_state = PlaybackState::Playing;
     SelectChoicePhase m_phase = SelectChoicePhase::Init;
