@@ -66,12 +66,12 @@ protected:
         ApiTestServer::TearDown();
         Services::SetVoice(nullptr);
         Services::SetPermissions(nullptr);
-        if (m_service.hub) m_service.Uninstall();
+        if (Rooms.hub) Rooms.Uninstall();
     }
 
     // A group manager whose session is alone in the room `name`, on the in-process room service.
     GroupScenarioManager& InRoom(const std::string& name) {
-        m_service.Install();
+        Rooms.Install();
         auto& group = CreateObject("Group").AddComponent<GroupScenarioManager>();
         auto session = std::make_unique<RealtimeSession>();
         RealtimeSession* raw = session.get();
@@ -129,9 +129,7 @@ protected:
     FakeVoiceEngine Engine;
     FakePermissions Permissions;
     std::unique_ptr<VoiceChatClient> Voice;
-
-private:
-    game::testing::LoopbackService m_service;
+    game::testing::LoopbackService Rooms;  // the in-process room service, once installed
 };
 
 class VoiceChatOverLoopback : public VoiceChatTest {
