@@ -193,6 +193,32 @@ TEST_F(GroupScenarioManagerTest, RefusedOrFailedRoutinesReportFailureOnceAndShow
         EXPECT_EQ(o->Succeeded + o->Failed, 1) << "exactly one callback, once";
 }
 
+// A manager that cannot run a routine (no session yet, or its object inactive) reports the
+// failure (at once, or for a leave after its refused wait) rather than leaving the caller waiting.
+TEST_F(GroupScenarioManagerTest, AManagerWithoutASessionOrInactiveFailsEveryRoutine) {
+    using Callback = std::function<void()>;
+    const std::function<void(GroupScenarioManager&, Callback, Callback)> routines[] = {
+        [](GroupScenarioManager& g, Callback ok, Callback ko) { g.StartConnection(ok, ko); },
+        [](GroupScenarioManager& g, Callback ok, Callback ko) { g.CreateRoom("room_9", ok, ko); },
+        [](GroupScenarioManager& g, Callback ok, Callback ko) { g.JoinRoom("room_9", ok, ko); },
+        [](GroupScenarioManager& g, Callback ok, Callback ko) { g.LeaveRoom(true, ok, ko); },
+    };
+    auto& bare = CreateObject("GroupBare").AddComponent<GroupScenarioManager>();
+    GroupScenarioManager& inactive = AddManager("Inactive");
+    inactive.GetGameObject().SetActive(false);
+    for (GroupScenarioManager* group : {&bare, &inactive}) {
+        for (std::size_t i = 0; i < std::size(routines); ++i) {
+            SCOPED_TRACE(::testing::Message() << group->GetGameObject().Name() << " routine " << i);
+            RoutineOutcome outcome;
+            routines[i](*group, outcome.OnSuccess(), outcome.OnFailed());
+            // The leave of a manager without a session waits out its refused leave first.
+            if (i == 3 && group == &bare) Seconds(GroupScenarioManager::LeaveRoomRefusedWait + 0.1);
+            EXPECT_EQ(outcome.Failed, 1);
+            EXPECT_EQ(outcome.Succeeded, 0);
+        }
+    }
+}
+
 TEST_F(GroupScenarioManagerTest, LeavingWithTheNoticeSendsItWaitsASecondMoreThenLeavesTheRoomAndTheVoiceChannel) {
     ASSERT_NO_FATAL_FAILURE(Meet());
     const VoiceChatClient* voice = a->VoiceClient();
