@@ -50,7 +50,9 @@ bool GroupScenarioManager::IsVoiceChatEnabled() const {
     return users && users->IsVoicechatEnabled;
 }
 
-void GroupScenarioManager::SetClient(std::unique_ptr<RealtimeSession> client) { m_client = std::move(client); }
+void GroupScenarioManager::SetClient(std::unique_ptr<RealtimeSession> client) {
+    m_client = std::move(client);
+}
 
 void GroupScenarioManager::DeleteClient() {
     // The session's client closes its service connection as it goes: the service lets the
@@ -194,7 +196,8 @@ Routine GroupScenarioManager::CoConnection(std::function<void()> onSuccess, std:
 
 Routine GroupScenarioManager::CoEnterRoom(std::string roomName, bool create, std::function<void()> onSuccess,
                                           std::function<void()> onFailed) {
-    const bool accepted = m_client && (create ? m_client->CreateRoom(roomName, 2) : m_client->JoinRoom(roomName));
+    const bool accepted =
+        m_client && (create ? m_client->CreateRoom(roomName, 2) : m_client->JoinRoom(roomName));
     if (!accepted) {
         if (onFailed) onFailed();
         co_return;

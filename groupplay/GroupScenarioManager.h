@@ -81,11 +81,13 @@ public:
     // first state that is neither connecting nor connected (a disconnection or a retry).
     void StartConnection(std::function<void()> onSuccess, std::function<void()> onFailed);
     // Creates the two-seat room; on success (one frame after it was joined) the voice channel
-    // of the room's name is asked for first, when voice chat is on. A name in use fails with the service's code in the
-    // client's LatestErrorData.
-    void CreateRoom(const std::string& roomName, std::function<void()> onSuccess, std::function<void()> onFailed);
+    // of the room's name is asked for first, when voice chat is on. A name in use fails with the
+    // service's code in the client's LatestErrorData.
+    void CreateRoom(const std::string& roomName, std::function<void()> onSuccess,
+                    std::function<void()> onFailed);
     // Joins the room; on success the voice channel of the room's name is asked for first.
-    void JoinRoom(const std::string& roomName, std::function<void()> onSuccess, std::function<void()> onFailed);
+    void JoinRoom(const std::string& roomName, std::function<void()> onSuccess,
+                  std::function<void()> onFailed);
 
     // Leaves the joined room, over the frames that takes; exactly one of the callbacks runs
     // once (either may be empty). With isNotify the room is first told the matching ended

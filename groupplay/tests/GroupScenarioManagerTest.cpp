@@ -64,7 +64,8 @@ protected:
         a = &AddManager("A");
         b = &AddManager("B");
         ASSERT_TRUE(game::testing::MeetThroughManagers(
-            *a, *b, room, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+            *a, *b, room,
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
     }
     static RealtimeClientState StateOf(const GroupScenarioManager& group) {
         return group.Client() ? group.Client()->State() : RealtimeClientState::None;
@@ -76,13 +77,14 @@ protected:
     GroupScenarioManager* b = nullptr;
 };
 
-TEST_F(GroupScenarioManagerTest, InitializeMakesAnIdleSessionAndAVoiceClientOnlyWhenVoiceChatIsEnabledReleasedAtQuit) {
+TEST_F(GroupScenarioManagerTest,
+       InitializeMakesAnIdleSessionAndAVoiceClientOnlyWhenVoiceChatIsEnabledReleasedAtQuit) {
     struct Case {
         const char* name;
         bool solo, userAllows, voice;
     };
-    for (const Case& c : {Case{"group play, allowed", false, true, true}, Case{"solo play", true, true, false},
-                          Case{"not allowed", false, false, false}}) {
+    for (const Case& c : {Case{"group play, allowed", false, true, true},
+                          Case{"solo play", true, true, false}, Case{"not allowed", false, false, false}}) {
         SCOPED_TRACE(c.name);
         Game().IsSolo = c.solo;
         users->IsVoicechatEnabled = c.userAllows;
@@ -118,11 +120,14 @@ TEST_F(GroupScenarioManagerTest, EachRoutineSucceedsOneFrameAfterItsStateAndARoo
         std::string channel;  // the voice channel whose token is asked when the success is reported
     };
     const Case cases[] = {
-        {"connect", &guest, [](GroupScenarioManager& g, Callback ok, Callback ko) { g.StartConnection(ok, ko); },
+        {"connect", &guest,
+         [](GroupScenarioManager& g, Callback ok, Callback ko) { g.StartConnection(ok, ko); },
          RealtimeClientState::ConnectedMasterServer, ""},
-        {"create", &host, [](GroupScenarioManager& g, Callback ok, Callback ko) { g.CreateRoom("room_7", ok, ko); },
+        {"create", &host,
+         [](GroupScenarioManager& g, Callback ok, Callback ko) { g.CreateRoom("room_7", ok, ko); },
          RealtimeClientState::JoinedRoom, "room_7"},
-        {"join", &guest, [](GroupScenarioManager& g, Callback ok, Callback ko) { g.JoinRoom("room_7", ok, ko); },
+        {"join", &guest,
+         [](GroupScenarioManager& g, Callback ok, Callback ko) { g.JoinRoom("room_7", ok, ko); },
          RealtimeClientState::JoinedRoom, "room_7"},
     };
     for (const Case& c : cases) {
@@ -134,7 +139,7 @@ TEST_F(GroupScenarioManagerTest, EachRoutineSucceedsOneFrameAfterItsStateAndARoo
             group,
             [&, success = outcome.OnSuccess()] {
                 const VoiceChatClient* voice = group.VoiceClient();
-                channelAtSuccess.push_back(!voice                        ? "(no client)"
+                channelAtSuccess.push_back(!voice                       ? "(no client)"
                                            : voice->IsRequestingToken() ? voice->ChannelName()
                                                                         : "");
                 success();
@@ -219,7 +224,8 @@ TEST_F(GroupScenarioManagerTest, AManagerWithoutASessionOrInactiveFailsEveryRout
     }
 }
 
-TEST_F(GroupScenarioManagerTest, LeavingWithTheNoticeSendsItWaitsASecondMoreThenLeavesTheRoomAndTheVoiceChannel) {
+TEST_F(GroupScenarioManagerTest,
+       LeavingWithTheNoticeSendsItWaitsASecondMoreThenLeavesTheRoomAndTheVoiceChannel) {
     ASSERT_NO_FATAL_FAILURE(Meet());
     const VoiceChatClient* voice = a->VoiceClient();
     ASSERT_NE(voice, nullptr);
@@ -247,13 +253,15 @@ TEST_F(GroupScenarioManagerTest, LeavingWithTheNoticeSendsItWaitsASecondMoreThen
         },
         300));
     EXPECT_EQ(left.Succeeded, 1);
-    EXPECT_GE(leaveAsked - sent, GroupScenarioManager::LeaveRoomNoticeWait - 1e-6) << "a second after it went out";
+    EXPECT_GE(leaveAsked - sent, GroupScenarioManager::LeaveRoomNoticeWait - 1e-6)
+        << "a second after it went out";
     EXPECT_LT(leaveAsked - sent, GroupScenarioManager::LeaveRoomNoticeWait + 0.1);
     EXPECT_EQ(StateOf(*a), RealtimeClientState::ConnectedMasterServer);
     EXPECT_EQ(voiceAskingAtSuccess, std::vector<bool>{false}) << "the voice channel is left first";
 
     ASSERT_TRUE(RunUntil([&] { return b->Client()->Room()->GetActivePlayerCount() == 1; }));
-    EXPECT_TRUE(b->Client()->Room()->RoomProperties.IsMatchingEnd.GetValue()) << "the partner heard the notice";
+    EXPECT_TRUE(b->Client()->Room()->RoomProperties.IsMatchingEnd.GetValue())
+        << "the partner heard the notice";
 }
 
 TEST_F(GroupScenarioManagerTest, LeavingOutsideARoomSucceedsAfterThreeSecondsWhenConnectedAndFailsWhenIdle) {
