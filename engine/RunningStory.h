@@ -47,15 +47,16 @@ public:
     virtual void JumpCommand(int commandId) = 0;
 
     // Scenario flags of the running chapter. A statement on a name beginning "EFLG_" (in any
-    // letter case) goes to the loaded save's end flags, any other to its chapter flags; nothing
-    // without a save.
+    // letter case) goes to the loaded save's end flags, any other to its chapter flags; in a
+    // group room the value it gave also goes to the local player's own flags.
     // `send` asks for the value to reach the partner in group play.
     virtual void SetSystemScenarioFlag(const std::string& name, bool value, bool send) = 0;
     virtual void SetSystemScenarioFlag(const std::string& name, float value, bool send) = 0;
     // A statement as written in the script ("name=expression", "name++").
     virtual void SetSystemScenarioFlag(const std::string& expression) = 0;
     // The condition on the chapter flags and the end flags (a chapter flag wins over an end
-    // flag of the same name); false without a save.
+    // flag of the same name); false without a save. In a group room: on the local player's own
+    // flags with checkSelf, else true when any player's flags satisfy it.
     virtual bool GetScenarioFlag(const std::string& expression, bool checkSelf) const = 0;
     // Sets "SYS_GAME_OVER" to 1 and jumps the active runner to the id.
     virtual void GoToGameOver(int commandId) = 0;

@@ -274,6 +274,39 @@ void RealtimePlayer::AddFlags(const std::vector<std::string>* endFlags,
     }
 }
 
+bool RealtimePlayer::QueueFlags(const std::vector<std::string>* endFlags,
+                                const std::vector<std::string>* chapterFlags) {
+    bool allTaken = true;
+    for (auto [queue, list] :
+         {std::pair{&m_queuedEndFlags, endFlags}, std::pair{&m_queuedChapterFlags, chapterFlags}}) {
+        if (!list) continue;
+        for (const std::string& assignment : *list) {
+            const auto parsed = ParseFlagAssignment(assignment);
+            if (!parsed) {
+                Log::Warning(
+                    "Player {}: the flag assignment \"{}\" is not a name and a finite number; not sent",
+                    NickName, assignment);
+                allTaken = false;
+                continue;
+            }
+            // Each queued text is one such assignment, so its name is the text before "=".
+            std::erase_if(*queue, [name = parsed->first](const std::string& queued) {
+                return queued.size() > name.size() && queued[name.size()] == '=' && queued.starts_with(name);
+            });
+            queue->push_back(assignment);
+        }
+    }
+    return allTaken;
+}
+
+bool RealtimePlayer::SendQueuedFlags(RealtimeClient& client) {
+    if (!HasQueuedFlags()) return true;
+    if (!SendFlagEvent(client, m_queuedEndFlags, m_queuedChapterFlags)) return false;
+    m_queuedEndFlags.clear();
+    m_queuedChapterFlags.clear();
+    return true;
+}
+
 // ---- Sending ----
 
 void RealtimePlayer::SendPendingStates(RealtimeClient& client) {
@@ -281,6 +314,9 @@ void RealtimePlayer::SendPendingStates(RealtimeClient& client) {
     if (PlayerProperties.HasChangedProperties() &&
         client.SetPlayerCustomProperties(ActorNumber, PlayerProperties.ChangedCustomProperties))
         PlayerProperties.ChangedCustomProperties = Value::Map();
+    // Flags set while the room was not full (or whose event was refused), ahead of the states
+    // that may have followed them.
+    SendQueuedFlags(client);
     // Code order: a receiver applies them in the order they were raised.
     const std::pair<bool*, bool (RealtimePlayer::*)(RealtimeClient&)> kinds[] = {
         {&m_isSendState, &RealtimePlayer::SendStateEvent},

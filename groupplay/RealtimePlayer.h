@@ -151,8 +151,20 @@ public:
     // Each assignment must be a name of letters, digits and "_", "=" and a finite decimal
     // number; it is set directly. Anything else is dropped and logged. Either list may be absent.
     void AddFlags(const std::vector<std::string>* endFlags, const std::vector<std::string>* chapterFlags);
+    // The local player's outgoing flag assignments, oldest first: each waits until an event 10
+    // carrying it was accepted, so one set while the partner is away goes once the room is full
+    // again. A newer assignment of the same name replaces the queued one (its place moves to the
+    // end). Only assignments AddFlags takes are queued; false when one was refused (logged).
+    bool QueueFlags(const std::vector<std::string>* endFlags, const std::vector<std::string>* chapterFlags);
+    const std::vector<std::string>& QueuedEndFlags() const { return m_queuedEndFlags; }
+    const std::vector<std::string>& QueuedChapterFlags() const { return m_queuedChapterFlags; }
+    bool HasQueuedFlags() const { return !m_queuedEndFlags.empty() || !m_queuedChapterFlags.empty(); }
+    // Raises one event 10 with every queued assignment and empties the queues when the client
+    // accepts it; true when nothing is left queued.
+    bool SendQueuedFlags(RealtimeClient& client);
 
-    // The batch: every 100 ms the pending properties, then each unsent kind in code order.
+    // The batch: every 100 ms the pending properties, the queued flags, then each unsent kind in
+    // code order.
     void SendPendingStates(RealtimeClient& client);
     // The non-zero kinds of the resend list go again with the next batch.
     void MarkStatesForResend();
@@ -225,6 +237,9 @@ private:
     bool m_isSendQTEBarrageState = false;
     bool m_isSendQTEMagicState = false;
     bool m_isSendQTEResult = false;
+
+    std::vector<std::string> m_queuedEndFlags;
+    std::vector<std::string> m_queuedChapterFlags;
 };
 
 }  // namespace game
