@@ -22,7 +22,6 @@
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeClient.h"
 #include "groupplay/RealtimeSession.h"
-#include "platform/loop/Time.h"
 #include "platform/realtime/LoopbackHub.h"
 #include "platform/testing/ForwardingServiceClient.h"
 #include "platform/testing/HookHost.h"
@@ -210,18 +209,13 @@ inline const RealtimePlayer* PartnerIn(const RealtimeSession& session) {
     return PartnerIn(const_cast<RealtimeSession&>(session));
 }
 
-// What one routine of a group manager reported: how often each callback ran, and when the
-// success came (game time).
+// What one routine of a group manager reported: how often each callback ran.
 struct RoutineOutcome {
     int Succeeded = 0;
     int Failed = 0;
-    double SucceededAt = -1;
 
     std::function<void()> OnSuccess() {
-        return [this] {
-            ++Succeeded;
-            SucceededAt = platform::loop::Time::TimeSinceStart();
-        };
+        return [this] { ++Succeeded; };
     }
     std::function<void()> OnFailed() {
         return [this] { ++Failed; };
@@ -233,8 +227,8 @@ struct RoutineOutcome {
 // and the second joins it through JoinRoom once it stands. `runUntil(pred, frames)` runs frames.
 // True once each routine succeeded exactly once, neither failed, and both see the room full.
 template <class RunUntil>
-bool MeetThroughManagers(GroupScenarioManager& first, GroupScenarioManager& second, const std::string& roomName,
-                         RunUntil&& runUntil) {
+bool MeetThroughManagers(GroupScenarioManager& first, GroupScenarioManager& second,
+                         const std::string& roomName, RunUntil&& runUntil) {
     RoutineOutcome connected[2], entered[2];
     first.StartConnection(connected[0].OnSuccess(), connected[0].OnFailed());
     second.StartConnection(connected[1].OnSuccess(), connected[1].OnFailed());
@@ -275,7 +269,8 @@ bool PlayTogether(GroupScenarioPlaybackController& a, const UserSaveData& aSave,
     if (!runUntil([&] { return a.State() == PlaybackState::Playing && b.State() == PlaybackState::Playing; },
                   JoinFrames))
         return false;
-    const auto published = [](const GroupScenarioPlaybackController& device, const UserSaveData& partnerSave) {
+    const auto published = [](const GroupScenarioPlaybackController& device,
+                              const UserSaveData& partnerSave) {
         const RealtimePlayer* partner = device.Client() ? PartnerIn(*device.Client()) : nullptr;
         return partner && partner->PlayerProperties.CommandId.GetValue() == partnerSave.CommandId &&
                partner->PlayerProperties.LatestSyncPoint.GetValue() == partnerSave.SyncCommandId &&

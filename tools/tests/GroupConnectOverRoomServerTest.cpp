@@ -97,7 +97,8 @@ TEST_F(GroupConnectOverRoomServer, TheDevicesMeetThroughTheirManagersAndStartThe
 TEST_F(GroupConnectOverRoomServer, ADroppedSessionClosesItsSocketAndThePartnerSeesThePlayerLeave) {
     ASSERT_EQ(server->Server().ConnectionCount(), 2u);
     a->DeleteClient();
-    ASSERT_TRUE(RunPaced([&] { return server->Server().ConnectionCount() == 1; }, 300)) << "the socket is closed";
+    ASSERT_TRUE(RunPaced([&] { return server->Server().ConnectionCount() == 1; }, 300))
+        << "the socket is closed";
     ASSERT_TRUE(RunPaced([&] { return b->Client()->Room()->GetActivePlayerCount() == 1; }, 300))
         << "the partner sees the player leave";
     EXPECT_FALSE(b->Client()->IsRoomFull());
