@@ -1,7 +1,7 @@
-// The waiting modal on its real template: the catch-up and decision layouts with their texts,
-// the menu button's three visibilities (an invisible one still takes the tap that opens the
-// menu), the counter and gauge read from the running story's group playback, and the dots'
-// 2.5-second cycle.
+// The waiting modal on its real template: the catch-up and decision layouts with their texts
+// (on one line with all their dots), the menu button's three visibilities (an invisible one
+// still takes the tap that opens the menu), the counter and gauge read from the running
+// story's group playback, and the dots' 2.5-second cycle.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +19,7 @@
 #include "ui/ModalFacade.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
+#include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestManager.h"
 
 namespace {
@@ -118,6 +119,10 @@ TEST_F(WaitingModal, LayoutFollowsTheTimerKeyAndSkipsNoStep) {
         EXPECT_EQ(message->FontSize(), c.decision ? 32 : 36);
         EXPECT_FLOAT_EQ(Part<platform::scene::Transform>(*modal, ModalWaitingScenario::NamePanel)->LocalPosition().x,
                         c.decision ? 10.0f : 60.0f);
+        // With all three dots the message still stands on one line inside its panel.
+        Seconds(1.75);
+        ASSERT_EQ(Dots(*modal, base, Localised(ModalWaitingScenario::KeyDot)), 3);
+        ui_test::ExpectTextFits(*message, *message->GetTransform().AsRect(), c.name, ui_test::WidthCheck::Always);
         modal->HideImmediately();
         Step();
     }
