@@ -4,7 +4,11 @@
 // the story (the runner starts it, the choice page reports the local pick, the partner's pick or
 // an abort comes back through callbacks, an agreed premium option is bought before it executes),
 // the decisions both players take outside the script (GroupScenarioPlaybackControllerOutGame.cpp)
-// and holds the per-frame error checks that ending a game switches off.
+// and the QTEs (GroupScenarioPlaybackControllerQTE.cpp). Each frame it checks for errors, runs the
+// absence alert and, unless a partner-absence wait freezes it, the step of its state, the progress
+// publication and the auto-mode alignment. A partner absent for PartnerAbsenceWaitTime, a client
+// that gave up reconnecting or an ended matching end the game with a message; ending a game
+// switches these checks off.
 #pragma once
 
 #include <cstdint>
@@ -388,8 +392,10 @@ private:
     // ---- Start lifecycle ----
 public:
     // Takes the controller over for a group screen: back to Setup with the loading, choice and
-    // pause marks cleared; with inGame the story's steps follow (Loading, Ready, Playing), else
-    // Setup leads straight to Playing. Group play starts in auto mode.
+    // pause marks, the error check, the partner-absence wait and the absence alert cleared; with
+    // inGame the story's steps follow (Loading, Ready, Playing), else Setup leads straight to
+    // Playing. Group play starts in auto mode. Until the first Initialize the controller stands
+    // in Playing and only runs the synchronised operations started on it.
     void Initialize(bool inGame);
     // The game scene has loaded: Loading announces this player Ready.
     void EndLoading() { m_isLoadingEnded = true; }

@@ -130,6 +130,36 @@ protected:
     static bool Shown(const platform::Ref<C>& part) {
         return part && part->GetGameObject().ActiveInHierarchy();
     }
+    // Two devices in one room, each with its group manager (the frame step) and controller,
+    // loaded and playing; this device's is the game manager's.
+    void PlayTogether(game::testing::LoopbackService& service, GroupScenarioPlaybackController*& playback,
+                      GroupScenarioPlaybackController*& partnerPlayback) {
+        Game().IsSolo = false;
+        service.Install();
+        auto device = [&](const std::string& name) {
+            auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
+            group.SetClient(std::make_unique<RealtimeSession>());
+            game::testing::ConnectSession(*group.Client(), name);
+            auto& made = CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
+            made.SetClient(group.Client());
+            made.SetSaveData(std::make_shared<UserSaveData>());
+            return &made;
+        };
+        playback = device("demo");  // first in: the host
+        partnerPlayback = device("partner");
+        ASSERT_TRUE(game::testing::MeetInRoom(
+            {playback->Client(), partnerPlayback->Client()},
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+        for (GroupScenarioPlaybackController* p : {playback, partnerPlayback}) {
+            p->Initialize(true);
+            p->EndLoading();
+        }
+        Game().GroupScenarioPlaybackController = playback;
+        ASSERT_TRUE(RunUntil([&] { return playback->IsPlayable() && partnerPlayback->IsPlayable(); }, 300));
+    }
+    ModalMessage* ErrorLayerMessage() const {
+        return ui->ErrorModalWrap->GetGameObject().GetComponentInChildren<ModalMessage>(false);
+    }
     bool RubyTappable() const { return screen->RubyPanel().ButtonState == ClearButtonState::CanTouch; }
     bool NextTappable() const { return screen->NextPanel().ButtonState == ClearButtonState::CanTouch; }
     bool TicketModalOpen() const { return ui->IsShowModal<ModalTicketBounusAd>(); }
@@ -472,30 +502,10 @@ TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
         SCOPED_TRACE(partnerChooses ? "the partner chooses" : "the partner never chooses");
         TearDown();
         SetUp();
-        Game().IsSolo = false;
         game::testing::LoopbackService service;
-        service.Install();
-        // Two devices in one room, each with its group manager (the frame step) and controller.
-        auto device = [&](const std::string& name) {
-            auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
-            group.SetClient(std::make_unique<RealtimeSession>());
-            game::testing::ConnectSession(*group.Client(), name);
-            auto& playback = CreateObject("Playback" + name).AddComponent<GroupScenarioPlaybackController>();
-            playback.SetClient(group.Client());
-            playback.SetSaveData(std::make_shared<UserSaveData>());
-            return &playback;
-        };
-        GroupScenarioPlaybackController* playback = device("demo");  // first in: the host
-        GroupScenarioPlaybackController* partnerPlayback = device("partner");
-        ASSERT_TRUE(game::testing::MeetInRoom(
-            {playback->Client(), partnerPlayback->Client()},
-            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
-        for (GroupScenarioPlaybackController* p : {playback, partnerPlayback}) {
-            p->Initialize(true);
-            p->EndLoading();
-        }
-        Game().GroupScenarioPlaybackController = playback;
-        ASSERT_TRUE(RunUntil([&] { return playback->IsPlayable() && partnerPlayback->IsPlayable(); }, 300));
+        GroupScenarioPlaybackController* playback = nullptr;
+        GroupScenarioPlaybackController* partnerPlayback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PlayTogether(service, playback, partnerPlayback));
 
         Open(2);
         ASSERT_TRUE(RunUntil([&] { return RubyTappable(); }, 600));
@@ -506,9 +516,7 @@ TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
         if (partnerChooses) {
             ASSERT_TRUE(partnerPlayback->StartSyncNextScenarioChoice([&](bool) { partnerDone = true; }));
         }
-        auto errorMessage = [&] {
-            return ui->ErrorModalWrap->GetGameObject().GetComponentInChildren<ModalMessage>(false);
-        };
+        auto errorMessage = [&] { return ErrorLayerMessage(); };
         ASSERT_TRUE(
             RunUntil([&] { return !finished.empty() || errorMessage(); },
                      static_cast<int>(GroupScenarioPlaybackController::NextScenarioChoiceLimit * 60) + 120));
@@ -529,6 +537,28 @@ TEST_F(GameClearUITest, GroupNextChapterNeedsThePartnersChoiceToo) {
         }
         service.Uninstall();
     }
+}
+
+// A group game's error (here the client giving up) shows its message on the game screen's error
+// layer; its OK ends the matching.
+TEST_F(GameClearUITest, AGroupErrorShowsItsMessageOnTheErrorLayerAndItsOkEndsTheMatching) {
+    game::testing::LoopbackService service;
+    GroupScenarioPlaybackController* playback = nullptr;
+    GroupScenarioPlaybackController* partnerPlayback = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayTogether(service, playback, partnerPlayback));
+    std::vector<bool> ended;
+    GroupPlayHooks::EndMatching = [&](bool goTitle) { ended.push_back(goTitle); };
+    playback->Client()->Client()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return ErrorLayerMessage() != nullptr; }, 10));
+    EXPECT_EQ(playback->State(), PlaybackState::Error);
+    Step();  // the dialog binds its data a frame after it opened
+    EXPECT_EQ(Ui().TextOf("message"), MasterDataManager::Localised("GSD31_DLG_10_DESC"));
+    EXPECT_TRUE(ended.empty());
+    ASSERT_TRUE(TapObject("ok"));
+    ASSERT_TRUE(RunUntil([&] { return !ended.empty(); }, 120));
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    GroupPlayHooks::EndMatching = nullptr;
+    service.Uninstall();
 }
 
 namespace {

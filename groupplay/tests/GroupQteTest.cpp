@@ -372,6 +372,42 @@ TEST_F(GroupQte, ARapidTapPublishesAPlayerAwayFromTheRoomAndItsReturn) {
     }
 }
 
+// While its item handles a reconnection the rapid tap runs on without the error check and the
+// absence alert; before its item plays, an absent partner freezes it in the partner-absence wait
+// with the error check on; the end of the QTE turns the checks back on.
+TEST_F(GroupQte, TheRapidTapHandlesAnAbsentPartnerItselfOnlyWhileItsItemPlays) {
+    ASSERT_TRUE(a.Playback->StartQTEBarrage());
+    a.Playback->IsEnabledUpdateErrorCheck = true;  // as in a running group game
+    const int partner = a.Partner()->ActorNumber;
+    game::testing::ServiceOf(a.Session()).InjectPlayerLeft(partner, true);
+    Frames(3);
+    EXPECT_TRUE(a.Playback->DoErrorCheck) << "before the item plays";
+    EXPECT_GT(a.Playback->WaitTimeToError, GroupScenarioPlaybackController::PartnerAbsenceWaitTime - 1);
+    EXPECT_TRUE(a.Playback->IsEnabledUpdateErrorCheck);
+    a.Local().SetQTESyncState(QTESyncState::Play);
+    Frames(10);
+    EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Init) << "frozen";
+    game::testing::ServiceOf(a.Session()).InjectPlayerEntered(partner);
+    Frames(3);
+    EXPECT_FALSE(a.Playback->DoErrorCheck) << "the partner is back";
+    EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
+
+    game::testing::ServiceOf(a.Session()).InjectPlayerLeft(partner, true);
+    Frames(3);
+    EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::WaitForPartnerReconnection);
+    EXPECT_FALSE(a.Playback->DoErrorCheck) << "the item handles it";
+    EXPECT_FALSE(a.Playback->IsEnabledUpdateErrorCheck);
+    EXPECT_EQ(a.Playback->SessionAlertState_(), SessionAlertState::Skip);
+    game::testing::ServiceOf(a.Session()).InjectPlayerEntered(partner);
+    Frames(3);
+    ASSERT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
+    a.Local().SetQTESyncState(QTESyncState::End);
+    ASSERT_TRUE(a.Report(true));
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->State() == PlaybackState::Playing; }, 240));
+    EXPECT_TRUE(a.Playback->IsEnabledUpdateErrorCheck) << "on again after the QTE";
+    EXPECT_EQ(a.Playback->SessionAlertState_(), SessionAlertState::Check);
+}
+
 TEST_F(GroupQte, TheRapidTapAndMagicPhasesStartOnlyFromPlaying) {
     ASSERT_TRUE(a.Playback->StartQTETiming());
     EXPECT_FALSE(a.Playback->StartQTEBarrage());

@@ -397,6 +397,16 @@ TEST_F(PlaybackControl, TheWaitLimitIsThirtySecondsInTheStoryAndTenOutsideIt) {
     EXPECT_EQ(playback.ElapsedMax(), 10.0f);
 }
 
+TEST_F(PlaybackControl, WithoutAnyConnectionAChapterEndCheckpointFailsAtOnce) {
+    auto& playback = CreateObject("Playback").AddComponent<GroupScenarioPlaybackController>();
+    ASSERT_EQ(playback.Client(), nullptr);
+    std::vector<bool> results;
+    ASSERT_TRUE(playback.StartSyncScenarioEndSaved([&](bool ok) { results.push_back(ok); }));
+    Frames(3);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(playback.State(), PlaybackState::Playing);
+}
+
 // A game manager that notes the auto-mode switches it is asked for.
 class AutoRecordingGame : public GameManager {
     PF_COMPONENT(AutoRecordingGame, GameManager)
