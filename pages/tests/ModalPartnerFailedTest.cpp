@@ -1,7 +1,7 @@
 // The partner-failure notice as the runner opens it through the in-game page host: the real
 // template under "MODAL_PARTNER_FAILED" shows its notice for two seconds, hides itself and then
 // reports its close once; set up again while open it restarts with its finish handler attached
-// once, and a later notice behaves the same.
+// once, and a later notice behaves the same; a template without the item closes at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "engine/testing/LivePageStage.h"
 #include "pages/CryptoTimeIsUpItem.h"
 #include "pages/ModalPartnerFailed.h"
+#include "platform/storage/Resources.h"
 #include "ui/TRUIManager.h"
 
 using namespace game;
@@ -77,6 +78,17 @@ TEST_F(PartnerFailedNotice, SetUpAgainItRestartsWithItsHandlerAttachedOnce) {
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(FinishesHandled(), 1) << "the modal's handler ran once: it was attached once";
     EXPECT_EQ(closes, 1) << "one close for the one notice";
+}
+
+TEST_F(PartnerFailedNotice, WithoutItsNoticeItemItClosesAtOnceSoTheRunnerGoesOn) {
+    platform::storage::Resources::AddVirtual("Prefabs/Modals/ModalPartnerFailed.json",
+                                             std::string(R"({ "name": "ModalPartnerFailed",
+                                                 "components": [ { "type": "ModalPartnerFailed" } ] })"));
+    Show();
+    Step();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(Log().Contains("has no CryptoTimeIsUpItem"));
 }
 
 }  // namespace
