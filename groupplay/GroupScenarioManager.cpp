@@ -37,7 +37,11 @@ void GroupScenarioManager::Initialize(const std::string& appId, const std::strin
     m_nickName = nickName;
     m_client = std::make_unique<RealtimeSession>();
     m_client->Initialize(userId, nickName);
-    (void)voiceAppId;
+    m_voiceClient.reset();
+    if (IsVoiceChatEnabled()) {
+        m_voiceClient = std::make_unique<VoiceChatClient>();
+        m_voiceClient->Initialize(voiceAppId);
+    }
 }
 
 bool GroupScenarioManager::IsVoiceChatEnabled() const {
@@ -46,16 +50,21 @@ bool GroupScenarioManager::IsVoiceChatEnabled() const {
     return users && users->IsVoicechatEnabled;
 }
 
-void GroupScenarioManager::SetClient(std::unique_ptr<RealtimeSession> client) { m_client = std::move(client); }
+void GroupScenarioManager::SetClient(std::unique_ptr<RealtimeSession> client) {
+    m_client = std::move(client);
+}
 
 void GroupScenarioManager::DeleteClient() {
-    // The session's client closes its service connection in its destructor: the seat is given
-    // up at once instead of lingering until the service times the player out.
+    // The session's client closes its service connection as it goes: the service lets the
+    // player go at once (away from its room, as after a lost connection) and the partner hears
+    // of it, instead of the connection lingering until it times out.
     m_client.reset();
     m_voiceClient.reset();
 }
 
-void GroupScenarioManager::OnApplicationQuit() {}
+void GroupScenarioManager::OnApplicationQuit() {
+    if (m_voiceClient) m_voiceClient->Release();
+}
 
 bool GroupScenarioManager::IsConnected() const {
     return ClientStateOf(m_client.get()) != RealtimeClientState::Idle;
@@ -67,10 +76,10 @@ std::string GroupScenarioManager::JoinedRoomName() const {
 }
 
 void GroupScenarioManager::Update() {
+    if (m_voiceClient) m_voiceClient->Update();
     if (!m_client) return;
     m_client->UpdateSession();
-    // The session may be gone after the step (a listener call that dropped it).
-    const RealtimeClient* client = m_client ? m_client->Client() : nullptr;
+    const RealtimeClient* client = m_client->Client();
     if (!client) return;
     // A client without a service reports no id; that is no new id.
     if (std::string current = client->GetUserId(); !current.empty() && current != m_userId) {
@@ -187,7 +196,8 @@ Routine GroupScenarioManager::CoConnection(std::function<void()> onSuccess, std:
 
 Routine GroupScenarioManager::CoEnterRoom(std::string roomName, bool create, std::function<void()> onSuccess,
                                           std::function<void()> onFailed) {
-    const bool accepted = m_client && (create ? m_client->CreateRoom(roomName, 2) : m_client->JoinRoom(roomName));
+    const bool accepted =
+        m_client && (create ? m_client->CreateRoom(roomName, 2) : m_client->JoinRoom(roomName));
     if (!accepted) {
         if (onFailed) onFailed();
         co_return;
@@ -202,6 +212,7 @@ Routine GroupScenarioManager::CoEnterRoom(std::string roomName, bool create, std
         }
         if (now == RealtimeClientState::JoinedRoom) {
             co_yield Wait::NextFrame();
+            if (IsVoiceChatEnabled() && m_voiceClient) m_voiceClient->JoinChannel(roomName);
             if (onSuccess) onSuccess();
         } else {
             const RealtimeClient* client = m_client ? m_client->Client() : nullptr;
@@ -252,6 +263,7 @@ Routine GroupScenarioManager::CoLeaveRoom(bool isNotify, std::function<void()> o
             isSuccess = state() == RealtimeClientState::ConnectedMasterServer;
         }
         if (isSuccess) {
+            if (IsVoiceChatEnabled() && m_voiceClient) m_voiceClient->LeaveChannel();
             if (onSuccess) onSuccess();
             co_return;
         }

@@ -64,12 +64,13 @@ public:
     void SetClient(std::unique_ptr<RealtimeSession> client);
     // The voice-chat client; null while voice chat is not set up.
     VoiceChatClient* VoiceClient() const { return m_voiceClient.get(); }
-    void SetVoiceClient(std::unique_ptr<VoiceChatClient> voiceClient);
     // Drops the session and the voice-chat client. The dropped realtime client disconnects as
-    // it goes, so the service frees its seat and the partner sees this player leave.
+    // it goes: no connection is left open, the service lets the player go from its room (kept
+    // for a rejoin only for the room's player time-to-live) and the partner sees it leave.
     void DeleteClient();
 
-    // The connection's frame step (RealtimeSession::UpdateSession), then the user-id watch.
+    // The voice client's frame step; the connection's (RealtimeSession::UpdateSession), then the
+    // user-id watch.
     void Update() override;
     // Releases the voice engine.
     void OnApplicationQuit() override;
@@ -80,11 +81,13 @@ public:
     // first state that is neither connecting nor connected (a disconnection or a retry).
     void StartConnection(std::function<void()> onSuccess, std::function<void()> onFailed);
     // Creates the two-seat room; on success (one frame after it was joined) the voice channel
-    // of the room's name is joined first. A name in use fails with the service's code in the
-    // client's LatestErrorData.
-    void CreateRoom(const std::string& roomName, std::function<void()> onSuccess, std::function<void()> onFailed);
-    // Joins the room; on success the voice channel of the room's name is joined first.
-    void JoinRoom(const std::string& roomName, std::function<void()> onSuccess, std::function<void()> onFailed);
+    // of the room's name is asked for first, when voice chat is on. A name in use fails with the
+    // service's code in the client's LatestErrorData.
+    void CreateRoom(const std::string& roomName, std::function<void()> onSuccess,
+                    std::function<void()> onFailed);
+    // Joins the room; on success the voice channel of the room's name is asked for first.
+    void JoinRoom(const std::string& roomName, std::function<void()> onSuccess,
+                  std::function<void()> onFailed);
 
     // Leaves the joined room, over the frames that takes; exactly one of the callbacks runs
     // once (either may be empty). With isNotify the room is first told the matching ended
@@ -92,7 +95,8 @@ public:
     // LeaveRoomAttempts attempts, LeaveRoomRetryDelay seconds apart; a client not in a room but
     // connected to the master counts as left after LeaveRoomRefusedWait seconds. An idle client
     // (or none) fails once its attempt is over; so does a leave the service leaves unanswered
-    // for LeaveRoomAnswerWait seconds in each of the attempts.
+    // for LeaveRoomAnswerWait seconds in each of the attempts. On success the voice channel is
+    // left before onSuccess runs.
     void LeaveRoom(bool isNotify, std::function<void()> onSuccess, std::function<void()> onFailed);
     static constexpr int LeaveRoomAttempts = 3;
     static constexpr double LeaveRoomRetryDelay = 5.0;
@@ -126,7 +130,7 @@ private:
     std::string m_userId;
     std::string m_nickName;
     std::unique_ptr<RealtimeSession> m_client;
-    std::shared_ptr<VoiceChatClient> m_voiceClient;
+    std::unique_ptr<VoiceChatClient> m_voiceClient;
 };
 
 }  // namespace game

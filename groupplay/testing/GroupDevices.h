@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/testing/GameTestEngine.h"
+#include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeClient.h"
@@ -86,6 +87,19 @@ public:
         platform::realtime::PlayerInfo player = PlayerOf(actorNumber);
         player.IsInactive = false;
         Inject([player](platform::realtime::ServiceCallbacks& t) { t.OnPlayerEnteredRoom(player); });
+    }
+
+    // The codes and contents of the events the client handed over (accepted ones), in order.
+    struct RaisedEvent {
+        std::uint8_t Code;
+        platform::Value Content;
+    };
+    std::vector<RaisedEvent> Raised;
+    bool RaiseEvent(std::uint8_t code, const platform::Value& content,
+                    const platform::realtime::RaiseOptions& options) override {
+        const bool accepted = ForwardingServiceClient::RaiseEvent(code, content, options);
+        if (accepted) Raised.push_back({code, content});
+        return accepted;
     }
 
     bool DispatchIncomingCommand() override {
@@ -193,6 +207,76 @@ inline RealtimePlayer* PartnerIn(RealtimeSession& session) {
 }
 inline const RealtimePlayer* PartnerIn(const RealtimeSession& session) {
     return PartnerIn(const_cast<RealtimeSession&>(session));
+}
+
+// What one routine of a group manager reported: how often each callback ran.
+struct RoutineOutcome {
+    int Succeeded = 0;
+    int Failed = 0;
+
+    std::function<void()> OnSuccess() {
+        return [this] { ++Succeeded; };
+    }
+    std::function<void()> OnFailed() {
+        return [this] { ++Failed; };
+    }
+    bool Done() const { return Succeeded + Failed > 0; }
+};
+
+// Both managers connect through StartConnection; the first creates the room through CreateRoom
+// and the second joins it through JoinRoom once it stands. `runUntil(pred, frames)` runs frames.
+// True once each routine succeeded exactly once, neither failed, and both see the room full.
+template <class RunUntil>
+bool MeetThroughManagers(GroupScenarioManager& first, GroupScenarioManager& second,
+                         const std::string& roomName, RunUntil&& runUntil) {
+    RoutineOutcome connected[2], entered[2];
+    first.StartConnection(connected[0].OnSuccess(), connected[0].OnFailed());
+    second.StartConnection(connected[1].OnSuccess(), connected[1].OnFailed());
+    if (!runUntil([&] { return connected[0].Done() && connected[1].Done(); }, JoinFrames)) return false;
+    EXPECT_EQ(connected[0].Succeeded + connected[1].Succeeded, 2) << "both connect";
+    first.CreateRoom(roomName, entered[0].OnSuccess(), entered[0].OnFailed());
+    if (!runUntil([&] { return entered[0].Done(); }, JoinFrames)) return false;
+    EXPECT_EQ(entered[0].Succeeded, 1) << "the room is created";
+    second.JoinRoom(roomName, entered[1].OnSuccess(), entered[1].OnFailed());
+    if (!runUntil([&] { return entered[1].Done(); }, JoinFrames)) return false;
+    EXPECT_EQ(entered[1].Succeeded, 1) << "the room is joined";
+    const bool full = runUntil(
+        [&] {
+            return first.Client()->IsRoomFull() && second.Client()->IsRoomFull() &&
+                   first.JoinedRoomName() == roomName && second.JoinedRoomName() == roomName;
+        },
+        JoinFrames);
+    for (const RoutineOutcome* o : {&connected[0], &connected[1], &entered[0], &entered[1]})
+        if (o->Succeeded != 1 || o->Failed != 0) return false;
+    return full;
+}
+
+// Two devices in one room start a group chapter together: each controller is initialized in the
+// story, loads, and both reach Playing; each device then sees the other's saved position ("ci")
+// and synchronisation point ("ls"). True when all of that held.
+template <class RunUntil>
+bool PlayTogether(GroupScenarioPlaybackController& a, const UserSaveData& aSave,
+                  GroupScenarioPlaybackController& b, const UserSaveData& bSave, RunUntil&& runUntil) {
+    a.Initialize(true);
+    b.Initialize(true);
+    if (!runUntil([&] { return a.State() == PlaybackState::Loading && b.State() == PlaybackState::Loading; },
+                  JoinFrames))
+        return false;
+    a.EndLoading();
+    if (!runUntil([&] { return a.State() == PlaybackState::Ready; }, JoinFrames)) return false;
+    EXPECT_FALSE(a.IsPlayable()) << "the partner is still loading";
+    b.EndLoading();
+    if (!runUntil([&] { return a.State() == PlaybackState::Playing && b.State() == PlaybackState::Playing; },
+                  JoinFrames))
+        return false;
+    const auto published = [](const GroupScenarioPlaybackController& device,
+                              const UserSaveData& partnerSave) {
+        const RealtimePlayer* partner = device.Client() ? PartnerIn(*device.Client()) : nullptr;
+        return partner && partner->PlayerProperties.CommandId.GetValue() == partnerSave.CommandId &&
+               partner->PlayerProperties.LatestSyncPoint.GetValue() == partnerSave.SyncCommandId &&
+               partner->State() == PlayerPlayState::Playing;
+    };
+    return runUntil([&] { return published(a, bSave) && published(b, aSave); }, JoinFrames);
 }
 
 // The choice the devices of a shared-choice test meet at.

@@ -1,0 +1,107 @@
+// Two devices' group managers over the room server: each makes its own session (Initialize),
+// connects, and one creates the room the other joins, through the managers' routines; both then
+// start the group chapter together. Dropping a device's connection frees its seat on the server.
+// The server runs in process on a port of its own and lives on real time, so frames are paced to
+// the wall clock and every wait has a cap.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "data/UserSaveData.h"
+#include "groupplay/GroupScenarioManager.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "groupplay/RealtimeClient.h"
+#include "groupplay/RealtimeSession.h"
+#include "groupplay/testing/GroupDevices.h"
+#include "platform/realtime/NetServiceClient.h"
+#include "tools/room-server/RoomServer.h"
+
+namespace {
+
+using namespace game;
+
+constexpr const char* DemoRoom = "net.sorvane.demo_00042";
+
+class GroupConnectOverRoomServer : public game::testing::GroupDevicesTest {
+protected:
+    void SetUp() override {
+        GroupDevicesTest::SetUp();
+        server = std::make_unique<roomserver::BackgroundRoomServer>();
+        const std::string address = server->Address();
+        ASSERT_EQ(address.rfind("tcp://127.0.0.1:", 0), 0u) << address;
+        RealtimeClient::Factory = [address]() -> std::unique_ptr<platform::realtime::IServiceClient> {
+            return std::make_unique<platform::realtime::NetServiceClient>(address);
+        };
+        Game().IsSolo = false;
+        a = &AddManager("A");
+        b = &AddManager("B");
+        ASSERT_TRUE(game::testing::MeetThroughManagers(*a, *b, DemoRoom, Paced()));
+        ASSERT_NE(dynamic_cast<platform::realtime::NetServiceClient*>(a->Client()->Client()->ServiceClient()),
+                  nullptr);
+    }
+    // The server stops before the engine goes (its thread logs through the engine's log).
+    void TearDown() override {
+        server.reset();
+        GroupDevicesTest::TearDown();
+    }
+
+    GroupScenarioManager& AddManager(const std::string& name) {
+        auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
+        group.Initialize(game::testing::TestAppId, "user-" + name, "nick-" + name, "voice-app");
+        return group;
+    }
+
+    // Frames paced to the wall clock, one frame step of wall time each, until pred holds; fails
+    // the test after `frames` of them.
+    bool RunPaced(const std::function<bool()>& pred, int frames) {
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / 60.0));
+        auto next = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < frames; ++frame) {
+            if (pred()) return true;
+            Step();
+            next += step;
+            std::this_thread::sleep_until(next);
+        }
+        if (pred()) return true;
+        ADD_FAILURE() << "not within " << frames << " paced frames\n" << Log().Tail();
+        return false;
+    }
+    std::function<bool(const std::function<bool()>&, int)> Paced() {
+        return [this](const std::function<bool()>& pred, int frames) { return RunPaced(pred, frames); };
+    }
+
+    std::unique_ptr<roomserver::BackgroundRoomServer> server;
+    GroupScenarioManager* a = nullptr;
+    GroupScenarioManager* b = nullptr;
+};
+
+TEST_F(GroupConnectOverRoomServer, TheDevicesMeetThroughTheirManagersAndStartTheChapterTogether) {
+    auto& playbackA = AddPlayback("A", *a);
+    auto& playbackB = AddPlayback("B", *b);
+    auto saveA = std::make_shared<UserSaveData>();
+    saveA->CommandId = 12;
+    saveA->SyncCommandId = 10;
+    auto saveB = std::make_shared<UserSaveData>();
+    saveB->CommandId = 11;
+    saveB->SyncCommandId = 10;
+    playbackA.SetSaveData(saveA);
+    playbackB.SetSaveData(saveB);
+    EXPECT_TRUE(game::testing::PlayTogether(playbackA, *saveA, playbackB, *saveB, Paced()));
+}
+
+TEST_F(GroupConnectOverRoomServer, ADroppedSessionClosesItsSocketAndThePartnerSeesThePlayerLeave) {
+    ASSERT_EQ(server->Server().ConnectionCount(), 2u);
+    a->DeleteClient();
+    ASSERT_TRUE(RunPaced([&] { return server->Server().ConnectionCount() == 1; }, 300))
+        << "the socket is closed";
+    ASSERT_TRUE(RunPaced([&] { return b->Client()->Room()->GetActivePlayerCount() == 1; }, 300))
+        << "the partner sees the player leave";
+    EXPECT_FALSE(b->Client()->IsRoomFull());
+}
+
+}  // namespace
