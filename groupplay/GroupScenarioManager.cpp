@@ -75,6 +75,15 @@ std::string GroupScenarioManager::JoinedRoomName() const {
     return room ? room->Name : std::string();
 }
 
+std::vector<GroupRoomState::PlayerChapterFlags> GroupScenarioManager::RoomPlayersChapterFlags() const {
+    const RealtimeRoom* room = m_client ? m_client->Room() : nullptr;
+    std::vector<PlayerChapterFlags> players;
+    if (!room) return players;
+    players.reserve(room->Players.size());
+    for (const auto& player : room->Players) players.push_back({player->IsLocal, &player->ChapterFlags});
+    return players;
+}
+
 void GroupScenarioManager::Update() {
     if (m_voiceClient) m_voiceClient->Update();
     if (!m_client) return;
