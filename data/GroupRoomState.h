@@ -5,8 +5,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace game {
+
+class ScenarioFlagSet;
 
 class GroupRoomState {
 public:
@@ -24,6 +27,16 @@ public:
     virtual bool KeepsAutoMode() const = 0;
     // The name of the room joined; empty outside a room.
     virtual std::string JoinedRoomName() const = 0;
+
+    // One player of the joined room as the runner's flag tests see it: whether it is this
+    // device's player, and the chapter flags its device published.
+    struct PlayerChapterFlags {
+        bool IsLocal = false;
+        const ScenarioFlagSet* Flags = nullptr;
+    };
+    // Every player of the joined room, this device's included, in the room's order; empty
+    // without a realtime client or a room. The pointers live until the room changes.
+    virtual std::vector<PlayerChapterFlags> RoomPlayersChapterFlags() const = 0;
 
     // The room id of a room's name: the part after its first "_"; empty without one.
     static std::string RoomIdOf(const std::string& roomName) {

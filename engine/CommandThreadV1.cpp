@@ -202,8 +202,10 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                 Present();
             }
             while (SceneStateManager::Busy()) co_yield Wait::NextFrame();
-            if (m_commandId >= startCommand && IsNeedPartnerFailureDisplay())
-                co_yield Wait::For(StepPartnerFailure());
+            if (m_commandId >= startCommand) {
+                if (IsNeedPartnerFailureDisplay()) co_yield Wait::For(StepPartnerFailure());
+                SetFailerLog();
+            }
             if (executeOnlyOne && startCommand < m_commandId) {
                 executeOnlyOne = false;
                 while (!CanPresent()) co_yield Wait::NextFrame();

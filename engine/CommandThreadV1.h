@@ -79,6 +79,8 @@ public:
     void SaveBranchConditionFlag(int startId, const std::optional<GameOverRoutes>& routes, bool isChoice);
     // The partner's failure is to be shown at this step end (group play only).
     bool IsNeedPartnerFailureDisplay();
+    // Marks in the server-log context whose branch failed: this device's player's, a partner's.
+    static void SetFailerLog();
     // The choice event due after an accepted module command: none unless an option was chosen
     // and executed; a solo player's choice result, a group's majority result, none for a viewer.
     static void SendChoiceLog();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <typeinfo>
+#include <vector>
 
 #include "api/ServerLogger.h"
 #include "base/ScenarioKeywords.h"
@@ -46,6 +47,9 @@ template <class T>
 bool Is(const ScenarioCommand& c) {
     return typeid(c) == typeid(T);
 }
+
+constexpr const char* kBranchFailed = "SYS_CHARACTER_BRANCH_FAILED==1";
+constexpr const char* kPartnerFailureShown = "SYS_PARTNER_FAILURE_DISPLAYED==1";
 
 bool IsGroupConnected() {
     const GroupRoomState* room = GroupRoomState::Current();
@@ -213,12 +217,39 @@ int CommandThreadV1::SavedBranchTarget(int startId, bool isChoice, const std::ve
 bool CommandThreadV1::IsNeedPartnerFailureDisplay() {
     // Checked at every step end: the cheap answers first.
     if (EditorInteractManager::IsInEditorMode() || !IsGroupConnected()) return false;
-    if (const UserSaveData* save = LoadedSave();
-        save && save->ChapterFlags.EvalCondition("SYS_PARTNER_FAILURE_DISPLAYED==1"))
+    const UserSaveData* save = LoadedSave();
+    if (save && save->ChapterFlags.EvalCondition(kPartnerFailureShown)) return false;
+    const GroupRoomState* group = GroupRoomState::Current();
+    const std::vector<GroupRoomState::PlayerChapterFlags> players =
+        group ? group->RoomPlayersChapterFlags() : std::vector<GroupRoomState::PlayerChapterFlags>();
+    if (players.empty()) return false;
+    bool localFailure = save && save->ChapterFlags.EvalCondition(kBranchFailed);
+    bool partnerFailure = false;
+    for (const auto& player : players) {
+        if (!player.Flags) continue;
+        if (player.IsLocal) {
+            if (player.Flags->EvalCondition(kPartnerFailureShown)) return false;
+            localFailure = localFailure || player.Flags->EvalCondition(kBranchFailed);
+        } else {
+            partnerFailure = partnerFailure || player.Flags->EvalCondition(kBranchFailed);
+        }
+    }
+    // This device failed its own branch: the partner's failure is not shown on top of it.
+    if (localFailure) {
+        SetFlag("SYS_PARTNER_FAILURE_DISPLAYED", true);
         return false;
-    // The failures are read from the players of the room; group play keeps no room here, so
-    // there is no failure to show.
-    return false;
+    }
+    return partnerFailure;
+}
+
+void CommandThreadV1::SetFailerLog() {
+    if (!IsGroupConnected()) return;
+    const GroupRoomState* group = GroupRoomState::Current();
+    if (!group) return;
+    for (const auto& player : group->RoomPlayersChapterFlags()) {
+        if (!player.Flags || !player.Flags->EvalCondition(kBranchFailed)) continue;
+        (player.IsLocal ? ServerLogContext::SelfBranchFailed : ServerLogContext::PartnerBranchFailed) = true;
+    }
 }
 
 void CommandThreadV1::SendChoiceLog() {

@@ -55,9 +55,13 @@ void GroupScenarioManager::SetClient(std::unique_ptr<RealtimeSession> client) {
 }
 
 void GroupScenarioManager::DeleteClient() {
-    // The session's client closes its service connection as it goes: the service lets the
-    // player go at once (away from its room, as after a lost connection) and the partner hears
-    // of it, instead of the connection lingering until it times out.
+    // The player leaves its room for good first, so that its seat is free at once instead of
+    // kept for a rejoin that never comes; the session's client then closes its service
+    // connection as it goes, and the partner hears of it.
+    RealtimeClient* client = m_client ? m_client->Client() : nullptr;
+    platform::realtime::IServiceClient* service = client ? client->ServiceClient() : nullptr;
+    if (service && service->IsConnected() && service->CurrentRoom() && service->LeaveRoom())
+        service->SendOutgoingCommands();
     m_client.reset();
     m_voiceClient.reset();
 }
@@ -73,6 +77,15 @@ bool GroupScenarioManager::IsConnected() const {
 std::string GroupScenarioManager::JoinedRoomName() const {
     const RealtimeRoom* room = m_client ? m_client->Room() : nullptr;
     return room ? room->Name : std::string();
+}
+
+std::vector<GroupRoomState::PlayerChapterFlags> GroupScenarioManager::RoomPlayersChapterFlags() const {
+    const RealtimeRoom* room = m_client ? m_client->Room() : nullptr;
+    std::vector<PlayerChapterFlags> players;
+    if (!room) return players;
+    players.reserve(room->Players.size());
+    for (const auto& player : room->Players) players.push_back({player->IsLocal, &player->ChapterFlags});
+    return players;
 }
 
 void GroupScenarioManager::Update() {

@@ -58,6 +58,7 @@ public:
     bool IsJoinedRoom() const { return m_client && m_client->State() == RealtimeClientState::JoinedRoom; }
     // The name of the joined room ("<kind>_<room id>"); empty while no room is joined.
     std::string JoinedRoomName() const override;
+    std::vector<PlayerChapterFlags> RoomPlayersChapterFlags() const override;
 
     // The realtime connection; null while group play is not connected.
     RealtimeSession* Client() const { return m_client.get(); }

@@ -58,8 +58,10 @@ public:
     bool IsHost() const override { return Host; }
     bool KeepsAutoMode() const override { return KeepsAuto; }
     std::string JoinedRoomName() const override { return Name; }
+    std::vector<PlayerChapterFlags> RoomPlayersChapterFlags() const override { return Players; }
 
     std::string Name = "room_abc";
+    std::vector<PlayerChapterFlags> Players;
     bool Host = true;
     bool KeepsAuto = false;
 };

@@ -378,8 +378,7 @@ TEST_F(GroupScenarioManagerTest, DeleteClientClosesTheConnectionSoThePartnerSees
     ASSERT_TRUE(RunUntil([&] { return left.Done(); }));
     EXPECT_EQ(left.Failed, 1) << "a routine that outlived its session fails";
 
-    // The seat is kept for a rejoin only as long as the room's players live away from it.
-    Seconds(RealtimeClient::PlayerTtlMs / 1000.0 + 1);
+    // The player left for good: its seat is free at once, not kept for a rejoin.
     GroupScenarioManager& c = AddManager("C");
     ASSERT_NO_FATAL_FAILURE(Connect(c));
     RoutineOutcome joined;

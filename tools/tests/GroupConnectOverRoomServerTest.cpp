@@ -102,6 +102,17 @@ TEST_F(GroupConnectOverRoomServer, ADroppedSessionClosesItsSocketAndThePartnerSe
     ASSERT_TRUE(RunPaced([&] { return b->Client()->Room()->GetActivePlayerCount() == 1; }, 300))
         << "the partner sees the player leave";
     EXPECT_FALSE(b->Client()->IsRoomFull());
+
+    // The player left for good: its seat is free at once for another device.
+    GroupScenarioManager& c = AddManager("C");
+    game::testing::RoutineOutcome connected;
+    c.StartConnection(connected.OnSuccess(), connected.OnFailed());
+    ASSERT_TRUE(RunPaced([&] { return connected.Done(); }, 300));
+    ASSERT_EQ(connected.Succeeded, 1);
+    game::testing::RoutineOutcome joined;
+    c.JoinRoom(DemoRoom, joined.OnSuccess(), joined.OnFailed());
+    ASSERT_TRUE(RunPaced([&] { return joined.Done(); }, 300));
+    EXPECT_EQ(joined.Succeeded, 1) << "the room has a free seat";
 }
 
 }  // namespace
