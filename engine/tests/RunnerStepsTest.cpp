@@ -6,10 +6,13 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/testing/GameTestEngine.h"
+#include "base/ServerLogContext.h"
 #include "canvas/CanvasManager.h"
+#include "data/ScenarioFlagSet.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
 #include "engine/CommandThreadV1.h"
@@ -61,6 +64,18 @@ class ConnectedGroup : public GroupScenarioManager {
     PF_COMPONENT(ConnectedGroup, GroupScenarioManager)
 public:
     bool IsConnected() const override { return true; }
+};
+
+// A connected group whose room holds this device's player and a partner, with the chapter flags
+// a test gives them.
+class FlaggedGroup : public ConnectedGroup {
+    PF_COMPONENT(FlaggedGroup, ConnectedGroup)
+public:
+    ScenarioFlagSet own;
+    ScenarioFlagSet partner;
+    std::vector<PlayerChapterFlags> RoomPlayersChapterFlags() const override {
+        return {{true, &own}, {false, &partner}};
+    }
 };
 
 class RunnerSteps : public game::testing::GameTestEngine {
@@ -555,5 +570,56 @@ TEST_F(RunnerSteps, StartingOnAnOptionOfAChoiceThatOpensABranchPlaysThatChoice) 
         ASSERT_TRUE(Settle()) << c.script;
         ASSERT_NE(pages->openChoice, nullptr) << c.script;
         EXPECT_EQ(pages->openChoice->Id, c.choice) << c.script;
+    }
+}
+
+TEST_F(RunnerSteps, ThePartnersBranchFailureIsShownOnceUnlessThisPlayerFailedOrSawItAlready) {
+    auto& group = CreateObject("Group").AddComponent<FlaggedGroup>();
+    game->IsSolo = false;
+    const struct {
+        const char* name;
+        bool partnerFailed;
+        bool ownFailedInSave;
+        bool ownFailedInRoom;
+        bool ownSawItInRoom;
+        bool shown;
+        bool markedSeen;
+        bool selfMark;
+    } cases[] = {
+        {"the partner failed", true, false, false, false, true, true, false},
+        {"both failed (the save)", true, true, false, false, false, true, false},
+        {"both failed (the room copy)", true, false, true, false, false, true, true},
+        {"seen on this device already", true, false, false, true, false, false, false},
+        {"nobody failed", false, false, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewPages();
+        game->LoadedSaveData->ChapterFlags.Clear();
+        group.own.Clear();
+        group.partner.Clear();
+        ServerLogContext::SelfBranchFailed = ServerLogContext::PartnerBranchFailed = false;
+        if (c.partnerFailed) group.partner.Execute("SYS_CHARACTER_BRANCH_FAILED=1");
+        if (c.ownFailedInSave) game->LoadedSaveData->ChapterFlags.Execute("SYS_CHARACTER_BRANCH_FAILED=1");
+        if (c.ownFailedInRoom) group.own.Execute("SYS_CHARACTER_BRANCH_FAILED=1");
+        if (c.ownSawItInRoom) group.own.Execute("SYS_PARTNER_FAILURE_DISPLAYED=1");
+        Start("()One\n()Two\n()End\n");
+        for (int line = 0; line < 3 && runner->IsRunning(); ++line) {
+            ASSERT_TRUE(RunUntil([&] { return runner->STATUS() == COMMAND_STATUS::WAITING ||
+                                              !pages->partnerFailures.empty() || !runner->IsRunning(); },
+                                 300));
+            if (!pages->partnerFailures.empty() && pages->partnerFailures.back()) {
+                EXPECT_FALSE(HasFlag("SYS_PARTNER_FAILURE_DISPLAYED")) << "marked once it closed";
+                std::exchange(pages->partnerFailures.back(), {})();
+                Step();
+                continue;
+            }
+            runner->Next();
+            Step();
+        }
+        EXPECT_EQ(pages->partnerFailures.size(), c.shown ? 1u : 0u) << "shown at most once";
+        EXPECT_EQ(Flag("SYS_PARTNER_FAILURE_DISPLAYED") == 1.0f, c.markedSeen);
+        EXPECT_EQ(ServerLogContext::SelfBranchFailed, c.selfMark);
+        EXPECT_EQ(ServerLogContext::PartnerBranchFailed, c.partnerFailed);
     }
 }
