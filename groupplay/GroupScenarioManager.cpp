@@ -146,8 +146,11 @@ void GroupScenarioManager::SetPlayersFlags(const ScenarioFlagSet& endFlags,
     const std::vector<std::string> chapter = Assignments(chapterFlags);
     local->AddFlags(&end, &chapter);
     RealtimeClient* client = m_client->Client();
-    if (!client || !local->SendFlagEvent(*client, end, chapter))
-        Log::Warning("The flags of player {} were not sent: no room joined", local->ActorNumber);
+    if (client && m_client->IsRoomFull() && local->SendFlagEvent(*client, end, chapter)) return;
+    // The partner is away (or the room not joined): the flags wait on the local player and go
+    // with the batched send once the room is full again.
+    Log::Info("The flags of player {} wait for the partner", local->ActorNumber);
+    local->QueueFlags(&end, &chapter);
 }
 
 namespace {

@@ -195,6 +195,11 @@ TEST_F(GroupFlags, AFlagSetWhileThePartnerIsAwayGoesOnceTheRoomIsFullAgain) {
     EXPECT_EQ(OwnPlayer().ChapterFlags.GetValue("STEP"), 2.0f) << "kept on the own player at once";
     EXPECT_EQ(OwnPlayer().QueuedChapterFlags(), (std::vector<std::string>{"OTHER=4", "STEP=2"}));
     EXPECT_EQ(OwnPlayer().QueuedEndFlags(), std::vector<std::string>{"EFLG_AWAY=1"});
+    // The game start's snapshot of the save's flags waits the same way.
+    ScenarioFlagSet snapshotEnd;
+    ScenarioFlagSet snapshotChapter;
+    snapshotChapter.Execute("SNAP=7");
+    a->SetPlayersFlags(snapshotEnd, snapshotChapter, false);
     Frames(2 * DeliveryFrames);
     EXPECT_TRUE(OwnPlayer().HasQueuedFlags()) << "nothing goes while the room is not full";
 
@@ -205,6 +210,7 @@ TEST_F(GroupFlags, AFlagSetWhileThePartnerIsAwayGoesOnceTheRoomIsFullAgain) {
         RunUntil([&] { return CopyOnPartner().ChapterFlags.GetValue("STEP") == 2.0f; }, 2 * DeliveryFrames));
     EXPECT_EQ(CopyOnPartner().ChapterFlags.GetValue("OTHER"), 4.0f);
     EXPECT_EQ(CopyOnPartner().EndFlags.GetValue("EFLG_AWAY"), 1.0f);
+    EXPECT_EQ(CopyOnPartner().ChapterFlags.GetValue("SNAP"), 7.0f);
     EXPECT_EQ(ValueIn(CopyOnPartner().ChapterFlags, "LOCAL"), std::nullopt) << "set without sending";
     EXPECT_TRUE(b->Client()->AnyConditionalExpressions("STEP==2"));
 }
