@@ -1,7 +1,7 @@
 // The voice-chat client against the stand-in server (over loopback, and in process for the
 // timed retries) and the fake voice engine: the token is asked for the channel named like the
-// room and the user's id, the join goes out with it and the engine's settings, and the token is
-// in no log line; a failed request (an answer without a token among them) is asked again on
+// room and the user's id (also when the group manager creates or joins the room), the join goes
+// out with it and the engine's settings, and the token is in no log line; a failed request (an answer without a token among them) is asked again on
 // later frames after 1, 2, 4 ... s, at most 10 s apart, and no longer once the channel is left
 // or the room is gone; leaving twice leaves once; the token-renewal event joins again; the
 // engine's events give their log lines.
@@ -172,6 +172,41 @@ TEST_F(VoiceChatOverLoopback, JoiningAsksTheTokenOfTheRoomsChannelAndJoinsWithIt
     second.Initialize("standin-voice");
     EXPECT_EQ(Engine.EnginesCreated, 1);
     EXPECT_EQ(Permissions.Requested.size(), 1u);
+}
+
+TEST_F(VoiceChatOverLoopback, CreatingAndJoiningTheRoomJoinTheChannelNamedLikeIt) {
+    Game().IsSolo = false;
+    Users->IsVoicechatEnabled = true;
+    Rooms.Install();
+    const std::string token = StandinToken(kRoom);
+    const struct {
+        const char* name;
+        bool create;
+    } cases[] = {{"the creator", true}, {"the guest", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& group = CreateObject(std::string("Group ") + c.name).AddComponent<GroupScenarioManager>();
+        group.Initialize(game::testing::TestAppId, std::string("user-") + c.name, c.name, "standin-voice");
+        ASSERT_NE(group.VoiceClient(), nullptr);
+        bool connected = false;
+        bool inRoom = false;
+        group.StartConnection([&] { connected = true; }, [] {});
+        ASSERT_TRUE(RunUntil([&] { return connected; }, game::testing::JoinFrames));
+        const auto done = [&] { inRoom = true; };
+        if (c.create)
+            group.CreateRoom(kRoom, done, [] {});
+        else
+            group.JoinRoom(kRoom, done, [] {});
+        ASSERT_TRUE(Pump([&] { return inRoom && group.VoiceClient()->IsJoined(); }));
+        const std::vector<Value> asks = Calls("050037");
+        ASSERT_FALSE(asks.empty());
+        EXPECT_EQ(asks.back().ToString(),
+                  R"({"id":"050037","channel_name":")" + std::string(kRoom) + R"(","uid":4321})");
+        ASSERT_FALSE(Engine.Joins.empty());
+        EXPECT_EQ(Engine.Joins.back().Channel, kRoom);
+        EXPECT_EQ(Engine.Joins.back().Token.Reveal(), token);
+    }
+    EXPECT_EQ(Engine.Joins.size(), 2u);
 }
 
 TEST_F(VoiceChat, AFailedTokenIsAskedAgainOnLaterFramesAfterGrowingWaitsUntilOneArrives) {
