@@ -634,12 +634,13 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         if (GroupConnected()) {
             GroupChoicePlayback* playback = Playback();
             const char* kind = magic ? "magic" : Is<BarrageQteCommand>(c) ? "rapid-tap" : "timing";
-            const bool started = playback && (magic                        ? playback->StartQTEMagic(magic->SoloPlay)
+            const bool started = playback && (magic ? playback->StartQTEMagic(magic->SoloPlay)
                                               : Is<BarrageQteCommand>(c) ? playback->StartQTEBarrage()
                                                                          : playback->StartQTETiming());
             if (!started)
-                Log::Warning("Command {}: the group playback took no shared {} QTE; the page writes its outcome",
-                             c.Id, kind);
+                Log::Warning(
+                    "Command {}: the group playback took no shared {} QTE; the page writes its outcome", c.Id,
+                    kind);
         }
         while (!host->IsQteFinished() && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
         EventUiOff(*host);

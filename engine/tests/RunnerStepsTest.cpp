@@ -204,7 +204,8 @@ TEST_F(RunnerSteps, ARightPickAfterAWrongOneLeavesTheChoice) {
     PlayThrough({1, 2});
     EXPECT_TRUE(runner->IsEnd());
     EXPECT_EQ(marks.marks, (std::vector<std::string>{"b", "right"}));
-    EXPECT_EQ(pages->eventUi, (std::vector<bool>{true, false, true, false})) << "each pick ends its page's event UI";
+    EXPECT_EQ(pages->eventUi, (std::vector<bool>{true, false, true, false}))
+        << "each pick ends its page's event UI";
     EXPECT_EQ(Flag("SYS_CHOICE_SELECTED_ID_2_1"), 9.0f);
     EXPECT_EQ(ui->CurrentLife, 0);
     EXPECT_TRUE(pages->gameOvers.empty());
@@ -605,9 +606,12 @@ TEST_F(RunnerSteps, ThePartnersBranchFailureIsShownOnceUnlessThisPlayerFailedOrS
         if (c.ownSawItInRoom) group.own.Execute("SYS_PARTNER_FAILURE_DISPLAYED=1");
         Start("()One\n()Two\n()End\n");
         for (int line = 0; line < 3 && runner->IsRunning(); ++line) {
-            ASSERT_TRUE(RunUntil([&] { return runner->STATUS() == COMMAND_STATUS::WAITING ||
-                                              !pages->partnerFailures.empty() || !runner->IsRunning(); },
-                                 300));
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    return runner->STATUS() == COMMAND_STATUS::WAITING || !pages->partnerFailures.empty() ||
+                           !runner->IsRunning();
+                },
+                300));
             if (!pages->partnerFailures.empty() && pages->partnerFailures.back()) {
                 EXPECT_FALSE(HasFlag("SYS_PARTNER_FAILURE_DISPLAYED")) << "marked once it closed";
                 std::exchange(pages->partnerFailures.back(), {})();

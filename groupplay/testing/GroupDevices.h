@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -360,6 +362,46 @@ protected:
         EXPECT_TRUE(met) << "the devices did not meet in " << roomName;
         return met;
     }
+    // Frames paced to the wall clock, one frame step of wall time each, until pred holds; fails
+    // the test after `frames` of them. For a service in another thread (the room server).
+    bool RunPaced(const std::function<bool()>& pred, int frames) {
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / 60.0));
+        auto next = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < frames; ++frame) {
+            if (pred()) return true;
+            Step();
+            next += step;
+            std::this_thread::sleep_until(next);
+        }
+        if (pred()) return true;
+        ADD_FAILURE() << "not within " << frames << " paced frames\n" << Log().Tail();
+        return false;
+    }
+    std::function<bool(const std::function<bool()>&, int)> Paced() {
+        return [this](const std::function<bool()>& pred, int frames) { return RunPaced(pred, frames); };
+    }
+    std::function<bool(const std::function<bool()>&, int)> Framed() {
+        return [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); };
+    }
+
+    // The two devices' playback controllers start a chapter together (PlayTogether), A from a
+    // save one command ahead of B's, both at the same synchronisation point.
+    bool StartChapterTogether(GroupScenarioManager& a, GroupScenarioManager& b,
+                              const std::function<bool(const std::function<bool()>&, int)>& run) {
+        auto& playbackA = AddPlayback("A", a);
+        auto& playbackB = AddPlayback("B", b);
+        auto saveA = std::make_shared<UserSaveData>();
+        saveA->CommandId = 12;
+        saveA->SyncCommandId = 10;
+        auto saveB = std::make_shared<UserSaveData>();
+        saveB->CommandId = 11;
+        saveB->SyncCommandId = 10;
+        playbackA.SetSaveData(saveA);
+        playbackB.SetSaveData(saveB);
+        return PlayTogether(playbackA, *saveA, playbackB, *saveB, run);
+    }
+
     // A session no group manager steps: a HookHost steps it each frame.
     RealtimeSession& AddBareSession(const std::string& name, std::unique_ptr<RealtimeSession>& owner) {
         owner = std::make_unique<RealtimeSession>();

@@ -401,19 +401,7 @@ TEST_F(GroupScenarioManagerTest, TheFrameStepReportsAnotherRealtimeUserIdOnce) {
 
 TEST_F(GroupScenarioManagerTest, TwoDevicesConnectMeetAndStartTheChapterTogether) {
     ASSERT_NO_FATAL_FAILURE(Meet(DemoRoom));
-    auto& playbackA = AddPlayback("A", *a);
-    auto& playbackB = AddPlayback("B", *b);
-    auto saveA = std::make_shared<UserSaveData>();
-    saveA->CommandId = 12;
-    saveA->SyncCommandId = 10;
-    auto saveB = std::make_shared<UserSaveData>();
-    saveB->CommandId = 11;
-    saveB->SyncCommandId = 10;
-    playbackA.SetSaveData(saveA);
-    playbackB.SetSaveData(saveB);
-    EXPECT_TRUE(game::testing::PlayTogether(
-        playbackA, *saveA, playbackB, *saveB,
-        [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }));
+    EXPECT_TRUE(StartChapterTogether(*a, *b, Framed()));
     for (const GroupScenarioManager* device : {a, b}) {
         ASSERT_NE(device->VoiceClient(), nullptr);
         EXPECT_EQ(device->VoiceClient()->ChannelName(), DemoRoom);

@@ -4,11 +4,9 @@
 // lives on real time, so frames are paced to the wall clock and every wait has a wall-time cap.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/UserSaveData.h"
@@ -43,9 +41,7 @@ protected:
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
         a = MakePlaybackDevice<Device>("A");  // first in: the master client
         b = MakePlaybackDevice<Device>("B");
-        ASSERT_TRUE(game::testing::MeetInRoom(
-            {a.Group->Client(), b.Group->Client()},
-            [this](const std::function<bool()>& pred, int frames) { return RunPaced(pred, frames); }))
+        ASSERT_TRUE(game::testing::MeetInRoom({a.Group->Client(), b.Group->Client()}, Paced()))
             << "both devices in the room on the server";
         ASSERT_NE(dynamic_cast<platform::realtime::NetServiceClient*>(a.Session().Client()->ServiceClient()),
                   nullptr);
@@ -56,23 +52,6 @@ protected:
     void TearDown() override {
         server.reset();
         GroupDevicesTest::TearDown();
-    }
-
-    // Frames paced to the wall clock, one frame step of wall time each, until pred holds; fails
-    // the test after `frames` of them.
-    bool RunPaced(const std::function<bool()>& pred, int frames) {
-        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / 60.0));
-        auto next = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < frames; ++frame) {
-            if (pred()) return true;
-            Step();
-            next += step;
-            std::this_thread::sleep_until(next);
-        }
-        if (pred()) return true;
-        ADD_FAILURE() << "not within " << frames << " paced frames\n" << Log().Tail();
-        return false;
     }
 
     std::unique_ptr<roomserver::BackgroundRoomServer> server;

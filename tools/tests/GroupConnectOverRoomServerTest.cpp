@@ -5,11 +5,9 @@
 // the wall clock and every wait has a cap.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
@@ -55,43 +53,13 @@ protected:
         return group;
     }
 
-    // Frames paced to the wall clock, one frame step of wall time each, until pred holds; fails
-    // the test after `frames` of them.
-    bool RunPaced(const std::function<bool()>& pred, int frames) {
-        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / 60.0));
-        auto next = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < frames; ++frame) {
-            if (pred()) return true;
-            Step();
-            next += step;
-            std::this_thread::sleep_until(next);
-        }
-        if (pred()) return true;
-        ADD_FAILURE() << "not within " << frames << " paced frames\n" << Log().Tail();
-        return false;
-    }
-    std::function<bool(const std::function<bool()>&, int)> Paced() {
-        return [this](const std::function<bool()>& pred, int frames) { return RunPaced(pred, frames); };
-    }
-
     std::unique_ptr<roomserver::BackgroundRoomServer> server;
     GroupScenarioManager* a = nullptr;
     GroupScenarioManager* b = nullptr;
 };
 
 TEST_F(GroupConnectOverRoomServer, TheDevicesMeetThroughTheirManagersAndStartTheChapterTogether) {
-    auto& playbackA = AddPlayback("A", *a);
-    auto& playbackB = AddPlayback("B", *b);
-    auto saveA = std::make_shared<UserSaveData>();
-    saveA->CommandId = 12;
-    saveA->SyncCommandId = 10;
-    auto saveB = std::make_shared<UserSaveData>();
-    saveB->CommandId = 11;
-    saveB->SyncCommandId = 10;
-    playbackA.SetSaveData(saveA);
-    playbackB.SetSaveData(saveB);
-    EXPECT_TRUE(game::testing::PlayTogether(playbackA, *saveA, playbackB, *saveB, Paced()));
+    EXPECT_TRUE(StartChapterTogether(*a, *b, Paced()));
 }
 
 TEST_F(GroupConnectOverRoomServer, ADroppedSessionClosesItsSocketAndThePartnerSeesThePlayerLeave) {
