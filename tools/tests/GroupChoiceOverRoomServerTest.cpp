@@ -16,7 +16,7 @@
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
 #include "platform/realtime/NetServiceClient.h"
-#include "tools/room-server/RoomServer.h"
+#include "tools/tests/RoomServerDevices.h"
 
 namespace {
 
@@ -25,19 +25,13 @@ using Events = std::vector<std::string>;
 
 constexpr int ChoiceId = game::testing::TestChoiceId;
 
-class GroupChoiceOverRoomServer : public game::testing::GroupDevicesTest {
+class GroupChoiceOverRoomServer : public game::testing::RoomServerDevicesTest {
 protected:
     using Device = game::testing::ChoiceDevice;
 
     void SetUp() override {
-        GroupDevicesTest::SetUp();
-        server = std::make_unique<roomserver::BackgroundRoomServer>();
-        const std::string address = server->Address();
-        ASSERT_EQ(address.rfind("tcp://127.0.0.1:", 0), 0u) << address;
-        // Every realtime client of this test speaks to the server.
-        RealtimeClient::Factory = [address]() -> std::unique_ptr<platform::realtime::IServiceClient> {
-            return std::make_unique<platform::realtime::NetServiceClient>(address);
-        };
+        RoomServerDevicesTest::SetUp();
+        if (HasFatalFailure()) return;
         Game().LoadedSaveData = std::make_shared<UserSaveData>();
         a = MakePlaybackDevice<Device>("A");  // first in: the master client
         b = MakePlaybackDevice<Device>("B");
@@ -46,15 +40,7 @@ protected:
         ASSERT_NE(dynamic_cast<platform::realtime::NetServiceClient*>(a.Session().Client()->ServiceClient()),
                   nullptr);
     }
-    // The server stops first: its thread logs, and once the engine is gone the log no longer
-    // knows the main thread and would hand that thread's lines straight to the test's log
-    // capture as it is being destroyed. The sessions then leave with their objects.
-    void TearDown() override {
-        server.reset();
-        GroupDevicesTest::TearDown();
-    }
 
-    std::unique_ptr<roomserver::BackgroundRoomServer> server;
     Device a, b;
 };
 

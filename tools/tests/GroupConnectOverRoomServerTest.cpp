@@ -16,7 +16,7 @@
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
 #include "platform/realtime/NetServiceClient.h"
-#include "tools/room-server/RoomServer.h"
+#include "tools/tests/RoomServerDevices.h"
 
 namespace {
 
@@ -24,27 +24,17 @@ using namespace game;
 
 constexpr const char* DemoRoom = "net.sorvane.demo_00042";
 
-class GroupConnectOverRoomServer : public game::testing::GroupDevicesTest {
+class GroupConnectOverRoomServer : public game::testing::RoomServerDevicesTest {
 protected:
     void SetUp() override {
-        GroupDevicesTest::SetUp();
-        server = std::make_unique<roomserver::BackgroundRoomServer>();
-        const std::string address = server->Address();
-        ASSERT_EQ(address.rfind("tcp://127.0.0.1:", 0), 0u) << address;
-        RealtimeClient::Factory = [address]() -> std::unique_ptr<platform::realtime::IServiceClient> {
-            return std::make_unique<platform::realtime::NetServiceClient>(address);
-        };
+        RoomServerDevicesTest::SetUp();
+        if (HasFatalFailure()) return;
         Game().IsSolo = false;
         a = &AddManager("A");
         b = &AddManager("B");
         ASSERT_TRUE(game::testing::MeetThroughManagers(*a, *b, DemoRoom, Paced()));
         ASSERT_NE(dynamic_cast<platform::realtime::NetServiceClient*>(a->Client()->Client()->ServiceClient()),
                   nullptr);
-    }
-    // The server stops before the engine goes (its thread logs through the engine's log).
-    void TearDown() override {
-        server.reset();
-        GroupDevicesTest::TearDown();
     }
 
     GroupScenarioManager& AddManager(const std::string& name) {
@@ -53,7 +43,6 @@ protected:
         return group;
     }
 
-    std::unique_ptr<roomserver::BackgroundRoomServer> server;
     GroupScenarioManager* a = nullptr;
     GroupScenarioManager* b = nullptr;
 };
