@@ -887,13 +887,27 @@ void GroupScenarioPlaybackController::UpdateAutoMode() {
         story->AutoStop();
 }
 
+namespace {
+
+// The game ends, then the matching scene loads (the app's end of a matching).
+void EndGameToMatchingScene() {
+    if (auto end = GroupPlayHooks::EndMatching)
+        end(false);
+    else
+        Log::Error("Group play cannot end the game: nothing ends matchings");
+}
+
+}  // namespace
+
 void GroupScenarioPlaybackController::UpdateErrorCheck() {
-    if (m_state == PlaybackState::Setup || m_state == PlaybackState::End || m_state == PlaybackState::Error) return;
+    if (m_state == PlaybackState::Setup || m_state == PlaybackState::End || m_state == PlaybackState::Error)
+        return;
     RealtimeSession* client = Client();
     if (!client) return;
     if (client->State() == RealtimeClientState::Idle) return EnterError(ErrorMessagePhase::ShowMessage2);
     const RealtimeRoom* room = client->Room();
-    if (room && room->RoomProperties.IsMatchingEnd.GetValue()) return EnterError(ErrorMessagePhase::ShowMessage3);
+    if (room && room->RoomProperties.IsMatchingEnd.GetValue())
+        return EnterError(ErrorMessagePhase::ShowMessage3);
     if (!DoErrorCheck) return;
     if (client->IsRoomFull()) {
         Log::Info("The partner is back; group play goes on (state {})", static_cast<int>(m_state));
@@ -942,11 +956,7 @@ void GroupScenarioPlaybackController::UpdateError() {
         case P::WaitCloseMessage: return;
         case P::End:
             m_errorMessagePhase = P::WaitEnd;
-            // The game ends, then the matching scene loads.
-            if (auto end = GroupPlayHooks::EndMatching)
-                end(false);
-            else
-                Log::Error("Group play cannot end the game: nothing ends matchings");
+            EndGameToMatchingScene();
             return;
         case P::WaitEnd: return;
     }
@@ -980,18 +990,12 @@ void GroupScenarioPlaybackController::UpdateSessionAlert() {
             Log::Info("The partner has been away {} s: asking whether to leave", SessionAlertWaitTime);
             const platform::Ref<GroupScenarioPlaybackController> self(this);
             ShowMessageModal(
-                "GSD24_SESSION_ALERT1_TITLE", "GSD24_SESSION_ALERT1_DESC",
-                [] {
-                    if (auto end = GroupPlayHooks::EndMatching)
-                        end(false);
-                    else
-                        Log::Error("Group play cannot end the game: nothing ends matchings");
-                },
+                "GSD24_SESSION_ALERT1_TITLE", "GSD24_SESSION_ALERT1_DESC", [] { EndGameToMatchingScene(); },
                 [self] {
                     // The game waits on for the partner.
                     if (GroupScenarioPlaybackController* controller = self.Get())
-                        controller->ShowMessageModal("GSD24_SESSION_ALERT2_TITLE", "GSD24_SESSION_ALERT2_DESC",
-                                                     [] {}, nullptr);
+                        controller->ShowMessageModal(
+                            "GSD24_SESSION_ALERT2_TITLE", "GSD24_SESSION_ALERT2_DESC", [] {}, nullptr);
                 });
             return;
         }
@@ -1000,7 +1004,8 @@ void GroupScenarioPlaybackController::UpdateSessionAlert() {
     }
 }
 
-void GroupScenarioPlaybackController::ShowMessageModal(const std::string& titleKey, const std::string& messageKey,
+void GroupScenarioPlaybackController::ShowMessageModal(const std::string& titleKey,
+                                                       const std::string& messageKey,
                                                        std::function<void()> onOk,
                                                        std::function<void()> onCancel) {
     const std::string title = MasterDataManager::Localised(titleKey);
@@ -1010,11 +1015,7 @@ void GroupScenarioPlaybackController::ShowMessageModal(const std::string& titleK
     if (!parent)
         if (UIManager* ui = UIManager::Instance()) parent = ui->m_ModalObj.Get();
     if (parent) {
-        auto data = std::make_shared<UIDataMap>();
-        (*data)[ModalMessage::PARAM_TITLE_TEXT] = title;
-        (*data)[ModalMessage::PARAM_MESSAGE_TEXT] = message;
-        if (onOk) (*data)[ModalMessage::PARAM_CALLBACK_OK] = UIAction(onOk);
-        if (onCancel) (*data)[ModalMessage::PARAM_CALLBACK_CANCEL] = UIAction(onCancel);
+        const UIData data = ModalMessage::MessageData(message, title, onOk, onCancel);
         if (TRUIManager::LoadUIBase<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), parent, data, true))
             return;
         Log::Error("The group-play message \"{}\" did not open on the error layer", titleKey);

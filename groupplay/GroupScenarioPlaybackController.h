@@ -147,8 +147,6 @@ public:
     // Switches off the per-frame error check and ends a running partner-absence wait, so that
     // ending a game never shows the error messages.
     void EndGame();
-    // The per-frame error check runs (IsEnabledUpdateErrorCheck).
-    bool ChecksErrors() const { return IsEnabledUpdateErrorCheck; }
 
     // ---- Partner absence and the errors of a group game ----
     // The per-frame error check runs: set when Setup ends, cleared by EndGame, Initialize and
@@ -257,8 +255,8 @@ private:
     // the publication stops, one matching break is logged and a waiting checkpoint gets false.
     void EnterError(ErrorMessagePhase phase);
     // The message modal on the error-modal layer (the in-game UI's, else the out-game UI's).
-    void ShowMessageModal(const std::string& titleKey, const std::string& messageKey, std::function<void()> onOk,
-                          std::function<void()> onCancel);
+    void ShowMessageModal(const std::string& titleKey, const std::string& messageKey,
+                          std::function<void()> onOk, std::function<void()> onCancel);
     // The story's steps run: in the game and not paused, or before a group screen has taken the
     // controller over (it then only runs the synchronised operations started on it).
     bool RunsStorySteps() const { return !m_lifecycleStarted || InGame(); }

@@ -110,7 +110,7 @@ void RealtimeSession::OnDidChangeIsMatchingEnd(bool isMatchingEnd) {
     const RunningStory* story = RunningStory::Current();
     if (!story || story->IsSoloPlay() || story->InGame()) return;
     if (const GroupScenarioPlaybackController* playback = GroupScenarioPlaybackController::OfRunningStory();
-        playback && playback->ChecksErrors())
+        playback && playback->IsEnabledUpdateErrorCheck)
         return;
     auto data = std::make_shared<UIDataMap>();
     (*data)[ModalMessage::PARAM_TITLE_TEXT] = MasterDataManager::Localised("GSD31_DLG_9_TITLE");

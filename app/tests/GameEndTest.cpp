@@ -122,7 +122,7 @@ TEST_F(GameEndTest, EndsAfterTheUploadItsPlayCalls) {
             EXPECT_EQ(Batches().size(), batchesBefore) << "nothing is asked of the server";
         }
         EXPECT_EQ(Modals->Loadings, 1);
-        EXPECT_FALSE(Controller->ChecksErrors());
+        EXPECT_FALSE(Controller->IsEnabledUpdateErrorCheck);
         EXPECT_FALSE(Game->m_isInGame);
         EXPECT_FALSE(Game->m_isInTutorial);
         EXPECT_FALSE(Game->LoadedSaveData);

@@ -321,7 +321,7 @@ TEST_F(SceneManagerTest, MatchingEndLeavesTheDramaOrTheRoomThenGoesToTitleOrMatc
         Run(6);
         EXPECT_EQ(game.Steps, c.steps);
         EXPECT_FALSE(game.LoadedSaveData);
-        EXPECT_FALSE(controller.ChecksErrors()) << "ending the game and leaving the room both stop the error checks";
+        EXPECT_FALSE(controller.IsEnabledUpdateErrorCheck) << "ending the game and leaving the room both stop the error checks";
         EXPECT_EQ(Manager->CurrentScene(), c.sceneAfter);
         EXPECT_EQ(events.back(), fmt::format("f{} r2 {}", c.goTitle ? 4 : 3, c.sceneAfter));
         EXPECT_EQ(game.PackageName, c.goTitle ? "com.tavrel.sorvane" : "net.sorvane.other");

@@ -119,10 +119,10 @@ TEST_F(PlaybackLifecycle, APartnerWhoComesLateStillMeetsTheReadyDeviceAndInitial
     a.Playback->Initialize(true);
     EXPECT_EQ(a.Playback->State(), PlaybackState::Setup);
     EXPECT_FALSE(a.Playback->IsPlayable());
-    EXPECT_FALSE(a.Playback->ChecksErrors());
+    EXPECT_FALSE(a.Playback->IsEnabledUpdateErrorCheck);
     Seconds(2);
     EXPECT_EQ(a.Playback->State(), PlaybackState::Loading);
-    EXPECT_TRUE(a.Playback->ChecksErrors());
+    EXPECT_TRUE(a.Playback->IsEnabledUpdateErrorCheck);
 }
 
 TEST_F(PlaybackLifecycle, OutsideTheStorySetupLeadsStraightToPlayingAndGroupPlayStartsInAutoMode) {

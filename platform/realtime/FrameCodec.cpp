@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -358,15 +359,29 @@ PlayerInfo ReadPlayer(const Value& v, Fields& outer, const char* where) {
     return p;
 }
 
+// A frame body's "op" and its name; an error for a body that is no map, or an op out of range or
+// unknown. `frame` names the frame kind in the error ("request", "message").
+template <class Op>
+Result<std::pair<Op, const char*>> ReadOp(const Value& body, const char* frame, const char* (*nameOf)(Op)) {
+    Fields top(body, "");
+    if (!top.Ok())
+        return MakeError(platform::ErrorCode::Format, fmt::format("{} frame: body is not a map", frame));
+    const std::int64_t op = top.Int("op", 0, 255);
+    if (!top.Ok())
+        return MakeError(platform::ErrorCode::Format, fmt::format("{} frame: {}", frame, top.ErrorText()));
+    const Op what = static_cast<Op>(op);
+    const char* name = nameOf(what);
+    if (!name)
+        return MakeError(platform::ErrorCode::Format, fmt::format("{} frame: unknown op {}", frame, op));
+    return std::pair<Op, const char*>(what, name);
+}
+
 Result<ClientRequest> ReadRequest(const Value& body) {
     ClientRequest r;
-    Fields top(body, "");
-    if (!top.Ok()) return MakeError(platform::ErrorCode::Format, "request frame: body is not a map");
-    const std::int64_t op = top.Int("op", 0, 255);
-    if (!top.Ok()) return MakeError(platform::ErrorCode::Format, "request frame: " + top.ErrorText());
-    r.What = static_cast<Req>(op);
-    const char* name = RequestName(r.What);
-    if (!name) return MakeError(platform::ErrorCode::Format, fmt::format("request frame: unknown op {}", op));
+    const auto head = ReadOp(body, "request", RequestName);
+    if (!head) return head.Err();
+    r.What = head->first;
+    const char* name = head->second;
     Fields fields(body, name);
     fields.Take("op");
     switch (r.What) {
@@ -414,13 +429,10 @@ Result<ClientRequest> ReadRequest(const Value& body) {
 
 Result<ServerMessage> ReadMessage(const Value& body) {
     ServerMessage s;
-    Fields top(body, "");
-    if (!top.Ok()) return MakeError(platform::ErrorCode::Format, "message frame: body is not a map");
-    const std::int64_t op = top.Int("op", 0, 255);
-    if (!top.Ok()) return MakeError(platform::ErrorCode::Format, "message frame: " + top.ErrorText());
-    s.What = static_cast<Msg>(op);
-    const char* name = MessageName(s.What);
-    if (!name) return MakeError(platform::ErrorCode::Format, fmt::format("message frame: unknown op {}", op));
+    const auto head = ReadOp(body, "message", MessageName);
+    if (!head) return head.Err();
+    s.What = head->first;
+    const char* name = head->second;
     Fields fields(body, name);
     fields.Take("op");
     switch (s.What) {

@@ -21,6 +21,7 @@
 #include "platform/realtime/FrameCodec.h"
 #include "platform/realtime/NetServiceClient.h"
 #include "platform/testing/PollUntil.h"
+#include "platform/testing/ServiceRecorder.h"
 #include "tools/room-server/RoomServer.h"
 
 using namespace platform;
@@ -43,7 +44,7 @@ bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& s
 }
 
 // One network client and what it heard.
-struct Device : ServiceCallbacks {
+struct Device : platform::testing::ServiceRecorder {
     Device(const std::string& address, const std::string& user) : client(address) {
         client.SetUser("user-" + user, user);
         client.SetAppIdAndVersion("sorvane", "1.0");
@@ -54,9 +55,6 @@ struct Device : ServiceCallbacks {
     void Pump() {
         client.SendOutgoingCommands();
         while (client.DispatchIncomingCommand()) {}
-    }
-    bool Heard(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     // The local view of an actor's property, nil when unknown.
     Value PlayerProperty(int actor, const char* key) const {
@@ -71,35 +69,7 @@ struct Device : ServiceCallbacks {
         return 0;
     }
 
-    void OnConnectedToMaster() override { lines.push_back("master"); }
-    void OnDisconnected(DisconnectCause c) override {
-        lines.push_back("disconnected " + std::to_string(int(c)));
-    }
-    void OnCreatedRoom() override { lines.push_back("created"); }
-    void OnCreateRoomFailed(std::int32_t code, const std::string&) override {
-        lines.push_back("create failed " + std::to_string(code));
-    }
-    void OnJoinedRoom() override { lines.push_back("joined"); }
-    void OnJoinRoomFailed(std::int32_t code, const std::string&) override {
-        lines.push_back("join failed " + std::to_string(code));
-    }
-    void OnLeftRoom() override { lines.push_back("left"); }
-    void OnPlayerEnteredRoom(const PlayerInfo& p) override {
-        lines.push_back("entered " + std::to_string(p.ActorNumber));
-    }
-    void OnPlayerLeftRoom(const PlayerInfo& p) override {
-        lines.push_back("player left " + std::to_string(p.ActorNumber) + (p.IsInactive ? " inactive" : ""));
-    }
-    void OnPlayerPropertiesUpdate(const PlayerInfo& p, const Value& changes) override {
-        lines.push_back("player " + std::to_string(p.ActorNumber) + " " + changes.ToString());
-    }
-    void OnEvent(const EventData& e) override {
-        lines.push_back("event " + std::to_string(e.Code) + " from " + std::to_string(e.Sender) + " " +
-                        e.CustomData.ToString());
-    }
-
     NetServiceClient client;
-    std::vector<std::string> lines;
 };
 
 Value Props(const char* key, Value v) {

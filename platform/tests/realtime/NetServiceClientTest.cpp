@@ -17,6 +17,7 @@
 #include "platform/realtime/FrameCodec.h"
 #include "platform/realtime/NetServiceClient.h"
 #include "platform/testing/PollUntil.h"
+#include "platform/testing/ServiceRecorder.h"
 
 using namespace platform;
 using namespace platform::realtime;
@@ -102,42 +103,7 @@ private:
     int m_generation = 0;
 };
 
-// Every notification as one line, in order.
-struct Recorder : ServiceCallbacks {
-    std::vector<std::string> lines;
-    void OnConnectedToMaster() override { lines.push_back("master"); }
-    void OnDisconnected(DisconnectCause c) override {
-        lines.push_back("disconnected " + std::to_string(static_cast<int>(c)));
-    }
-    void OnCreatedRoom() override { lines.push_back("created"); }
-    void OnCreateRoomFailed(std::int32_t code, const std::string& m) override {
-        lines.push_back("create failed " + std::to_string(code) + " " + m);
-    }
-    void OnJoinedRoom() override { lines.push_back("joined"); }
-    void OnJoinRoomFailed(std::int32_t code, const std::string&) override {
-        lines.push_back("join failed " + std::to_string(code));
-    }
-    void OnLeftRoom() override { lines.push_back("left"); }
-    void OnPlayerEnteredRoom(const PlayerInfo& p) override {
-        lines.push_back("entered " + std::to_string(p.ActorNumber));
-    }
-    void OnPlayerLeftRoom(const PlayerInfo& p) override {
-        lines.push_back("player left " + std::to_string(p.ActorNumber) + (p.IsInactive ? " inactive" : ""));
-    }
-    void OnRoomPropertiesUpdate(const Value& changes) override {
-        lines.push_back("room " + changes.ToString());
-    }
-    void OnPlayerPropertiesUpdate(const PlayerInfo& p, const Value& changes) override {
-        lines.push_back("player " + std::to_string(p.ActorNumber) + " " + changes.ToString());
-    }
-    void OnMasterClientSwitched(const PlayerInfo& p) override {
-        lines.push_back("master " + std::to_string(p.ActorNumber));
-    }
-    void OnEvent(const EventData& e) override {
-        lines.push_back("event " + std::to_string(e.Code) + " from " + std::to_string(e.Sender) + " " +
-                        e.CustomData.ToString());
-    }
-};
+using Recorder = platform::testing::ServiceRecorder;
 
 PlayerInfo Player(int actor, const char* nick) {
     PlayerInfo p;
@@ -168,9 +134,7 @@ protected:
             std::chrono::seconds(20));
     }
 
-    bool Heard(const std::string& line) {
-        return std::find(recorder.lines.begin(), recorder.lines.end(), line) != recorder.lines.end();
-    }
+    bool Heard(const std::string& line) const { return recorder.Heard(line); }
 
     // Connected and answered, then in the room "room" as actor 1 beside actor 2.
     void EnterRoom() {
