@@ -24,6 +24,11 @@ public:
     virtual bool SetOnChoiceByPartner(std::function<void(int)> callback) = 0;
     // Only while selecting choices. Run on both devices when the choice is aborted.
     virtual bool SetOnAbortSelectChoice(std::function<void()> callback) = 0;
+    // The runner reached a synchronisation point, or a choice restart after the resume point:
+    // both devices meet there; `done` runs once when they have met. Only while playing; a
+    // playback without synchronisation points refuses (false, `done` is not kept).
+    virtual bool StartSyncCommand(std::function<void()> /*done*/) { return false; }
+    virtual bool StartSyncRestartChoiceCommand(std::function<void()> /*done*/) { return false; }
     // The runner opened a timing QTE's page: enters the shared QTE of the two devices; only
     // while playing. A playback without shared QTEs refuses.
     virtual bool StartQTETiming() { return false; }

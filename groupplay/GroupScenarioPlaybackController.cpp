@@ -832,6 +832,14 @@ void GroupScenarioPlaybackController::UpdateState() {
         case PlaybackState::Playing:
             if (m_lifecycleStarted) UpdatePlaying(local);
             return;
+        case PlaybackState::SyncCommand:
+            if (FreezesForAbsentPartner() || !local) return;
+            UpdateSyncCommand(*room, *local);
+            return;
+        case PlaybackState::SyncRestartChoiceCommand:
+            if (FreezesForAbsentPartner() || !local) return;
+            UpdateSyncRestartChoiceCommand(*room, *local);
+            return;
         case PlaybackState::SelectChoices:
             if (FreezesForAbsentPartner() || !local) return;
             if (m_isChoiceOutGame) return UpdateSelectChoicesOutGame(*room, *local);

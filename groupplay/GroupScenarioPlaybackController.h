@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "api/GroupEpisodeRecords.h"
 #include "base/ChoiceAnswerType.h"
 #include "base/IntervalTimer.h"
 #include "engine/GroupPlay.h"
@@ -33,6 +34,8 @@ enum class PlaybackState : std::int32_t {
     Loading = 1,
     Ready = 2,
     Playing = 3,
+    SyncCommand = 4,
+    SyncRestartChoiceCommand = 5,
     SelectChoices = 6,
     ScenarioEnd = 7,
     QTETiming = 8,
@@ -65,6 +68,16 @@ enum class SelectChoicePhase : std::int32_t {
     ExecuteAbort = 19,
     SendMatchCommandId = 20,
     SyncMatchCommandId = 21,
+};
+
+// ---- The meeting at a synchronisation point (states SyncCommand and SyncRestartChoiceCommand) ----
+enum class SyncCommandPhase : std::int32_t {
+    SendSyncing = 0,
+    SyncCommandId = 1,
+    SendState = 2,
+    WaitApiResponse = 3,
+    SyncState = 4,
+    End = 5,
 };
 
 // ---- Start lifecycle: the phases of Setup, Loading, Ready and Playing ----
@@ -291,6 +304,35 @@ private:
     };
     void OnPurchaseRefused();
     std::optional<PendingPurchase> m_purchase;
+
+    // ---- Synchronisation points ----
+public:
+    // The runner reached a synchronisation point: only in Playing (false otherwise, the callback
+    // is not kept). Both devices wait until every player's "ci" is this runner's command, then
+    // each saves with the point moved here and sends its own group save (the host's type
+    // SyncCommandHost, the guest's SyncCommand); once every player shows Synced, back in Playing,
+    // `done` runs once.
+    bool StartSyncCommand(std::function<void()> done) override;
+    // The runner reached a choice restart: the same meeting without the save and the request,
+    // passed once every player's "ci" names a choice restart of the script.
+    bool StartSyncRestartChoiceCommand(std::function<void()> done) override;
+    SyncCommandPhase SyncCommandPhase_() const { return m_syncCommandPhase; }
+    // The script of the running runner holds a choice restart with this command id.
+    bool IsChoiceRestartCommand(int commandId) const;
+    // Sends this device's group save of this kind with the game manager's identity and loaded
+    // save; `completion` runs once it was taken. A refusal is asked again on a later frame after
+    // 1, 2 and 4 s, then one message asks the player, whose OK starts the tries again.
+    void RequestGroupEpisodeSave(GroupEventType type, std::function<void()> completion);
+
+private:
+    bool StartSync(PlaybackState state, std::function<void()> done);
+    void UpdateSyncCommand(RealtimeRoom& room, RealtimePlayer& local);
+    void UpdateSyncRestartChoiceCommand(RealtimeRoom& room, RealtimePlayer& local);
+    // The phases SendState, SyncState and End that both meetings share.
+    void UpdateSyncTail(RealtimeRoom& room, RealtimePlayer& local);
+
+    SyncCommandPhase m_syncCommandPhase = SyncCommandPhase::End;
+    std::function<void()> m_onCompletedSyncCommand;
 
     // ---- Pause and the chapter end ----
 public:
