@@ -98,6 +98,9 @@ bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandI
     m_selectedChoiceId = 0;
     m_purchaseKey.clear();
     m_onChoiceExecuted = nullptr;
+    // An abort asked for a choice that never finished (the game ended while it waited) is not
+    // this choice's.
+    m_isAbortRequested = false;
     m_choiceActorsSeen.clear();
     m_foreignChoiceLogged = 0;
     return true;

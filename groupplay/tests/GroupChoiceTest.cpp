@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,82 @@ TEST_F(GroupChoice, ASoloPickWaitingForThePartnerEndsWithThePartnersAbort) {
     ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
     EXPECT_EQ(a.Heard, Events{"abort"});
     EXPECT_EQ(b.Heard, (Events{"abort", "aborted"}));
+}
+
+// Every flow stands still while the partner is away: the pick is not published and the
+// partner-absence wait runs; once the partner is back the flow goes on where it stopped.
+TEST_F(GroupChoice, EveryFlowWaitsWhereItIsWhileThePartnerIsAwayAndGoesOnWhenItIsBack) {
+    struct Case {
+        const char* name;
+        ChoiceAnswerType here;
+        std::optional<ChoiceAnswerType> partner;  // none: the partner does not take part
+        SelectChoicePhase frozenAt;
+        Events heard;
+    };
+    const Case cases[] = {
+        {"group", ChoiceAnswerType::Group, ChoiceAnswerType::Group, SelectChoicePhase::Select, {"executed"}},
+        {"solo", ChoiceAnswerType::Solo, ChoiceAnswerType::Solo, SelectChoicePhase::Select, {"executed"}},
+        {"solo without sync",
+         ChoiceAnswerType::SoloNoSync,
+         std::nullopt,
+         SelectChoicePhase::Select,
+         {"executed"}},
+        {"viewer",
+         ChoiceAnswerType::Viewer,
+         ChoiceAnswerType::Solo,
+         SelectChoicePhase::SelectByPartner,
+         {"partner 4", "executed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Heard.clear();
+        b.Heard.clear();
+        ASSERT_TRUE(a.Start(c.here));
+        if (c.partner) {
+            ASSERT_TRUE(b.Start(*c.partner));
+        }
+        ASSERT_TRUE(RunUntil([&] { return a.Playback->SelectChoicePhase_() == c.frozenAt; }, 120));
+        const int partner = a.Partner()->ActorNumber;
+        game::testing::ServiceOf(a.Session()).InjectPlayerLeft(partner, true);
+        ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPartnerAbsent(); }, 10));
+        ASSERT_TRUE(c.here == ChoiceAnswerType::Viewer ? b.Pick(4) : a.Pick(4));
+        Frames(3 * DeliveryFrames);
+        EXPECT_TRUE(a.Playback->DoErrorCheck);
+        EXPECT_EQ(a.Playback->SelectChoicePhase_(), c.frozenAt) << "the flow waits where it was";
+        EXPECT_EQ(a.Session().GetLocalPlayer()->ChoiceCommandId(), 0) << "nothing is published";
+        EXPECT_EQ(a.Heard, Events{});
+        game::testing::ServiceOf(a.Session()).InjectPlayerEntered(partner);
+        ASSERT_TRUE(RunUntil([&] { return !a.Playback->DoErrorCheck; }, 10));
+        if (c.here == ChoiceAnswerType::Viewer) {
+            ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty(); }, 120));
+            ASSERT_TRUE(a.Pick(4));
+        } else if (c.partner) {
+            ASSERT_TRUE(b.Pick(4));
+        }
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+        EXPECT_EQ(a.Heard, c.heard);
+        Frames(DeliveryFrames);
+    }
+}
+
+// An abort asked for a choice that the game left unfinished does not carry over to the next
+// choice of a new game.
+TEST_F(GroupChoice, AnAbortOfAChoiceLeftUnfinishedDoesNotAbortTheNextOne) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
+    for (Device* d : {&a, &b}) {
+        d->Playback->SetSaveData(std::make_shared<UserSaveData>());
+        d->Playback->Initialize(true);
+        d->Playback->EndLoading();
+    }
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 600));
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(a.Pick(2));
+    ASSERT_TRUE(b.Pick(2));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+    EXPECT_EQ(a.Heard, Events{"executed"});
+    EXPECT_EQ(b.Heard, Events{"executed"});
 }
 
 TEST_F(GroupChoice, PicksAreRefusedOutsideAChoice) {
