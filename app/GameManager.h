@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/ApiRecordBase.h"
@@ -37,6 +38,7 @@ class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
 class GroupEpisodeClearResponse;
+class ModalWaitingScenario;
 enum class GroupEventType : std::int32_t;
 
 class GameManager : public ManagerSingleton<GameManager>, public RunningStory {
@@ -190,6 +192,9 @@ public:
     // ScenarioEndHost, and only the host (or a player whose room is gone) asks for the clear and
     // hands the partner its bonuses.
     void EndChapterScenarioGroup() override;
+    // The waiting modal of the in-game UI (ShowWaitingScenario without timer or menu button);
+    // nothing without an in-game UI.
+    void ShowWaitingForPartner(bool shown) override;
     // The character name of the group player whose character id this is.
     std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const override;
 
@@ -344,8 +349,17 @@ public:
                                                       std::int32_t slot);
     // Before the first command of a group chapter: the loading bar goes, the two players' places
     // are swapped on the canvas when the avatar scene says so, and both scenario saves are kept
-    // in GroupScenarioPlayerSaveDataDict.
+    // in GroupScenarioPlayerSaveDataDict; each player's character wears that player's look
+    // from then on (InstallPlayerStyles).
     void SetupGroupScenario();
+    // The look id (the second part of chara_resource_id) of the group player whose character
+    // id is the resource id; empty when no group player plays it or without a game manager.
+    static std::string OverridePlayerSytle(std::string_view resourceId);
+    // The character module takes each character's look from OverridePlayerSytle, over the
+    // script's outfit, until RemovePlayerStyles; InitAllSceneObjects removes it, so a chapter
+    // outside group play wears what its script says.
+    static void InstallPlayerStyles();
+    static void RemovePlayerStyles();
     // Restarts the running chapter at the command id (fast-forwarding to it); nothing without an
     // active runner.
     void ResumeGame(int commandId);
@@ -463,6 +477,7 @@ private:
     std::optional<StandaloneConfigAsset> m_individualConfig;
     int m_chapterEnds = 0;
     int m_startAttempts = 0;
+    platform::Ref<ModalWaitingScenario> m_partnerWaiting;  // ShowWaitingForPartner's modal
 };
 
 }  // namespace game
