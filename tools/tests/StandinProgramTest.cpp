@@ -2,8 +2,8 @@
 // and a minimum application version that is no dotted number,
 // writes the port it took to its port file, answers the token grant over HTTP and stops by
 // itself once idle, and once the script that started it is killed. It starts from its state
-// file, or from the seed when the file is broken. Every server started here
-// is stopped by its process id on every path.
+// file, or from the seed when the file is broken; each login name is a user of its own. Every
+// server started here is stopped by its process id on every path.
 #ifdef SORVANE_STANDIN_TOOL
 
 #include <curl/curl.h>
@@ -49,13 +49,15 @@ std::string WaitForPort(const std::string& portFile) {
     return port;
 }
 
-// A password grant over HTTP: whether it was answered, with the headers and the body.
-bool PostTokenGrant(const std::string& port, std::string& headers, std::string& body) {
+// A password grant over HTTP for the login name: whether it was answered, with the headers and
+// the body.
+bool PostTokenGrant(const std::string& port, std::string& headers, std::string& body,
+                    const std::string& login = "u") {
     CURL* curl = curl_easy_init();
     const std::string url = "http://127.0.0.1:" + port + "/oauth/token";
+    const std::string form = "grant_type=password&client_id=2&username=" + login + "&password=p&scope=*";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
-                     "grant_type=password&client_id=2&username=u&password=p&scope=*");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Append);
@@ -145,6 +147,29 @@ TEST(StandinProgram, RefusesAPortOutsideTheRangeWithAClearMessage) {
         err << std::ifstream(errFile).rdbuf();
         EXPECT_NE(err.str().find("from 0 to 65535"), std::string::npos) << err.str();
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StandinProgram, EachLoginNameIsAUserOfItsOwn) {
+    const auto dir = std::filesystem::temp_directory_path() / ("standin-users-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string portFile = (dir / "port").string();
+    const std::string stateFile = (dir / "state.json").string();
+    std::ofstream(stateFile) << R"({"version": 1, "is_init": 1, "finished_tutorial": true})";
+    Child server = Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1",
+                          "--state-file", stateFile});
+    ASSERT_GT(server.Pid, 0);
+    const std::string port = WaitForPort(portFile);
+    ASSERT_FALSE(port.empty());
+    // The first login takes the returning player's part; another is a new player.
+    for (const auto& [login, isInit] : {std::pair{"first", "\"is_init\":1"}, std::pair{"second", "\"is_init\":0"},
+                                        std::pair{"first", "\"is_init\":1"}}) {
+        SCOPED_TRACE(login);
+        std::string body, headers;
+        ASSERT_TRUE(PostTokenGrant(port, headers, body, login));
+        EXPECT_NE(body.find(isInit), std::string::npos) << body;
+    }
+    EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
     std::filesystem::remove_all(dir);
 }
 
