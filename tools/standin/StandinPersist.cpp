@@ -224,6 +224,12 @@ Result<std::string> KeptStateText(const StandinState& state) {
         users.push_back(std::move(entry));
     }
     doc["users"] = std::move(users);
+    if (!state.GroupPlayers.empty()) {
+        Json pairs = Json::array();
+        for (const auto& [id, pair] : state.GroupPlayers)
+            pairs.push_back({{"player_id", id}, {"creator", pair.Creator}, {"partner", pair.Partner}});
+        doc["group_players"] = std::move(pairs);
+    }
     return doc.dump(1);
 }
 
@@ -273,10 +279,27 @@ platform::Status RestoreKeptState(StandinState& state, const std::string& text) 
         }
     }
 
+    std::optional<std::map<std::int32_t, GroupPlayer>> pairs;
+    if (auto list = MapList(doc, "group_players"); !list) {
+        return list.Err();
+    } else if (*list) {
+        pairs.emplace();
+        for (const Value& entry : **list) {
+            auto id = Int32(entry, "player_id", "a group player");
+            if (!id) return id.Err();
+            const std::string* creator = entry["creator"].GetString();
+            const std::string* partner = entry["partner"].GetString();
+            if (*id < 1 || !creator || !partner || creator->empty() || partner->empty())
+                return Broken("a group player needs a player id above 0, its creator and its partner");
+            (*pairs)[*id] = GroupPlayer{*creator, *partner};
+        }
+    }
+
     SwapUser(state, first);
     state.GroupEpisodes.ScenarioSaves = std::move(scenarioSaves);
     if (login) state.FirstLogin = state.InPlay = *login;
     if (users) state.Users = std::move(*users);
+    if (pairs) state.GroupPlayers = std::move(*pairs);
     return {};
 }
 

@@ -7,8 +7,9 @@
 // The object's keys are the first user's (tools/standin/StandinUsers.h) and the scenario saves
 // of all. Once there are other users, "login" names the first one and "users" lists the others,
 // each with its "login", the "identity" the server gave it ("user_id", "identifier",
-// "matching_identifier") and the same keys as the first; a file without them (one user) gives
-// its part to whichever login name comes first.
+// "matching_identifier") and the same keys as the first, and "group_players" the pairs the
+// room confirmations made ("player_id", "creator", "partner"); a file without them (one user)
+// gives its part to whichever login name comes first.
 #pragma once
 
 #include <cstdint>

@@ -310,7 +310,11 @@ TEST(StandinUsersState, EveryUsersPartIsFoundAgainByItsLoginName) {
     EXPECT_EQ(answerB["010009"]["player_id"].AsInt(), pair);
     EXPECT_EQ(a.Batch({StorySaves()})["050005"].At(0)["data"].AsString(), kFromA);
     EXPECT_EQ(a.Batch({Status()})["050001"]["matching_identifier"].AsString(), "standin-match");
-    EXPECT_NE(c.Batch({Status()})["050001"]["matching_identifier"].AsString(), matchingB);
+    const std::string matchingC = c.Batch({Status()})["050001"]["matching_identifier"].AsString();
+    EXPECT_NE(matchingC, matchingB);
+    // The pair is remembered: its id stays the two users'.
+    EXPECT_TRUE(c.Batch({EventBegin(matchingB, pair)}).IsNil());
+    EXPECT_TRUE(b.Batch({EventBegin("standin-match", pair)}).IsMap());
 }
 
 TEST(StandinUsersState, AFileOfOneUserIsTheFirstLoginsAndBrokenUserListsAreRefused) {
@@ -348,6 +352,11 @@ TEST(StandinUsersState, AFileOfOneUserIsTheFirstLoginsAndBrokenUserListsAreRefus
                                      "drama_saves": [3]}])",
          "user b:"},
         {"users that are no list", R"("login": "a", "users": {})", "\"users\" is no list"},
+        {"a group player without its partner",
+         R"("login": "a", "group_players": [{"player_id": 101, "creator": "m"}])", "a group player needs"},
+        {"a group player of id 0",
+         R"("login": "a", "group_players": [{"player_id": 0, "creator": "m", "partner": "n"}])",
+         "a group player needs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,6 +368,7 @@ TEST(StandinUsersState, AFileOfOneUserIsTheFirstLoginsAndBrokenUserListsAreRefus
         EXPECT_EQ(h.State().IsInit, 1) << "nothing is taken";
         EXPECT_TRUE(h.State().FirstLogin.empty());
         EXPECT_TRUE(h.State().Users.empty());
+        EXPECT_TRUE(h.State().GroupPlayers.empty());
     }
 }
 
