@@ -38,6 +38,7 @@ class UserDramaSaveData;
 class UserSaveData;
 class UserScenarioSaveData;
 class GroupEpisodeClearResponse;
+class ModalWaitingScenario;
 enum class GroupEventType : std::int32_t;
 
 class GameManager : public ManagerSingleton<GameManager>, public RunningStory {
@@ -191,6 +192,9 @@ public:
     // ScenarioEndHost, and only the host (or a player whose room is gone) asks for the clear and
     // hands the partner its bonuses.
     void EndChapterScenarioGroup() override;
+    // The waiting modal of the in-game UI (ShowWaitingScenario without timer or menu button);
+    // nothing without an in-game UI.
+    void ShowWaitingForPartner(bool shown) override;
     // The character name of the group player whose character id this is.
     std::optional<std::string> GroupPlayerCharaName(const std::string& characterId) const override;
 
@@ -473,6 +477,7 @@ private:
     std::optional<StandaloneConfigAsset> m_individualConfig;
     int m_chapterEnds = 0;
     int m_startAttempts = 0;
+    platform::Ref<ModalWaitingScenario> m_partnerWaiting;  // ShowWaitingForPartner's modal
 };
 
 }  // namespace game

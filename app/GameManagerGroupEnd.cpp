@@ -1,6 +1,7 @@
 // GameManager's group-play side of the chapter end and the game end: the group chapter end
 // (the scenario-end syncs with the partner between the save and the clear, the host's clear
-// shared with the partner), the partner's nickname for the episode end, and leaving the room.
+// shared with the partner), the waiting modal of the runner's meetings, the partner's nickname
+// for the episode end, and leaving the room.
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,19 @@ void GameManager::StoreGroupClearBonuses(const GroupEpisodeClearResponse& reply)
     const std::string partner = room->GetPartnerNickname();
     local->SendGameEndBonusEvent(*client->Client(), EntryFor(reply.ClearBonuses, partner),
                                  EntryFor(reply.VideoBonuses, partner), reply.ClearEnding.EndingId);
+}
+
+void GameManager::ShowWaitingForPartner(bool shown) {
+    ModalWaitingScenario* open = m_partnerWaiting.Get();
+    if (!shown) {
+        if (open) open->Hide();
+        m_partnerWaiting.Reset();
+        return;
+    }
+    if (open && open->GetGameObject().ActiveSelf()) return;
+    GameUIManager* ui = GameUIManager::Instance();
+    m_partnerWaiting = ui ? platform::Ref<ModalWaitingScenario>(ui->ShowWaitingScenario(false, WaitingVisibility::None))
+                          : platform::Ref<ModalWaitingScenario>();
 }
 
 std::string GameManager::PartnerNickname() {

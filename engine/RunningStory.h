@@ -71,6 +71,10 @@ public:
     virtual void Auto() = 0;
     // The end of a chapter in group play; the runner calls it for a game over in editor mode.
     virtual void EndChapterScenarioGroup() = 0;
+    // While the runner waits for the partner at a meeting in group play, the waiting modal (no
+    // timer, no menu button) covers the in-game screen: true puts it up (once; a second true
+    // while it is up changes nothing), false takes it down.
+    virtual void ShowWaitingForPartner(bool shown) = 0;
     // Ends the running drama and returns to the main scene.
     virtual void BackToHome() = 0;
 
