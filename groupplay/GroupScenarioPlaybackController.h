@@ -240,6 +240,8 @@ private:
     // The phases the four flows share; true when the phase was one of them.
     bool UpdateCommon(RealtimeRoom& room, RealtimePlayer& local);
     bool IsAbortRequested(const RealtimeRoom& room) const;
+    // A player of this choice has published Abort.
+    bool AnyPlayerAborted(const RealtimeRoom& room) const;
     // Every partner was at this choice and has left it after announcing ReadyExecute: it has
     // executed its option.
     bool PartnersExecuted(const RealtimeRoom& room) const;
