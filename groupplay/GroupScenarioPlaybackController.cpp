@@ -98,6 +98,9 @@ bool GroupScenarioPlaybackController::StartSelectChoices(int choiceStartCommandI
     m_selectedChoiceId = 0;
     m_purchaseKey.clear();
     m_onChoiceExecuted = nullptr;
+    // An abort asked for a choice that never finished (the game ended while it waited) is not
+    // this choice's.
+    m_isAbortRequested = false;
     m_choiceActorsSeen.clear();
     m_foreignChoiceLogged = 0;
     return true;
@@ -159,7 +162,20 @@ bool GroupScenarioPlaybackController::AllOfChoice(const RealtimeRoom& room, Pred
     });
 }
 
+bool GroupScenarioPlaybackController::IsAllPlayersAtChoice(const RealtimeRoom& room) const {
+    return AllPlayers(
+        room, [this](const RealtimePlayer& p) { return p.ChoiceStartCommandId() == m_choiceStartCommandId; });
+}
+
 void GroupScenarioPlaybackController::UpdateSelectChoices(RealtimeRoom& room, RealtimePlayer& local) {
+    // The server counts the event's penalties; too many while both stand at this choice abort it.
+    if (ChoiceProgress* progress = StoryScreen::CurrentProgress();
+        progress && progress->EventPenaltyNum > EventPenaltyLimit && IsAllPlayersAtChoice(room)) {
+        Log::Info("Choice {}: {} event penalties; the choice is aborted", m_choiceStartCommandId,
+                  progress->EventPenaltyNum);
+        m_isAbortRequested = true;
+        progress->EventPenaltyNum = 0;
+    }
     if (UpdateCommon(room, local)) return;
     switch (m_answerType) {
         case ChoiceAnswerType::Group: UpdateGroupOrSolo(room, local, true); return;
@@ -198,8 +214,15 @@ bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimeP
         case Phase::SyncAbort:
             if (AllOfChoice(room, [](const RealtimePlayer& p) {
                     return p.ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
-                }))
+                })) {
                 m_phase = Phase::ExecuteAbort;
+            } else if (PartnersExecuted(room)) {
+                // This device's abort came after the partner had executed the option: it never
+                // answers with Abort, so this device executes too and both stay in step.
+                Log::Info("Choice {}: the partner executed before this device's abort; executing too",
+                          m_choiceStartCommandId);
+                m_phase = Phase::Execute;
+            }
             return true;
         case Phase::Execute: {
             auto executed = std::move(m_onChoiceExecuted);
@@ -224,6 +247,21 @@ bool GroupScenarioPlaybackController::IsAbortRequested(const RealtimeRoom& room)
                return OfChoice(*p, m_choiceStartCommandId, m_choiceActorsSeen) &&
                       p->ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
            });
+}
+
+bool GroupScenarioPlaybackController::PartnersExecuted(const RealtimeRoom& room) const {
+    bool any = false;
+    for (const auto& entry : room.Players) {
+        const RealtimePlayer& player = *entry;
+        if (player.IsLocal) continue;
+        // Seen at this choice, left it, and its last word was ready to execute.
+        if (!OfChoice(player, m_choiceStartCommandId, m_choiceActorsSeen) ||
+            player.ChoiceStartCommandId() != 0 ||
+            player.ChoiceJudgeResult() != ChoiceJudgeResult::ReadyExecute)
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 void GroupScenarioPlaybackController::SendAbortChoice(RealtimePlayer& local) {
@@ -272,7 +310,9 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
             if (local.IsSendChoiceCommandId()) m_phase = Phase::SyncSelect;
             return;
         case Phase::SyncSelect:
-            if (group && abort) {
+            // A solo pick waits here for the partner's, which an abort on either device (its time
+            // ran out before it picked) never brings: the abort then ends the choice on both.
+            if (group ? abort : IsAbortRequested(room)) {
                 SendAbortChoice(local);
             } else if (allPicked()) {
                 if (group) {

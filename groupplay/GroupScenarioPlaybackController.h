@@ -211,6 +211,12 @@ public:
     // Marks the running choice of this block to be aborted (its time ran out); false when the
     // controller is not selecting choices for that block.
     bool AbortSelectChoice(int choiceStartCommandId);
+    // Every room player stands at the running choice (its published ChoiceStartCommandId is this
+    // choice's).
+    bool IsAllPlayersAtChoice(const RealtimeRoom& room) const;
+    // More event penalties than this (the server's count on the story screen's progress) while
+    // every player stands at the choice abort it on both devices; the count starts again at 0.
+    static constexpr int EventPenaltyLimit = 3;
 
     // An agreed premium option's purchase that the server refuses is asked again after
     // PurchaseRetryFirstDelay seconds, twice as long before each next, at most
@@ -234,6 +240,9 @@ private:
     // The phases the four flows share; true when the phase was one of them.
     bool UpdateCommon(RealtimeRoom& room, RealtimePlayer& local);
     bool IsAbortRequested(const RealtimeRoom& room) const;
+    // Every partner was at this choice and has left it after announcing ReadyExecute: it has
+    // executed its option.
+    bool PartnersExecuted(const RealtimeRoom& room) const;
     // Notes the partners seen at the open choice, and logs once a partner at another choice.
     void NotePartnerChoices(const RealtimeRoom& room);
     // Every player's values are of the open choice and satisfy pred.

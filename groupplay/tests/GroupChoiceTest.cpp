@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/UserSaveData.h"
+#include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
@@ -105,6 +107,186 @@ TEST_F(GroupChoice, AnAbortOnOneDeviceRunsTheAbortCallbacksOnBoth) {
     EXPECT_EQ(b.Heard, (Events{"abort", "aborted"}))
         << "the device that had picked also hears its pick aborted";
     EXPECT_FALSE(a.Playback->AbortSelectChoice(ChoiceId)) << "no choice runs any more";
+}
+
+// A pick is taken in any phase of the choice: before Select has published one the last pick
+// counts; once one is published a later pick only replaces the stored values (its callback
+// runs), and what the partner saw stays.
+TEST_F(GroupChoice, TheLastPickBeforeItIsPublishedWinsAndALaterOneIsNotPublished) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(a.Pick(2));
+    ASSERT_TRUE(a.Pick(4)) << "still in Init: the second pick replaces the first";
+    ASSERT_TRUE(RunUntil([&] { return b.Partner()->ChoiceCommandId() != 0; }, 120));
+    EXPECT_EQ(b.Partner()->ChoiceCommandId(), 4);
+    ASSERT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncSelect);
+    ASSERT_TRUE(a.Playback->SelectChoice(
+        2, "", [&] { a.Heard.push_back("late pick executed"); }, nullptr))
+        << "accepted in a late phase";
+    Frames(2 * DeliveryFrames);
+    EXPECT_EQ(b.Partner()->ChoiceCommandId(), 4) << "the late pick is not published";
+    EXPECT_EQ(a.Session().GetLocalPlayer()->ChoiceCommandId(), 4);
+    ASSERT_TRUE(b.Pick(4));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+    EXPECT_TRUE(Game().GetScenarioFlag("SYS_CHOICE_MATCH", false)) << "judged on the published picks";
+    EXPECT_EQ(a.Heard, Events{"late pick executed"});
+    EXPECT_EQ(b.Heard, Events{"executed"});
+}
+
+// The server's penalty count of the event (on the story screen's progress) aborts the choice on
+// both devices once it is over 3 while both players stand at the choice; the count starts again.
+TEST_F(GroupChoice, MoreThanThreePenaltiesAbortTheChoiceOnBothOnceBothStandAtIt) {
+    auto& ui = CreateObject("GameUI").AddComponent<GameUIManager>();
+    struct Case {
+        int penalties;
+        bool aborted;
+    };
+    for (const Case& c : {Case{3, false}, Case{4, true}, Case{9, true}}) {
+        SCOPED_TRACE(c.penalties);
+        a.Heard.clear();
+        b.Heard.clear();
+        ui.EventPenaltyNum = c.penalties;
+        ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+        Frames(2 * DeliveryFrames);
+        EXPECT_EQ(ui.EventPenaltyNum, c.penalties) << "the partner is not at the choice yet";
+        EXPECT_EQ(a.Playback->SelectChoicePhase_(), SelectChoicePhase::SyncInit);
+        ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+        ASSERT_TRUE(a.Pick(2));
+        ASSERT_TRUE(b.Pick(2));
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+        const Events outcome = c.aborted ? Events{"abort", "aborted"} : Events{"executed"};
+        EXPECT_EQ(a.Heard, outcome);
+        EXPECT_EQ(b.Heard, outcome);
+        EXPECT_EQ(ui.EventPenaltyNum, c.aborted ? 0 : c.penalties);
+        Frames(DeliveryFrames);
+    }
+}
+
+// A device that has reached Execute finishes normally whatever abort comes later: its own
+// request is not published, and a partner whose abort comes after this device executed goes on
+// as the executed device did instead of waiting for an Abort that never comes.
+TEST_F(GroupChoice, AnAbortAfterADeviceReachedExecuteIsNotSeenThere) {
+    for (const bool partnerAborts : {false, true}) {
+        SCOPED_TRACE(partnerAborts ? "the partner aborts late" : "this device aborts late");
+        a.Heard.clear();
+        b.Heard.clear();
+        ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+        ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+        Frames(2 * DeliveryFrames);
+        ASSERT_TRUE(a.Pick(2));
+        ASSERT_TRUE(b.Pick(2));
+        if (!partnerAborts) {
+            ASSERT_TRUE(RunUntil(
+                [&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::Execute; }, 240));
+            ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
+        } else {
+            // B has announced ReadyExecute but its controller stands still until A has executed
+            // and left the choice.
+            ASSERT_TRUE(RunUntil(
+                [&] { return b.Playback->SelectChoicePhase_() == SelectChoicePhase::SyncReadyExecute; },
+                240));
+            b.Playback->SetEnabled(false);
+            ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Partner()->ChoiceStartCommandId() == 0; }, 240));
+            ASSERT_TRUE(b.Playback->AbortSelectChoice(ChoiceId));
+            b.Playback->SetEnabled(true);
+        }
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+        Frames(2 * DeliveryFrames);
+        EXPECT_EQ(a.Heard, Events{"executed"});
+        EXPECT_EQ(b.Heard, Events{"executed"});
+        EXPECT_EQ(b.Partner()->ChoiceJudgeResult(), ChoiceJudgeResult::ReadyExecute) << "A never aborted";
+    }
+}
+
+// In a solo choice a device that picked waits for the partner's pick; the partner's abort (its
+// time ran out first) ends the wait on both instead.
+TEST_F(GroupChoice, ASoloPickWaitingForThePartnerEndsWithThePartnersAbort) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Solo));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Solo));
+    Frames(2 * DeliveryFrames);
+    ASSERT_TRUE(b.Pick(2));
+    ASSERT_TRUE(
+        RunUntil([&] { return b.Playback->SelectChoicePhase_() == SelectChoicePhase::SyncSelect; }, 120));
+    ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+    EXPECT_EQ(a.Heard, Events{"abort"});
+    EXPECT_EQ(b.Heard, (Events{"abort", "aborted"}));
+}
+
+// Every flow stands still while the partner is away: the pick is not published and the
+// partner-absence wait runs; once the partner is back the flow goes on where it stopped.
+TEST_F(GroupChoice, EveryFlowWaitsWhereItIsWhileThePartnerIsAwayAndGoesOnWhenItIsBack) {
+    struct Case {
+        const char* name;
+        ChoiceAnswerType here;
+        std::optional<ChoiceAnswerType> partner;  // none: the partner does not take part
+        SelectChoicePhase frozenAt;
+        Events heard;
+    };
+    const Case cases[] = {
+        {"group", ChoiceAnswerType::Group, ChoiceAnswerType::Group, SelectChoicePhase::Select, {"executed"}},
+        {"solo", ChoiceAnswerType::Solo, ChoiceAnswerType::Solo, SelectChoicePhase::Select, {"executed"}},
+        {"solo without sync",
+         ChoiceAnswerType::SoloNoSync,
+         std::nullopt,
+         SelectChoicePhase::Select,
+         {"executed"}},
+        {"viewer",
+         ChoiceAnswerType::Viewer,
+         ChoiceAnswerType::Solo,
+         SelectChoicePhase::SelectByPartner,
+         {"partner 4", "executed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Heard.clear();
+        b.Heard.clear();
+        ASSERT_TRUE(a.Start(c.here));
+        if (c.partner) {
+            ASSERT_TRUE(b.Start(*c.partner));
+        }
+        ASSERT_TRUE(RunUntil([&] { return a.Playback->SelectChoicePhase_() == c.frozenAt; }, 120));
+        const int partner = a.Partner()->ActorNumber;
+        game::testing::ServiceOf(a.Session()).InjectPlayerLeft(partner, true);
+        ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPartnerAbsent(); }, 10));
+        ASSERT_TRUE(c.here == ChoiceAnswerType::Viewer ? b.Pick(4) : a.Pick(4));
+        Frames(3 * DeliveryFrames);
+        EXPECT_TRUE(a.Playback->DoErrorCheck);
+        EXPECT_EQ(a.Playback->SelectChoicePhase_(), c.frozenAt) << "the flow waits where it was";
+        EXPECT_EQ(a.Session().GetLocalPlayer()->ChoiceCommandId(), 0) << "nothing is published";
+        EXPECT_EQ(a.Heard, Events{});
+        game::testing::ServiceOf(a.Session()).InjectPlayerEntered(partner);
+        ASSERT_TRUE(RunUntil([&] { return !a.Playback->DoErrorCheck; }, 10));
+        if (c.here == ChoiceAnswerType::Viewer) {
+            ASSERT_TRUE(RunUntil([&] { return !a.Heard.empty(); }, 120));
+            ASSERT_TRUE(a.Pick(4));
+        } else if (c.partner) {
+            ASSERT_TRUE(b.Pick(4));
+        }
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+        EXPECT_EQ(a.Heard, c.heard);
+        Frames(DeliveryFrames);
+    }
+}
+
+// An abort asked for a choice that the game left unfinished does not carry over to the next
+// choice of a new game.
+TEST_F(GroupChoice, AnAbortOfAChoiceLeftUnfinishedDoesNotAbortTheNextOne) {
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
+    for (Device* d : {&a, &b}) {
+        d->Playback->SetSaveData(std::make_shared<UserSaveData>());
+        d->Playback->Initialize(true);
+        d->Playback->EndLoading();
+    }
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 600));
+    ASSERT_TRUE(a.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(b.Start(ChoiceAnswerType::Group));
+    ASSERT_TRUE(a.Pick(2));
+    ASSERT_TRUE(b.Pick(2));
+    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+    EXPECT_EQ(a.Heard, Events{"executed"});
+    EXPECT_EQ(b.Heard, Events{"executed"});
 }
 
 TEST_F(GroupChoice, PicksAreRefusedOutsideAChoice) {

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/StartTestModals.h"
 #include "base/ServerLogContext.h"
 #include "data/UserSaveData.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
 #include "platform/core/Value.h"
+#include "ui/ModalFacade.h"
 
 namespace {
 
@@ -183,14 +185,23 @@ TEST_F(GroupQte, TheTimingPhaseRefusesOutsideItsStatesAndASoloQteEndsAtOnce) {
     Frames(5);
     EXPECT_EQ(a.Heard, Heard{});
 
-    for (const bool success : {true, false}) {
-        SCOPED_TRACE(success);
+    // From a QTE state, or from Playing when the solo QTE never entered one.
+    struct Case {
+        bool fromPlaying, success;
+    };
+    for (const auto [fromPlaying, success] :
+         {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(std::string(fromPlaying ? "from Playing, " : "from QTETiming, ") +
+                     (success ? "succeeded" : "failed"));
         Game().SetSystemScenarioFlag("SYS_QTE_RESULT", !success, false);
-        ASSERT_TRUE(a.Playback->StartQTETiming());
+        if (!fromPlaying) {
+            ASSERT_TRUE(a.Playback->StartQTETiming());
+        }
         a.Playback->GroupSoloQteEnd(success, [&] { a.Heard.push_back("solo"); });
         EXPECT_EQ(a.Heard, Heard{"solo"}) << "at once, without the partner";
         EXPECT_EQ(a.Playback->State(), PlaybackState::Playing);
         EXPECT_EQ(Game().GetScenarioFlag("SYS_QTE_RESULT", !success), success);
+        EXPECT_EQ(a.Playback->QTEResult_(), success ? QTELocalResult::Success : QTELocalResult::Failed);
         a.Heard.clear();
     }
 
@@ -406,6 +417,46 @@ TEST_F(GroupQte, TheRapidTapHandlesAnAbsentPartnerItselfOnlyWhileItsItemPlays) {
     ASSERT_TRUE(RunUntil([&] { return a.Playback->State() == PlaybackState::Playing; }, 240));
     EXPECT_TRUE(a.Playback->IsEnabledUpdateErrorCheck) << "on again after the QTE";
     EXPECT_EQ(a.Playback->SessionAlertState_(), SessionAlertState::Check);
+}
+
+// In a running group game a partner lost while the rapid tap plays is waited for by the QTE
+// itself: no absence alert however long it stays away, no partner-absence wait; once the QTE
+// has ended the alert watches again and an absence in Playing is alerted as usual.
+TEST_F(GroupQte, APartnerLostWhileTheRapidTapPlaysIsWaitedForWithoutAnAlert) {
+    for (Device* d : {&a, &b}) {
+        d->Playback->SetSaveData(std::make_shared<UserSaveData>());
+        d->Playback->Initialize(true);
+        d->Playback->EndLoading();
+    }
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->IsPlayable() && b.Playback->IsPlayable(); }, 600));
+    auto& modals = CreateObject("Modals").AddComponent<game::testing::RecordingStartModals>();
+    ModalFacade::RegisterModalInterface(&modals);
+    ASSERT_TRUE(a.Playback->StartQTEBarrage());
+    a.Local().SetQTESyncState(QTESyncState::Play);
+    Frames(3);
+    ASSERT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::Play);
+    const int partner = a.Partner()->ActorNumber;
+    game::testing::ServiceOf(a.Session()).InjectPlayerLeft(partner, true);
+    Seconds(GroupScenarioPlaybackController::SessionAlertWaitTime + 5);
+    EXPECT_EQ(modals.Dialogs, std::vector<std::string>{}) << "no alert while the QTE waits";
+    EXPECT_EQ(a.Playback->SessionAlertState_(), SessionAlertState::Skip);
+    EXPECT_FALSE(a.Playback->DoErrorCheck);
+    EXPECT_FALSE(a.Playback->IsEnabledUpdateErrorCheck);
+    EXPECT_EQ(a.Playback->QTEBarragePhase_(), QTEBarragePhase::WaitForPartnerReconnection);
+    EXPECT_EQ(a.Local().QTESyncState(), QTESyncState::StartWaitForPartnerReconnect);
+    game::testing::ServiceOf(a.Session()).InjectPlayerEntered(partner);
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->QTEBarragePhase_() == QTEBarragePhase::Play; }, 10));
+    a.Local().SetQTESyncState(QTESyncState::End);
+    ASSERT_TRUE(a.Report(true));
+    ASSERT_TRUE(RunUntil([&] { return a.Playback->State() == PlaybackState::Playing; }, 240));
+    EXPECT_EQ(a.Heard.size(), 1u);
+    EXPECT_TRUE(a.Playback->IsEnabledUpdateErrorCheck);
+    EXPECT_EQ(a.Playback->SessionAlertState_(), SessionAlertState::Check);
+
+    game::testing::ServiceOf(a.Session()).InjectPlayerLeft(partner, true);
+    Seconds(GroupScenarioPlaybackController::SessionAlertWaitTime + 1);
+    EXPECT_EQ(modals.Dialogs.size(), 1u) << "away in Playing: the alert";
+    EXPECT_EQ(a.Playback->SessionAlertState_(), SessionAlertState::Disp);
 }
 
 TEST_F(GroupQte, TheRapidTapAndMagicPhasesStartOnlyFromPlaying) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "tools/standin/StandinQuestionnaire.h"
 #include "tools/standin/StandinShop.h"
 #include "tools/standin/StandinStory.h"
+#include "tools/standin/StandinUsers.h"
 
 namespace standin {
 
@@ -82,6 +84,16 @@ struct StandinState {
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
+
+    // The users (tools/standin/StandinUsers.h): the fields above hold the part of the user in
+    // play; every other user's part is kept here.
+    std::map<std::string, std::string> TokenLogins;  // granted bearer token -> its login name
+    std::string FirstLogin;                          // the seeded user; empty before the first grant
+    std::string InPlay;                              // the user whose part the fields hold
+    std::map<std::string, StandinUser> Users;        // the others' parts, by login name
+    StandinUser SeedUser;                            // what a new user starts from
+    // Group player id -> the two users the creator's room confirmation paired under it.
+    std::map<std::int32_t, GroupPlayer> GroupPlayers;
 };
 
 class StandinHandlers {
@@ -109,7 +121,11 @@ public:
     // POST "/api": the MessagePack batch with its bearer token.
     Reply Batch(const std::string& authorization, const std::string& body);
 
+    // The state, with the first user in play.
     StandinState& State() { return m_state; }
+    // Runs f on the state with that user in play; false (f not run) for a login name the server
+    // never granted a token.
+    bool WithUser(const std::string& login, const std::function<void(StandinState&)>& f);
     // Answers the developer operations ("0120xx") from now on, or refuses them again.
     void SetDeveloper(bool on);
 
@@ -117,6 +133,9 @@ public:
     static platform::Value FromJson(const std::string& text, bool& ok);
 
 private:
+    // Answers the calls into the map; the refusal of the first call refused, if any.
+    std::optional<Reply> AnswerCalls(const platform::ValueArray& calls, platform::ValueMap& answer);
+
     std::map<std::string, CallHandler> m_table;
     StandinState m_state;
 };

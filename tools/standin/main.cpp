@@ -1,10 +1,11 @@
 // sorvane-standin-server: the stand-in API server on a loopback address. It answers the token
 // grant and the batch endpoint from state kept in memory (seeded from the JSON files of
-// --seed; with --state-file the returning player's part of it is read from and kept in that
-// file), writes its port to --port-file, prints the call ids of each batch it answered
-// ("calls: 050020 050030"), and stops on SIGINT/SIGTERM, after --exit-when-idle seconds without
-// a request, or with --exit-with-parent once the process that started it is gone. With
-// --developer it also answers the developer operations ("0120xx"), which it refuses otherwise.
+// --seed; with --state-file the returning players' part of it is read from and kept in that
+// file; each login name of a token grant is a user of its own), writes its port to
+// --port-file, prints the call ids of each batch it answered ("calls: 050020 050030"), and
+// stops on SIGINT/SIGTERM, after --exit-when-idle seconds without a request, or with
+// --exit-with-parent once the process that started it is gone. With --developer it also
+// answers the developer operations ("0120xx"), which it refuses otherwise.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
                 "  --port-file       file the bound port is written to\n"
                 "  --seed            folder of user_status.json, languages.json, login.json, shop.json\n"
                 "                    and player.json\n"
-                "  --state-file      file the player's state is kept in between runs (known, the\n"
-                "                    tutorial, the questionnaires answered, the name, the saves): read\n"
+                "  --state-file      file the players' state is kept in between runs (each user's:\n"
+                "                    known, the tutorial, the questionnaires answered, the name, the\n"
+                "                    saves): read\n"
                 "                    at the start over the seed, rewritten after each batch that\n"
                 "                    changed it; a broken one is reported, kept as FILE.broken and\n"
                 "                    the seed is used\n"
