@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/ApiRecordBase.h"
@@ -348,8 +349,17 @@ public:
                                                       std::int32_t slot);
     // Before the first command of a group chapter: the loading bar goes, the two players' places
     // are swapped on the canvas when the avatar scene says so, and both scenario saves are kept
-    // in GroupScenarioPlayerSaveDataDict.
+    // in GroupScenarioPlayerSaveDataDict; each player's character wears that player's look
+    // from then on (InstallPlayerStyles).
     void SetupGroupScenario();
+    // The look id (the second part of chara_resource_id) of the group player whose character
+    // id is the resource id; empty when no group player plays it or without a game manager.
+    static std::string OverridePlayerSytle(std::string_view resourceId);
+    // The character module takes each character's look from OverridePlayerSytle, over the
+    // script's outfit, until RemovePlayerStyles; InitAllSceneObjects removes it, so a chapter
+    // outside group play wears what its script says.
+    static void InstallPlayerStyles();
+    static void RemovePlayerStyles();
     // Restarts the running chapter at the command id (fast-forwarding to it); nothing without an
     // active runner.
     void ResumeGame(int commandId);

@@ -220,6 +220,7 @@ void GameManager::SetupGroupScenario() {
     if (GroupScenarioPlaybackController) GroupScenarioPlaybackController->EndLoading();
     if (own) GroupScenarioPlayerSaveDataDict[own->GetCharacterId()] = own->Clone();
     if (partner) GroupScenarioPlayerSaveDataDict[partner->GetCharacterId()] = partner->Clone();
+    InstallPlayerStyles();
 }
 
 void GameManager::ResumeGame(int commandId) {
@@ -243,6 +244,8 @@ Routine GameManager::ResumeAt(int commandId) {
 }
 
 void GameManager::InitAllSceneObjects(bool stopMusic) {
+    // A group chapter dresses its players again as it sets up (SetupGroupScenario).
+    RemovePlayerStyles();
     SceneStateManager::ResetState();
     SceneStateManager::ApplyState(engine.Get());
     SceneStateManager::Init();

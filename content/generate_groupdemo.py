@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the group demo drama's generated files under content/groupdemo/: the street at dusk,
 the plain figure both players' characters are drawn from (each look tints it in the canvas),
-the lantern of the magic QTE and the chime. The scripts, canvases and drama.json are written by
+the lantern of the magic QTE, the two halves of the lock's clue and the chime. The scripts, canvases and drama.json are written by
 hand and kept beside them. The output is deterministic; run it again after changing it and
 commit what it writes."""
 
@@ -46,6 +46,19 @@ def lantern(x, y):
     return (0, 0, 0, 0)
 
 
+def clue(count, colour):
+    """Half of the lock's clue, 16 x 16: `count` dots in a row of two on a pale card. Each
+    player sees one half, so the code is found only together."""
+    spots = [(4 + 8 * (i % 2), 3 + 4 * (i // 2)) for i in range(count)]
+
+    def pixel(x, y):
+        for sx, sy in spots:
+            if (x - sx + 0.5) ** 2 + (y - sy + 0.5) ** 2 <= 2.5:
+                return colour
+        return (235, 225, 200, 255)
+    return pixel
+
+
 def write(relative, data):
     path = os.path.join(GROUP, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -57,6 +70,8 @@ def main():
     write("images/street.png", png(16, 16, street))
     write("images/figure.png", png(8, 16, figure))
     write("images/lantern.png", png(8, 8, lantern))
+    write("images/clue_first.png", png(16, 16, clue(4, (170, 40, 50, 255))))
+    write("images/clue_second.png", png(16, 16, clue(2, (40, 120, 60, 255))))
     write("sounds/chime.wav", wav(freq=660.0))
 
 

@@ -63,9 +63,11 @@ Result<Value> SubscribeEvent(const Value& call, StandinState& state) {
     return Value(true);
 }
 
-// The partner's user: a kept one, or a new empty one for a player of the drama's scenario
-// saves; none for anybody else.
+// The partner's user: the status of another user of the server, a kept one, or a new empty one
+// for a player of the drama's scenario saves; none for anybody else.
 Value* PartnerUser(StandinState& state, const std::string& partner, std::int32_t drama) {
+    if (StandinUser* user = OtherUserByMatchingIdentifier(state, partner); user && user->UserStatus.IsMap())
+        return &user->UserStatus;
     if (const auto it = state.Account.Users.find(partner); it != state.Account.Users.end())
         return &it->second;
     const auto saves = state.GroupEpisodes.ScenarioSaves.find(drama);

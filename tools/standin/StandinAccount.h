@@ -22,7 +22,8 @@ inline constexpr const char* EmailRefusedMessage = "The e-mail address is not va
 
 struct StandinAccount {
     // The other players' users by matching identifier, each a user-status map ("ruby",
-    // "ticket"). A player of a drama's scenario saves (StandinGroupEpisodes) who has none yet
+    // "ticket"), for partners who are no users of the server (a present to one who is reaches
+    // that user's status). A player of a drama's scenario saves (StandinGroupEpisodes) who has none yet
     // gets one with nothing when a present reaches it.
     std::map<std::string, platform::Value> Users;
     // Event key ("last_login", "last_ticket_consumed", "last_local_purchase",

@@ -96,7 +96,8 @@ Result<Value> ServerLog(const Value& call, StandinState& state) {
 }
 
 // The group "010008": both devices' versions against the minimum, and the partner against the
-// player; with neither error the player's record, as the solo form answers.
+// player; with neither error the player's record, as the solo form answers, under the group
+// player id of the pair when the partner is another user of the server.
 Result<Value> GroupRoomConfirm(const Value& call, StandinState& state) {
     auto partners = Texts(call, "partner_matching_identifiers");
     if (!partners) return partners.Err();
@@ -119,7 +120,12 @@ Result<Value> GroupRoomConfirm(const Value& call, StandinState& state) {
     const std::string own = state.UserStatus["matching_identifier"].AsString();
     bool sameUser = false;
     for (const std::string& partner : *partners) sameUser = sameUser || (!own.empty() && partner == own);
-    if (!selfOld && !partnerOld && !sameUser) return state.RoomConfirm;
+    if (!selfOld && !partnerOld && !sameUser) {
+        // A partner who is another user of the server is paired with the creator.
+        for (const std::string& partner : *partners)
+            if (PairWithPartner(state, partner)) break;
+        return state.RoomConfirm;
+    }
     platform::ValueMap error;
     if (selfOld || partnerOld) {
         // 1: this device must update, 2: the partner's, 3: both.
@@ -212,11 +218,10 @@ void AddGroupEpisodeHandlers(StandinHandlers& handlers) {
             }
             const std::string* package = call["package_name"].GetString();
             if (!package) return Bad(call, "package_name must be a string");
-            const Value& drama = s.Catalogue.Drama;
-            if (!drama.IsMap() || drama["package_name"].AsString() != *package)
-                return Bad(call, "no drama of the package " + *package);
+            const Value* drama = FindDramaOfPackage(s.Catalogue, *package);
+            if (!drama) return Bad(call, "no drama of the package " + *package);
             Value byDrama = call;
-            byDrama.Set("drama_id", Value(std::to_string(drama["drama_id"].AsInt())));
+            byDrama.Set("drama_id", Value(std::to_string((*drama)["drama_id"].AsInt())));
             return byId(byDrama, s);
         });
 }

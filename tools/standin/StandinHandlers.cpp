@@ -1,14 +1,17 @@
 #include "tools/standin/StandinHandlers.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
+#include "tools/standin/CallFields.h"
 #include "tools/standin/StandinPersist.h"
 #include "tools/standin/StandinServerLog.h"
 
@@ -208,6 +211,18 @@ platform::Result<Value> I18nMaster(const Value& call, StandinState& state) {
 
 }  // namespace
 
+void OfferGroupDemo(StandinState& state) {
+    StandinCatalogue& catalogue = state.Catalogue;
+    if (!FindDrama(catalogue, GroupDemoDramaId)) catalogue.MoreDramas.push_back(GroupDemoDrama());
+    const bool listed = std::any_of(catalogue.Packages.begin(), catalogue.Packages.end(),
+                                    [](const Value& p) { return p["package_name"].AsString() == GroupDemoPackage; });
+    if (!listed)
+        catalogue.Packages.push_back(Map({{"package_name", Value(GroupDemoPackage)}, {"is_solo", Value(false)}}));
+    state.ChapterEnd.Endings[{GroupDemoDramaId, 1}] = 1;
+    state.Endings.Lists[GroupDemoDramaId] = {{1, 1, 1, 30, "ENDING_TITLE_1", "ENDING_DETAIL_1"}};
+    state.GameOver.Prices[GroupDemoDramaId] = state.GameOver.Prices[DemoDramaId];
+}
+
 HeaderList ParseForm(const std::string& body) {
     HeaderList fields;
     std::stringstream in(body);
@@ -271,6 +286,7 @@ StandinHandlers::StandinHandlers() {
 
     // Developer operations.
     AddDebugHandlers(*this);
+    m_state.SeedUser = CopyUser(m_state);
 }
 
 platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
@@ -305,6 +321,8 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
     if (auto st = ReadStateFile(folder / "player.json", m_state); !st) return st;
     if (auto st = read("languages.json", m_state.Languages); !st) return st;
     // Each listed language's "070002" texts: "i18n_<id>.json", an array of [key, text] pairs.
+    // A new user starts from the seeded user's part.
+    m_state.SeedUser = CopyUser(m_state);
     if (!m_state.Languages.IsArray()) return {};
     for (const Value& language : m_state.Languages.AsArray()) {
         const auto id = language["id"].GetInteger();
@@ -325,6 +343,11 @@ platform::Status StandinHandlers::Seed(const std::filesystem::path& folder) {
     return {};
 }
 
+bool StandinHandlers::WithUser(const std::string& login, const std::function<void(StandinState&)>& f) {
+    if (login.empty() || (login != m_state.InPlay && !m_state.Users.count(login))) return false;
+    return WithUserInPlay(m_state, login, [&] { f(m_state); });
+}
+
 Reply StandinHandlers::Token(const std::string& formBody) {
     std::map<std::string, std::string> form;
     for (auto& [k, v] : ParseForm(formBody)) form.emplace(k, v);
@@ -335,8 +358,11 @@ Reply StandinHandlers::Token(const std::string& formBody) {
         return StatusReply(2, R"({"error":"invalid_client"})");
     const std::string token = "standin-token-" + std::to_string(++m_state.TokensIssued);
     m_state.IssuedTokens.insert(token);
+    const std::string login = m_state.UsersByLogin ? form["username"] : std::string();
+    m_state.TokenLogins[token] = login;
+    const int isInit = EnsureUser(m_state, login);
     nlohmann::ordered_json answer = {
-        {"is_init", m_state.IsInit},
+        {"is_init", isInit},
         {"token_type", "Bearer"},
         {"expires_in", 86400},
         {"access_token", token},
@@ -348,24 +374,35 @@ Reply StandinHandlers::Token(const std::string& formBody) {
     return reply;
 }
 
-Reply StandinHandlers::Batch(const std::string& authorization, const std::string& body) {
-    const std::string prefix = "Bearer ";
-    if (authorization.rfind(prefix, 0) != 0 ||
-        !m_state.IssuedTokens.count(authorization.substr(prefix.size())))
-        return StatusReply(4);
-    auto batch =
-        platform::formats::MsgPack::Unpack({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-    if (!batch || !batch->IsArray()) return StatusReply(2, "the batch is no MessagePack array");
-    ValueMap answer;
-    for (const Value& call : batch->AsArray()) {
+std::optional<Reply> StandinHandlers::AnswerCalls(const platform::ValueArray& calls, ValueMap& answer) {
+    for (const Value& call : calls) {
         const std::string* id = call["id"].GetString();
         if (!id) return StatusReply(2, "a call without an id");
         auto it = m_table.find(*id);
         if (it == m_table.end()) return StatusReply(2, "unknown API id " + *id);
+        if (auto st = CheckGroupPlayer(call, m_state); !st) return StatusReply(2, st.Message());
         auto result = it->second(call, m_state);
         if (!result) return StatusReply(2, *id + ": " + result.Message());
         answer.Set(*id, std::move(*result));
     }
+    return std::nullopt;
+}
+
+Reply StandinHandlers::Batch(const std::string& authorization, const std::string& body) {
+    const std::string prefix = "Bearer ";
+    const auto login = authorization.rfind(prefix, 0) == 0
+                           ? LoginOfToken(m_state, authorization.substr(prefix.size()))
+                           : std::nullopt;
+    if (!login) return StatusReply(4);
+    auto batch =
+        platform::formats::MsgPack::Unpack({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+    if (!batch || !batch->IsArray()) return StatusReply(2, "the batch is no MessagePack array");
+    ValueMap answer;
+    std::optional<Reply> refused;
+    // The token's user is in play for the whole batch.
+    const bool known = WithUserInPlay(m_state, *login, [&] { refused = AnswerCalls(batch->AsArray(), answer); });
+    if (!known) return StatusReply(4);
+    if (refused) return *refused;
     const auto bytes = platform::formats::MsgPack::Pack(Value(std::move(answer)));
     Reply reply;
     reply.Headers = {{"X-Status", "1"}, {"Content-Type", "application/x-msgpack"}};

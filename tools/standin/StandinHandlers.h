@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "tools/standin/StandinQuestionnaire.h"
 #include "tools/standin/StandinShop.h"
 #include "tools/standin/StandinStory.h"
+#include "tools/standin/StandinUsers.h"
 
 namespace standin {
 
@@ -82,6 +84,19 @@ struct StandinState {
 
     // The "070002" text lists ([key, text] pairs) by language id.
     std::map<std::int32_t, platform::Value> I18n;
+
+    // The users (tools/standin/StandinUsers.h): the fields above hold the part of the user in
+    // play; every other user's part is kept here. Only with UsersByLogin is each login name a
+    // user of its own (the program's way, a server of many players); otherwise every login is
+    // the one seeded user, a server of one player however many devices it makes.
+    bool UsersByLogin = false;
+    std::map<std::string, std::string> TokenLogins;  // granted bearer token -> its login name
+    std::string FirstLogin;                          // the seeded user; empty before the first grant
+    std::string InPlay;                              // the user whose part the fields hold
+    std::map<std::string, StandinUser> Users;        // the others' parts, by login name
+    StandinUser SeedUser;                            // what a new user starts from
+    // Group player id -> the two users the creator's room confirmation paired under it.
+    std::map<std::int32_t, GroupPlayer> GroupPlayers;
 };
 
 class StandinHandlers {
@@ -109,7 +124,11 @@ public:
     // POST "/api": the MessagePack batch with its bearer token.
     Reply Batch(const std::string& authorization, const std::string& body);
 
+    // The state, with the first user in play.
     StandinState& State() { return m_state; }
+    // Runs f on the state with that user in play; false (f not run) for a login name the server
+    // never granted a token.
+    bool WithUser(const std::string& login, const std::function<void(StandinState&)>& f);
     // Answers the developer operations ("0120xx") from now on, or refuses them again.
     void SetDeveloper(bool on);
 
@@ -117,9 +136,17 @@ public:
     static platform::Value FromJson(const std::string& text, bool& ok);
 
 private:
+    // Answers the calls into the map; the refusal of the first call refused, if any.
+    std::optional<Reply> AnswerCalls(const platform::ValueArray& calls, platform::ValueMap& answer);
+
     std::map<std::string, CallHandler> m_table;
     StandinState m_state;
 };
+
+// Offers the group demo drama beside the solo one: its master record and package (not solo),
+// the ending its episode reaches, its ending list and its game-over prices. The packs and
+// manifest come from AddPackedDrama.
+void OfferGroupDemo(StandinState& state);
 
 // The fields of a URL-encoded form, decoded, in order.
 HeaderList ParseForm(const std::string& body);

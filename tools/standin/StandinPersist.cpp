@@ -1,6 +1,7 @@
 #include "tools/standin/StandinPersist.h"
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -57,13 +58,11 @@ Result<Json> ToJson(const Value& v) {
 }
 
 // The tutorial flag lives in the "010001" answer (answering questionnaire 1 sets it).
-bool FinishedTutorial(const StandinState& state) {
-    return state.Login.LoginBonus["is_finish_tutorial"].AsInt() > 0;
-}
+bool FinishedTutorial(const StandinUser& user) { return user.LoginBonus["is_finish_tutorial"].AsInt() > 0; }
 
-void SetFinishedTutorial(StandinState& state, bool finished) {
-    if (!state.Login.LoginBonus.IsMap()) state.Login.LoginBonus = Value(ValueMap{});
-    state.Login.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{finished ? 1 : 0}));
+void SetFinishedTutorial(StandinUser& user, bool finished) {
+    if (!user.LoginBonus.IsMap()) user.LoginBonus = Value(ValueMap{});
+    user.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{finished ? 1 : 0}));
 }
 
 // A 32-bit integer under the key of an entry; `where` names the entry in the error.
@@ -84,39 +83,147 @@ Result<std::optional<ValueArray>> MapList(const Value& doc, const char* key) {
     return std::optional<ValueArray>(list->AsArray());
 }
 
-}  // namespace
-
-Result<std::string> KeptStateText(const StandinState& state) {
-    Json doc = Json::object();
-    doc["version"] = KeptStateVersion;
-    doc["is_init"] = state.IsInit;
-    doc["finished_tutorial"] = FinishedTutorial(state);
-    doc["answered_questionnaires"] = Json(state.Questionnaires.Answered);
-
+// The kept part of a user into the object: whether it is known, the tutorial, the
+// questionnaires, its drama and story saves and its player data.
+platform::Status PutUser(const StandinUser& user, Json& doc) {
+    doc["is_init"] = user.IsInit;
+    doc["finished_tutorial"] = FinishedTutorial(user);
+    doc["answered_questionnaires"] = Json(user.AnsweredQuestionnaires);
     ValueArray dramaSaves;
-    for (const auto& [drama, save] : state.Catalogue.DramaSaves)
+    for (const auto& [drama, save] : user.DramaSaves)
         dramaSaves.push_back(Map({{"drama_id", Value(drama)}, {"save", save}}));
     ValueArray storySaves;
-    for (const auto& [key, save] : state.Catalogue.Saves) {
+    for (const auto& [key, save] : user.Saves) {
         const auto& [drama, episode, slot] = key;
         storySaves.push_back(Map({{"drama_id", Value(drama)},
                                   {"episode_id", Value(episode)},
                                   {"save_slot", Value(slot)},
                                   {"save", save}}));
     }
-    ValueArray scenarioSaves;
-    for (const auto& [drama, saves] : state.GroupEpisodes.ScenarioSaves)
-        scenarioSaves.push_back(Map({{"drama_id", Value(drama)}, {"saves", Value(saves)}}));
     const std::pair<const char*, Value> lists[] = {{"drama_saves", Value(std::move(dramaSaves))},
                                                    {"story_saves", Value(std::move(storySaves))},
-                                                   {"scenario_saves", Value(std::move(scenarioSaves))},
-                                                   {"player_data", state.RoomConfirm["player_data"]}};
+                                                   {"player_data", user.RoomConfirm["player_data"]}};
     for (const auto& [key, value] : lists) {
         if (value.IsNil()) continue;
         auto json = ToJson(value);
         if (!json) return Broken(std::string(key) + ": " + json.Message());
         doc[key] = std::move(*json);
     }
+    return {};
+}
+
+// Takes a user's kept part from the object into the user (a copy: on an error the caller drops
+// it). Every key is optional.
+platform::Status TakeUser(const Value& doc, StandinUser& user) {
+    if (doc.Find("is_init")) {
+        auto n = Int32(doc, "is_init", "the state");
+        if (!n) return n.Err();
+        user.IsInit = *n;
+    }
+    if (const Value* flag = doc.Find("finished_tutorial")) {
+        const auto finished = flag->GetBool();
+        if (!finished) return Broken("\"finished_tutorial\" is no boolean");
+        SetFinishedTutorial(user, *finished);
+    }
+    if (const Value* list = doc.Find("answered_questionnaires")) {
+        if (!list->IsArray()) return Broken("\"answered_questionnaires\" is no list");
+        user.AnsweredQuestionnaires.clear();
+        for (const Value& id : list->AsArray()) {
+            const auto n = id.GetInteger();
+            if (!n || *n < INT32_MIN || *n > INT32_MAX)
+                return Broken("\"answered_questionnaires\" holds an id that is no 32-bit integer");
+            user.AnsweredQuestionnaires.insert(static_cast<int>(*n));
+        }
+    }
+    if (auto list = MapList(doc, "drama_saves"); !list) {
+        return list.Err();
+    } else if (*list) {
+        user.DramaSaves.clear();
+        for (const Value& entry : **list) {
+            auto drama = Int32(entry, "drama_id", "a drama save");
+            if (!drama) return drama.Err();
+            if (!entry["save"].IsMap()) return Broken("a drama save's \"save\" is no object");
+            user.DramaSaves[*drama] = entry["save"];
+        }
+    }
+    if (auto list = MapList(doc, "story_saves"); !list) {
+        return list.Err();
+    } else if (*list) {
+        user.Saves.clear();
+        for (const Value& entry : **list) {
+            std::int32_t key[3] = {};
+            const char* names[3] = {"drama_id", "episode_id", "save_slot"};
+            for (int i = 0; i < 3; ++i) {
+                auto n = Int32(entry, names[i], "a story save");
+                if (!n) return n.Err();
+                key[i] = *n;
+            }
+            if (!entry["save"].IsMap()) return Broken("a story save's \"save\" is no object");
+            user.Saves[std::make_tuple(key[0], key[1], key[2])] = entry["save"];
+        }
+    }
+    if (const Value* playerData = doc.Find("player_data")) {
+        if (!playerData->IsMap()) return Broken("\"player_data\" is no object");
+        if (!user.RoomConfirm.IsMap()) user.RoomConfirm = Value(ValueMap{});
+        user.RoomConfirm.Set("player_data", *playerData);
+    }
+    return {};
+}
+
+// The identity the server gave a user who is not the first: its user id and identifiers.
+constexpr const char* kIdentityKeys[] = {"user_id", "identifier", "matching_identifier"};
+
+// Another user's entry: its login name, identity and kept part, over the seed's part.
+Result<std::pair<std::string, StandinUser>> TakeOtherUser(const Value& entry, const StandinUser& seed) {
+    const std::string* login = entry["login"].GetString();
+    if (!login || login->empty()) return Broken("a user's \"login\" is no name");
+    const std::string where = "user " + *login + ": ";
+    const Value& identity = entry["identity"];
+    const std::string* matching = identity["matching_identifier"].GetString();
+    if (!identity.IsMap() || !matching || matching->empty() || !identity["user_id"].IsInteger() ||
+        (identity.Find("identifier") && !identity["identifier"].IsString()))
+        return Broken(where + "\"identity\" needs a user id and a matching identifier");
+    StandinUser user = seed;
+    if (!user.UserStatus.IsMap()) user.UserStatus = Value(ValueMap{});
+    for (const char* key : kIdentityKeys)
+        if (const Value* v = identity.Find(key)) user.UserStatus.Set(key, *v);
+    if (auto st = TakeUser(entry, user); !st) return Broken(where + st.Message());
+    user.DebugStartUserStatus = user.UserStatus;
+    user.DebugStartFinishedTutorial = user.LoginBonus["is_finish_tutorial"];
+    return std::pair{*login, std::move(user)};
+}
+
+}  // namespace
+
+Result<std::string> KeptStateText(const StandinState& state) {
+    Json doc = Json::object();
+    doc["version"] = KeptStateVersion;
+    if (auto st = PutUser(CopyUser(state), doc); !st) return st.Err();
+    ValueArray scenarioSaves;
+    for (const auto& [drama, saves] : state.GroupEpisodes.ScenarioSaves)
+        scenarioSaves.push_back(Map({{"drama_id", Value(drama)}, {"saves", Value(saves)}}));
+    auto json = ToJson(Value(std::move(scenarioSaves)));
+    if (!json) return Broken("scenario_saves: " + json.Message());
+    doc["scenario_saves"] = std::move(*json);
+    // With one user any login name takes the part above next time, as before there were users.
+    if (state.Users.empty()) return doc.dump(1);
+    doc["login"] = state.FirstLogin;
+    Json users = Json::array();
+    for (const auto& [login, user] : state.Users) {
+        Json entry = Json::object();
+        entry["login"] = login;
+        Json identity = Json::object();
+        for (const char* key : kIdentityKeys)
+            if (const Value* v = user.UserStatus.Find(key)) {
+                auto id = ToJson(*v);
+                if (!id) return Broken("user " + login + ": " + id.Message());
+                identity[key] = std::move(*id);
+            }
+        entry["identity"] = std::move(identity);
+        if (auto st = PutUser(user, entry); !st) return Broken("user " + login + ": " + st.Message());
+        users.push_back(std::move(entry));
+    }
+    doc["users"] = std::move(users);
     return doc.dump(1);
 }
 
@@ -128,58 +235,9 @@ platform::Status RestoreKeptState(StandinState& state, const std::string& text) 
         return Broken("\"version\" is not " + std::to_string(KeptStateVersion));
 
     // Read into copies first: a key of the wrong form leaves the whole state as it was.
-    int isInit = state.IsInit;
-    if (doc.Find("is_init")) {
-        auto n = Int32(doc, "is_init", "the state");
-        if (!n) return n.Err();
-        isInit = *n;
-    }
-    std::optional<bool> finished;
-    if (const Value* flag = doc.Find("finished_tutorial")) {
-        finished = flag->GetBool();
-        if (!finished) return Broken("\"finished_tutorial\" is no boolean");
-    }
-    auto answered = state.Questionnaires.Answered;
-    if (const Value* list = doc.Find("answered_questionnaires")) {
-        if (!list->IsArray()) return Broken("\"answered_questionnaires\" is no list");
-        answered.clear();
-        for (const Value& id : list->AsArray()) {
-            const auto n = id.GetInteger();
-            if (!n || *n < INT32_MIN || *n > INT32_MAX)
-                return Broken("\"answered_questionnaires\" holds an id that is no 32-bit integer");
-            answered.insert(static_cast<int>(*n));
-        }
-    }
-    auto dramaSaves = state.Catalogue.DramaSaves;
-    auto storySaves = state.Catalogue.Saves;
+    StandinUser first = CopyUser(state);
+    if (auto st = TakeUser(doc, first); !st) return st;
     auto scenarioSaves = state.GroupEpisodes.ScenarioSaves;
-    if (auto list = MapList(doc, "drama_saves"); !list) {
-        return list.Err();
-    } else if (*list) {
-        dramaSaves.clear();
-        for (const Value& entry : **list) {
-            auto drama = Int32(entry, "drama_id", "a drama save");
-            if (!drama) return drama.Err();
-            if (!entry["save"].IsMap()) return Broken("a drama save's \"save\" is no object");
-            dramaSaves[*drama] = entry["save"];
-        }
-    }
-    if (auto list = MapList(doc, "story_saves"); !list) {
-        return list.Err();
-    } else if (*list) {
-        storySaves.clear();
-        for (const Value& entry : **list) {
-            std::int32_t key[3] = {};
-            const char* names[3] = {"drama_id", "episode_id", "save_slot"};
-            for (int i = 0; i < 3; ++i) {
-                auto n = Int32(entry, names[i], "a story save");
-                if (!n) return n.Err();
-                key[i] = *n;
-            }
-            if (!entry["save"].IsMap()) return Broken("a story save's \"save\" is no object");
-            storySaves[std::make_tuple(key[0], key[1], key[2])] = entry["save"];
-        }
-    }
     if (auto list = MapList(doc, "scenario_saves"); !list) {
         return list.Err();
     } else if (*list) {
@@ -193,19 +251,32 @@ platform::Status RestoreKeptState(StandinState& state, const std::string& text) 
             scenarioSaves[*drama] = std::move(**saves);
         }
     }
-    const Value* playerData = doc.Find("player_data");
-    if (playerData && !playerData->IsMap()) return Broken("\"player_data\" is no object");
-
-    state.IsInit = isInit;
-    if (finished) SetFinishedTutorial(state, *finished);
-    state.Questionnaires.Answered = std::move(answered);
-    state.Catalogue.DramaSaves = std::move(dramaSaves);
-    state.Catalogue.Saves = std::move(storySaves);
-    state.GroupEpisodes.ScenarioSaves = std::move(scenarioSaves);
-    if (playerData) {
-        if (!state.RoomConfirm.IsMap()) state.RoomConfirm = Value(ValueMap{});
-        state.RoomConfirm.Set("player_data", *playerData);
+    std::optional<std::string> login;
+    if (const Value* name = doc.Find("login")) {
+        if (!name->IsString() || name->AsString().empty()) return Broken("\"login\" is no name");
+        login = name->AsString();
+        if (!state.FirstLogin.empty() && state.FirstLogin != *login)
+            return Broken("the first user is " + *login + ", not " + state.FirstLogin);
     }
+    std::optional<std::map<std::string, StandinUser>> users;
+    if (auto list = MapList(doc, "users"); !list) {
+        return list.Err();
+    } else if (*list) {
+        if (!login) return Broken("\"users\" without the first user's \"login\"");
+        users.emplace();
+        for (const Value& entry : **list) {
+            auto user = TakeOtherUser(entry, state.SeedUser);
+            if (!user) return user.Err();
+            if (user->first == *login || users->count(user->first))
+                return Broken("user " + user->first + " is listed twice");
+            users->emplace(std::move(*user));
+        }
+    }
+
+    SwapUser(state, first);
+    state.GroupEpisodes.ScenarioSaves = std::move(scenarioSaves);
+    if (login) state.FirstLogin = state.InPlay = *login;
+    if (users) state.Users = std::move(*users);
     return {};
 }
 

@@ -3,6 +3,12 @@
 // (with the name), the story slot saves, the scenario saves and the player data. The state file
 // holds them as one JSON object; the seed's "player.json" is read the same way. StandinServer
 // writes the file after each batch that changed them.
+//
+// The object's keys are the first user's (tools/standin/StandinUsers.h) and the scenario saves
+// of all. Once there are other users, "login" names the first one and "users" lists the others,
+// each with its "login", the "identity" the server gave it ("user_id", "identifier",
+// "matching_identifier") and the same keys as the first; a file without them (one user) gives
+// its part to whichever login name comes first.
 #pragma once
 
 #include <cstdint>

@@ -111,7 +111,7 @@ public:
     // Time since the last request (or the start).
     std::chrono::steady_clock::duration IdleFor() const;
 
-    // Keeps the returning player's part of the state (tools/standin/StandinPersist.h) in the
+    // Keeps the returning players' part of the state (tools/standin/StandinPersist.h) in the
     // file: read now over the seeded state, written atomically after each batch that changed
     // it. A broken file is the error: the state stays as seeded, and the file is moved aside to
     // "<file>.broken" before the first write, so what it held is not lost.

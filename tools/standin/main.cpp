@@ -1,21 +1,25 @@
 // sorvane-standin-server: the stand-in API server on a loopback address. It answers the token
 // grant and the batch endpoint from state kept in memory (seeded from the JSON files of
-// --seed; with --state-file the returning player's part of it is read from and kept in that
-// file), writes its port to --port-file, prints the call ids of each batch it answered
-// ("calls: 050020 050030"), and stops on SIGINT/SIGTERM, after --exit-when-idle seconds without
-// a request, or with --exit-with-parent once the process that started it is gone. With
-// --developer it also answers the developer operations ("0120xx"), which it refuses otherwise.
+// --seed; with --state-file the returning players' part of it is read from and kept in that
+// file; each login name of a token grant is a user of its own), writes its port to
+// --port-file, prints the call ids of each batch it answered ("calls: 050020 050030"), and
+// stops on SIGINT/SIGTERM, after --exit-when-idle seconds without a request, or with
+// --exit-with-parent once the process that started it is gone. With --developer it also
+// answers the developer operations ("0120xx"), which it refuses otherwise.
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinServerLog.h"
@@ -48,8 +52,9 @@ int main(int argc, char** argv) {
                 "  --port-file       file the bound port is written to\n"
                 "  --seed            folder of user_status.json, languages.json, login.json, shop.json\n"
                 "                    and player.json\n"
-                "  --state-file      file the player's state is kept in between runs (known, the\n"
-                "                    tutorial, the questionnaires answered, the name, the saves): read\n"
+                "  --state-file      file the players' state is kept in between runs (each user's:\n"
+                "                    known, the tutorial, the questionnaires answered, the name, the\n"
+                "                    saves): read\n"
                 "                    at the start over the seed, rewritten after each batch that\n"
                 "                    changed it; a broken one is reported, kept as FILE.broken and\n"
                 "                    the seed is used\n"
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
     platform::Status seeded;
     server.WithHandlers([&](standin::StandinHandlers& h) {
         seeded = h.Seed(seed);
+        // Each program is a player of its own: its own login name, its own part of the state.
+        h.State().UsersByLogin = true;
         h.State().GroupEpisodes.MinimumAppVersion = minAppVersion;
         // After the seed: the user reset goes back to the seeded user status.
         h.SetDeveloper(developer);
@@ -151,25 +158,33 @@ int main(int argc, char** argv) {
     if (!store.empty()) {
         platform::Status added;
         server.WithStore([&](standin::ObjectStore& objects) { added = objects.AddFolder(store); });
-        std::string key;
-        if (added && !keys.empty()) {
-            auto read = standin::ReadManifestKey(keys, standin::DemoPackage);
-            if (read)
+        // The solo demo, and the group demo when its packs are in the store.
+        const bool groupDemo =
+            std::filesystem::exists(std::filesystem::path(store) / standin::GroupDemoPackage / "digests.json");
+        const std::pair<const char*, std::int32_t> dramas[] = {{standin::DemoPackage, standin::DemoDramaId},
+                                                                {standin::GroupDemoPackage, standin::GroupDemoDramaId}};
+        for (const auto& [package, dramaId] : dramas) {
+            if (!added || (dramaId == standin::GroupDemoDramaId && !groupDemo)) continue;
+            std::string key;
+            if (!keys.empty()) {
+                auto read = standin::ReadManifestKey(keys, package);
+                if (!read) {
+                    added = read.Err();
+                    break;
+                }
                 key = *read;
-            else
-                added = read.Err();
-        }
-        if (added) {
+            }
             // The store and the handlers share one lock: the catalogue is filled beside them.
             standin::StandinCatalogue catalogue;
             server.WithHandlers([&](standin::StandinHandlers& h) { catalogue = h.State().Catalogue; });
             server.WithStore([&](standin::ObjectStore& objects) {
-                added = standin::AddPackedDrama(catalogue, store, standin::DemoPackage, standin::DemoDramaId,
-                                                &objects, key);
+                added = standin::AddPackedDrama(catalogue, store, package, dramaId, &objects, key);
             });
             if (added)
-                server.WithHandlers(
-                    [&](standin::StandinHandlers& h) { h.State().Catalogue = std::move(catalogue); });
+                server.WithHandlers([&](standin::StandinHandlers& h) {
+                    h.State().Catalogue = std::move(catalogue);
+                    if (dramaId == standin::GroupDemoDramaId) standin::OfferGroupDemo(h.State());
+                });
         }
         if (!added) {
             std::fprintf(stderr, "store: %s\n", added.Message().c_str());

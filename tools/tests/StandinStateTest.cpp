@@ -38,40 +38,7 @@ void WriteAll(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// A device talking to a server in process: the token grant, then batches with its bearer.
-class Device {
-public:
-    explicit Device(standin::StandinServer& server) : m_server(server) {}
-
-    // The token answer's "is_init"; -1 without a grant.
-    int TokenIsInit() {
-        standin::HttpRequest request{
-            "POST", "/oauth/token", "", {}, "grant_type=password&client_id=2&username=u&password=p"};
-        const std::string body = m_server.Serve(request).Answer.Body;
-        bool ok = false;
-        const Value answer = standin::StandinHandlers::FromJson(body, ok);
-        const std::string* token = answer["access_token"].GetString();
-        if (!ok || !token) return -1;
-        m_bearer = "Bearer " + *token;
-        return answer["is_init"].AsInt(-1);
-    }
-
-    // The batch's answer map; nil when it is refused.
-    Value Batch(std::initializer_list<Value> calls) {
-        if (m_bearer.empty()) TokenIsInit();
-        const auto bytes = platform::formats::MsgPack::Pack(Value(platform::ValueArray(calls)));
-        standin::HttpRequest request{
-            "POST", "/api", "", {{"Authorization", m_bearer}}, std::string(bytes.begin(), bytes.end())};
-        const std::string body = m_server.Serve(request).Answer.Body;
-        auto answer = platform::formats::MsgPack::Unpack(
-            {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-        return answer && answer->IsMap() ? *answer : Value();
-    }
-
-private:
-    standin::StandinServer& m_server;
-    std::string m_bearer;
-};
+using Device = standin_test::ServerDevice;
 
 // A server seeded from the program's seed folder, serving in process.
 struct SeededServer {

@@ -1,0 +1,93 @@
+// The stand-in server's users. A user is the login name of a token grant (the form's
+// "username"): the game sends its device's id, kept in the preferences of its data folder, so a
+// program with a data folder of its own is a user of its own. Each user has its own part of the
+// state (StandinUser: the status with its balances and identity, whether it is known, the
+// tutorial, the questionnaires answered, the story and drama saves, the player data, the owned
+// products, the cleared and paid chapters); what the server offers, the records of the calls and
+// the players' scenario saves (each the own one of a matching identifier) are shared.
+//
+// The first login name holds the part in StandinState's own fields, the seeded one, so that a
+// server with one user behaves as before; every later name starts from the seed with an
+// identity of its own (user id, identifier, matching identifier and player id). A batch runs
+// with its token's user in play: that user's part is put in StandinState's fields and the
+// others are in StandinState::Users, by login name, until the batch ends.
+//
+// The group room confirmation from a room's creator whose partner is another user of the server
+// pairs the two under one group player id; a call naming that player id is taken only from
+// those two users.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
+
+namespace standin {
+
+struct StandinState;
+
+using ChapterKey = std::tuple<std::int32_t, std::int32_t, std::int32_t>;  // drama, episode, chapter
+
+// One user's part of the state; see SwapUser for where each lives in StandinState.
+struct StandinUser {
+    int IsInit = 1;
+    platform::Value UserStatus;
+    platform::Value RoomConfirm;
+    platform::Value LoginBonus;
+    std::map<ChapterKey, platform::Value> Saves;  // (drama, episode, slot)
+    std::map<std::int32_t, platform::Value> DramaSaves;
+    std::set<ChapterKey> EndedChapters;
+    std::map<std::int32_t, std::int32_t> OwnedProducts;
+    std::set<int> AnsweredQuestionnaires;
+    std::set<ChapterKey> ClearedChapters;
+    std::set<ChapterKey> PaidChapters;
+    std::map<std::string, std::int64_t> TimeStamps;
+    platform::Value DebugStartUserStatus;
+    platform::Value DebugStartFinishedTutorial;
+};
+
+// The two members of a group player, by matching identifier.
+struct GroupPlayer {
+    std::string Creator;
+    std::string Partner;
+    bool Has(const std::string& matchingIdentifier) const {
+        return !matchingIdentifier.empty() && (matchingIdentifier == Creator || matchingIdentifier == Partner);
+    }
+};
+
+// Exchanges the user's part with the one in the state's fields.
+void SwapUser(StandinState& state, StandinUser& user);
+// A copy of the part in the state's fields.
+StandinUser CopyUser(const StandinState& state);
+
+// The login name of a bearer token the server granted (without "Bearer "); the first user's for
+// a granted token that names none. None for a token never granted.
+std::optional<std::string> LoginOfToken(const StandinState& state, const std::string& token);
+// Makes the login name a user (the first one takes the state's own part; a later one starts from
+// the seed with an identity of its own) and gives its "is_init".
+int EnsureUser(StandinState& state, const std::string& login);
+// Runs f with the user in play; false (f not run) when the server has no such user. The first
+// user is in play when no name was granted yet.
+bool WithUserInPlay(StandinState& state, const std::string& login, const std::function<void()>& f);
+
+// The part of the user with this matching identifier among those not in play; none when no
+// other user has it.
+StandinUser* OtherUserByMatchingIdentifier(StandinState& state, const std::string& matchingIdentifier);
+
+// The group player id of the user in play and the other user with the partner's matching
+// identifier: the pair's id when they were paired before; else the creator's own player id when
+// it is no pair's yet, or a new one. Both users' player data take the id. None when no other
+// user of the server has that matching identifier.
+std::optional<std::int32_t> PairWithPartner(StandinState& state, const std::string& partnerMatchingIdentifier);
+
+// A call naming a group player id (an integer or decimal "player_id") of a pair that the user in
+// play is not one of is refused.
+platform::Status CheckGroupPlayer(const platform::Value& call, const StandinState& state);
+
+}  // namespace standin
