@@ -56,9 +56,9 @@ void AddToStatus(StandinState& state, const char* key, std::int32_t add) {
 
 // The episode's chapter count in the catalogue's drama; none for an episode it does not list.
 std::optional<std::int32_t> ChapterCount(const StandinState& state, std::int32_t drama, std::int32_t episode) {
-    const Value& d = state.Catalogue.Drama;
-    if (!d.IsMap() || d["drama_id"].AsInt() != drama) return std::nullopt;
-    const ValueArray* episodes = d["episode_list"].GetArray();
+    const Value* d = FindDrama(state.Catalogue, drama);
+    if (!d) return std::nullopt;
+    const ValueArray* episodes = (*d)["episode_list"].GetArray();
     if (!episodes) return std::nullopt;
     for (const Value& e : *episodes)
         if (e.IsMap() && e["episode_id"].AsInt() == episode) {

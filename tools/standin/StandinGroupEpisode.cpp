@@ -218,11 +218,10 @@ void AddGroupEpisodeHandlers(StandinHandlers& handlers) {
             }
             const std::string* package = call["package_name"].GetString();
             if (!package) return Bad(call, "package_name must be a string");
-            const Value& drama = s.Catalogue.Drama;
-            if (!drama.IsMap() || drama["package_name"].AsString() != *package)
-                return Bad(call, "no drama of the package " + *package);
+            const Value* drama = FindDramaOfPackage(s.Catalogue, *package);
+            if (!drama) return Bad(call, "no drama of the package " + *package);
             Value byDrama = call;
-            byDrama.Set("drama_id", Value(std::to_string(drama["drama_id"].AsInt())));
+            byDrama.Set("drama_id", Value(std::to_string((*drama)["drama_id"].AsInt())));
             return byId(byDrama, s);
         });
 }

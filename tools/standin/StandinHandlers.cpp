@@ -1,5 +1,6 @@
 #include "tools/standin/StandinHandlers.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
+#include "tools/standin/CallFields.h"
 #include "tools/standin/StandinPersist.h"
 #include "tools/standin/StandinServerLog.h"
 
@@ -209,6 +211,18 @@ platform::Result<Value> I18nMaster(const Value& call, StandinState& state) {
 
 }  // namespace
 
+void OfferGroupDemo(StandinState& state) {
+    StandinCatalogue& catalogue = state.Catalogue;
+    if (!FindDrama(catalogue, GroupDemoDramaId)) catalogue.MoreDramas.push_back(GroupDemoDrama());
+    const bool listed = std::any_of(catalogue.Packages.begin(), catalogue.Packages.end(),
+                                    [](const Value& p) { return p["package_name"].AsString() == GroupDemoPackage; });
+    if (!listed)
+        catalogue.Packages.push_back(Map({{"package_name", Value(GroupDemoPackage)}, {"is_solo", Value(false)}}));
+    state.ChapterEnd.Endings[{GroupDemoDramaId, 1}] = 1;
+    state.Endings.Lists[GroupDemoDramaId] = {{1, 1, 1, 30, "ENDING_TITLE_1", "ENDING_DETAIL_1"}};
+    state.GameOver.Prices[GroupDemoDramaId] = state.GameOver.Prices[DemoDramaId];
+}
+
 HeaderList ParseForm(const std::string& body) {
     HeaderList fields;
     std::stringstream in(body);
@@ -344,8 +358,9 @@ Reply StandinHandlers::Token(const std::string& formBody) {
         return StatusReply(2, R"({"error":"invalid_client"})");
     const std::string token = "standin-token-" + std::to_string(++m_state.TokensIssued);
     m_state.IssuedTokens.insert(token);
-    m_state.TokenLogins[token] = form["username"];
-    const int isInit = EnsureUser(m_state, form["username"]);
+    const std::string login = m_state.UsersByLogin ? form["username"] : std::string();
+    m_state.TokenLogins[token] = login;
+    const int isInit = EnsureUser(m_state, login);
     nlohmann::ordered_json answer = {
         {"is_init", isInit},
         {"token_type", "Bearer"},

@@ -86,7 +86,10 @@ struct StandinState {
     std::map<std::int32_t, platform::Value> I18n;
 
     // The users (tools/standin/StandinUsers.h): the fields above hold the part of the user in
-    // play; every other user's part is kept here.
+    // play; every other user's part is kept here. Only with UsersByLogin is each login name a
+    // user of its own (the program's way, a server of many players); otherwise every login is
+    // the one seeded user, a server of one player however many devices it makes.
+    bool UsersByLogin = false;
     std::map<std::string, std::string> TokenLogins;  // granted bearer token -> its login name
     std::string FirstLogin;                          // the seeded user; empty before the first grant
     std::string InPlay;                              // the user whose part the fields hold
@@ -139,6 +142,11 @@ private:
     std::map<std::string, CallHandler> m_table;
     StandinState m_state;
 };
+
+// Offers the group demo drama beside the solo one: its master record and package (not solo),
+// the ending its episode reaches, its ending list and its game-over prices. The packs and
+// manifest come from AddPackedDrama.
+void OfferGroupDemo(StandinState& state);
 
 // The fields of a URL-encoded form, decoded, in order.
 HeaderList ParseForm(const std::string& body);

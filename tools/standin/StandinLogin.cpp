@@ -160,11 +160,10 @@ void AddLoginHandlers(StandinHandlers& handlers) {
         if (call.Find("drama_id") || !byId) return byId ? byId(call, state) : Bad(call, "no drama handler");
         auto package = Text(call, "package_name");
         if (!package) return package.Err();
-        const Value& drama = state.Catalogue.Drama;
-        const std::string* listed = drama["package_name"].GetString();
+        const Value* drama = FindDramaOfPackage(state.Catalogue, *package);
         // A package the catalogue does not hold has no record: nil.
-        if (!listed || *listed != *package) return Value();
-        const auto id = drama["drama_id"].GetInteger();
+        if (!drama) return Value();
+        const auto id = (*drama)["drama_id"].GetInteger();
         return byId(Map({{"id", Value("020001")}, {"drama_id", Value(std::to_string(id.value_or(0)))}}), state);
     });
 }

@@ -1,5 +1,6 @@
 #include "tools/standin/StandinStory.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -23,9 +24,9 @@ namespace {
 // game finds the episode's manifest entry at position story id - 1).
 std::optional<std::int32_t> StoryOf(const StandinCatalogue& catalogue, std::int32_t drama,
                                     std::int32_t episode) {
-    const Value& d = catalogue.Drama;
-    if (!d.IsMap() || d["drama_id"].AsInt() != drama) return std::nullopt;
-    const ValueArray* episodes = d["episode_list"].GetArray();
+    const Value* d = FindDrama(catalogue, drama);
+    if (!d) return std::nullopt;
+    const ValueArray* episodes = (*d)["episode_list"].GetArray();
     if (!episodes) return std::nullopt;
     for (const Value& e : *episodes)
         if (e.IsMap() && e["episode_id"].AsInt() == episode) {
@@ -204,22 +205,38 @@ Result<Value> StartOver(const Value& call, StandinState& state) {
     return Value(true);
 }
 
+// "020008": the package group of the asked package. The packages of the dramas beyond the first
+// each form a group of their own, so that a program of the first drama's package keeps to it.
 Result<Value> Packages(const Value& call, StandinState& state) {
-    if (auto package = Text(call, "package_name"); !package) return package.Err();
-    return Value(ValueArray(state.Catalogue.Packages.begin(), state.Catalogue.Packages.end()));
+    auto package = Text(call, "package_name");
+    if (!package) return package.Err();
+    const StandinCatalogue& c = state.Catalogue;
+    auto another = [&](const std::string& name) {
+        return std::any_of(c.MoreDramas.begin(), c.MoreDramas.end(),
+                           [&](const Value& d) { return d["package_name"].AsString() == name; });
+    };
+    const bool ownGroup = another(*package);
+    ValueArray group;
+    for (const Value& entry : c.Packages) {
+        const std::string name = entry["package_name"].AsString();
+        if (ownGroup ? name == *package : !another(name)) group.push_back(entry);
+    }
+    return Value(std::move(group));
 }
 
 Result<Value> Search(const Value& call, StandinState& state) {
     auto keyword = Text(call, "keyword");
     if (!keyword) return keyword.Err();
     ValueArray dramas;
-    const Value& d = state.Catalogue.Drama;
-    if (d.IsMap() && d["title"].AsString().find(*keyword) != std::string::npos) {
-        dramas.push_back(Map({{"drama_id", d["drama_id"]},
-                              {"title", d["title"]},
-                              {"comment", d["comment"]},
+    std::vector<const Value*> offered{&state.Catalogue.Drama};
+    for (const Value& more : state.Catalogue.MoreDramas) offered.push_back(&more);
+    for (const Value* d : offered) {
+        if (!d->IsMap() || (*d)["title"].AsString().find(*keyword) == std::string::npos) continue;
+        dramas.push_back(Map({{"drama_id", (*d)["drama_id"]},
+                              {"title", (*d)["title"]},
+                              {"comment", (*d)["comment"]},
                               {"new_flg", Value(std::int32_t{0})},
-                              {"package_name", d["package_name"]}}));
+                              {"package_name", (*d)["package_name"]}}));
     }
     return Value(ValueArray{Value(std::move(dramas))});
 }
@@ -261,9 +278,9 @@ Result<Value> ArchivedManifests(const Value& call, StandinState& state) {
 Result<Value> DramaDetail(const Value& call, StandinState& state) {
     auto drama = DecimalText(call, "drama_id");
     if (!drama) return drama.Err();
-    const Value& d = state.Catalogue.Drama;
-    if (!d.IsMap() || d["drama_id"].AsInt() != *drama) return Bad(call, "no drama " + std::to_string(*drama));
-    Value out = d;
+    const Value* d = FindDrama(state.Catalogue, *drama);
+    if (!d) return Bad(call, "no drama " + std::to_string(*drama));
+    Value out = *d;
     ValueArray manifests;
     for (const Value& m : state.Catalogue.Manifests)
         if (m["drama_id"].AsInt() == *drama)
@@ -298,6 +315,48 @@ StandinCatalogue DemoCatalogue() {
                    {"chapter_lock_type", Value(std::int32_t{0})}});
     c.Packages.push_back(Map({{"package_name", Value(DemoPackage)}, {"is_solo", Value(true)}}));
     return c;
+}
+
+Value GroupDemoDrama() {
+    Value episode = Map({{"episode_id", Value(std::int32_t{1})},
+                         {"key", Value("ep1")},
+                         {"title", Value("Episode 1")},
+                         {"desc", Value("")},
+                         {"story_id", Value(std::int32_t{1})},
+                         {"episode_type", Value(std::int32_t{1})},
+                         {"chapter_num", Value(std::int32_t{2})},
+                         {"drama_id", Value(GroupDemoDramaId)}});
+    return Map({{"drama_id", Value(GroupDemoDramaId)},
+                {"version", Value("1")},
+                {"serial", Value(std::int32_t{1})},
+                {"title", Value("Sorvane Together")},
+                {"package_name", Value(GroupDemoPackage)},
+                {"comment", Value("")},
+                {"desc", Value("")},
+                {"drama_type_id", Value(std::int32_t{1})},
+                {"sex", Value(std::int32_t{0})},
+                {"episode_list", Value(ValueArray{std::move(episode)})},
+                {"manifest_list", Value(ValueArray{})},
+                {"chapter_lock_type", Value(std::int32_t{0})}});
+}
+
+const Value* FindDrama(const StandinCatalogue& catalogue, std::int32_t dramaId) {
+    auto is = [&](const Value& d) {
+        const auto id = d["drama_id"].GetInteger();
+        return d.IsMap() && id && *id == dramaId;
+    };
+    if (is(catalogue.Drama)) return &catalogue.Drama;
+    for (const Value& d : catalogue.MoreDramas)
+        if (is(d)) return &d;
+    return nullptr;
+}
+
+const Value* FindDramaOfPackage(const StandinCatalogue& catalogue, const std::string& package) {
+    auto is = [&](const Value& d) { return d.IsMap() && d["package_name"].AsString() == package; };
+    if (is(catalogue.Drama)) return &catalogue.Drama;
+    for (const Value& d : catalogue.MoreDramas)
+        if (is(d)) return &d;
+    return nullptr;
 }
 
 platform::Result<std::string> ReadManifestKey(const std::filesystem::path& keyFolder,

@@ -1,5 +1,5 @@
-// The stand-in server's catalogue and story progress: the demo drama's master record, package
-// and manifests, the download records of its packs, the per-slot saves that the chapter
+// The stand-in server's catalogue and story progress: the dramas' master records (the solo
+// demo's, and the group demo's when its packs are served), packages and manifests, the download records of its packs, the per-slot saves that the chapter
 // openings move, reset and hand back and that a story end's save replaces, and the
 // chapter-complete bonus. The handlers check the wire kind of every key they read,
 // as the real server relies on them.
@@ -25,6 +25,7 @@ struct StandinCatalogue {
     // Put before the "/store/..." paths of download addresses; the HTTP server sets its own.
     std::string StoreBaseUrl;
     platform::Value Drama;                   // the "020001" drama master map
+    std::vector<platform::Value> MoreDramas;  // the other dramas offered, each a map like Drama
     std::vector<platform::Value> Packages;   // "020008" package maps
     std::vector<platform::Value> Manifests;  // manifest maps with "drama_id" and "serial"
     // Content hash -> [store path, path, hash, encryption key, KiB]; the address is completed
@@ -42,11 +43,19 @@ struct StandinCatalogue {
 
 inline constexpr std::int32_t DemoDramaId = 1;
 inline constexpr const char* DemoPackage = "net.sorvane.demo";
+// The group demo (content/groupdemo), for two players.
+inline constexpr std::int32_t GroupDemoDramaId = 2;
+inline constexpr const char* GroupDemoPackage = "net.sorvane.groupdemo";
 // The length of a manifest key: the game keeps manifests enciphered under AES-256 keys.
 inline constexpr std::size_t ManifestKeyBytes = 32;
 
 // The demo drama (content/demo): one episode with two chapters, solo, no manifests yet.
 StandinCatalogue DemoCatalogue();
+// The master map of the group demo drama: one episode with two chapters.
+platform::Value GroupDemoDrama();
+// The drama of the catalogue with that id, or of that package; none when it offers none.
+const platform::Value* FindDrama(const StandinCatalogue& catalogue, std::int32_t dramaId);
+const platform::Value* FindDramaOfPackage(const StandinCatalogue& catalogue, const std::string& package);
 // Lists a packed drama's manifest and packs from "<folder>/<package>/digests.json" under the
 // store path "/store/<package>/"; a missing folder adds nothing. Given a store and a manifest key
 // (32 bytes), the manifest is also put into the store as "<package>/manifests/<md5>" under that

@@ -12,11 +12,14 @@
 #include <atomic>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinServerLog.h"
@@ -142,6 +145,8 @@ int main(int argc, char** argv) {
     platform::Status seeded;
     server.WithHandlers([&](standin::StandinHandlers& h) {
         seeded = h.Seed(seed);
+        // Each program is a player of its own: its own login name, its own part of the state.
+        h.State().UsersByLogin = true;
         h.State().GroupEpisodes.MinimumAppVersion = minAppVersion;
         // After the seed: the user reset goes back to the seeded user status.
         h.SetDeveloper(developer);
@@ -153,25 +158,33 @@ int main(int argc, char** argv) {
     if (!store.empty()) {
         platform::Status added;
         server.WithStore([&](standin::ObjectStore& objects) { added = objects.AddFolder(store); });
-        std::string key;
-        if (added && !keys.empty()) {
-            auto read = standin::ReadManifestKey(keys, standin::DemoPackage);
-            if (read)
+        // The solo demo, and the group demo when its packs are in the store.
+        const bool groupDemo =
+            std::filesystem::exists(std::filesystem::path(store) / standin::GroupDemoPackage / "digests.json");
+        const std::pair<const char*, std::int32_t> dramas[] = {{standin::DemoPackage, standin::DemoDramaId},
+                                                                {standin::GroupDemoPackage, standin::GroupDemoDramaId}};
+        for (const auto& [package, dramaId] : dramas) {
+            if (!added || (dramaId == standin::GroupDemoDramaId && !groupDemo)) continue;
+            std::string key;
+            if (!keys.empty()) {
+                auto read = standin::ReadManifestKey(keys, package);
+                if (!read) {
+                    added = read.Err();
+                    break;
+                }
                 key = *read;
-            else
-                added = read.Err();
-        }
-        if (added) {
+            }
             // The store and the handlers share one lock: the catalogue is filled beside them.
             standin::StandinCatalogue catalogue;
             server.WithHandlers([&](standin::StandinHandlers& h) { catalogue = h.State().Catalogue; });
             server.WithStore([&](standin::ObjectStore& objects) {
-                added = standin::AddPackedDrama(catalogue, store, standin::DemoPackage, standin::DemoDramaId,
-                                                &objects, key);
+                added = standin::AddPackedDrama(catalogue, store, package, dramaId, &objects, key);
             });
             if (added)
-                server.WithHandlers(
-                    [&](standin::StandinHandlers& h) { h.State().Catalogue = std::move(catalogue); });
+                server.WithHandlers([&](standin::StandinHandlers& h) {
+                    h.State().Catalogue = std::move(catalogue);
+                    if (dramaId == standin::GroupDemoDramaId) standin::OfferGroupDemo(h.State());
+                });
         }
         if (!added) {
             std::fprintf(stderr, "store: %s\n", added.Message().c_str());

@@ -1,7 +1,7 @@
 // The stand-in's story handlers and the packed drama it serves: a new chapter save names the
 // story its episode belongs to, a story end's calls of the wrong kind change nothing, and a drama packed with
-// a manifest key is listed and served under that key only; the packer keeps a drama's key between builds and
-// refuses a key file it cannot use.
+// a manifest key is listed and served under that key only; the group demo is offered beside the solo demo, in
+// a package group of its own; the packer keeps a drama's key between builds and refuses a key file it cannot use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +168,64 @@ TEST_F(StandinStory, AManifestKeyListsAndServesTheManifestUnderThatKeyOnly) {
     standin::StandinCatalogue refused;
     EXPECT_FALSE(standin::AddPackedDrama(refused, folder, "p", 1, &store, "short").Ok());
     EXPECT_TRUE(refused.Manifests.empty());
+}
+
+TEST_F(StandinStory, TheGroupDemoIsOfferedBesideTheSoloDemoInAPackageGroupOfItsOwn) {
+    // Each package's manifest, listed under its own drama.
+    for (const char* package : {standin::DemoPackage, standin::GroupDemoPackage}) {
+        const std::string xml = std::string("<manifest package=\"") + package + "\"/>";
+        fs::create_directories(folder / package);
+        std::ofstream(folder / package / "manifest.xml", std::ios::binary) << xml;
+        std::ofstream(folder / package / "digests.json")
+            << R"({"manifest.xml": {"md5": ")" << platform::formats::Md5::Hex(std::string_view(xml))
+            << R"(", "size": )" << xml.size() << "}}";
+    }
+    standin::StandinHandlers h;
+    auto& catalogue = h.State().Catalogue;
+    ASSERT_TRUE(standin::AddPackedDrama(catalogue, folder, standin::DemoPackage, standin::DemoDramaId).Ok());
+    const auto open = [](const char* drama) {
+        return standin_test::CallMap("050008", {{"drama_id", Value(drama)},
+                                                {"episode_id", Value("1")},
+                                                {"chapter_id", Value("1")},
+                                                {"save_slot", Value("1")}});
+    };
+    const auto group = [](const char* package) {
+        return standin_test::CallMap("020008", {{"package_name", Value(package)}});
+    };
+    EXPECT_TRUE(Call(h, open("2")).IsNil()) << "not offered yet";
+
+    ASSERT_TRUE(
+        standin::AddPackedDrama(catalogue, folder, standin::GroupDemoPackage, standin::GroupDemoDramaId).Ok());
+    standin::OfferGroupDemo(h.State());
+    standin::OfferGroupDemo(h.State());  // once is enough; a second time adds nothing
+    const struct {
+        const char* asked;
+        const char* answered;
+        bool solo;
+    } groups[] = {{standin::DemoPackage, standin::DemoPackage, true},
+                  {standin::GroupDemoPackage, standin::GroupDemoPackage, false}};
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.asked);
+        const Value list = Call(h, group(g.asked))["020008"];
+        ASSERT_EQ(list.Size(), 1u) << "the solo program keeps to the solo demo";
+        EXPECT_EQ(list.At(0)["package_name"].AsString(), g.answered);
+        EXPECT_EQ(list.At(0)["is_solo"].AsBool(!g.solo), g.solo);
+    }
+    for (const auto& [drama, package] : {std::pair{"1", standin::DemoPackage}, std::pair{"2", standin::GroupDemoPackage}}) {
+        SCOPED_TRACE(drama);
+        const Value record = Call(h, standin_test::CallMap("020001", {{"drama_id", Value(drama)}}))["020001"];
+        EXPECT_EQ(record["package_name"].AsString(), package);
+        ASSERT_EQ(record["manifest_list"].Size(), 1u) << "its own manifest only";
+        EXPECT_NE(record["manifest_list"].At(0)["url"].AsString().find(package), std::string::npos);
+        const Value byPackage = Call(h, standin_test::CallMap("020001", {{"package_name", Value(package)}}))["020001"];
+        EXPECT_EQ(byPackage["drama_id"].AsInt(), std::stoi(drama)) << "the login's form";
+        EXPECT_TRUE(Call(h, open(drama)).IsMap());
+    }
+    EXPECT_TRUE(Call(h, open("3")).IsNil());
+    const Value found =
+        Call(h, standin_test::CallMap("020005", {{"keyword", Value("Together")}}))["020005"].At(0);
+    ASSERT_EQ(found.Size(), 1u);
+    EXPECT_EQ(found.At(0)["drama_id"].AsInt(), standin::GroupDemoDramaId);
 }
 
 TEST_F(StandinStory, ThePackerKeepsAKeyAndRefusesOneThatIsNot) {

@@ -112,7 +112,10 @@ struct User {
 
 class StandinUsers : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(h.Seed(kSeed).Ok()); }
+    void SetUp() override {
+        ASSERT_TRUE(h.Seed(kSeed).Ok());
+        h.State().UsersByLogin = true;
+    }
     Value Call(User& user, const Value& call) { return user.Batch.Call(h, call); }
     standin::StandinHandlers h;
 };
@@ -163,6 +166,20 @@ TEST_F(StandinUsers, TwoLoginNamesAreTwoUsersWithTheirOwnStatusAndSaves) {
         EXPECT_EQ(s.UserStatus["matching_identifier"].AsString(), b.MatchingIdentifier);
     }));
     EXPECT_EQ(h.State().UserStatus["matching_identifier"].AsString(), a.MatchingIdentifier);
+}
+
+TEST_F(StandinUsers, WithoutUsersByLoginEveryLoginIsTheOneSeededUser) {
+    // The way of a server of one player, whose tests make a new device (a new login name) for
+    // each case.
+    standin::StandinHandlers one;
+    ASSERT_TRUE(one.Seed(kSeed).Ok());
+    HandlerBatch a("device-a"), b("device-b");
+    ASSERT_TRUE(a.Call(one, OpenChapter()).IsMap());
+    ASSERT_TRUE(a.Call(one, StorySave(kFromA)).IsMap());
+    EXPECT_EQ(b.Call(one, StorySaves())["050005"].At(0)["data"].AsString(), kFromA);
+    EXPECT_EQ(b.Call(one, Status())["050001"]["matching_identifier"].AsString(), "standin-match");
+    EXPECT_TRUE(one.State().Users.empty());
+    EXPECT_FALSE(one.WithUser("device-b", [](standin::StandinState&) {}));
 }
 
 TEST_F(StandinUsers, TheCreatorsRoomConfirmationPairsItWithThePartnerUser) {
@@ -244,7 +261,10 @@ struct SeededServer {
     standin::StandinServer Server;
     SeededServer() {
         Server.ServeInProcess();
-        Server.WithHandlers([](standin::StandinHandlers& h) { EXPECT_TRUE(h.Seed(kSeed).Ok()); });
+        Server.WithHandlers([](standin::StandinHandlers& h) {
+            EXPECT_TRUE(h.Seed(kSeed).Ok());
+            h.State().UsersByLogin = true;
+        });
     }
 };
 
@@ -290,6 +310,7 @@ TEST(StandinUsersState, AFileOfOneUserIsTheFirstLoginsAndBrokenUserListsAreRefus
     {
         SCOPED_TRACE("one user");
         standin::StandinHandlers h;
+        h.State().UsersByLogin = true;
         ASSERT_TRUE(standin::RestoreKeptState(h.State(), oneUser).Ok());
         EXPECT_EQ(IsInitOf(h, "any-name"), 1);
         EXPECT_EQ(IsInitOf(h, "another-name"), 1) << "the seed of a handler without a seed folder is known";
