@@ -66,11 +66,6 @@ bool NeedsInteractiveStep(const ScenarioCommand& c) {
            Is<ConditionCommand>(c) || Is<ConditionEndCommand>(c);
 }
 
-bool IsGroupConnected() {
-    const GroupRoomState* room = GroupRoomState::Current();
-    return room && room->IsConnected();
-}
-
 }  // namespace
 
 void CommandThreadV1::Init(CommandEngine& e, const std::string& text, int commandId) {
@@ -300,14 +295,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         } else if (Is<WaitSyncCommand>(c)) {
             if (inPlay) {
                 SORVANE_WAIT_POINT();
-                if (IsGroupConnected()) {
-                    platform::log::Log::Error(
-                        "Command {}: meeting the partner is not played by this runner; the run "
-                        "stops here",
-                        c.Id);
-                    m_stoppedAt = c.Id;
-                    co_return;
-                }
+                if (GroupConnected()) co_yield Wait::For(StepMeetPartner(c, false));
             } else {
                 SkippedWaitPoint();
             }
@@ -330,11 +318,14 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                 const auto* end = static_cast<const ChoiceItemCommand&>(c).End;
                 m_commandId = end ? end->Id : c.Id + 1;
             } else if (Is<ChoiceRestartCommand>(c)) {
-                const auto* start = static_cast<const ChoiceRestartCommand&>(c).Start;
-                if (start && m_commandId > startCommand)
-                    m_commandId = startCommand = start->Id;
-                else
+                const auto& restart = static_cast<const ChoiceRestartCommand&>(c);
+                if (restart.Start && m_commandId > startCommand) {
+                    // Past the resume point both devices go back to the choice together.
+                    if (!restart.NoSync && GroupConnected()) co_yield Wait::For(StepMeetPartner(c, true));
+                    m_commandId = startCommand = restart.Start->Id;
+                } else {
                     m_commandId = c.Id + 1;
+                }
             } else if (Is<ChoiceEndCommand>(c)) {
                 co_yield Wait::For(StepChoiceEnd(c, inPlay));
             } else if (Is<CryptographStartCommand>(c)) {

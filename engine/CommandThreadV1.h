@@ -66,7 +66,7 @@ public:
 
     const std::optional<ScriptParseFailure>& ParseFailure() const { return m_parseFailure; }
     // The command the run stopped at because its step cannot be played here (no page host for
-    // a choice, cipher puzzle or QTE; meeting the partner); 0 when none.
+    // a choice, cipher puzzle or QTE); 0 when none.
     int StoppedAtCommand() const { return m_stoppedAt; }
 
     // Which branches of a choice or condition end in a game over: branch body's first id
@@ -123,6 +123,10 @@ private:
     platform::routine::Routine StepGameOver(const ScenarioCommand& c, bool inPlay);
     platform::routine::Routine StepFlags(const ScenarioCommand& c);
     platform::routine::Routine StepPartnerFailure();
+    // Group play meets the partner here (a synchronisation point, with restart a choice
+    // restart): the playback's meeting runs behind the running story's waiting modal (on the
+    // story's own device) until it reports; a playback that refuses is logged and the run goes on.
+    platform::routine::Routine StepMeetPartner(const ScenarioCommand& c, bool restart);
     void StepConditionStart(const ScenarioCommand& c, bool inPlay, int startCommand);
     void FastForwardChoice(const ScenarioCommand& c, int& startCommand);
     // The jump a saved branch flag names, when it is one of the allowed targets; else the

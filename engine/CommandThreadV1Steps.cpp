@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -269,6 +270,26 @@ Routine CommandThreadV1::StepPartnerFailure() {
     host->ShowPartnerFailed([&closed] { closed = true; });
     while (!closed) co_yield Wait::NextFrame();
     SetFlag("SYS_PARTNER_FAILURE_DISPLAYED", true);
+}
+
+Routine CommandThreadV1::StepMeetPartner(const ScenarioCommand& c, bool restart) {
+    GroupChoicePlayback* playback = Playback();
+    // The playback keeps the callback; it may report after this runner has gone.
+    auto met = std::make_shared<bool>(false);
+    const auto done = [met] { *met = true; };
+    const bool started = playback && (restart ? playback->StartSyncRestartChoiceCommand(done)
+                                              : playback->StartSyncCommand(done));
+    if (!started) {
+        Log::Warning("Command {}: the group playback {} the meeting with the partner; the run goes on", c.Id,
+                     playback ? "refused" : "is missing for");
+        co_return;
+    }
+    // A second device in one process has no in-game screen of its own.
+    const bool ownScreen = !m_playback;
+    if (RunningStory* story = RunningStory::Current(); story && ownScreen) story->ShowWaitingForPartner(true);
+    while (!*met && status != COMMAND_STATUS::TERMINATING) co_yield Wait::NextFrame();
+    if (RunningStory* story = RunningStory::Current(); story && ownScreen)
+        story->ShowWaitingForPartner(false);
 }
 
 Routine CommandThreadV1::RequestGroupEpisodeEvent(bool begin, bool isAnotherAct, std::string eventType) {
@@ -741,7 +762,11 @@ Routine CommandThreadV1::StepGameOver(const ScenarioCommand& c, bool inPlay) {
         m_runEnded = true;
         co_return;
     }
+    // Both devices meet at the game over itself before either opens its page.
+    m_commandId = c.Id;
     SORVANE_WAIT_POINT();
+    if (GroupConnected()) co_yield Wait::For(StepMeetPartner(c, false));
+    m_commandId = c.Id + 1;
     for (const FlagReset& reset : GameOverCommand::ResetFlags) SetFlag(std::string(reset.Name), reset.Value);
     std::map<std::string, int> checkPoints;
     for (const auto& command : m_commands)

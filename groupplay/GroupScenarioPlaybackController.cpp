@@ -243,10 +243,14 @@ bool GroupScenarioPlaybackController::UpdateCommon(RealtimeRoom& room, RealtimeP
 }
 
 bool GroupScenarioPlaybackController::IsAbortRequested(const RealtimeRoom& room) const {
-    return m_isAbortRequested || std::any_of(room.Players.begin(), room.Players.end(), [&](const auto& p) {
-               return OfChoice(*p, m_choiceStartCommandId, m_choiceActorsSeen) &&
-                      p->ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
-           });
+    return m_isAbortRequested || AnyPlayerAborted(room);
+}
+
+bool GroupScenarioPlaybackController::AnyPlayerAborted(const RealtimeRoom& room) const {
+    return std::any_of(room.Players.begin(), room.Players.end(), [&](const auto& p) {
+        return OfChoice(*p, m_choiceStartCommandId, m_choiceActorsSeen) &&
+               p->ChoiceJudgeResult() == ChoiceJudgeResult::Abort;
+    });
 }
 
 bool GroupScenarioPlaybackController::PartnersExecuted(const RealtimeRoom& room) const {
@@ -310,9 +314,11 @@ void GroupScenarioPlaybackController::UpdateGroupOrSolo(RealtimeRoom& room, Real
             if (local.IsSendChoiceCommandId()) m_phase = Phase::SyncSelect;
             return;
         case Phase::SyncSelect:
-            // A solo pick waits here for the partner's, which an abort on either device (its time
-            // ran out before it picked) never brings: the abort then ends the choice on both.
-            if (group ? abort : IsAbortRequested(room)) {
+            // A solo pick waits here for the partner's, which a partner that aborted (its time ran
+            // out before it picked) never brings: its abort then ends the choice here too. This
+            // device's own late abort is not taken once it picked (a viewer following it would
+            // not abort).
+            if (group ? abort : AnyPlayerAborted(room)) {
                 SendAbortChoice(local);
             } else if (allPicked()) {
                 if (group) {

@@ -240,6 +240,8 @@ private:
     // The phases the four flows share; true when the phase was one of them.
     bool UpdateCommon(RealtimeRoom& room, RealtimePlayer& local);
     bool IsAbortRequested(const RealtimeRoom& room) const;
+    // A player of this choice has published Abort.
+    bool AnyPlayerAborted(const RealtimeRoom& room) const;
     // Every partner was at this choice and has left it after announcing ReadyExecute: it has
     // executed its option.
     bool PartnersExecuted(const RealtimeRoom& room) const;
@@ -316,14 +318,17 @@ private:
 
     // ---- Synchronisation points ----
 public:
-    // The runner reached a synchronisation point: only in Playing (false otherwise, the callback
-    // is not kept). Both devices wait until every player's "ci" is this runner's command, then
-    // each saves with the point moved here and sends its own group save (the host's type
-    // SyncCommandHost, the guest's SyncCommand); once every player shows Synced, back in Playing,
-    // `done` runs once.
+    // The runner reached a synchronisation point: only in Playing with a room player (false
+    // otherwise, the callback is not kept). Publishes Syncing; both devices wait until every
+    // player's "ci" is this device's command (the runner's, or the own save's position on a device
+    // without one) - a partner that met here already and went on counts by its "ls" - then each
+    // saves with the point moved here and sends its own group save (the host's type
+    // SyncCommandHost, the guest's SyncCommand); once it is taken, Synced; once no player still
+    // syncing at this meeting shows Syncing, back in Playing, `done` runs once.
     bool StartSyncCommand(std::function<void()> done) override;
     // The runner reached a choice restart: the same meeting without the save and the request,
-    // passed once every player's "ci" names a choice restart of the script.
+    // passed once every player's "ci" names a choice restart of the script (or, for a partner
+    // that met already, the choice this restart returns to).
     bool StartSyncRestartChoiceCommand(std::function<void()> done) override;
     SyncCommandPhase SyncCommandPhase_() const { return m_syncCommandPhase; }
     // The script of the running runner holds a choice restart with this command id.
@@ -339,9 +344,19 @@ private:
     void UpdateSyncRestartChoiceCommand(RealtimeRoom& room, RealtimePlayer& local);
     // The phases SendState, SyncState and End that both meetings share.
     void UpdateSyncTail(RealtimeRoom& room, RealtimePlayer& local);
+    // The runner whose script the meetings read: this device's, else the running story's.
+    const CommandThread* ScriptRunner() const;
+    // This device's position: its runner's command, else its save's; none without either.
+    std::optional<int> LocalCommandId() const;
+    // The player's "ci" stands at the running meeting (the point met at, or any choice restart).
+    bool IsAtMeeting(const RealtimePlayer& player) const;
+    // A partner that passed the running meeting already: its "ls" is the point met at, or its
+    // "ci" the choice the restart returns to.
+    bool HasMetAlready(const RealtimePlayer& player) const;
 
     SyncCommandPhase m_syncCommandPhase = SyncCommandPhase::End;
     std::function<void()> m_onCompletedSyncCommand;
+    int m_syncAt = 0;  // this device's command at the running meeting
 
     // ---- Pause and the chapter end ----
 public:

@@ -18,11 +18,15 @@
 #include "data/GameClearInfo.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
+#include "gamescreen/GameClearUI.h"
+#include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "groupplay/RealtimePlayer.h"
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/testing/GroupDevices.h"
+#include "platform/scene/World.h"
+#include "ui/ModalWaitingScenario.h"
 
 namespace {
 
@@ -116,6 +120,32 @@ protected:
         d.Playback->SetSaveData(d.Save);
         return d;
     }
+    static bool WaitingModalShown() {
+        const ModalWaitingScenario* modal =
+            platform::scene::World::Current().FindObjectOfType<ModalWaitingScenario>();
+        return modal && modal->GetGameObject().ActiveInHierarchy();
+    }
+    static bool ClearScreenOpen(const GameUIManager& ui) {
+        const auto* screen = dynamic_cast<const GameClearUI*>(ui.ClearScreen());
+        return screen && screen->GetGameObject().ActiveInHierarchy();
+    }
+    // This device's chapter end on its in-game screen, with the partner at every checkpoint.
+    void EndOnTheChapterClearScreen(bool host) {
+        GameUIManager& ui = CreateObject("GameUI").AddComponent<GameUIManager>();
+        ui.BuildScreen();
+        ASSERT_NO_FATAL_FAILURE(MakeDevices(host));
+        Game->EndChapterScenarioGroup();
+        ASSERT_TRUE(Pump([&] { return WaitingModalShown(); }, 1)) << "the chapter end waits for the partner";
+        ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEnd));
+        ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEndSaved));
+        EXPECT_FALSE(ClearScreenOpen(ui));
+        EXPECT_TRUE(WaitingModalShown());
+        ASSERT_TRUE(PartnerReaches(&GroupScenarioPlaybackController::StartSyncScenarioEndSendClearAPI));
+        ASSERT_TRUE(Pump([&] { return ClearScreenOpen(ui); })) << Log().Tail();
+        ASSERT_TRUE(Pump([&] { return !WaitingModalShown(); }));
+        EXPECT_EQ(Calls("050020").size(), 1u);
+        EXPECT_EQ(Game->ChapterEnds(), 1);
+    }
     // The partner reaches the checkpoint; true once both devices passed it.
     bool PartnerReaches(Start start) {
         return partner.Begin(start) && Pump([&] { return partner.Result.has_value(); }) && *partner.Result;
@@ -183,6 +213,20 @@ TEST_F(GroupChapterEndTest, TheGuestSavesAsGuestAsksNoClearAndKeepsTheHostsBonus
     Pump([] { return false; }, 1);
     EXPECT_TRUE(Calls("050030").empty()) << "the guest asks for no clear";
     EXPECT_EQ(Game->ChapterEnds(), 1);
+}
+
+// On the in-game screen, host or guest: the waiting modal covers the chapter end until both devices
+// passed every checkpoint, then the chapter-clear screen opens.
+TEST_F(GroupChapterEndTest, TheHostReachesTheChapterClearScreenOnlyAfterTheLastCheckpoint) {
+    ASSERT_NO_FATAL_FAILURE(EndOnTheChapterClearScreen(true));
+    EXPECT_EQ(Calls("050022").size(), 1u) << "the host's save carries the end flags";
+    EXPECT_EQ(Calls("050030").size(), 1u) << "the host asks for the clear";
+}
+
+TEST_F(GroupChapterEndTest, TheGuestReachesTheChapterClearScreenOnlyAfterTheLastCheckpoint) {
+    ASSERT_NO_FATAL_FAILURE(EndOnTheChapterClearScreen(false));
+    EXPECT_TRUE(Calls("050022").empty());
+    EXPECT_TRUE(Calls("050030").empty());
 }
 
 // The room is lost while the clear is under way: the player's own matching identifier (from the

@@ -45,8 +45,13 @@ private:
     // "name"); empty when none is.
     std::string ShownPage(platform::scene::Behaviour* window) const;
 
-    // One step on the questionnaire page; false when nothing could be done.
-    bool AnswerQuestionnaire(platform::scene::Transform& page);
+public:
+    // One step on a questionnaire page (the login's, or the one a group chapter 1 asks at its
+    // end): tick the first option, type a short text or press Next; printed; false when nothing
+    // could be done.
+    static bool AnswerQuestionnaire(platform::scene::Transform& page);
+
+private:
     bool AnswerNamePage();
 
     float m_waited = 0;

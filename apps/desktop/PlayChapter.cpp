@@ -25,7 +25,9 @@
 #include "engine/RunningStory.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
+#include "apps/desktop/LoginAuto.h"
 #include "outgame/EndingListPageWindow.h"
+#include "outgame/FirstQuestionnairePageWindow.h"
 #include "pages/CryptoDiallockItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/GameOverPageWindow.h"
@@ -41,7 +43,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
+#include "ui/ModalWaitingScenario.h"
 
 namespace desktop {
 
@@ -266,14 +270,20 @@ void PlayChapter::PlayChoice() {
         m_shownChoice = platform::Ref<game::ChoiceSelectPageWindow>(page);
         m_shownCommand = page->Command();
         m_choiceSeconds = 0;
+        m_choiceSettled = false;
         std::string options;
         for (const game::ChoiceItemCommand* item : m_shownCommand->Items)
             if (item) options += (options.empty() ? "" : " | ") + platform::Text::Printable(item->Text);
         std::printf("Choice: %s\n", options.c_str());
         std::fflush(stdout);
     }
-    if (!page || !m_auto || m_choiceSeconds < 0) return;
+    if (!page || m_choiceSeconds < 0) return;
     m_choiceSeconds += platform::loop::Time::DeltaTime();
+    if (!m_choiceSettled && m_choiceSeconds >= ChoiceSettleSeconds) {
+        m_choiceSettled = true;
+        s_settledChoicePage = true;
+    }
+    if (!m_auto) return;
     const auto& items = page->Command()->Items;
     if (m_choiceSeconds >= AutoChoiceSeconds && !items.empty() && items.front()) {
         // The first option not picked before (a choice that comes back switches those off).
@@ -528,6 +538,43 @@ void PlayChapter::WatchQte() {
     }
 }
 
+bool PlayChapter::PlayChapterQuestionnaire() {
+    game::GameUIManager* ui = game::GameUIManager::Instance();
+    game::FirstQuestionnairePageWindow* page = ui ? ui->FirstQuestionnairePageUI() : nullptr;
+    if (!page || !page->GetGameObject().ActiveInHierarchy()) return false;
+    if (!m_questionnaireShown) {
+        m_questionnaireShown = true;
+        m_questionnaireSeconds = 0;
+        std::printf("The chapter's questionnaire\n");
+        std::fflush(stdout);
+    }
+    if (!m_auto) return true;
+    m_questionnaireSeconds += platform::loop::Time::DeltaTime();
+    if (m_questionnaireSeconds < LoginAuto::StepSeconds) return true;
+    m_questionnaireSeconds = 0;
+    LoginAuto::AnswerQuestionnaire(page->GetTransform());
+    return true;
+}
+
+void PlayChapter::WatchWaiting() {
+    const auto* modal = game::ModalFacade::FindOpenModal<game::ModalWaitingScenario>();
+    const bool shown = modal && modal->GetGameObject().ActiveInHierarchy();
+    if (shown != m_waitingShown) {
+        m_waitingShown = shown;
+        m_waitingSeconds = 0;
+        std::printf("%s\n", shown ? (modal->IsTimerEnabled() ? "Waiting for the partner's decision"
+                                                              : "Waiting for the partner")
+                                  : "The wait for the partner is over");
+        std::fflush(stdout);
+    }
+    if (!shown || m_waitingSeconds < 0) return;
+    m_waitingSeconds += platform::loop::Time::DeltaTime();
+    if (m_waitingSeconds >= WaitingSettleSeconds) {
+        m_waitingSeconds = -1;  // once per showing
+        s_settledWaiting = true;
+    }
+}
+
 void PlayChapter::ConfirmMessage() {
     game::GameUIManager* ui = game::GameUIManager::Instance();
     const game::UIStackEntry* top =
@@ -547,11 +594,31 @@ void PlayChapter::ConfirmMessage() {
 void PlayChapter::LateUpdate() {
     // After the frame's routines: a line the runner reached this frame is printed before the
     // next frame's Update can move past it.
-    if (!m_finished) ShowMessage();
+    if (!m_finished && !s_left) ShowMessage();
 }
 
 void PlayChapter::OnDestroy() {
     if (game::StoryPageHost::Current() == &m_pages) game::StoryPageHost::SetCurrent(nullptr);
+}
+
+std::string PlayChapter::FlagsJson(const game::UserSaveData* save) {
+    nlohmann::json line = {{"chapter_flags", nlohmann::json::object()}, {"end_flags", nlohmann::json::object()}};
+    if (save) {
+        for (const auto& [name, value] : save->ChapterFlags.NumericFlags) line["chapter_flags"][name] = value;
+        for (const auto& [name, value] : save->EndFlags.NumericFlags) line["end_flags"][name] = value;
+    }
+    // A name that is not UTF-8 text is shown with replacements rather than ending the program.
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void PlayChapter::EndWithFlags() {
+    if (m_flagsPrinted) return;
+    m_flagsPrinted = true;
+    game::GameManager* game = game::GameManager::Instance();
+    std::printf("%s\n", FlagsJson(game ? game->LoadedSaveData.get() : nullptr).c_str());
+    std::fflush(stdout);
+    s_exitCode = 0;
+    if (m_engine) m_engine->RequestQuit();
 }
 
 void PlayChapter::Finish() {
@@ -574,6 +641,10 @@ void PlayChapter::Finish() {
     if (runner && runner->IsEnd()) {
         std::printf("Chapter ended: END\n");
         s_exitCode = 0;
+        if (s_printFlags) {
+            std::fflush(stdout);
+            EndWithFlags();
+        }
         // A chapter the game started from a save: the save records its end, so that the next
         // start plays it again rather than resuming at its last line.
         if (m_attached && game && game->LoadedSaveData && game->activeThread.Get() == runner)
@@ -689,6 +760,10 @@ void PlayChapter::FollowEpisodeEnd() {
     if (!m_panelSettled && m_panelSeconds >= PanelSettleSeconds) {
         m_panelSettled = true;
         s_settledPanel = "EndingRank";
+        if (s_printFlags) {
+            EndWithFlags();
+            return;
+        }
     }
     // Auto mode quits on the ending rank once it was seen.
     if (m_auto && m_panelSeconds >= AutoChoiceSeconds && m_engine) {
@@ -733,6 +808,10 @@ void PlayChapter::FollowChapterEnd() {
     if (!m_panelSettled && m_panelSeconds >= PanelSettleSeconds) {
         m_panelSettled = true;
         s_settledPanel = m_panelName;
+        if (s_printFlags) {
+            EndWithFlags();
+            return;
+        }
     }
     if (!m_auto || m_panelSeconds < AutoChoiceSeconds) return;
     m_panelSeconds = 0;
@@ -745,7 +824,9 @@ void PlayChapter::Update() {
         if (m_engine) m_engine->RequestQuit();
         return;
     }
+    if (s_left) return;
     game::CommandThreadV1* runner = m_runner.Get();
+    WatchWaiting();
     if (m_followingEnd) {
         FollowChapterEnd();
         return;
@@ -784,6 +865,7 @@ void PlayChapter::Update() {
     WatchQte();
     ConfirmMessage();
     if (!runner->IsRunning()) {
+        if (PlayChapterQuestionnaire()) return;
         Finish();
         return;
     }

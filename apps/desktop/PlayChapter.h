@@ -26,6 +26,10 @@
 #include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
 
+namespace game {
+class UserSaveData;
+}
+
 namespace desktop {
 
 class PlayChapter : public platform::scene::Behaviour {
@@ -74,6 +78,12 @@ public:
     static int ExitCode() { return s_exitCode; }
     // For a start that failed before a chapter played.
     static void SetExitCode(int code) { s_exitCode = code; }
+    // The program leaves the chapter where it stands (a group device dropping out): from the
+    // next frame on the play prints and decides nothing more, and the exit status stays code.
+    static void Leave(int code) {
+        s_exitCode = code;
+        s_left = true;
+    }
     // The name of the chapter-clear panel on screen ("EndingRank" for the ending rank after the
     // episode's last chapter), once per panel when it has been shown for PanelSettleSeconds (its
     // animations over); empty otherwise. The program takes its
@@ -97,6 +107,20 @@ public:
     // starts that QTE's injected input then.
     static std::string TakeQteReadyForInput() { return std::exchange(s_qteReadyForInput, std::string()); }
     static constexpr float MagicSettleSeconds = 0.05f;
+    // With it on (group play), the chapter's end prints one line of JSON with the flags of the
+    // chapter's save, {"chapter_flags": {...}, "end_flags": {...}} (keys sorted), and the program
+    // quits: at once at a story's end, and on the game's road once the chapter-clear screen's
+    // first panel (or the ending rank) has settled, which both devices reach together.
+    static void PrintFlagsAtEnd(bool on) { s_printFlags = on; }
+    // True once per choice page when it has been open for ChoiceSettleSeconds (before auto mode
+    // picks), and once per showing of the waiting modal (the wait for the partner) when it has
+    // been up for WaitingSettleSeconds. The program takes its screenshots then.
+    static bool TakeSettledChoicePage() { return std::exchange(s_settledChoicePage, false); }
+    static bool TakeSettledWaiting() { return std::exchange(s_settledWaiting, false); }
+    static constexpr float ChoiceSettleSeconds = 1.0f;
+    static constexpr float WaitingSettleSeconds = 1.0f;
+    // That line for a save; both objects empty without one.
+    static std::string FlagsJson(const game::UserSaveData* save);
 
     void Update() override;
     void LateUpdate() override;
@@ -116,6 +140,17 @@ private:
     static constexpr float AutoClickSeconds = 0.2f;
     // Prints a QTE page's kind when it opens and its outcome when it closes.
     void WatchQte();
+    // The chapter's questionnaire a group chapter 1 asks before its end, while the runner waits
+    // for its page to close: printed when it opens and, in auto mode, answered a step each
+    // LoginAuto::StepSeconds. True while the page is open.
+    bool PlayChapterQuestionnaire();
+    bool m_questionnaireShown = false;
+    float m_questionnaireSeconds = 0;
+    // Prints when the waiting modal comes up ("Waiting for the partner") and when it goes.
+    void WatchWaiting();
+    bool m_waitingShown = false;
+    float m_waitingSeconds = 0;
+    bool m_choiceSettled = false;
     // The screen point at the middle of the points where the canvas hit test finds the object
     // (a grid of ObjectSearchStep pixels); none when it is not on screen.
     static std::optional<glm::vec2> FindObjectOnScreen(std::string_view id);
@@ -123,6 +158,9 @@ private:
     // In auto mode, presses OK on an in-game message modal (a popup) open for AutoChoiceSeconds.
     void ConfirmMessage();
     void Finish();
+    // Prints FlagsJson of the game's loaded save and quits, once.
+    void EndWithFlags();
+    bool m_flagsPrinted = false;
     // True when the runner stopped at a game over (the game-over page follows).
     static bool IsAtGameOver(const game::CommandThreadV1& runner);
     // After a game over on the game's own road: the game-over page is up until the game starts
@@ -165,6 +203,10 @@ private:
     static inline bool s_qtesByInput = false;
     static inline std::string s_qteReadyForInput;
     static inline bool s_settledCipherPage = false;
+    static inline bool s_printFlags = false;
+    static inline bool s_left = false;
+    static inline bool s_settledChoicePage = false;
+    static inline bool s_settledWaiting = false;
     bool m_panelSettled = false;
     std::string m_panelName;
     int m_shownMessage = 0;

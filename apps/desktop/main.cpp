@@ -30,6 +30,7 @@
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
+#include "apps/desktop/GroupRoad.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/PlayChapter.h"
@@ -78,6 +79,8 @@ struct RunOptions {
     std::string qteShots;    // PREFIX: a PNG of each QTE page
     std::string cipherShots;  // PREFIX: a PNG of each cipher page with its dial set
     std::string loginShots;   // PREFIX: a PNG of the splash and each page the login asks
+    std::string choiceShots;   // PREFIX: a PNG of each choice page
+    std::string waitingShots;  // PREFIX: a PNG of each showing of the waiting modal
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -93,7 +96,10 @@ struct RunOptions {
     int minimizeAt = 0;                  // the frame a minimise of the window is injected into
     // No other mode and an API server: the drama's chapter is started through the server.
     bool startFromServer = false;
-    bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer; }
+    // --group: the group drama's chapter with a partner program over the room server.
+    bool group = false;
+    desktop::GroupRoad::Options groupOptions;
+    bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer || group; }
 };
 
 int Run(const RunOptions& o) {
@@ -159,6 +165,15 @@ int Run(const RunOptions& o) {
     if (o.headless && !o.loginShots.empty()) {
         std::fprintf(stderr,
                      "--screenshot-login-pages needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && !o.choiceShots.empty()) {
+        std::fprintf(stderr,
+                     "--screenshot-choice-pages needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && !o.waitingShots.empty()) {
+        std::fprintf(stderr, "--screenshot-waiting needs the window; it cannot be used with --headless\n");
         return 2;
     }
     if (o.headless && o.minimizeAt > 0) {
@@ -303,6 +318,14 @@ int Run(const RunOptions& o) {
         }
     }
 
+    if (o.group) {
+        desktop::PlayChapter::PrintFlagsAtEnd(true);
+        if (auto started = desktop::GroupRoad::Launch(engine, o.groupOptions, o.autoPlay); !started) {
+            std::fprintf(stderr, "--group: %s\n", platform::Text::Printable(started.Message()).c_str());
+            return 1;
+        }
+    }
+
     if (o.startFromServer) {
         if (auto started = desktop::ServerStart::Launch(engine, o.autoPlay); !started) {
             std::fprintf(stderr, "%s\n", platform::Text::Printable(started.Message()).c_str());
@@ -317,6 +340,8 @@ int Run(const RunOptions& o) {
     int panelShotCount = 0;
     int qteShotCount = 0;
     int cipherShotCount = 0;
+    int choiceShotCount = 0;
+    int waitingShotCount = 0;
     while (!engine.HasQuit()) {
         // The window system's minimise and, MinimizedFrames later, restore, through SDL's queue.
         constexpr int MinimizedFrames = 30;
@@ -371,12 +396,24 @@ int Run(const RunOptions& o) {
             std::printf("Screenshot of the cipher page: %s\n", platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
+        if (desktop::PlayChapter::TakeSettledChoicePage() && gl && !o.choiceShots.empty()) {
+            const std::string file = o.choiceShots + std::to_string(++choiceShotCount) + "-choice.png";
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of the choice page: %s\n", platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
+        if (desktop::PlayChapter::TakeSettledWaiting() && gl && !o.waitingShots.empty()) {
+            const std::string file = o.waitingShots + std::to_string(++waitingShotCount) + "-waiting.png";
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of the waiting modal: %s\n", platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
     if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
     // A run stopped by its frame count keeps its place as a closed window does.
-    if (o.startFromServer && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
+    if ((o.startFromServer || o.group) && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
     log::Log::Info("Stopped after {} frames", frames);
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
@@ -428,6 +465,28 @@ static int RunProgram(int argc, char** argv) {
         "PACKAGE/CHAPTER_ID (net.sorvane.demo/1)");
     app.add_option("--store-base", run.storeBase,
                    "the object store's address (default: the --api-base URL + /store)");
+    auto* groupOption = app.add_option(
+        "--group", run.groupOptions.room,
+        "with --api-base and --realtime, play the group drama's chapter with a partner program in room "
+        "ROOM of the room server (created, or joined when it stands); at the chapter's end one line of JSON "
+        "with the chapter's flags and end flags is printed");
+    groupOption->type_name("ROOM");
+    app.add_option("--realtime", run.groupOptions.realtime,
+                   "the room server for --group: tcp://127.0.0.1:PORT (a loopback host only)")
+        ->type_name("ADDRESS")
+        ->needs(groupOption);
+    app.add_option("--avatar", run.groupOptions.avatar,
+                   "with --group, the character and look this player takes when the pair meets afresh: "
+                   "CHARACTER,LOOK (default: the drama's first character for the room's creator, its second "
+                   "for the joiner)")
+        ->type_name("CHARACTER,LOOK")
+        ->needs(groupOption);
+    app.add_option("--drop-at", run.groupOptions.dropAt,
+                   "with --group, leave as a dropped device does when the chapter reaches the sync point of "
+                   "command COMMAND")
+        ->type_name("COMMAND")
+        ->check(CLI::PositiveNumber)
+        ->needs(groupOption);
     app.add_flag("--auto", run.autoPlay,
                  "with --play, --play-store or the server start: advance by itself and quit at the end");
     app.add_option(
@@ -479,6 +538,11 @@ static int RunProgram(int argc, char** argv) {
                    "questionnaire page before it is answered and of the name page with the name typed, "
                    "each once it has settled: PREFIX1-splash.png, PREFIX2-questionnaire-<N>.png, "
                    "PREFIX3-name.png");
+    app.add_option("--screenshot-choice-pages", run.choiceShots,
+                   "write a PNG of each choice page once it has been open for a second: PREFIX<N>-choice.png");
+    app.add_option("--screenshot-waiting", run.waitingShots,
+                   "write a PNG of the waiting modal (the wait for the partner in group play) once it has been "
+                   "up for a second, each time it shows: PREFIX<N>-waiting.png");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
@@ -536,6 +600,21 @@ static int RunProgram(int argc, char** argv) {
         }
         if (!run.play.empty()) {
             std::fprintf(stderr, "--play and --play-store cannot be used together\n");
+            return 2;
+        }
+    }
+    run.group = groupOption->count() > 0;
+    if (run.group) {
+        if (auto checked = desktop::GroupRoad::CheckOptions(run.groupOptions); !checked) {
+            std::fprintf(stderr, "%s\n", platform::Text::Printable(checked.Message()).c_str());
+            return 2;
+        }
+        if (apiBase.empty()) {
+            std::fprintf(stderr, "--group needs the API server (--api-base)\n");
+            return 2;
+        }
+        if (!run.play.empty() || !run.playStore.empty()) {
+            std::fprintf(stderr, "--group cannot be used with --play or --play-store\n");
             return 2;
         }
     }

@@ -198,19 +198,48 @@ TEST_F(GroupChoice, AnAbortAfterADeviceReachedExecuteIsNotSeenThere) {
     }
 }
 
-// In a solo choice a device that picked waits for the partner's pick; the partner's abort (its
-// time ran out first) ends the wait on both instead.
-TEST_F(GroupChoice, ASoloPickWaitingForThePartnerEndsWithThePartnersAbort) {
-    ASSERT_TRUE(a.Start(ChoiceAnswerType::Solo));
-    ASSERT_TRUE(b.Start(ChoiceAnswerType::Solo));
-    Frames(2 * DeliveryFrames);
-    ASSERT_TRUE(b.Pick(2));
-    ASSERT_TRUE(
-        RunUntil([&] { return b.Playback->SelectChoicePhase_() == SelectChoicePhase::SyncSelect; }, 120));
-    ASSERT_TRUE(a.Playback->AbortSelectChoice(ChoiceId));
-    ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
-    EXPECT_EQ(a.Heard, Events{"abort"});
-    EXPECT_EQ(b.Heard, (Events{"abort", "aborted"}));
+// In a solo choice a device that picked waits for the partner's pick. The partner's abort (its
+// time ran out before it picked) ends the wait on both; this device's own abort after its pick
+// is not taken, so a viewer following the pick executes it with this device.
+TEST_F(GroupChoice, ASoloPickWaitingForThePartnerEndsWithThePartnersAbortButNotWithItsOwnLateOne) {
+    struct Case {
+        const char* name;
+        ChoiceAnswerType partner;
+        bool partnerAborts;  // else this device aborts after its pick
+        Events heard, partnerHeard;
+    };
+    const Case cases[] = {
+        {"the partner aborts before it picked",
+         ChoiceAnswerType::Solo,
+         true,
+         {"abort", "aborted"},
+         {"abort"}},
+        {"this device aborts after its pick",
+         ChoiceAnswerType::Viewer,
+         false,
+         {"executed"},
+         {"partner 2", "executed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Heard.clear();
+        b.Heard.clear();
+        ASSERT_TRUE(a.Start(ChoiceAnswerType::Solo));
+        ASSERT_TRUE(b.Start(c.partner));
+        Frames(2 * DeliveryFrames);
+        ASSERT_TRUE(a.Pick(2));
+        ASSERT_TRUE(
+            RunUntil([&] { return a.Playback->SelectChoicePhase_() == SelectChoicePhase::SyncSelect; }, 120));
+        ASSERT_TRUE((c.partnerAborts ? b : a).Playback->AbortSelectChoice(ChoiceId));
+        if (!c.partnerAborts) {
+            ASSERT_TRUE(RunUntil([&] { return !b.Heard.empty(); }, 120)) << "the viewer is told the pick";
+            ASSERT_TRUE(b.Pick(2));
+        }
+        ASSERT_TRUE(RunUntil([&] { return a.Done() && b.Done(); }, 240));
+        EXPECT_EQ(a.Heard, c.heard);
+        EXPECT_EQ(b.Heard, c.partnerHeard);
+        Frames(DeliveryFrames);
+    }
 }
 
 // Every flow stands still while the partner is away: the pick is not published and the

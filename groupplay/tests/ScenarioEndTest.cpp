@@ -130,7 +130,10 @@ TEST_F(ScenarioEnd, ThePartnersNextChapterChoiceMadeFirstCompletesRightAfterTheL
     ASSERT_TRUE(RunUntil([&] { return a.Partner()->HasGameEndState(GameEndState::SelectedScenario); }, 120));
     ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncNextScenarioChoice));
     // Publish, see both bits, complete: three steps with no wait for the partner.
-    Frames(3);
+    Frames(2);
+    EXPECT_EQ(a.Playback->ScenarioEndPhase_(), ScenarioEndPhase::SyncedSelect)
+        << "the frame after the publication finds both bits";
+    Frames(1);
     EXPECT_EQ(a.Result, std::optional<bool>(true));
     ASSERT_TRUE(RunUntil([&] { return b.Result.has_value(); }, 120));
     EXPECT_EQ(b.Result, std::optional<bool>(true));
@@ -184,6 +187,35 @@ TEST_F(ScenarioEnd, AnAwayPartnerHoldsTheCheckpointUntilItIsBack) {
     game::testing::ServiceOf(*a.Group->Client()).InjectPlayerEntered(partner);
     ASSERT_TRUE(RunUntil([&] { return a.Result.has_value(); }, 10));
     EXPECT_EQ(a.Result, std::optional<bool>(true)) << "the bit that came meanwhile counts";
+}
+
+// Frames of a quarter second, which add up to the next-chapter limit exactly.
+class ScenarioEndQuarterSeconds : public ScenarioEnd {
+protected:
+    ScenarioEndQuarterSeconds() : ScenarioEnd(Quarter()) {}
+    static platform::testing::TestOptions Quarter() {
+        platform::testing::TestOptions options;
+        options.Step = 0.25;
+        return options;
+    }
+};
+
+TEST_F(ScenarioEndQuarterSeconds, TheNextChapterChoiceRunsOutOnlyPastExactlyItsLimit) {
+    ASSERT_TRUE(a.Begin(&GroupScenarioPlaybackController::StartSyncNextScenarioChoice));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return a.Playback->ElapsedTotal() >= GroupScenarioPlaybackController::NextScenarioChoiceLimit;
+        },
+        200));
+    ASSERT_EQ(a.Playback->ElapsedTotal(), GroupScenarioPlaybackController::NextScenarioChoiceLimit);
+    EXPECT_EQ(a.Playback->ScenarioEndPhase_(), ScenarioEndPhase::SyncSelect)
+        << "exactly the limit still waits";
+    EXPECT_FALSE(a.Result);
+    Frames(1);
+    EXPECT_EQ(a.Playback->ScenarioEndPhase_(), ScenarioEndPhase::SendTimeIsUp) << "past the limit";
+    Frames(1);
+    EXPECT_EQ(a.Result, std::optional<bool>(false));
+    EXPECT_FALSE(a.Playback->Client()->GetLocalPlayer()->HasGameEndState(GameEndState::SelectedScenario));
 }
 
 // Frames of the longest step the clock allows, so that half an hour passes in few frames.

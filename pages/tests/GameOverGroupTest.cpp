@@ -53,6 +53,8 @@ protected:
 
 TEST_F(GameOverGroup, SkipAgainstContinueIsUnmatchedAndGivesTheButtonsBack) {
     ASSERT_TRUE(OpenBoth());
+    EXPECT_TRUE(playback->IsPausedInGame()) << "the open page pauses the story's group steps";
+    EXPECT_TRUE(partnerPlayback->IsPausedInGame());
     Click(gameOver.Get(), "ContinueButton");
     EXPECT_EQ(State(), GameOverState::WaitSync);
     EXPECT_TRUE(game::ModalFacade::IsShowModal<game::ModalWaitingScenario>()) << "this player waits";
