@@ -133,8 +133,8 @@ void GameManager::ShowWaitingForPartner(bool shown) {
     }
     if (open && open->GetGameObject().ActiveSelf()) return;
     GameUIManager* ui = GameUIManager::Instance();
-    m_partnerWaiting = ui ? platform::Ref<ModalWaitingScenario>(ui->ShowWaitingScenario(false, WaitingVisibility::None))
-                          : platform::Ref<ModalWaitingScenario>();
+    m_partnerWaiting = platform::Ref<ModalWaitingScenario>(
+        ui ? ui->ShowWaitingScenario(false, WaitingVisibility::None) : nullptr);
 }
 
 std::string GameManager::PartnerNickname() {

@@ -15,6 +15,7 @@
 #include "engine/CommandThreadV1.h"
 #include "engine/testing/LivePageStage.h"
 #include "pages/testing/GroupPlayStage.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "ui/ModalWaitingScenario.h"
 
@@ -122,6 +123,26 @@ TEST_F(GroupSyncRunner, AGameOverWaitsForThePartnerBeforeItsPageOpens) {
         << Log().Tail();
     EXPECT_EQ(partnerMet, 1);
     EXPECT_FALSE(WaitingModalShown());
+}
+
+TEST_F(GroupSyncRunner, TheRunningStoryPutsTheWaitingModalUpOnceAndTakesItDown) {
+    const auto shownModals = [] {
+        int count = 0;
+        platform::scene::World::Current().ForEachActiveObject([&](platform::scene::GameObject& o) {
+            if (o.GetComponent<ModalWaitingScenario>()) ++count;
+            return true;
+        });
+        return count;
+    };
+    Game().ShowWaitingForPartner(true);
+    Game().ShowWaitingForPartner(true);
+    Frames(2);
+    EXPECT_EQ(shownModals(), 1) << "a second call while it is up opens no second modal";
+    Game().ShowWaitingForPartner(false);
+    ASSERT_TRUE(RunUntil([&] { return shownModals() == 0; }, 60));
+    Game().ShowWaitingForPartner(false);  // nothing to take down
+    Game().ShowWaitingForPartner(true);
+    ASSERT_TRUE(RunUntil([&] { return shownModals() == 1; }, 60)) << "it can be put up again";
 }
 
 TEST_F(GroupSyncRunner, WithoutAPlaybackThatMeetsTheRunnerGoesOn) {

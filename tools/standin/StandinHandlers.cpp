@@ -356,9 +356,10 @@ Reply StandinHandlers::Token(const std::string& formBody) {
         return StatusReply(2, R"({"error":"invalid_request"})");
     if (!m_state.ClientSecret.empty() && form["client_secret"] != m_state.ClientSecret)
         return StatusReply(2, R"({"error":"invalid_client"})");
+    const std::string login = m_state.UsersByLogin ? form["username"] : std::string();
+    if (!HasRoomFor(m_state, login)) return StatusReply(2, R"({"error":"too_many_users"})");
     const std::string token = "standin-token-" + std::to_string(++m_state.TokensIssued);
     m_state.IssuedTokens.insert(token);
-    const std::string login = m_state.UsersByLogin ? form["username"] : std::string();
     m_state.TokenLogins[token] = login;
     const int isInit = EnsureUser(m_state, login);
     nlohmann::ordered_json answer = {

@@ -120,6 +120,11 @@ std::optional<std::string> LoginOfToken(const StandinState& state, const std::st
     return it == state.TokenLogins.end() ? state.FirstLogin : it->second;
 }
 
+bool HasRoomFor(const StandinState& state, const std::string& login) {
+    return state.FirstLogin.empty() || login == state.InPlay || state.Users.count(login) > 0 ||
+           state.Users.size() + 1 < MaxUsers;
+}
+
 int EnsureUser(StandinState& state, const std::string& login) {
     if (state.FirstLogin.empty()) state.FirstLogin = state.InPlay = login;
     if (login == state.InPlay) return state.IsInit;

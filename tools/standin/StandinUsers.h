@@ -1,6 +1,7 @@
-// The stand-in server's users. A user is the login name of a token grant (the form's
-// "username"): the game sends its device's id, kept in the preferences of its data folder, so a
-// program with a data folder of its own is a user of its own. Each user has its own part of the
+// The stand-in server's users. With StandinState::UsersByLogin (the program's way) a user is the
+// login name of a token grant (the form's "username"): the game sends its device's id, kept in
+// the preferences of its data folder, so a program with a data folder of its own is a user of its
+// own. Without it every login is the one seeded user. Each user has its own part of the
 // state (StandinUser: the status with its balances and identity, whether it is known, the
 // tutorial, the questionnaires answered, the story and drama saves, the player data, the owned
 // products, the cleared and paid chapters); what the server offers, the records of the calls and
@@ -17,6 +18,7 @@
 // those two users.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +63,9 @@ struct GroupPlayer {
     }
 };
 
+// A server keeps at most this many users; a grant to a further login name is refused.
+inline constexpr std::size_t MaxUsers = 256;
+
 // Exchanges the user's part with the one in the state's fields.
 void SwapUser(StandinState& state, StandinUser& user);
 // A copy of the part in the state's fields.
@@ -69,6 +74,9 @@ StandinUser CopyUser(const StandinState& state);
 // The login name of a bearer token the server granted (without "Bearer "); the first user's for
 // a granted token that names none. None for a token never granted.
 std::optional<std::string> LoginOfToken(const StandinState& state, const std::string& token);
+// Whether the server has room for the login name: it is a user already, or fewer than MaxUsers
+// are.
+bool HasRoomFor(const StandinState& state, const std::string& login);
 // Makes the login name a user (the first one takes the state's own part; a later one starts from
 // the seed with an identity of its own) and gives its "is_init".
 int EnsureUser(StandinState& state, const std::string& login);

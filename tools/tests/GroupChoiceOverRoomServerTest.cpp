@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/UserSaveData.h"
@@ -75,6 +76,54 @@ TEST_F(GroupChoiceOverRoomServer, BothPicksAreJudgedAndBothDevicesExecuteWhether
             [&] { return b.Partner()->ChoiceCommandId() == 0 && b.Partner()->ChoiceStartCommandId() == 0; },
             300))
             << "the pick is withdrawn after the choice";
+    }
+}
+
+// A decision outside the script over the server: each device's option travels as an event and
+// the agreement as the players' "cmci" property, which the server stores and hands back.
+TEST_F(GroupChoiceOverRoomServer, AnOutOfStoryChoiceIsAgreedOnlyOnTheSameOptionAndConfirmedThroughCmci) {
+    struct Case {
+        int optionA, optionB;
+        const char* outcome;
+        int matchAfter;  // "cmci" of both players afterwards
+    };
+    const auto heardOutcome = [](Device& d) {
+        return [&d](ChoiceFailureReason reason) {
+            d.Heard.push_back(reason == ChoiceFailureReason::NotMatch ? "not matched" : "failed");
+        };
+    };
+    for (const Case& c :
+         {Case{10, 10, "agreed", 10}, Case{10, 11, "not matched", 10}, Case{11, 11, "agreed", 11}}) {
+        SCOPED_TRACE(std::to_string(c.optionA) + " against " + std::to_string(c.optionB));
+        a.Heard.clear();
+        b.Heard.clear();
+        for (auto [d, option] : {std::pair{&a, c.optionA}, std::pair{&b, c.optionB}}) {
+            Device& device = *d;
+            ASSERT_TRUE(device.Playback->SelectChoiceOutGame(
+                option,
+                [&device] {
+                    // Agreed only once both players' "cmci" shows the option.
+                    const RealtimePlayer* partner = device.Partner();
+                    const int local =
+                        device.Session().GetLocalPlayer()->PlayerProperties.ChoiceMatchCommandId.GetValue();
+                    device.Heard.push_back(
+                        partner && partner->PlayerProperties.ChoiceMatchCommandId.GetValue() == local
+                            ? "agreed"
+                            : "agreed before the partner's cmci");
+                },
+                heardOutcome(device)));
+        }
+        ASSERT_TRUE(RunPaced([&] { return a.Done() && b.Done(); }, 600));
+        EXPECT_EQ(a.Heard, Events{c.outcome});
+        EXPECT_EQ(b.Heard, Events{c.outcome});
+        ASSERT_TRUE(RunPaced(
+            [&] {
+                return a.Partner()->ChoiceCommandId() == 0 && b.Partner()->ChoiceCommandId() == 0 &&
+                       a.Partner()->PlayerProperties.ChoiceMatchCommandId.GetValue() == c.matchAfter &&
+                       b.Partner()->PlayerProperties.ChoiceMatchCommandId.GetValue() == c.matchAfter;
+            },
+            300))
+            << "the options are withdrawn and the last agreement stays in cmci";
     }
 }
 

@@ -1,8 +1,9 @@
 // The stand-in's users: two login names are two users, each with its own identity, status and
 // balances, story saves and group scenario saves; the creator's room confirmation pairs it with
 // the partner user under one group player id, whose calls only those two may make; every user's
-// part is kept in the state file and found again by its login name; a token of no user is
-// refused.
+// part is kept in the state file and found again by its login name; a token of no user, and a
+// grant beyond the users the server keeps, are refused; without users by login every login is
+// the one seeded user.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -248,6 +249,16 @@ TEST_F(StandinUsers, ATokenOfNoUserIsRefused) {
     EXPECT_FALSE(h.WithUser("nobody", [&](standin::StandinState&) { ran = true; }));
     EXPECT_FALSE(ran);
     EXPECT_TRUE(h.State().Users.empty());
+}
+
+TEST_F(StandinUsers, AGrantBeyondTheLastUserTheServerKeepsIsRefused) {
+    for (std::size_t i = 0; i < standin::MaxUsers; ++i) ASSERT_EQ(IsInitOf(h, "device-" + std::to_string(i)), 0);
+    EXPECT_EQ(h.State().Users.size() + 1, standin::MaxUsers);
+    const standin::Reply refused = h.Token("grant_type=password&client_id=2&username=one-more&password=p");
+    EXPECT_EQ(refused.Headers.at(0).second, "2");
+    EXPECT_EQ(refused.Body.find("access_token"), std::string::npos);
+    EXPECT_EQ(h.State().Users.size() + 1, standin::MaxUsers);
+    EXPECT_EQ(IsInitOf(h, "device-7"), 0) << "a user the server keeps still logs in";
 }
 
 std::string ReadAll(const std::filesystem::path& file) {
