@@ -1245,6 +1245,60 @@ else
     for p in $room_pid $api_pid; do kill "$p" 2>/dev/null; done
 fi
 
+# 9. Group play in two windows: scripts/group-play.sh starts the stand-in server, the room
+# server and two programs on one X display, each with its own data folder, which meet in one
+# room and play the group demo's chapter 1, Lena's player in blue and Tom's in gold; the second
+# drops out at the second sync point and is started again on its folder. The first program's
+# screenshot while its partner is away shows the waiting modal; both programs' screenshots at the
+# shared choice show its two options, and each character in its player's look; both end with the
+# same flags.
+group_drop_at=31  # the group demo's second sync point, past the shared choice
+group_out="$OUT/group"
+rm -rf "$group_out"
+mkdir -p "$group_out"
+log="$OUT/smoke-group-play.log"
+timeout 400 xvfb-run -a -s "-screen 0 1080x1920x24" env GROUP_PLAY_OUT="$group_out" GROUP_PLAY_SECONDS=300 \
+    PLAY1_ARGS="--screenshot-waiting $group_out/first- --screenshot-choice-pages $group_out/first-" \
+    PLAY2_ARGS="--screenshot-choice-pages $group_out/second-" \
+    PLAY2_AGAIN_ARGS="--screenshot-choice-pages $group_out/second-again-" \
+    bash "$ROOT/scripts/group-play.sh" "$BUILD" --window --drop-at "$group_drop_at" >"$log" 2>&1
+group_status=$?
+if grep -q "^group-play: both programs ended the chapter with the flags {" "$log"; then
+    pass "two programs in two windows played the group chapter to the same flags, the second dropping out at command $group_drop_at and coming back"
+    # The first program's waiting modal of the drop: the screenshot taken after it began to wait
+    # at the drop's sync point.
+    waiting="$(awk -v at="Waiting for the partner at command $group_drop_at" \
+        '$0 == at { armed = 1 } armed && /^Screenshot of the waiting modal: / { print $NF; exit }' "$group_out/first.out")"
+    if [[ -n "$waiting" && "$(size_of "$waiting")" == "size 540 960" ]]; then
+        pass "the waiting modal during the drop was screenshotted: $waiting"
+        expect_pixel "waiting modal: its panel" "$waiting" 80,560 "245 242 235" 16
+        expect_pixel "waiting modal: its waiting icon" "$waiting" 308,400 "47 111 214" 24
+        if near "$(pixel "$waiting" 270,200)" "37 25 42" 24; then
+            pass "waiting modal: the story behind it is dimmed at 270,200"
+        else
+            fail "waiting modal: the story behind it is not dimmed at 270,200 ($(pixel "$waiting" 270,200))"
+        fi
+    else
+        fail "no screenshot of the waiting modal while the partner was away" "$group_out/first.out"
+    fi
+    # Both screens at the shared choice (each program's first choice page): its two options, and
+    # Lena in blue and Tom in gold, their players' looks (the script dresses them in red and green).
+    for shot in "$group_out/first-1-choice.png" "$group_out/second-1-choice.png"; do
+        if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
+            fail "no screenshot of the shared choice: $shot"
+            continue
+        fi
+        expect_pixel "shared choice: the first option" "$shot" 40,625 "245 242 235" 16
+        expect_pixel "shared choice: the second option" "$shot" 40,736 "245 242 235" 16
+        expect_pixel "shared choice ($(basename "$shot")): Lena in her player's blue" "$shot" 135,330 "31 53 145" 24
+        expect_pixel "shared choice ($(basename "$shot")): Tom in his player's gold" "$shot" 405,330 "145 115 23" 24
+    done
+    fail_on_errors "errors in group play" "$group_out/first.log" "$group_out/second-again.log"
+elif ! no_x_server "$log" "group play in two windows"; then
+    fail "group play in two windows (status $group_status)" "$log"
+    tail -n 60 "$group_out/first.out" "$group_out/second.out" 2>/dev/null
+fi
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -9,8 +9,12 @@
 #   --drop-at COMMAND   the second program leaves at the sync point of that command id; the
 #                       first must then wait behind the waiting modal, and the second is started
 #                       again on its data folder, joins the room again and both play on
-# BUILD is a build folder with the programs (default build/release). PLAY1_ARGS and PLAY2_ARGS,
-# when set, add their words to the first and the second program's options (screenshots, say);
+# The programs are of the group demo's package (net.sorvane.groupdemo), or of the one
+# GROUP_PLAY_PACKAGE names (drama GROUP_PLAY_DRAMA_ID, 2), the first playing Lena in blue and the
+# second Tom in gold (GROUP_PLAY_AVATARS). BUILD is a build folder with the programs and the content packs
+# (default build/release). PLAY1_ARGS and PLAY2_ARGS,
+# when set, add their words to the first and the second program's options (screenshots, say;
+# PLAY2_AGAIN_ARGS, when set, in place of PLAY2_ARGS for the second program started again);
 # GROUP_PLAY_SECONDS bounds the whole run (150 s unless set); GROUP_PLAY_OUT, when set, is a
 # folder that gets each program's output and log; GROUP_PLAY_LOG_LEVEL is the programs' log level
 # (info unless set). Every process the script started is stopped by its id on every exit, and its
@@ -75,6 +79,9 @@ trap 'exit 143' TERM
 
 deadline=$((SECONDS + ${GROUP_PLAY_SECONDS:-150}))
 export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
+# A sanitizer build's leak check knows the platform libraries' own leaks.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/cmake/lsan.supp}"
 
 # wait_for FILE PATTERN PID WHAT: until FILE holds a line matching PATTERN; fails when PID ends
 # first or the run's time is up.
@@ -108,12 +115,30 @@ fail() {
   exit 1
 }
 
-# The servers, each told to stop with this script.
-store_args=()
+# The players' group saves of the drama, each naming its player's character and look, as the
+# avatar page leaves them: the stand-in records an avatar choice ("010010") but does not write it
+# into the player's scenario save, so the pair starts as two players who chose before. The
+# stand-in names its first user (the first program, which logs in first) by the seed's matching
+# identifier and the next by that and its user id; the programs' own lines are checked against
+# these names below.
+read -r first_avatar second_avatar _ <<<"${GROUP_PLAY_AVATARS:-lena,blue tom,gold}"
+drama_id="${GROUP_PLAY_DRAMA_ID:-2}"
+first_player="standin-match"
+second_player="standin-match-1003"
+group_save() {
+  printf '{"matching_identifier": "%s", "chara_name": "%s", "chara_resource_id": "%s", "episode_id": 1,
+    "chapter_id": 1, "command_id": 1, "sync_command_id": 1, "story_id": 1, "serial": 1, "chapter_flags": ""}' \
+    "$1" "${2%%,*}" "$2"
+}
+printf '{"version": 1, "scenario_saves": [{"drama_id": %s, "saves": [%s, %s]}]}\n' "$drama_id" \
+  "$(group_save "$first_player" "$first_avatar")" "$(group_save "$second_player" "$second_avatar")" \
+  >"$work/standin-state.json"
+store_args=(--state-file "$work/standin-state.json")
 if [[ -d "$build/content-packs" ]]; then
-  store_args=(--store "$build/content-packs")
+  store_args+=(--store "$build/content-packs")
   [[ -d "$build/content-keys" ]] && store_args+=(--keys "$build/content-keys")
 fi
+# The servers, each told to stop with this script.
 "$standin" --listen 127.0.0.1:0 --port-file "$work/api-port" --exit-when-idle 600 --exit-with-parent \
   "${store_args[@]}" >"$work/standin.out" 2>"$work/standin.log" &
 pids+=($!)
@@ -132,12 +157,17 @@ done
 api="http://127.0.0.1:$(cat "$work/api-port")"
 realtime="tcp://127.0.0.1:$(cat "$work/room-port")"
 room="play$$"
+# The drama the programs are of: the group demo (content/groupdemo), unless GROUP_PLAY_PACKAGE names
+# another.
+package="${GROUP_PLAY_PACKAGE:-net.sorvane.groupdemo}"
+
 echo "group-play: API server $api, room server $realtime, room $room"
 
 view=(--headless)
 [[ $window -eq 1 ]] && view=(--window 540x960)
 read -r -a first_args <<<"${PLAY1_ARGS:-}"
 read -r -a second_args <<<"${PLAY2_ARGS:-}"
+read -r -a again_args <<<"${PLAY2_AGAIN_ARGS:-${PLAY2_ARGS:-}}"
 
 # play NAME FOLDER ARGS...: one program in the background; its pid in $played.
 play() {
@@ -145,23 +175,27 @@ play() {
   shift 2
   mkdir -p "$work/$folder"
   "$program" "${view[@]}" --auto --data-dir "$work/$folder/data" --cache-dir "$work/$folder/cache" \
-    --api-base "$api" --allow-insecure-loopback --group "$room" --realtime "$realtime" \
+    --api-base "$api" --allow-insecure-loopback --package "$package" --group "$room" --realtime "$realtime" \
     --log-level "${GROUP_PLAY_LOG_LEVEL:-info}" "$@" >"$work/$name.out" 2>"$work/$name.log" &
   played=$!
   pids+=("$played")
 }
 
-play first one "${first_args[@]}"
+play first one --avatar "$first_avatar" "${first_args[@]}"
 first=$played
 # The first makes the room, so that the second is the one that joins (and drops).
 wait_for "$work/first.out" "^Created room " "$first" "the first program" || fail "the first program made no room"
+grep -qxF "Connecting to the room server as $first_player" "$work/first.out" ||
+  fail "the stand-in named the first player otherwise than its seeded group save ($first_player)"
 if [[ -n "$drop_at" ]]; then
-  play second two --drop-at "$drop_at" "${second_args[@]}"
+  play second two --avatar "$second_avatar" --drop-at "$drop_at" "${second_args[@]}"
 else
-  play second two "${second_args[@]}"
+  play second two --avatar "$second_avatar" "${second_args[@]}"
 fi
 second=$played
 wait_for "$work/second.out" "^Joined room " "$second" "the second program" || fail "the second program did not join"
+grep -qxF "Connecting to the room server as $second_player" "$work/second.out" ||
+  fail "the stand-in named the second player otherwise than its seeded group save ($second_player)"
 
 if [[ -n "$drop_at" ]]; then
   wait_for "$work/second.out" "^Dropped out at the sync point of command $drop_at\$" "$second" "the second program" ||
@@ -174,14 +208,14 @@ if [[ -n "$drop_at" ]]; then
   kill -0 "$first" 2>/dev/null || fail "the first program ended while its partner was away"
   # The waiting modal's last word on the first program's screen is that it waits.
   until [[ "$(grep -E '^(Waiting for the partner|The wait for the partner is over)' "$work/first.out" | tail -n1)" \
-          == "Waiting for the partner" ]]; do
+          == "Waiting for the partner at command $drop_at" ]]; do
     kill -0 "$first" 2>/dev/null || fail "the first program ended while its partner was away"
     [[ $SECONDS -ge $deadline ]] && fail "the first program did not wait behind the waiting modal"
     sleep 0.1
   done
   grep -q '^{"chapter_flags"' "$work/first.out" && fail "the first program ended its chapter without its partner"
   echo "group-play: the second program dropped out at command $drop_at; the first waits; starting it again"
-  play second-again two "${second_args[@]}"
+  play second-again two --avatar "$second_avatar" "${again_args[@]}"
   second=$played
   wait_for "$work/second-again.out" "^Joined room " "$second" "the second program, started again" ||
     fail "the second program, started again, did not join the room"

@@ -292,12 +292,20 @@ void GroupRoad::ChooseAvatar(int playerId) {
     if (identity->PlayerId < 1) identity->PlayerId = playerId;
     game::CharaResourceId chosen = game::CharaResourceId::Parse(m_options.avatar);
     if (m_options.avatar.empty()) {
-        // By the player's role: the creator plays the drama's first character.
+        // By the player's role: the creator plays the drama's first character. The login reads
+        // the drama's characters from its manifest, which may still be on its way.
+        if (!users->CharacterNodeIds && m_step != Step::Choosing) {
+            m_step = Step::Choosing;
+            m_waited = 0;
+            m_pendingPlayerId = playerId;
+        }
+        if (!users->CharacterNodeIds && m_waited < CharactersWaitSeconds) return;
         const std::size_t index = m_creator ? 0 : 1;
         if (users->CharacterNodeIds && index < users->CharacterNodeIds->size())
             chosen.CharacterId = (*users->CharacterNodeIds)[index];
     }
     if (chosen.CharacterId.empty()) return Fail("the drama names no character for this player; give --avatar");
+    m_pendingPlayerId = 0;
     game::ServerLogAvatarInfo avatar;
     avatar.character = chosen.CharacterId;
     avatar.look = chosen.LookId;
@@ -351,8 +359,10 @@ void GroupRoad::Update() {
             return;
         case Step::Connecting:
         case Step::Entering:
-        case Step::Confirming:
         case Step::Choosing:
+            if (m_pendingPlayerId > 0) ChooseAvatar(m_pendingPlayerId);
+            break;
+        case Step::Confirming:
             if (m_step == Step::Confirming && m_retryIn >= 0) {
                 m_retryIn -= delta;
                 if (m_retryIn < 0) Confirm();

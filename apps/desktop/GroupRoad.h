@@ -44,6 +44,8 @@ public:
     // How long, in seconds of game time, an auto run waits to meet its partner.
     static constexpr float MeetTimeoutSeconds = 120.0f;
     static constexpr const char* RealtimeAppId = "sorvane";
+    // How long the road waits for the drama's characters the login reads from its manifest.
+    static constexpr float CharactersWaitSeconds = 10.0f;
 
     // A clear error for a room id that cannot name a room, or an address that is not a loopback
     // tcp:// address with a port; ok otherwise.
@@ -87,6 +89,7 @@ private:
     float m_retryIn = -1;      // the next confirmation is asked then; below 0: none is due
     int m_confirmFailures = 0;
     int m_confirmedPlayerId = 0;
+    int m_pendingPlayerId = 0;  // the avatar choice waits for the drama's characters
     platform::Ref<game::GroupScenarioManager> m_group;
     static inline bool s_dropped = false;
 };

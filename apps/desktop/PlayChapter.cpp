@@ -562,9 +562,14 @@ void PlayChapter::WatchWaiting() {
     if (shown != m_waitingShown) {
         m_waitingShown = shown;
         m_waitingSeconds = 0;
-        std::printf("%s\n", shown ? (modal->IsTimerEnabled() ? "Waiting for the partner's decision"
-                                                              : "Waiting for the partner")
-                                  : "The wait for the partner is over");
+        const game::CommandThreadV1* runner = m_runner.Get();
+        if (!shown)
+            std::printf("The wait for the partner is over\n");
+        else if (runner && runner->IsRunning())
+            std::printf("Waiting for the partner%s at command %d\n",
+                        modal->IsTimerEnabled() ? "'s decision" : "", runner->CommandId());
+        else
+            std::printf("Waiting for the partner%s\n", modal->IsTimerEnabled() ? "'s decision" : "");
         std::fflush(stdout);
     }
     if (!shown || m_waitingSeconds < 0) return;
@@ -603,8 +608,14 @@ void PlayChapter::OnDestroy() {
 
 std::string PlayChapter::FlagsJson(const game::UserSaveData* save) {
     nlohmann::json line = {{"chapter_flags", nlohmann::json::object()}, {"end_flags", nlohmann::json::object()}};
+    // The runner's notes of the branches it took (by command id), which the chapter's end clears
+    // and which differ by design where each device plays its own character's branch.
+    const auto isPathNote = [](std::string_view name) {
+        return name.starts_with("SYS_CHOICE_SELECTED_ID") || name.starts_with("SYS_CONDITION_SUCCESS_ID");
+    };
     if (save) {
-        for (const auto& [name, value] : save->ChapterFlags.NumericFlags) line["chapter_flags"][name] = value;
+        for (const auto& [name, value] : save->ChapterFlags.NumericFlags)
+            if (!isPathNote(name)) line["chapter_flags"][name] = value;
         for (const auto& [name, value] : save->EndFlags.NumericFlags) line["end_flags"][name] = value;
     }
     // A name that is not UTF-8 text is shown with replacements rather than ending the program.

@@ -119,7 +119,8 @@ public:
     static bool TakeSettledWaiting() { return std::exchange(s_settledWaiting, false); }
     static constexpr float ChoiceSettleSeconds = 1.0f;
     static constexpr float WaitingSettleSeconds = 1.0f;
-    // That line for a save; both objects empty without one.
+    // That line for a save; both objects empty without one. The runner's notes of the branches
+    // it took ("SYS_CHOICE_SELECTED_ID_*", "SYS_CONDITION_SUCCESS_ID_*") are left out.
     static std::string FlagsJson(const game::UserSaveData* save);
 
     void Update() override;

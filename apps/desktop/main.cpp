@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -99,6 +100,8 @@ struct RunOptions {
     // --group: the group drama's chapter with a partner program over the room server.
     bool group = false;
     desktop::GroupRoad::Options groupOptions;
+    // The drama package the program asks the API server for at its login; empty: the build's.
+    std::string package;
     bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer || group; }
 };
 
@@ -332,6 +335,9 @@ int Run(const RunOptions& o) {
             return 1;
         }
     }
+    // Before the login's first request, which names the package whose dramas the server offers.
+    if (!o.package.empty())
+        if (game::GameManager* gm = game::GameManager::Instance()) gm->SetPackageName(o.package, false);
 
     // The engine paces each frame to Application::TargetFrameRate (60), headless too, so
     // frame-counted runs see the game's real frame time.
@@ -475,6 +481,10 @@ static int RunProgram(int argc, char** argv) {
                    "the room server for --group: tcp://127.0.0.1:PORT (a loopback host only)")
         ->type_name("ADDRESS")
         ->needs(groupOption);
+    app.add_option("--package", run.package,
+                   "with --api-base, the drama package this program is of, which it asks the server for at its "
+                   "login (such as net.sorvane.groupdemo; default: the build's)")
+        ->type_name("PACKAGE");
     app.add_option("--avatar", run.groupOptions.avatar,
                    "with --group, the character and look this player takes when the pair meets afresh: "
                    "CHARACTER,LOOK (default: the drama's first character for the room's creator, its second "
@@ -600,6 +610,22 @@ static int RunProgram(int argc, char** argv) {
         }
         if (!run.play.empty()) {
             std::fprintf(stderr, "--play and --play-store cannot be used together\n");
+            return 2;
+        }
+    }
+    if (!run.package.empty()) {
+        const bool named = run.package.size() <= 100 &&
+                           std::all_of(run.package.begin(), run.package.end(), [](char c) {
+                               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                      c == '.' || c == '_';
+                           });
+        if (!named) {
+            std::fprintf(stderr, "--package takes a package name of letters, digits, '.' and '_', not '%s'\n",
+                         platform::Text::Printable(run.package).c_str());
+            return 2;
+        }
+        if (apiBase.empty()) {
+            std::fprintf(stderr, "--package needs the API server (--api-base)\n");
             return 2;
         }
     }

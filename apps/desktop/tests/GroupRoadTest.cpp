@@ -84,6 +84,10 @@ TEST(GroupRoad, TheFlagLineHoldsBothSetsWithSortedKeysAndIsTheSameForTheSameFlag
     EXPECT_EQ(parsed["end_flags"]["EFLG_MET_AT_BRIDGE"].get<double>(), 1.0);
     EXPECT_FALSE(parsed["chapter_flags"].contains("EFLG_A")) << "end flags stay apart";
 
+    // The runner's notes of its path stay out: at a character branch each device takes its own.
+    b.ChapterFlags.Execute("SYS_CONDITION_SUCCESS_ID_1_25=29");
+    b.ChapterFlags.Execute("SYS_CHOICE_SELECTED_ID_1_11=13");
+    EXPECT_EQ(line, desktop::PlayChapter::FlagsJson(&b));
     // A flag that differs changes the line.
     b.ChapterFlags.Execute("AGREED=1");
     EXPECT_NE(line, desktop::PlayChapter::FlagsJson(&b));
