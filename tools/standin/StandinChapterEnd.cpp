@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/standin/CallFields.h"
+#include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin {
@@ -39,12 +40,6 @@ const std::string& OwnMatchingIdentifier(const StandinState& state) {
     static const std::string none;
     const std::string* id = state.UserStatus["matching_identifier"].GetString();
     return id ? *id : none;
-}
-
-Value* OwnScenarioSave(StandinState& state, std::int32_t drama) {
-    for (Value& save : state.GroupEpisodes.ScenarioSaves[drama])
-        if (save["matching_identifier"].AsString() == OwnMatchingIdentifier(state)) return &save;
-    return nullptr;
 }
 
 // Adds to a count of the user status; a status without the count gets it.

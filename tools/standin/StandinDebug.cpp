@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/standin/CallFields.h"
+#include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin {
@@ -72,32 +73,6 @@ Value& PlayerData(StandinState& state) {
 
 void SetOpenEndings(StandinState& state, ValueArray ids) {
     PlayerData(state).Set("open_ending_ids", Value(std::move(ids)));
-}
-
-Value* OwnSave(StandinState& state, std::int32_t drama) {
-    const std::string own = state.UserStatus["matching_identifier"].AsString();
-    for (Value& save : state.GroupEpisodes.ScenarioSaves[drama])
-        if (save["matching_identifier"].AsString() == own) return &save;
-    return nullptr;
-}
-
-// The player's own scenario save of the drama at the chapter's first command; a player
-// without one gets a new record.
-void MoveOwnSave(StandinState& state, std::int32_t drama, std::int32_t episode, std::int32_t chapter) {
-    Value* own = OwnSave(state, drama);
-    if (!own) {
-        const Value& id = state.UserStatus["matching_identifier"];
-        state.GroupEpisodes.ScenarioSaves[drama].push_back(Map({{"matching_identifier", id.IsString() ? id : Value("")},
-                                                                {"chara_name", Value("")},
-                                                                {"chara_resource_id", Value("")}}));
-        own = &state.GroupEpisodes.ScenarioSaves[drama].back();
-    }
-    own->Set("episode_id", Value(episode));
-    own->Set("story_id", Value(episode));
-    own->Set("chapter_id", Value(chapter));
-    own->Set("command_id", Value(std::int32_t{1}));
-    own->Set("sync_command_id", Value(std::int32_t{1}));
-    if (!own->Find("serial")) own->Set("serial", Value(std::int32_t{1}));
 }
 
 // "012001": the user as the server first knew them.
@@ -173,7 +148,7 @@ Result<Value> ChapterJump(const Value& call, StandinState& state) {
     if (auto player = DecimalText(call, "player_id"); !player) return player.Err();
     if (auto st = CheckPartners(call); !st) return st.Err();
     if (place[1] < 1 || place[2] < 1) return Bad(call, "the episode and chapter start at 1");
-    MoveOwnSave(state, place[0], place[1], place[2]);
+    MoveOwnScenarioSave(state, place[0], place[1], place[2]);
     return Value(true);
 }
 
@@ -213,7 +188,7 @@ Result<Value> PrepareTitle(const Value& call, StandinState& state) {
     if (!drama) return drama.Err();
     if (auto st = CheckPartners(call); !st) return st.Err();
     PlayerData(state).Set("is_clear", Value(std::int32_t{1}));
-    MoveOwnSave(state, *drama, 1, 1);
+    MoveOwnScenarioSave(state, *drama, 1, 1);
     return Value(true);
 }
 

@@ -28,13 +28,6 @@ platform::Status CheckIdentity(const Value& call) {
     return {};
 }
 
-Value* OwnSave(StandinState& state, std::int32_t drama) {
-    const std::string own = state.UserStatus["matching_identifier"].AsString();
-    for (Value& save : state.GroupEpisodes.ScenarioSaves[drama])
-        if (save["matching_identifier"].AsString() == own) return &save;
-    return nullptr;
-}
-
 // "050031" and "050033": the player's own save moves to the start of the chapter (chapter 1
 // for an ending start); a player without one gets a new record.
 Result<Value> Start(const Value& call, StandinState& state, bool ending) {
@@ -47,23 +40,7 @@ Result<Value> Start(const Value& call, StandinState& state, bool ending) {
     if (auto st = CheckIdentity(call); !st) return st.Err();
     if (!call["analytics_datas"].IsString()) return Bad(call, "analytics_datas must be a JSON text");
     Keep(state.GroupEpisodes.Starts, call);
-    Value* own = OwnSave(state, *drama);
-    if (!own) {
-        platform::ValueMap fresh;
-        fresh.Set("matching_identifier", state.UserStatus["matching_identifier"].IsString()
-                                             ? state.UserStatus["matching_identifier"]
-                                             : Value(""));
-        fresh.Set("chara_name", Value(""));
-        fresh.Set("chara_resource_id", Value(""));
-        state.GroupEpisodes.ScenarioSaves[*drama].push_back(Value(std::move(fresh)));
-        own = &state.GroupEpisodes.ScenarioSaves[*drama].back();
-    }
-    own->Set("episode_id", Value(*episode));
-    own->Set("story_id", Value(*episode));
-    own->Set("chapter_id", Value(ending ? std::int32_t{1} : *chapter));
-    own->Set("command_id", Value(std::int32_t{1}));
-    own->Set("sync_command_id", Value(std::int32_t{1}));
-    if (!own->Find("serial")) own->Set("serial", Value(std::int32_t{1}));
+    MoveOwnScenarioSave(state, *drama, *episode, ending ? std::int32_t{1} : *chapter);
     return Value(true);
 }
 
@@ -164,6 +141,33 @@ Result<Value> EventBegin(const Value& call, StandinState& state) {
 }
 
 }  // namespace
+
+Value* OwnScenarioSave(StandinState& state, std::int32_t drama) {
+    const std::string own = state.UserStatus["matching_identifier"].AsString();
+    for (Value& save : state.GroupEpisodes.ScenarioSaves[drama])
+        if (save["matching_identifier"].AsString() == own) return &save;
+    return nullptr;
+}
+
+Value& MoveOwnScenarioSave(StandinState& state, std::int32_t drama, std::int32_t episode, std::int32_t chapter) {
+    Value* own = OwnScenarioSave(state, drama);
+    if (!own) {
+        platform::ValueMap fresh;
+        const Value& id = state.UserStatus["matching_identifier"];
+        fresh.Set("matching_identifier", id.IsString() ? id : Value(""));
+        fresh.Set("chara_name", Value(""));
+        fresh.Set("chara_resource_id", Value(""));
+        state.GroupEpisodes.ScenarioSaves[drama].push_back(Value(std::move(fresh)));
+        own = &state.GroupEpisodes.ScenarioSaves[drama].back();
+    }
+    own->Set("episode_id", Value(episode));
+    own->Set("story_id", Value(episode));
+    own->Set("chapter_id", Value(chapter));
+    own->Set("command_id", Value(std::int32_t{1}));
+    own->Set("sync_command_id", Value(std::int32_t{1}));
+    if (!own->Find("serial")) own->Set("serial", Value(std::int32_t{1}));
+    return *own;
+}
 
 std::optional<int> CompareVersions(const std::string& a, const std::string& b) {
     auto parts = [](const std::string& text) -> std::optional<std::vector<std::int64_t>> {

@@ -19,6 +19,7 @@
 namespace standin {
 
 class StandinHandlers;
+struct StandinState;
 
 struct StandinGroupEpisodes {
     // Drama -> scenario-save maps (IndividualScenarioSaveData keys); the one whose
@@ -45,6 +46,14 @@ struct StandinGroupEpisodes {
 // -1, 0 or 1 as the dotted version a is below, equal to or above b (missing parts count as
 // 0); none when either is not numbers joined by ".".
 std::optional<int> CompareVersions(const std::string& a, const std::string& b);
+
+// The player's own scenario save of the drama (by the user status's matching identifier), or
+// null when it has none.
+platform::Value* OwnScenarioSave(StandinState& state, std::int32_t drama);
+// The player's own scenario save of the drama moved to the chapter's first command; a player
+// without one gets a new record there, with no character yet.
+platform::Value& MoveOwnScenarioSave(StandinState& state, std::int32_t drama, std::int32_t episode,
+                                     std::int32_t chapter);
 
 // Registers the handlers; run after the story handlers, whose "020001" it extends.
 void AddGroupEpisodeHandlers(StandinHandlers& handlers);
