@@ -344,6 +344,9 @@ private:
     void UpdateSyncRestartChoiceCommand(RealtimeRoom& room, RealtimePlayer& local);
     // The phases SendState, SyncState and End that both meetings share.
     void UpdateSyncTail(RealtimeRoom& room, RealtimePlayer& local);
+    // The phases both meetings open with: SendSyncing waits until Syncing went out, SyncCommandId
+    // until every player stands at the meeting or met there already; true once they all do.
+    bool AllAtMeeting(RealtimeRoom& room, RealtimePlayer& local);
     // The runner whose script the meetings read: this device's, else the running story's.
     const CommandThread* ScriptRunner() const;
     // This device's position: its runner's command, else its save's; none without either.

@@ -92,18 +92,22 @@ bool GroupScenarioPlaybackController::HasMetAlready(const RealtimePlayer& player
     return restart && restart->Start && CommandIdOf(player) == restart->Start->Id;
 }
 
+bool GroupScenarioPlaybackController::AllAtMeeting(RealtimeRoom& room, RealtimePlayer& local) {
+    if (m_syncCommandPhase == Phase::SendSyncing) {
+        if (local.IsSendSyncCommandState()) m_syncCommandPhase = Phase::SyncCommandId;
+        return false;
+    }
+    const std::optional<int> at = LocalCommandId();
+    if (!at) return false;
+    m_syncAt = *at;
+    return room.AllPlayers([this](const RealtimePlayer& p) { return IsAtMeeting(p) || HasMetAlready(p); });
+}
+
 void GroupScenarioPlaybackController::UpdateSyncCommand(RealtimeRoom& room, RealtimePlayer& local) {
     switch (m_syncCommandPhase) {
         case Phase::SendSyncing:
-            if (local.IsSendSyncCommandState()) m_syncCommandPhase = Phase::SyncCommandId;
-            return;
         case Phase::SyncCommandId: {
-            const std::optional<int> at = LocalCommandId();
-            if (!at) return;
-            m_syncAt = *at;
-            if (!room.AllPlayers(
-                    [this](const RealtimePlayer& p) { return IsAtMeeting(p) || HasMetAlready(p); }))
-                return;
+            if (!AllAtMeeting(room, local)) return;
             Log::Info("Both devices meet at command {}; saving the synchronisation point", m_syncAt);
             // The save's position and synchronisation point become the command met at.
             if (!m_save)
@@ -137,15 +141,8 @@ void GroupScenarioPlaybackController::UpdateSyncRestartChoiceCommand(RealtimeRoo
                                                                      RealtimePlayer& local) {
     switch (m_syncCommandPhase) {
         case Phase::SendSyncing:
-            if (local.IsSendSyncCommandState()) m_syncCommandPhase = Phase::SyncCommandId;
-            return;
         case Phase::SyncCommandId: {
-            const std::optional<int> at = LocalCommandId();
-            if (!at) return;
-            m_syncAt = *at;
-            if (!room.AllPlayers(
-                    [this](const RealtimePlayer& p) { return IsAtMeeting(p) || HasMetAlready(p); }))
-                return;
+            if (!AllAtMeeting(room, local)) return;
             local.SetSyncCommandState(SyncCommandState::Synced);
             m_syncCommandPhase = Phase::SendState;
             return;

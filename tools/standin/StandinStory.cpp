@@ -291,33 +291,10 @@ Result<Value> DramaDetail(const Value& call, StandinState& state) {
 
 }  // namespace
 
-StandinCatalogue DemoCatalogue() {
-    StandinCatalogue c;
-    Value episode = Map({{"episode_id", Value(std::int32_t{1})},
-                         {"key", Value("ep1")},
-                         {"title", Value("Episode 1")},
-                         {"desc", Value("")},
-                         {"story_id", Value(std::int32_t{1})},
-                         {"episode_type", Value(std::int32_t{1})},
-                         {"chapter_num", Value(std::int32_t{2})},
-                         {"drama_id", Value(DemoDramaId)}});
-    c.Drama = Map({{"drama_id", Value(DemoDramaId)},
-                   {"version", Value("1")},
-                   {"serial", Value(std::int32_t{1})},
-                   {"title", Value("Sorvane Demo")},
-                   {"package_name", Value(DemoPackage)},
-                   {"comment", Value("")},
-                   {"desc", Value("")},
-                   {"drama_type_id", Value(std::int32_t{1})},
-                   {"sex", Value(std::int32_t{0})},
-                   {"episode_list", Value(ValueArray{std::move(episode)})},
-                   {"manifest_list", Value(ValueArray{})},
-                   {"chapter_lock_type", Value(std::int32_t{0})}});
-    c.Packages.push_back(Map({{"package_name", Value(DemoPackage)}, {"is_solo", Value(true)}}));
-    return c;
-}
+namespace {
 
-Value GroupDemoDrama() {
+// A drama record of one episode of two chapters.
+Value DemoDramaRecord(std::int32_t dramaId, const char* title, const char* package) {
     Value episode = Map({{"episode_id", Value(std::int32_t{1})},
                          {"key", Value("ep1")},
                          {"title", Value("Episode 1")},
@@ -325,12 +302,12 @@ Value GroupDemoDrama() {
                          {"story_id", Value(std::int32_t{1})},
                          {"episode_type", Value(std::int32_t{1})},
                          {"chapter_num", Value(std::int32_t{2})},
-                         {"drama_id", Value(GroupDemoDramaId)}});
-    return Map({{"drama_id", Value(GroupDemoDramaId)},
+                         {"drama_id", Value(dramaId)}});
+    return Map({{"drama_id", Value(dramaId)},
                 {"version", Value("1")},
                 {"serial", Value(std::int32_t{1})},
-                {"title", Value("Sorvane Together")},
-                {"package_name", Value(GroupDemoPackage)},
+                {"title", Value(title)},
+                {"package_name", Value(package)},
                 {"comment", Value("")},
                 {"desc", Value("")},
                 {"drama_type_id", Value(std::int32_t{1})},
@@ -339,6 +316,17 @@ Value GroupDemoDrama() {
                 {"manifest_list", Value(ValueArray{})},
                 {"chapter_lock_type", Value(std::int32_t{0})}});
 }
+
+}  // namespace
+
+StandinCatalogue DemoCatalogue() {
+    StandinCatalogue c;
+    c.Drama = DemoDramaRecord(DemoDramaId, "Sorvane Demo", DemoPackage);
+    c.Packages.push_back(Map({{"package_name", Value(DemoPackage)}, {"is_solo", Value(true)}}));
+    return c;
+}
+
+Value GroupDemoDrama() { return DemoDramaRecord(GroupDemoDramaId, "Sorvane Together", GroupDemoPackage); }
 
 const Value* FindDrama(const StandinCatalogue& catalogue, std::int32_t dramaId) {
     auto is = [&](const Value& d) {
