@@ -224,4 +224,7 @@ if [[ "$flags_first" != "$flags_second" ]]; then
 first:  $flags_first
 second: $flags_second"
 fi
+# The room's creator asked the room confirmation once: the partner's version was there.
+asked="$(grep -c '^Asking the room confirmation' "$work/first.out")"
+[[ "$asked" -eq 1 ]] || fail "the first program asked the room confirmation $asked times"
 echo "group-play: both programs ended the chapter with the flags $flags_first"

@@ -219,11 +219,16 @@ void GroupRoad::Meet() {
         ChooseAvatar(*playerId);
         return;
     }
-    if (!session->IsRoomFull()) return;
+    if (!session->IsRoomFull()) {
+        m_fullAt = -1;
+        return;
+    }
     if (!m_creator) return;  // the creator writes the player id
+    // The partner's version is waited for from when it entered the room, not from the room's start.
+    if (m_fullAt < 0) m_fullAt = m_waited;
     const game::RealtimePlayer* partner = room->Partner();
     const bool versionKnown = partner && partner->AppVersion() && partner->OSType();
-    if (!versionKnown && m_waited < PartnerVersionWaitSeconds) return;
+    if (!versionKnown && m_waited - m_fullAt < PartnerVersionWaitSeconds) return;
     Confirm();
 }
 

@@ -86,6 +86,7 @@ private:
     int m_dramaId = 0;
     int m_episodeId = 0;
     float m_waited = 0;        // in the current step
+    float m_fullAt = -1;       // m_waited when the room was last seen full; below 0: not full
     float m_retryIn = -1;      // the next confirmation is asked then; below 0: none is due
     int m_confirmFailures = 0;
     int m_confirmedPlayerId = 0;
