@@ -14,7 +14,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "canvas/CanvasManager.h"
-#include "content/tests/DemoPackCache.h"
+#include "content/tests/DemoPlayStage.h"
 #include "data/DramaAssetProvider.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
@@ -63,20 +63,11 @@ struct RunRecord {
     std::vector<int> qtes;
 };
 
-class DemoPlaythrough : public content_test::DemoPackTest {
+class DemoPlaythrough : public content_test::DemoPlayStage {
 protected:
     void SetUp() override {
-        GameTestEngine::SetUp();
-        InstallDemoPack();
+        SetUpStage(kPackage);
         if (HasFatalFailure()) return;
-        ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
-
-        auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
-        for (int i = 0; i < 10 && !op->IsDone(); ++i) Step();
-        ASSERT_TRUE(op->Ok()) << op->Error();
-        CreateObject("SceneStateManager").AddComponent<SceneStateManager>();
-        ui = &CreateObject("GameUIManager").AddComponent<GameUIManager>();
-        ui->BuildScreen();
         scene = FindScene(kChapter);
         ASSERT_NE(scene, nullptr);
         ASSERT_TRUE(scene->Canvas);
@@ -85,30 +76,12 @@ protected:
         script = ScenarioScriptParserV1::Parse(*ResourceProvider::LoadText(*scene->Path));
         ASSERT_TRUE(script);
     }
-    void TearDown() override {
-        EndRunner();
-        pages.reset();
-        GameTestEngine::TearDown();
-    }
 
     void NewSave() {
         Game().IsSolo = true;
         Game().LoadedSaveData = std::make_shared<UserSaveData>((Dirs().Data() / "save_2").string());
         Game().LoadedSaveData->EpisodeId = 1;
         Game().LoadedSaveData->ChapterId = kChapter;
-    }
-    void EndRunner() {
-        if (!runner) return;
-        platform::scene::Destroy(runner->GetGameObject());
-        runner = nullptr;
-        Step();
-    }
-    void StartAt(int commandId) {
-        EndRunner();
-        pages = std::make_unique<engine_test::ScriptedPages>(&DramaEngine());
-        runner = StartChapter<CommandThreadV1>(*scene, commandId);
-        ASSERT_NE(runner, nullptr);
-        runner->Load(commandId);
     }
 
     template <class T>
@@ -210,12 +183,6 @@ protected:
         }
         return {out.begin(), out.end()};
     }
-
-    const ManifestScene* scene = nullptr;
-    ScriptParseResult script;
-    GameUIManager* ui = nullptr;
-    std::unique_ptr<engine_test::ScriptedPages> pages;
-    CommandThreadV1* runner = nullptr;
 };
 
 const Policy kPolicies[] = {

@@ -13,7 +13,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "canvas/CanvasManager.h"
-#include "content/tests/DemoPackCache.h"
+#include "content/tests/DemoPlayStage.h"
 #include "data/DramaAssetProvider.h"
 #include "data/UserSaveData.h"
 #include "engine/ChoiceCommands.h"
@@ -42,24 +42,9 @@ struct PlayRecord {
     std::vector<std::string> cipherPictures;
 };
 
-class GroupDemoPlaythrough : public content_test::DemoPackTest {
+class GroupDemoPlaythrough : public content_test::DemoPlayStage {
 protected:
-    void SetUp() override {
-        GameTestEngine::SetUp();
-        InstallDemoPack(kGroupPackage);
-        if (HasFatalFailure()) return;
-        ResourceProvider::SetProvider(std::make_unique<DramaAssetProvider>());
-        auto op = platform::scene::SceneManager::LoadSceneAsync("GameScene", true);
-        for (int i = 0; i < 10 && !op->IsDone(); ++i) Step();
-        ASSERT_TRUE(op->Ok()) << op->Error();
-        CreateObject("SceneStateManager").AddComponent<SceneStateManager>();
-        CreateObject("GameUIManager").AddComponent<GameUIManager>().BuildScreen();
-    }
-    void TearDown() override {
-        EndRunner();
-        pages.reset();
-        GameTestEngine::TearDown();
-    }
+    void SetUp() override { SetUpStage(kGroupPackage); }
 
     void Load(int chapter) {
         scene = FindScene(chapter);
@@ -71,19 +56,6 @@ protected:
         Game().LoadedSaveData = std::make_shared<UserSaveData>((Dirs().Data() / "save_g").string());
         Game().LoadedSaveData->EpisodeId = 1;
         Game().LoadedSaveData->ChapterId = chapter;
-    }
-    void EndRunner() {
-        if (!runner) return;
-        platform::scene::Destroy(runner->GetGameObject());
-        runner = nullptr;
-        Step();
-    }
-    void StartAt(int commandId) {
-        EndRunner();
-        pages = std::make_unique<engine_test::ScriptedPages>(&DramaEngine());
-        runner = StartChapter<CommandThreadV1>(*scene, commandId);
-        ASSERT_NE(runner, nullptr);
-        runner->Load(commandId);
     }
 
     // Plays the loaded chapter from its start to its end.
@@ -136,11 +108,6 @@ protected:
         return std::string_view(name).starts_with("EFLG_") ? save.EndFlags.GetValue(name)
                                                             : save.ChapterFlags.GetValue(name);
     }
-
-    const ManifestScene* scene = nullptr;
-    ScriptParseResult script;
-    std::unique_ptr<engine_test::ScriptedPages> pages;
-    CommandThreadV1* runner = nullptr;
 };
 
 TEST_F(GroupDemoPlaythrough, TheBridgePlaysToItsEndWhicheverWayTheRiddleGoes) {
