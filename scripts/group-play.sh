@@ -115,10 +115,24 @@ fail() {
   exit 1
 }
 
-# Each program takes its character and look at the pair's first meeting (its avatar choice,
-# which the stand-in writes into that player's group save): Lena in blue and Tom in gold unless
-# GROUP_PLAY_AVATARS names others.
+# The players' group saves of the drama, each naming its player's character and look, as the
+# avatar page leaves them: the stand-in records an avatar choice ("010010") but does not write it
+# into the player's scenario save, so the pair starts as two players who chose before. The
+# stand-in names its first user (the first program, which logs in first) by the seed's matching
+# identifier and the next by that and its user id; the programs' own lines are checked against
+# these names below.
 read -r first_avatar second_avatar _ <<<"${GROUP_PLAY_AVATARS:-lena,blue tom,gold}"
+drama_id="${GROUP_PLAY_DRAMA_ID:-2}"
+first_player="standin-match"
+second_player="standin-match-1003"
+group_save() {
+  printf '{"matching_identifier": "%s", "chara_name": "%s", "chara_resource_id": "%s", "episode_id": 1,
+    "chapter_id": 1, "command_id": 1, "sync_command_id": 1, "story_id": 1, "serial": 1, "chapter_flags": ""}' \
+    "$1" "${2%%,*}" "$2"
+}
+printf '{"version": 1, "scenario_saves": [{"drama_id": %s, "saves": [%s, %s]}]}\n' "$drama_id" \
+  "$(group_save "$first_player" "$first_avatar")" "$(group_save "$second_player" "$second_avatar")" \
+  >"$work/standin-state.json"
 store_args=(--state-file "$work/standin-state.json")
 if [[ -d "$build/content-packs" ]]; then
   store_args+=(--store "$build/content-packs")
@@ -171,6 +185,8 @@ play first one --avatar "$first_avatar" "${first_args[@]}"
 first=$played
 # The first makes the room, so that the second is the one that joins (and drops).
 wait_for "$work/first.out" "^Created room " "$first" "the first program" || fail "the first program made no room"
+grep -qxF "Connecting to the room server as $first_player" "$work/first.out" ||
+  fail "the stand-in named the first player otherwise than its seeded group save ($first_player)"
 if [[ -n "$drop_at" ]]; then
   play second two --avatar "$second_avatar" --drop-at "$drop_at" "${second_args[@]}"
 else
@@ -178,6 +194,8 @@ else
 fi
 second=$played
 wait_for "$work/second.out" "^Joined room " "$second" "the second program" || fail "the second program did not join"
+grep -qxF "Connecting to the room server as $second_player" "$work/second.out" ||
+  fail "the stand-in named the second player otherwise than its seeded group save ($second_player)"
 
 if [[ -n "$drop_at" ]]; then
   wait_for "$work/second.out" "^Dropped out at the sync point of command $drop_at\$" "$second" "the second program" ||

@@ -12,7 +12,6 @@
 #include "platform/core/Text.h"
 #include "platform/formats/MsgPack.h"
 #include "tools/standin/CallFields.h"
-#include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinPersist.h"
 #include "tools/standin/StandinServerLog.h"
 
@@ -161,22 +160,14 @@ platform::Result<Value> RoomConfirm(const Value& call, StandinState& state) {
     return answer;
 }
 
-// "010010": the avatar choice is recorded and names the player's character and look in its
-// scenario save of the drama (a player without one gets a new save at the first chapter); the
-// client reads nothing of the answer.
+// "010010": the avatar choice is recorded; the client reads nothing of the answer.
 platform::Result<Value> AvatarChoice(const Value& call, StandinState& state) {
     if (auto st = Expect(call, "partner_matching_identifiers", &Value::IsArray, "an array"); !st)
         return st.Err();
     if (auto st = Expect(call, "player_id", &Value::IsInteger, "an integer"); !st) return st.Err();
     for (const char* key : {"drama_id", "chara_name", "chara_resource_id"})
         if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
-    auto drama = DecimalText(call, "drama_id");
-    if (!drama) return drama.Err();
     Keep(state.AvatarChoices, call);
-    Value* own = OwnScenarioSave(state, *drama);
-    if (!own) own = &MoveOwnScenarioSave(state, *drama, 1, 1);
-    own->Set("chara_name", call["chara_name"]);
-    own->Set("chara_resource_id", call["chara_resource_id"]);
     return Value(true);
 }
 

@@ -169,42 +169,6 @@ TEST_F(StandinUsers, TwoLoginNamesAreTwoUsersWithTheirOwnStatusAndSaves) {
     EXPECT_EQ(h.State().UserStatus["matching_identifier"].AsString(), a.MatchingIdentifier);
 }
 
-TEST_F(StandinUsers, EachAvatarChoiceNamesTheCharacterInItsUsersOwnScenarioSave) {
-    User a(h, "device-a");
-    User b(h, "device-b");
-    auto choice = [](const std::string& partner, const char* name, const char* resource) {
-        return CallMap("010010", {{"partner_matching_identifiers", Partners(partner)},
-                                  {"player_id", Value(101)},
-                                  {"drama_id", Value("1")},
-                                  {"chara_name", Value(name)},
-                                  {"chara_resource_id", Value(resource)},
-                                  {"log_data", Value("{}")}});
-    };
-    auto saveOf = [&](User& reader, const std::string& whose) {
-        const Value saves = Call(reader, ScenarioSaves())["050019"];
-        for (const Value& save : saves.AsArray())
-            if (save["matching_identifier"].AsString() == whose) return save;
-        return Value();
-    };
-    // A player without a save gets one at the first chapter, naming its character.
-    ASSERT_FALSE(Call(a, choice(b.MatchingIdentifier, "lena", "lena,blue")).IsNil());
-    ASSERT_FALSE(Call(b, choice(a.MatchingIdentifier, "tom", "tom,gold")).IsNil());
-    const Value ofA = saveOf(b, a.MatchingIdentifier), ofB = saveOf(a, b.MatchingIdentifier);
-    ASSERT_TRUE(ofA.IsMap() && ofB.IsMap());
-    EXPECT_EQ(ofA["chara_resource_id"].AsString(), "lena,blue");
-    EXPECT_EQ(ofB["chara_resource_id"].AsString(), "tom,gold");
-    EXPECT_EQ(ofB["chara_name"].AsString(), "tom");
-    EXPECT_EQ(ofA["chapter_id"].AsInt(), 1);
-
-    // A player with a save keeps its place and changes only its character.
-    ASSERT_TRUE(Call(a, GroupSave(b.MatchingIdentifier, 101, "7")).IsMap());
-    ASSERT_FALSE(Call(a, choice(b.MatchingIdentifier, "lena", "lena,red")).IsNil());
-    const Value moved = saveOf(a, a.MatchingIdentifier);
-    EXPECT_EQ(moved["chara_resource_id"].AsString(), "lena,red");
-    EXPECT_EQ(moved["command_id"].AsInt(), 7);
-    EXPECT_EQ(saveOf(a, b.MatchingIdentifier)["chara_resource_id"].AsString(), "tom,gold");
-}
-
 TEST_F(StandinUsers, WithoutUsersByLoginEveryLoginIsTheOneSeededUser) {
     // The way of a server of one player, whose tests make a new device (a new login name) for
     // each case.
