@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <typeinfo>
 
 #include "canvas/CanvasManager.h"
 #include "data/UserSaveData.h"
@@ -51,19 +50,14 @@ const std::vector<CommandResponder*>& CommandThreadV1::Responders() {
 
 namespace {
 
-template <class T>
-bool Is(const ScenarioCommand& c) {
-    return typeid(c) == typeid(T);
-}
-
 // The kinds whose steps stop for the player or branch (CommandThreadV1Steps.cpp).
 bool NeedsInteractiveStep(const ScenarioCommand& c) {
-    return Is<GameOverCommand>(c) || Is<ChoiceStartCommand>(c) || Is<ChoiceItemCommand>(c) ||
-           Is<ChoiceRestartCommand>(c) || Is<ChoiceEndCommand>(c) || Is<CryptographStartCommand>(c) ||
-           Is<CryptographRestartCommand>(c) || Is<CryptographEndCommand>(c) || Is<TimingQteCommand>(c) ||
-           Is<BarrageQteCommand>(c) || Is<MagicQteShowObjectCommand>(c) ||
-           Is<MagicQteTargetPointCommand>(c) || Is<MagicQteCommand>(c) || Is<ConditionStartCommand>(c) ||
-           Is<ConditionCommand>(c) || Is<ConditionEndCommand>(c);
+    return IsCommand<GameOverCommand>(c) || IsCommand<ChoiceStartCommand>(c) || IsCommand<ChoiceItemCommand>(c) ||
+           IsCommand<ChoiceRestartCommand>(c) || IsCommand<ChoiceEndCommand>(c) || IsCommand<CryptographStartCommand>(c) ||
+           IsCommand<CryptographRestartCommand>(c) || IsCommand<CryptographEndCommand>(c) || IsCommand<TimingQteCommand>(c) ||
+           IsCommand<BarrageQteCommand>(c) || IsCommand<MagicQteShowObjectCommand>(c) ||
+           IsCommand<MagicQteTargetPointCommand>(c) || IsCommand<MagicQteCommand>(c) || IsCommand<ConditionStartCommand>(c) ||
+           IsCommand<ConditionCommand>(c) || IsCommand<ConditionEndCommand>(c);
 }
 
 }  // namespace
@@ -227,7 +221,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
         Present();                                                                          \
     } while (false)
 
-        if (auto* message = Is<MessageCommand>(c) ? static_cast<const MessageCommand*>(&c) : nullptr) {
+        if (auto* message = IsCommand<MessageCommand>(c) ? static_cast<const MessageCommand*>(&c) : nullptr) {
             // One argument list reused for every message: no allocation once the texts fit.
             m_contentArgs.resize(4);
             const OptionalTextView* fields[] = {&message->Speaker, &message->Text, &message->CharacterId,
@@ -251,7 +245,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             } else {
                 SceneStateManager::GetState().ResetImmediate();
             }
-        } else if (Is<ModuleCommand>(c)) {
+        } else if (IsCommand<ModuleCommand>(c)) {
             const auto& module = static_cast<const ModuleCommand&>(c);
             // The responders take strings: one name and argument list reused for every module
             // command, as for the messages.
@@ -259,7 +253,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             m_moduleArgs.resize(module.Args.size());
             for (std::size_t i = 0; i < module.Args.size(); ++i) m_moduleArgs[i].assign(module.Args[i]);
             if (Offer(m_moduleName, m_moduleArgs)) SendChoiceLog();
-        } else if (Is<CharacterCommand>(c)) {
+        } else if (IsCommand<CharacterCommand>(c)) {
             const auto& character = static_cast<const CharacterCommand&>(c);
             std::vector<std::string> args;
             args.reserve(character.Args.size() + 2);
@@ -267,7 +261,7 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             args.emplace_back(character.Action);
             args.insert(args.end(), character.Args.begin(), character.Args.end());
             Offer("character", args);
-        } else if (Is<WaitCommand>(c)) {
+        } else if (IsCommand<WaitCommand>(c)) {
             if (inPlay) {
                 const auto& wait = static_cast<const WaitCommand&>(c);
                 SORVANE_WAIT_POINT();
@@ -280,11 +274,11 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             } else {
                 SkippedWaitPoint();
             }
-        } else if (Is<ClearCommand>(c)) {
+        } else if (IsCommand<ClearCommand>(c)) {
             SceneStateManager::ResetState();
-        } else if (Is<CheckPointCommand>(c) || Is<PurchaseCommand>(c)) {
+        } else if (IsCommand<CheckPointCommand>(c) || IsCommand<PurchaseCommand>(c)) {
             // Check points are only jump targets; purchases take no action here.
-        } else if (Is<TimerShowCommand>(c)) {
+        } else if (IsCommand<TimerShowCommand>(c)) {
             if (inPlay) {
                 if (StoryScreen* screen = StoryScreen::Current())
                     screen->ShowEventTimer(static_cast<const TimerShowCommand&>(c).Show);
@@ -292,21 +286,21 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
             } else {
                 SkippedWaitPoint();
             }
-        } else if (Is<WaitSyncCommand>(c)) {
+        } else if (IsCommand<WaitSyncCommand>(c)) {
             if (inPlay) {
                 SORVANE_WAIT_POINT();
                 if (GroupConnected()) co_yield Wait::For(StepMeetPartner(c, false));
             } else {
                 SkippedWaitPoint();
             }
-        } else if (Is<SetExpressionCommand>(c) || Is<ResetExpressionCommand>(c)) {
+        } else if (IsCommand<SetExpressionCommand>(c) || IsCommand<ResetExpressionCommand>(c)) {
             if (inPlay) {
                 co_yield Wait::For(StepFlags(c));
                 continue;
             }
         } else if (NeedsInteractiveStep(c)) {
             m_runEnded = false;
-            if (Is<ChoiceStartCommand>(c)) {
+            if (IsCommand<ChoiceStartCommand>(c)) {
                 const auto& choice = static_cast<const ChoiceStartCommand&>(c);
                 if (!inPlay)
                     FastForwardChoice(c, startCommand);
@@ -314,10 +308,10 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                     co_yield Wait::For(StepObjectChoice(c));
                 else
                     co_yield Wait::For(StepChoiceStart(c));
-            } else if (Is<ChoiceItemCommand>(c)) {
+            } else if (IsCommand<ChoiceItemCommand>(c)) {
                 const auto* end = static_cast<const ChoiceItemCommand&>(c).End;
                 m_commandId = end ? end->Id : c.Id + 1;
-            } else if (Is<ChoiceRestartCommand>(c)) {
+            } else if (IsCommand<ChoiceRestartCommand>(c)) {
                 const auto& restart = static_cast<const ChoiceRestartCommand&>(c);
                 if (restart.Start && m_commandId > startCommand) {
                     // Past the resume point both devices go back to the choice together.
@@ -326,29 +320,29 @@ Routine CommandThreadV1::RunCommandsV1(int startCommand, bool executeOnlyOne) {
                 } else {
                     m_commandId = c.Id + 1;
                 }
-            } else if (Is<ChoiceEndCommand>(c)) {
+            } else if (IsCommand<ChoiceEndCommand>(c)) {
                 co_yield Wait::For(StepChoiceEnd(c, inPlay));
-            } else if (Is<CryptographStartCommand>(c)) {
+            } else if (IsCommand<CryptographStartCommand>(c)) {
                 if (inPlay)
                     co_yield Wait::For(StepCryptographStart(c));
                 else
                     m_commandId = c.Id + 1;
-            } else if (Is<CryptographRestartCommand>(c)) {
+            } else if (IsCommand<CryptographRestartCommand>(c)) {
                 const auto* start = static_cast<const CryptographRestartCommand&>(c).Start;
                 if (start && startCommand < m_commandId)
                     m_commandId = startCommand = start->Id;
                 else
                     m_commandId = c.Id + 1;
-            } else if (Is<CryptographEndCommand>(c)) {
+            } else if (IsCommand<CryptographEndCommand>(c)) {
                 co_yield Wait::For(StepCryptographEnd(c, inPlay));
-            } else if (Is<ConditionStartCommand>(c)) {
+            } else if (IsCommand<ConditionStartCommand>(c)) {
                 StepConditionStart(c, inPlay, startCommand);
-            } else if (Is<ConditionCommand>(c)) {
+            } else if (IsCommand<ConditionCommand>(c)) {
                 const auto* end = static_cast<const ConditionCommand&>(c).End;
                 m_commandId = end ? end->Id : c.Id + 1;
-            } else if (Is<ConditionEndCommand>(c)) {
+            } else if (IsCommand<ConditionEndCommand>(c)) {
                 co_yield Wait::For(StepConditionEnd(c, inPlay));
-            } else if (Is<GameOverCommand>(c)) {
+            } else if (IsCommand<GameOverCommand>(c)) {
                 co_yield Wait::For(StepGameOver(c, inPlay));
             } else {
                 co_yield Wait::For(StepQte(c, startCommand));

@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "api/ServerLogger.h"
@@ -43,11 +42,6 @@ PF_STATIC_RESET(StoryPageHost, [] {
 });
 
 namespace {
-
-template <class T>
-bool Is(const ScenarioCommand& c) {
-    return typeid(c) == typeid(T);
-}
 
 constexpr const char* kBranchFailed = "SYS_CHARACTER_BRANCH_FAILED==1";
 constexpr const char* kPartnerFailureShown = "SYS_PARTNER_FAILURE_DISPLAYED==1";
@@ -172,11 +166,11 @@ std::optional<CommandThreadV1::GameOverRoutes> CommandThreadV1::FoundGameOverRou
         bool gameOver = false;
         for (std::size_t k = *to; k-- > *from;) {
             const ScenarioCommand& c = *m_commands[k];
-            if (Is<GameOverCommand>(c)) {
+            if (IsCommand<GameOverCommand>(c)) {
                 gameOver = true;
                 break;
             }
-            if (Is<ChoiceEndCommand>(c) || Is<ConditionEndCommand>(c)) break;
+            if (IsCommand<ChoiceEndCommand>(c) || IsCommand<ConditionEndCommand>(c)) break;
         }
         routes.emplace_back(ids[i] + 1, gameOver);
     }
@@ -366,7 +360,7 @@ void CommandThreadV1::FastForwardChoice(const ScenarioCommand& c, int& startComm
                 startCommand = choice.Id;
                 const ScenarioCommand* before = choice.Id > 1 ? FindCommand(choice.Id - 1) : nullptr;
                 const bool marker =
-                    before && (Is<ChoiceItemCommand>(*before) || Is<ConditionCommand>(*before));
+                    before && (IsCommand<ChoiceItemCommand>(*before) || IsCommand<ConditionCommand>(*before));
                 m_commandId = before && !marker ? choice.Id - 1 : choice.Id;
             } else {
                 m_commandId = (*it)->Id + 1;
@@ -623,14 +617,14 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
     const bool inPlay = c.Id >= startCommand;
     const bool preview = EditorInteractManager::IsInPreviewMode();
     m_commandId = c.Id + 1;
-    if (Is<MagicQteTargetPointCommand>(c)) co_return;
+    if (IsCommand<MagicQteTargetPointCommand>(c)) co_return;
     StoryPageHost* host = PageHost();
-    if (Is<MagicQteShowObjectCommand>(c)) {
+    if (IsCommand<MagicQteShowObjectCommand>(c)) {
         const auto& show = static_cast<const MagicQteShowObjectCommand&>(c);
         if (preview && c.Id == startCommand && show.Qte && host && host->OpenQTE(*show.Qte)) EventUiOn(*host);
         co_return;
     }
-    const auto* magic = Is<MagicQteCommand>(c) ? static_cast<const MagicQteCommand*>(&c) : nullptr;
+    const auto* magic = IsCommand<MagicQteCommand>(c) ? static_cast<const MagicQteCommand*>(&c) : nullptr;
     if (magic && preview) co_return;
     if (!inPlay) {
         if (magic && magic->TargetPointCommand) m_commandId = magic->TargetPointCommand->Id;
@@ -646,7 +640,7 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         co_return;
     }
     SORVANE_WAIT_POINT();
-    if (Is<BarrageQteCommand>(c)) {
+    if (IsCommand<BarrageQteCommand>(c)) {
         const auto& barrage = static_cast<const BarrageQteCommand&>(c);
         Log::Info("BarrageQTE. (TargetCount:{} / TimeLimit:{})", barrage.TargetCount, barrage.TimeLimit);
     }
@@ -654,9 +648,9 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         EventUiOn(*host);
         if (GroupConnected()) {
             GroupChoicePlayback* playback = Playback();
-            const char* kind = magic ? "magic" : Is<BarrageQteCommand>(c) ? "rapid-tap" : "timing";
+            const char* kind = magic ? "magic" : IsCommand<BarrageQteCommand>(c) ? "rapid-tap" : "timing";
             const bool started = playback && (magic ? playback->StartQTEMagic(magic->SoloPlay)
-                                              : Is<BarrageQteCommand>(c) ? playback->StartQTEBarrage()
+                                              : IsCommand<BarrageQteCommand>(c) ? playback->StartQTEBarrage()
                                                                          : playback->StartQTETiming());
             if (!started)
                 Log::Warning(
@@ -668,7 +662,7 @@ Routine CommandThreadV1::StepQte(const ScenarioCommand& c, int startCommand) {
         if (host->IsQteFinished()) {
             if (magic)
                 ServerLogger::LogQteMagicResult();
-            else if (Is<BarrageQteCommand>(c))
+            else if (IsCommand<BarrageQteCommand>(c))
                 ServerLogger::LogQteMashResult();
             else
                 ServerLogger::LogQteResult();
@@ -770,7 +764,7 @@ Routine CommandThreadV1::StepGameOver(const ScenarioCommand& c, bool inPlay) {
     for (const FlagReset& reset : GameOverCommand::ResetFlags) SetFlag(std::string(reset.Name), reset.Value);
     std::map<std::string, int> checkPoints;
     for (const auto& command : m_commands)
-        if (command && Is<CheckPointCommand>(*command))
+        if (command && IsCommand<CheckPointCommand>(*command))
             if (const auto& key = static_cast<const CheckPointCommand&>(*command).Key)
                 checkPoints.try_emplace(*key, command->Id);
     auto idOf = [&](const std::string& key) {
@@ -793,7 +787,7 @@ Routine CommandThreadV1::StepFlags(const ScenarioCommand& c) {
     SORVANE_WAIT_POINT();
     RunningStory* story = RunningStory::Current();
     if (!story) co_return;
-    if (Is<SetExpressionCommand>(c)) {
+    if (IsCommand<SetExpressionCommand>(c)) {
         const auto& set = static_cast<const SetExpressionCommand&>(c);
         if (!set.Expression.empty()) story->SetSystemScenarioFlag(set.Expression);
         co_return;

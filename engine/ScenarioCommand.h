@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 namespace game {
 
@@ -22,5 +23,16 @@ public:
     // Null engine: nothing to act on.
     virtual void ApplyToEngine(CommandEngine* engine);
 };
+
+// The command is exactly of kind T (a kind derived from T does not count).
+template <class T>
+bool IsCommand(const ScenarioCommand& c) {
+    return typeid(c) == typeid(T);
+}
+// The command as kind T when it is exactly of that kind; null otherwise or for null.
+template <class T>
+const T* CommandAs(const ScenarioCommand* c) {
+    return c && IsCommand<T>(*c) ? static_cast<const T*>(c) : nullptr;
+}
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "gamescreen/GameUIPageHost.h"
 
 #include <memory>
-#include <typeinfo>
 #include <utility>
 
 #include "engine/QteCommands.h"
@@ -68,7 +67,7 @@ void GameUIPageHost::OpenCryptograph(const CryptographData& data,
 bool GameUIPageHost::OpenQTE(const CommandV1& qte) {
     GameUIManager* ui = Ui("QTE page");
     if (!ui) return false;
-    m_qte = platform::Ref<QTEPageWindow>(typeid(qte) == typeid(BarrageQteCommand) ? ui->OpenBarrageQTE(&qte)
+    m_qte = platform::Ref<QTEPageWindow>(IsCommand<BarrageQteCommand>(qte) ? ui->OpenBarrageQTE(&qte)
                                                                                   : ui->OpenQTE(&qte));
     return static_cast<bool>(m_qte);
 }

@@ -1,7 +1,6 @@
 // The meeting of the two devices at a synchronisation point and at a choice restart, and this
 // device's group save, sent until the server takes it.
 #include <optional>
-#include <typeinfo>
 #include <utility>
 
 #include "api/ApiManager.h"
@@ -19,12 +18,6 @@ using platform::log::Log;
 using Phase = SyncCommandPhase;
 
 namespace {
-
-const ChoiceRestartCommand* AsChoiceRestart(const ScenarioCommand* command) {
-    return command && typeid(*command) == typeid(ChoiceRestartCommand)
-               ? static_cast<const ChoiceRestartCommand*>(command)
-               : nullptr;
-}
 
 int CommandIdOf(const RealtimePlayer& player) { return player.PlayerProperties.CommandId.GetValue(); }
 
@@ -67,7 +60,7 @@ const CommandThread* GroupScenarioPlaybackController::ScriptRunner() const {
 
 bool GroupScenarioPlaybackController::IsChoiceRestartCommand(int commandId) const {
     const CommandThread* runner = ScriptRunner();
-    return runner && AsChoiceRestart(CommandThread::GetCommand(commandId, runner->Commands()));
+    return runner && CommandAs<ChoiceRestartCommand>(CommandThread::GetCommand(commandId, runner->Commands()));
 }
 
 std::optional<int> GroupScenarioPlaybackController::LocalCommandId() const {
@@ -88,7 +81,7 @@ bool GroupScenarioPlaybackController::HasMetAlready(const RealtimePlayer& player
     // Back at the choice the local restart returns to.
     const CommandThread* runner = ScriptRunner();
     const ChoiceRestartCommand* restart =
-        runner ? AsChoiceRestart(CommandThread::GetCommand(m_syncAt, runner->Commands())) : nullptr;
+        runner ? CommandAs<ChoiceRestartCommand>(CommandThread::GetCommand(m_syncAt, runner->Commands())) : nullptr;
     return restart && restart->Start && CommandIdOf(player) == restart->Start->Id;
 }
 

@@ -1,6 +1,5 @@
 #include "pages/QTEPageWindow.h"
 
-#include <typeinfo>
 #include <utility>
 
 #include "base/ServerLogContext.h"
@@ -89,12 +88,12 @@ void QTEPageWindow::InitComponent() {
     isResultShown = false;
     isResultReported = false;
     const CommandV1* command = param ? param->Command : nullptr;
-    if (command && typeid(*command) == typeid(TimingQteCommand))
-        SetupTimingQTE(static_cast<const TimingQteCommand&>(*command));
-    else if (command && typeid(*command) == typeid(BarrageQteCommand))
-        SetupBarrageQTE(static_cast<const BarrageQteCommand&>(*command));
-    else if (command && typeid(*command) == typeid(MagicQteCommand))
-        SetupMagicQTE(static_cast<const MagicQteCommand&>(*command));
+    if (const auto* timing = CommandAs<TimingQteCommand>(command))
+        SetupTimingQTE(*timing);
+    else if (const auto* barrage = CommandAs<BarrageQteCommand>(command))
+        SetupBarrageQTE(*barrage);
+    else if (const auto* magic = CommandAs<MagicQteCommand>(command))
+        SetupMagicQTE(*magic);
     else
         FailWithoutQte();
     if (qteType != QTEType::None && !qteItem) {

@@ -267,7 +267,6 @@ void GroupRoad::Confirm() {
                 return;
             }
             joined->RoomProperties.PlayerId.SetValue(playerId);
-            road->m_confirmedPlayerId = playerId;
             road->ChooseAvatar(playerId);
         },
         [self] {

@@ -89,7 +89,6 @@ private:
     float m_fullAt = -1;       // m_waited when the room was last seen full; below 0: not full
     float m_retryIn = -1;      // the next confirmation is asked then; below 0: none is due
     int m_confirmFailures = 0;
-    int m_confirmedPlayerId = 0;
     int m_pendingPlayerId = 0;  // the avatar choice waits for the drama's characters
     platform::Ref<game::GroupScenarioManager> m_group;
     static inline bool s_dropped = false;
