@@ -15,7 +15,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/RunningStory.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
-#include "pages/FrameAssetNumber.h"
+#include "ui/FrameAssetNumber.h"
 #include "pages/ItemSearch.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"

@@ -4,7 +4,7 @@
 #include "data/UserDataManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/RunningStory.h"
-#include "pages/AssetInfo.h"
+#include "ui/AssetInfo.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/ModalBalloonHelp.h"
 #include "platform/log/Log.h"

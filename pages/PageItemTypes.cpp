@@ -1,6 +1,5 @@
 #include "pages/PageItemTypes.h"
 
-#include "pages/AssetInfo.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/CircleGauge.h"
 #include "pages/ChoicePageItem.h"
@@ -13,7 +12,6 @@
 #include "pages/CryptoTimerItem.h"
 #include "pages/CryptographPageWindow.h"
 #include "pages/EventTimerItem.h"
-#include "pages/FrameAssetNumber.h"
 #include "pages/GameEventTimer.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/GameQuestionnairePageWindow.h"
@@ -80,8 +78,6 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<QuestionChoiceUI>();
     TypeRegistry::Register<CryptoTimerItem>();
     TypeRegistry::Register<CryptoDiallockItem>();
-    TypeRegistry::Register<AssetInfo>();
-    TypeRegistry::Register<FrameAssetNumber>();
     TypeRegistry::Register<ModalBalloonHelp>();
     TypeRegistry::Register<ModalPartnerFailed>();
 }

@@ -2,9 +2,11 @@
 
 #include "platform/scene/TypeInfo.h"
 #include "ui/AdManager.h"
+#include "ui/AssetInfo.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
 #include "ui/FlickButtonUI.h"
+#include "ui/FrameAssetNumber.h"
 #include "ui/I18nComponent.h"
 #include "ui/InputTextItem.h"
 #include "ui/LabelItem.h"
@@ -58,6 +60,8 @@ void RegisterUITypes() {
     TypeRegistry::Register<ModalReviewStore>();
     TypeRegistry::Register<ModalTicketBounusAd>();
     TypeRegistry::Register<AdManager>();
+    TypeRegistry::Register<AssetInfo>();
+    TypeRegistry::Register<FrameAssetNumber>();
     TypeRegistry::Register<ListManager>();
     TypeRegistry::Register<PageManager>();
     TypeRegistry::Register<CheckGroupItem>();

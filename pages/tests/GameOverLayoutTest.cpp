@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gamescreen/GameUIManager.h"
-#include "pages/AssetInfo.h"
-#include "pages/FrameAssetNumber.h"
+#include "ui/AssetInfo.h"
+#include "ui/FrameAssetNumber.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
 #include "pages/testing/PageLayoutStage.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/SaveFileTree.h"
-#include "pages/FrameAssetNumber.h"
+#include "ui/FrameAssetNumber.h"
 #include "pages/tests/GameOverStage.h"
 #include "platform/ui/Text.h"
 #include "outgame/ModalCommonMenu.h"

@@ -1,4 +1,4 @@
-#include "pages/AssetInfo.h"
+#include "ui/AssetInfo.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "pages/FrameAssetNumber.h"
+#include "ui/FrameAssetNumber.h"
 
 #include <string>
 
-#include "pages/ItemSearch.h"
+#include "base/SceneHelpers.h"
 #include "platform/scene/GameObject.h"
 
 namespace game {
@@ -12,10 +12,12 @@ void FrameAssetNumber::Awake() { Prepare(); }
 void FrameAssetNumber::Prepare() {
     if (m_prepared) return;
     m_prepared = true;
-    const platform::scene::Transform& root = GetGameObject().GetTransform();
-    m_iconRuby = platform::Ref<platform::scene::GameObject>(FindDescendant(root, NameIconRuby));
-    m_iconTicket = platform::Ref<platform::scene::GameObject>(FindDescendant(root, NameIconTicket));
-    m_text = platform::Ref<platform::ui::Text>(FindDescendantComponent<platform::ui::Text>(root, NameText));
+    platform::scene::Transform* root = &GetGameObject().GetTransform();
+    if (auto* icon = SceneHelpers::Child(root, NameIconRuby, true))
+        m_iconRuby = platform::Ref<platform::scene::GameObject>(&icon->GetGameObject());
+    if (auto* icon = SceneHelpers::Child(root, NameIconTicket, true))
+        m_iconTicket = platform::Ref<platform::scene::GameObject>(&icon->GetGameObject());
+    m_text = platform::Ref<platform::ui::Text>(SceneHelpers::Child<platform::ui::Text>(root, NameText, true));
     if (m_iconRuby) m_iconRuby->SetActive(false);
     if (m_iconTicket) m_iconTicket->SetActive(false);
     if (m_text) m_text->SetContent("");
