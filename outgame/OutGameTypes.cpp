@@ -4,6 +4,8 @@
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/InputNamePageWindow.h"
 #include "outgame/ModalCommonMenu.h"
+#include "outgame/ModalCommonMenuSetting.h"
+#include "outgame/ModalGetTicket.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -11,6 +13,8 @@ namespace game {
 void RegisterOutGameTypes() {
     using platform::scene::TypeRegistry;
     TypeRegistry::Register<ModalCommonMenu>();
+    TypeRegistry::Register<ModalCommonMenuSetting>();
+    TypeRegistry::Register<ModalGetTicket>();
     TypeRegistry::Register<EndingListPageWindow>();
     TypeRegistry::Register<EndingRankPageWindow>();
     TypeRegistry::Register<FirstQuestionnairePageWindow>();
