@@ -23,6 +23,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/SwipeDetector.h"
 
 namespace game {
 
@@ -72,6 +73,7 @@ GameObjects BuildManagers(const GameManagers& managers) {
         built.game = &EnsureOn<GameManager>(root);
         built.downloads = &EnsureOn<DownloadManager>(root);
         EnsureOn<GlobalSceneManager>(root);
+        EnsureOn<SwipeDetector>(root);  // the present banner's swipes
         if (managers.login) {
             EnsureOn<LoginManager>(root);
             EnsureOn<PushTokenManager>(root);

@@ -2,6 +2,7 @@
 
 #include "platform/scene/TypeInfo.h"
 #include "ui/AdManager.h"
+#include "ui/AnnouncePresent.h"
 #include "ui/AssetInfo.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
@@ -21,14 +22,17 @@
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PageManager.h"
 #include "ui/PageUI.h"
+#include "ui/PointerListener.h"
 #include "ui/PrefabManager.h"
 #include "ui/ScrollRectSnap.h"
 #include "ui/SettingItem.h"
+#include "ui/SwipeDetector.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
 #include "ui/TRUIRoles.h"
 #include "ui/TRUIWindow.h"
+#include "ui/TouchParticles.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -71,6 +75,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<ScrollRectSnap>();
     TypeRegistry::Register<FlickButtonUI>();
     TypeRegistry::Register<PageUI>();
+    TypeRegistry::Register<AnnouncePresent>();
+    TypeRegistry::Register<SwipeDetector>();
+    TypeRegistry::Register<TouchParticles>();
+    TypeRegistry::Register<PointerListener>();
 }
 
 }  // namespace game
