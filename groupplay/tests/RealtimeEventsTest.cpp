@@ -237,7 +237,8 @@ TEST_F(RealtimeEvents, APresentArrivesWholeAndIsAnnouncedWithTheSendersName) {
     std::vector<std::tuple<std::string, int, int>> announced;
     for (const auto& [order, entry] : UIManager::Instance()->Announces().Entries()) {
         ASSERT_TRUE(entry.data);
-        EXPECT_NE(dynamic_cast<game::AnnouncePresent*>(entry.announce.Get()), nullptr) << "the present banner";
+        EXPECT_NE(dynamic_cast<game::AnnouncePresent*>(entry.announce.Get()), nullptr)
+            << "the present banner";
         announced.emplace_back(std::any_cast<std::string>(entry.data->at("sender_name")),
                                std::any_cast<int>(entry.data->at("asset_group_id")),
                                std::any_cast<int>(entry.data->at("asset_num")));
