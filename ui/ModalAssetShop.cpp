@@ -321,7 +321,11 @@ void ModalAssetShop::OnFinal() {
 }
 
 void ModalAssetShop::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    if (instance.Get() == this) {
+        instance.Reset();
+        // Destroyed without closing (its scene unloaded): the other modals hide as usual again.
+        ModalFacade::overrideBackHidingModals = BackHidingOverride::DISABLED;
+    }
     TRUIModal::OnDestroy();
 }
 

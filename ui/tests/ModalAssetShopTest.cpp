@@ -1,9 +1,9 @@
 // The shop modal through its real template, against the stand-in server (in process) and the
 // recording store: the tab the data select and the toast of a short balance, a tap on the shown
 // tab that rebuilds and logs nothing, products the store does not offer left out without taking
-// an index (nor an icon), a tab without the stored lists, the counters' add buttons switching tabs inside the one shop, one live
-// shop, a refused purchase shown over the still visible shop, a shop opened before the store was
-// ready that lists its tab once the store is, and the template read on phone screens.
+// an index (nor an icon), a tab without the stored lists, the counters' add buttons switching tabs inside the
+// one shop, one live shop, a refused purchase shown over the still visible shop, a shop opened before the
+// store was ready that lists its tab once the store is, and the template read on phone screens.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -348,7 +348,7 @@ TEST_F(ModalAssetShopTest, TheCountersAddButtonsSwitchTabsInsideTheOneShop) {
     EXPECT_EQ(MenuSelections(), (std::vector<int>{2, 4, 2}));
 }
 
-TEST_F(ModalAssetShopTest, ANewShopHidesTheOneOpenAndTheOverrideEndsWithTheLast) {
+TEST_F(ModalAssetShopTest, ANewShopHidesTheOneOpenAndTheOverrideEndsWithTheLastShop) {
     platform::Ref<ModalAssetShop> first(OpenShop(nullptr));
     ASSERT_TRUE(first);
     ModalAssetShop* second = OpenShop(Data({{"tab", std::string("ticket")}}));
@@ -360,6 +360,15 @@ TEST_F(ModalAssetShopTest, ANewShopHidesTheOneOpenAndTheOverrideEndsWithTheLast)
         << "the first shop's close leaves the second one's setting";
     second->Hide();
     Frames(2);
+    EXPECT_EQ(game::ModalFacade::overrideBackHidingModals, game::BackHidingOverride::DISABLED);
+
+    // A shop destroyed without closing (its scene unloaded) ends the override too.
+    ModalAssetShop* third = OpenShop(nullptr);
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(game::ModalFacade::overrideBackHidingModals, game::BackHidingOverride::FALSE);
+    platform::scene::Destroy(third->GetGameObject());
+    Frames(2);
+    EXPECT_EQ(ModalAssetShop::Instance(), nullptr);
     EXPECT_EQ(game::ModalFacade::overrideBackHidingModals, game::BackHidingOverride::DISABLED);
 }
 
