@@ -95,6 +95,8 @@ public:
 
     // The user status from the server; created empty on first read.
     UserProfileRecord& UserStatus();
+    // A user status has arrived or been set (UserStatus() makes an empty one on first read).
+    bool HasUserStatus() const { return m_userStatus.has_value(); }
     void UserStatus(UserProfileRecord status) { m_userStatus = std::move(status); }
     UserLocalData& UserLocal();
 
