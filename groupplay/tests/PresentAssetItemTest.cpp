@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiManager.h"
+#include "api/NetworkManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
+#include "groupplay/GroupScenarioManager.h"
 #include "groupplay/ModalPresent.h"
 #include "groupplay/PresentAssetItem.h"
 #include "groupplay/PresentPickerItem.h"
@@ -21,8 +24,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tools/standin/StandinServer.h"
+#include "tools/standin/StandinStory.h"
+#include "ui/ModalAssetShop.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
+#include "ui/UIDataValues.h"
 #include "ui/testing/UITestManager.h"
 
 namespace {
@@ -64,6 +71,13 @@ protected:
     static platform::ui::Button* SendButton() {
         auto* object = UiQuery::Find("BtnSend");
         return object ? object->GetComponent<platform::ui::Button>() : nullptr;
+    }
+    // The shop's arguments, as a map the data readers take.
+    static game::UIData shopData(game::ModalAssetShop& shop) {
+        auto copy = std::make_shared<game::UIDataMap>();
+        for (const auto& key : shop.Data().Keys())
+            if (auto value = shop.Data().GetItem(key)) (*copy)[key] = *value;
+        return copy;
     }
     // The alpha of the send button's label, a graphic below the button.
     static float SendLabelAlpha() {
@@ -190,6 +204,29 @@ TEST_F(PresentModalTest, ABalanceBelowTheAmountDisablesSend) {
     EXPECT_TRUE(send->Interactable());
 }
 
+// The add button puts the picker away and opens the shop on the shown currency's tab, with its
+// header.
+TEST_F(PresentModalTest, TheAddButtonOpensTheShopOnTheShownCurrency) {
+    ModalPresent* modal = Open("ticket");
+    ASSERT_NE(modal, nullptr);
+    ASSERT_TRUE(TapObject("BtnAddAsset"));
+    Frames(2);
+    auto* shop = game::ModalFacade::FindOpenModal<game::ModalAssetShop>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(game::ui_data::TextOf(shopData(*shop), "tab"), "ticket");
+    EXPECT_EQ(game::ui_data::TextOf(shopData(*shop), "showHeader"), "True");
+    shop->Hide();
+    Frames(2);
+
+    // The picker lies over the panel's add button; an add asked while it is open puts it away.
+    modal->Panel()->OnClickPicker();
+    Step();
+    ASSERT_TRUE(UiQuery::IsActive("PanelPicker"));
+    modal->Panel()->OnClickAddAsset();
+    Frames(2);
+    EXPECT_FALSE(UiQuery::IsActive("PanelPicker"));
+}
+
 // SetButtonEnabled touches only the active graphics below the button.
 TEST_F(PresentModalTest, SetButtonEnabledLeavesInactiveGraphicsAlone) {
     auto& buttonObject = CreateObject("Button", true);
@@ -278,6 +315,57 @@ TEST_F(PresentModalTest, TheSendingIndicatorReportsItsOutcome) {
     EXPECT_EQ(item.State(), game::PresentSendState::NONE);
     item.Resume();
     EXPECT_EQ(reports.size(), 3u) << "at rest it reports nothing";
+}
+
+// With nobody to give to, a tap on send asks the server nothing and
+// the panel stays at its input: showing the sent page would tell of a present that never went.
+class PresentSendTest : public PresentModalTest {
+protected:
+    void SetUp() override {
+        PresentModalTest::SetUp();
+        UseFakeTransport(Server);
+        game::ApiManager::BaseAddress = Server.BaseUrl();
+        m_managers->AddComponent<game::NetworkManager>();
+        m_managers->AddComponent<game::ApiManager>();
+        game::DramaMasterData drama;
+        drama.DramaId = standin::DemoDramaId;
+        drama.PackageName = Game().PackageName;
+        game::MasterDataManager::Instance()->SetDramaMasterData(std::move(drama));
+        Step();
+    }
+    std::size_t PresentCalls() {
+        std::size_t n = 0;
+        for (const auto& request : Server.Requests("/api"))
+            if (request.Body.find("060007") != std::string::npos) ++n;
+        return n;
+    }
+    standin::StandinServer Server;
+};
+
+TEST_F(PresentSendTest, NoPartnerOrNoDramaSendsNothing) {
+    const struct {
+        const char* name;
+        bool groupManager;  // a group manager without a room connection
+    } cases[] = {{"no group play", false}, {"not connected", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.groupManager && !game::GroupScenarioManager::Instance())
+            CreateObject("Group").AddComponent<game::GroupScenarioManager>();
+        Log().Clear();
+        ModalPresent* modal = Open("ruby");
+        ASSERT_NE(modal, nullptr);
+        ASSERT_TRUE(TapObject("BtnSend"));
+        Frames(10);
+        EXPECT_TRUE(Log().Contains("RequestPresentAsset partnerMatchingIdentifier none")) << Log().Tail();
+        EXPECT_EQ(PresentCalls(), 0u);
+        EXPECT_TRUE(UiQuery::IsActive("PanelHideInAnim")) << "still the input";
+        EXPECT_TRUE(UiQuery::IsActive("TabContainer"));
+        EXPECT_FALSE(UiQuery::IsActive("PresentComplete"));
+        EXPECT_FALSE(UiQuery::IsActive("BtnOk"));
+        EXPECT_EQ(game::UserDataManager::Instance()->UserStatus().Ruby, 50);
+        modal->Close();
+        Frames(2);
+    }
 }
 
 }  // namespace
