@@ -30,6 +30,7 @@
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 #include "ui/UIDataValues.h"
+#include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestManager.h"
 
 namespace {
@@ -367,5 +368,43 @@ TEST_F(PresentSendTest, NoPartnerOrNoDramaSendsNothing) {
         Frames(2);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The dialog reads well on phone screens at input, with the drum open, and on the sent page: every
+// text fits its rect and lies on the screen, and no two texts or buttons overlap (the full-screen
+// backdrop aside, and the drum laid over the panel it covers).
+class PresentModalLayout : public ui_test::OutGameUITest,
+                           public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    PresentModalLayout() : OutGameUITest(ui_test::ScreenOptions(GetParam())) {}
+    void ExpectReadable(const char* name) {
+        platform::scene::GameObject* object = UiQuery::Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        ui_test::ExpectTemplateReadable(*object, ui_test::ScreenRectOf(GetParam()));
+    }
+};
+
+TEST_P(PresentModalLayout, TheDialogReadsWell) {
+    game::UserDataManager::Instance()->UserStatus().Ruby = 1234;
+    auto* modal = game::ModalFacade::ShowModal<ModalPresent>(game::ModalPrefabTable::MODAL_PRESENT(), nullptr,
+                                                             nullptr, true);
+    ASSERT_NE(modal, nullptr);
+    Frames(2);
+    ExpectReadable("Dialog");
+    modal->Panel()->OnClickPicker();
+    Step();
+    ExpectReadable("PanelPicker");
+    modal->Picker()->GetGameObject().SetActive(false);
+    modal->Panel()->CallbackSendingAnimFinish(true);
+    Step();
+    ExpectReadable("Dialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, PresentModalLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}),
+                         ui_test::ScreenCaseName);
 
 }  // namespace
