@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -178,6 +179,33 @@ void ModalCommonMenu::BuildButtons() {
     lastVideoBonusSeconds = 0;
     lastRefillSeconds = 0;
     ApplyPlayMode(IsInGroupSession());
+    ArrangeOptions();
+}
+
+void ModalCommonMenu::ArrangeOptions() {
+    if (!optionsRoot) return;
+    if (m_optionPlaces.empty()) {
+        for (int i = 0; i < optionsRoot->ChildCount(); ++i) {
+            Transform& child = optionsRoot->GetChild(i);
+            const float y = child.LocalPosition().y;
+            auto place = std::find_if(m_optionPlaces.begin(), m_optionPlaces.end(),
+                                      [y](const auto& p) { return p.first == y; });
+            if (place == m_optionPlaces.end()) place = m_optionPlaces.insert(m_optionPlaces.end(), {y, {}});
+            place->second.emplace_back(&child);
+        }
+    }
+    std::size_t next = 0;
+    for (const auto& [y, members] : m_optionPlaces) {
+        const bool shown = std::any_of(members.begin(), members.end(),
+                                       [](const auto& t) { return t && t->GetGameObject().ActiveSelf(); });
+        if (!shown) continue;
+        const float at = m_optionPlaces[next++].first;
+        for (const auto& t : members)
+            if (t) {
+                const glm::vec3 p = t->LocalPosition();
+                t->SetLocalPosition({p.x, at, p.z});
+            }
+    }
 }
 
 Button* ModalCommonMenu::AddButton(const std::string& label, const std::string& objectName,
@@ -386,6 +414,7 @@ void ModalCommonMenu::UpdateVideoBonusTimer() {
     if (ticket && off && ticket->GetGameObject().ActiveSelf() != available) {
         ticket->GetGameObject().SetActive(available);
         off->GetGameObject().SetActive(r > 0);
+        ArrangeOptions();
     }
     if (available) return;
     const std::int64_t s = user->GetTimeTillVideoBonus();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
@@ -97,6 +99,9 @@ private:
     void SetButtonVisible(MenuButtonType type, bool visible);
     void SetButtonEnabled(MenuButtonType type, bool enabled);
     void ApplyPlayMode(bool inSession);
+    // The shown buttons of "Options" take the template's places from the top, in order, so
+    // hidden ones leave no gap; buttons in one place (Ticket and Ticket_off) move together.
+    void ArrangeOptions();
     static bool IsInGroupSession();
     static bool AnyAdNetworkEnabled();
 
@@ -131,6 +136,8 @@ private:
     std::function<void()> pendingAction;
     bool closeWhenWaitingEnds = false;
     bool m_blockBound = false;
+    // The template's places of the option buttons, top down, each with the buttons in it.
+    std::vector<std::pair<float, std::vector<platform::Ref<platform::scene::Transform>>>> m_optionPlaces;
 };
 
 }  // namespace game

@@ -190,6 +190,14 @@ TEST_F(CommonMenu, TheButtonSetsFollowThePlayModeAndTheRoom) {
             EXPECT_EQ(Name(SeenOf(*menu, order[i])), std::string(Name(c.seen[i])))
                 << "button type " << static_cast<int>(order[i]);
         EXPECT_EQ(menu->ClosesWhenWaitingEnds(), c.waiting);
+        // The shown buttons stand one under the other at one pitch: hidden ones leave no gap.
+        std::vector<float> ys;
+        for (T type : order)
+            if (SeenOf(*menu, type) != Seen::Hidden)
+                ys.push_back(menu->GetButton(type)->GetTransform().LocalPosition().y);
+        ASSERT_GE(ys.size(), 3u);
+        for (std::size_t i = 2; i < ys.size(); ++i) EXPECT_FLOAT_EQ(ys[i - 1] - ys[i], ys[0] - ys[1]) << i;
+        EXPECT_GT(ys[0] - ys[1], 0.0f);
         EXPECT_EQ(Roads.calls, c.gameUi ? std::vector<std::string>{"AutoStop"} : std::vector<std::string>{})
             << "auto play stops while a chapter's menu is up";
         if (c.waiting) {
