@@ -7,6 +7,7 @@
 
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
+#include "app/GameCommonMenuRoads.h"
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
 #include "app/GlobalSceneManager.h"
@@ -139,6 +140,7 @@ platform::Result<GameObjects> BootGlobalScene(platform::boot::Engine& engine) {
 GameObjects BootGame(platform::boot::Engine& /*engine*/, const GameManagers& managers) {
     RegisterTypesOnce();
     DramaAssetProvider::SetManifestResolver(RunningManifestEntry);
+    InstallCommonMenuRoads();
     return BuildManagers(managers);
 }
 

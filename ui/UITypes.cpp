@@ -4,6 +4,9 @@
 #include "ui/AdManager.h"
 #include "ui/AnnouncePresent.h"
 #include "ui/AssetInfo.h"
+#include "ui/AssetShopBuyCompleteDialog.h"
+#include "ui/AssetShopProductItem.h"
+#include "ui/AssetShopToastPopup.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
 #include "ui/FlickButtonUI.h"
@@ -26,6 +29,7 @@
 #include "ui/PrefabManager.h"
 #include "ui/ScrollRectSnap.h"
 #include "ui/SettingItem.h"
+#include "ui/ShopPointItem.h"
 #include "ui/SwipeDetector.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
@@ -57,6 +61,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<ModalMessage>();
     TypeRegistry::Register<ModalInput>();
     TypeRegistry::Register<ModalAssetShop>();
+    TypeRegistry::Register<AssetShopProductItem>();
+    TypeRegistry::Register<AssetShopBuyCompleteDialog>();
+    TypeRegistry::Register<AssetShopToastPopup>();
+    TypeRegistry::Register<ShopPointItem>();
     TypeRegistry::Register<ModalWaitingScenario>();
     TypeRegistry::Register<ModalList>();
     TypeRegistry::Register<ModalLanguage>();
