@@ -39,16 +39,20 @@ using game::ModalPresent;
 using game::PresentAssetItem;
 using platform::drive::UiQuery;
 
+// The user status as a server reply would store it.
+void SetBalance(int rubies, int tickets) {
+    auto* user = game::UserDataManager::Instance();
+    game::UserProfileRecord status = std::move(user->UserStatus());
+    status.Ruby = rubies;
+    status.Ticket = tickets;
+    user->UserStatus(std::move(status));
+}
+
 class PresentModalTest : public ui_test::OutGameUITest {
 protected:
     void SetUp() override {
         OutGameUITest::SetUp();
         SetBalance(50, 5);
-    }
-    static void SetBalance(int rubies, int tickets) {
-        auto& status = game::UserDataManager::Instance()->UserStatus();
-        status.Ruby = rubies;
-        status.Ticket = tickets;
     }
     // Opens the modal with "tab" set to `tab` (no data for null) and lets the tab selection run.
     ModalPresent* Open(const char* tab) {
@@ -388,7 +392,7 @@ protected:
 };
 
 TEST_P(PresentModalLayout, TheDialogReadsWell) {
-    game::UserDataManager::Instance()->UserStatus().Ruby = 1234;
+    SetBalance(1234, 0);
     auto* modal = game::ModalFacade::ShowModal<ModalPresent>(game::ModalPrefabTable::MODAL_PRESENT(), nullptr,
                                                              nullptr, true);
     ASSERT_NE(modal, nullptr);
