@@ -7,6 +7,7 @@
 
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
+#include "app/GameCommonMenuRoads.h"
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
 #include "app/GlobalSceneManager.h"
@@ -23,6 +24,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/SwipeDetector.h"
 
 namespace game {
 
@@ -72,6 +74,7 @@ GameObjects BuildManagers(const GameManagers& managers) {
         built.game = &EnsureOn<GameManager>(root);
         built.downloads = &EnsureOn<DownloadManager>(root);
         EnsureOn<GlobalSceneManager>(root);
+        EnsureOn<SwipeDetector>(root);  // the present banner's swipes
         if (managers.login) {
             EnsureOn<LoginManager>(root);
             EnsureOn<PushTokenManager>(root);
@@ -137,6 +140,7 @@ platform::Result<GameObjects> BootGlobalScene(platform::boot::Engine& engine) {
 GameObjects BootGame(platform::boot::Engine& /*engine*/, const GameManagers& managers) {
     RegisterTypesOnce();
     DramaAssetProvider::SetManifestResolver(RunningManifestEntry);
+    InstallCommonMenuRoads();
     return BuildManagers(managers);
 }
 

@@ -1,5 +1,7 @@
 #include "base/UnixTimeUtil.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -24,6 +26,11 @@ double UnixTimeUtil::ToUnixTime(const CivilTime& t) {
     const double seconds = static_cast<double>(day.time_since_epoch().count()) * 86400.0 + t.Hour * 3600.0 +
                            t.Minute * 60.0 + t.Second;
     return std::floor(seconds);
+}
+
+std::string UnixTimeUtil::FormatCountdown(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 
 namespace game {
 
@@ -23,6 +25,9 @@ public:
     static double ToUnixTime(std::chrono::system_clock::time_point time);
     // The clock value is read as it is, without converting between time zones.
     static double ToUnixTime(const CivilTime& time);
+    // A countdown as whole hours (not wrapped at a day), minutes and seconds, each at least two
+    // digits ("25:03:04"); a negative time shows as 00:00:00.
+    static std::string FormatCountdown(std::int64_t seconds);
 };
 
 }  // namespace game

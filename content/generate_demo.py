@@ -427,6 +427,22 @@ def localised_texts():
         ("GSD19_START_MESSAGE", "Before you begin, would you answer a few short questions? It helps us make the stories better."),
         ("GSD19_END_MESSAGE", "Thank you for your answers!"),
         ("GSD19_FREE_TEXT_PLACEHOLDER", "Type your answer"),
+        ("GSD22_S01_BUTTON_SHOP", "Shop"),
+        ("GSD22_S01_BUTTON_PRESENT", "Send a present"),
+        ("GSD22_S01_BUTTON_GETTICKET", "Watch a video for a ticket"),
+        ("GSD22_S01_BUTTON_TOGETTICKET", "Next video ticket in"),
+        ("GSD22_S01_BUTTON_ENDINGLIST", "Endings"),
+        ("GSD22_S01_BUTTON_SETTING", "Sound settings"),
+        ("BUTTON_RESET_EPISODE", "Restart the episode"),
+        ("GSD22_S01_BUTTON_SHARE", "Share"),
+        ("GSD22_S01_BUTTON_MATCHINGEND", "Leave the session"),
+        ("EPISODE_DATA_RESET_TITLE", "Restart the episode"),
+        ("EPISODE_DATA_RESET_MESSAGE", "The episode starts again from its beginning. Your progress in it is lost."),
+        ("EPISODE_LEAVE_SESSION_SOLO_TITLE", "Leave the story"),
+        ("EPISODE_LEAVE_SESSION_SOLO_MESSAGE", "Your progress is kept. Go back to the start?"),
+        ("GSD22_S01_DLG_8_TITLE", "Leave the session"),
+        ("GSD22_S01_DLG_8_DESC", "You and your partner leave this session. Go back to the matching?"),
+        ("APP_SHARE_TEXT_HEAD", "Play Sorvane with me!"),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

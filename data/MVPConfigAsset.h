@@ -28,13 +28,17 @@ struct MVPConfigAsset {
     std::string AppStoreLinkURL_menu;
     std::string GooglePlayLinkURL_menu;
     std::string QuestantURL;  // the survey page; the user id is appended
+    // The maker's pages on the three social networks the in-game menu links to.
+    std::string FacebookPageURL;
+    std::string InstagramPageURL;
+    std::string TwitterPageURL;
     bool freeSoloScenario = false;
     bool freeGroupScenario = false;
 
     PF_JSON_FIELDS(PackageName, RealtimeAppId, AndroidAdUnitId, iOSAdUnitId, AndroidVideoAdsId, iOSVideoAdsId,
                    AttributionDevKey, AppStoreAppId, GooglePlayPurchasePublicKey, AppStoreLinkURL,
                    GooglePlayLinkURL, AppStoreLinkURL_menu, GooglePlayLinkURL_menu, QuestantURL,
-                   freeSoloScenario, freeGroupScenario)
+                   FacebookPageURL, InstagramPageURL, TwitterPageURL, freeSoloScenario, freeGroupScenario)
 
     // The loaded asset, or none. Kept for the whole run.
     static std::optional<MVPConfigAsset> current;

@@ -186,6 +186,7 @@ platform::Status UserDataManager::ResponseUserStatusRequest(const Node& entry) {
     const std::int64_t before = UserStatus().Point;
     m_userStatus = std::move(record.Value());
     m_userStatus->Path = UserStatusDataPath();
+    m_hasUserStatus = true;
     NoticePointGain(std::int64_t{m_userStatus->Point} - before);
     SaveUserStatusData();
     return {};

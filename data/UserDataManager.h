@@ -95,7 +95,13 @@ public:
 
     // The user status from the server; created empty on first read.
     UserProfileRecord& UserStatus();
-    void UserStatus(UserProfileRecord status) { m_userStatus = std::move(status); }
+    void UserStatus(UserProfileRecord status) {
+        m_userStatus = std::move(status);
+        m_hasUserStatus = true;
+    }
+    // True once a status was stored, by the server's reply or the setter above; an empty one
+    // made by a read, or one loaded from the file, does not count.
+    bool HasUserStatus() const { return m_hasUserStatus; }
     UserLocalData& UserLocal();
 
     // The server's "050001" entry replaces the user status and is saved; an entry that does
@@ -240,6 +246,7 @@ private:
     platform::routine::Routine GiftTicketCountDownTimer();
 
     std::optional<UserProfileRecord> m_userStatus;
+    bool m_hasUserStatus = false;
     std::optional<UserLocalData> m_userLocal;
     std::unordered_map<std::int32_t, std::int32_t> m_localProducts;
     std::optional<BadgeRecord> m_miniGameStatus;

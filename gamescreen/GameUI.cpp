@@ -1,10 +1,9 @@
 #include "gamescreen/GameUI.h"
 
-#include <fmt/format.h>
-
 #include <memory>
 
 #include "api/ApiManager.h"
+#include "base/UnixTimeUtil.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "engine/RunningStory.h"
@@ -51,11 +50,6 @@ void GameUI::Describe(platform::scene::Schema<GameUI>& s) {
         .Method("OnHome", &GameUI::OnHome)
         .Method("OnMenu", &GameUI::OnMenu)
         .Method("OnVideoBonus", &GameUI::OnVideoBonus);
-}
-
-std::string GameUI::FormatTimeTill(std::int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 GameUI::~GameUI() {
@@ -173,7 +167,7 @@ void GameUI::RefreshVideoBonus() {
         button->SetInteractable(ready);
     if (!ready)
         if (auto* timer = FindDescendantComponent<platform::ui::Text>(GetTransform(), "timer"))
-            timer->SetContent(FormatTimeTill(t));
+            timer->SetContent(UnixTimeUtil::FormatCountdown(t));
 }
 
 void GameUI::Update() {

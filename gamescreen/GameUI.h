@@ -27,10 +27,6 @@ public:
     static constexpr const char* AutoToggleName = "TogOnAutoMode";
     static constexpr const char* VideoBonusButtonName = "BtnOnVideoBonus";
 
-    // The countdown text of the video bonus: whole hours (not wrapped at a day), minutes and
-    // seconds, each at least two digits ("25:01:01"); a negative time shows as 00:00:00.
-    static std::string FormatTimeTill(std::int64_t seconds);
-
     ~GameUI() override;
 
     // IGameUI.

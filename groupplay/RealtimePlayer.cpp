@@ -22,7 +22,7 @@
 #include "platform/realtime/ServiceTypes.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
-#include "ui/TRUIAnnounce.h"
+#include "ui/AnnouncePresent.h"
 #include "ui/UIData.h"
 
 namespace game {
@@ -630,7 +630,7 @@ bool RealtimePlayer::ReceivePresent(const Value& payload, RealtimeSession& recei
     (*data)["sender_name"] = sender;
     (*data)["asset_group_id"] = values[0];
     (*data)["asset_num"] = values[1];
-    if (!ModalFacade::ShowAnnounce<TRUIAnnounce>(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data),
+    if (!ModalFacade::ShowAnnounce<AnnouncePresent>(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data),
                                                  nullptr))
         Log::Warning("The present of {} ({} of asset group {}) is not announced: no screen shows announces",
                      sender, values[1], values[0]);

@@ -1,6 +1,9 @@
-// AssetInfo: the currency counter widget of the headers and the chapter-end screen. It shows
-// the player's rubies or tickets from the user status, every frame or only when told, and can
-// count up or down to a new amount.
+// AssetInfo: the currency counter of the shop, the present modal, the chapter-clear screen and
+// the choice page. It shows the player's rubies or tickets from the user status (every frame,
+// or only what its owner sets), pops a changed number from double size back to normal, and its
+// add button opens the shop on the counter's currency. A reusable UI part: its "BtnAssetAdd"
+// names its own method "AssetAdd", so the button belongs to the counter, not to the window
+// around it.
 #pragma once
 
 #include <cstdint>
@@ -8,46 +11,71 @@
 
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Object.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "ui/TRUIRoles.h"
 
 namespace game {
 
+// Update: the counter copies the balance every frame; Manual: it shows what its owner sets.
 enum class AssetSyncTiming : std::int32_t { Update = 0, Manual = 1 };
 PF_ENUM_NAMES(AssetSyncTiming, Update, Manual)
 
-class AssetInfo : public platform::scene::Behaviour {
-    PF_COMPONENT(AssetInfo, platform::scene::Behaviour)
+class AssetInfo : public TRUIComponent {
+    PF_COMPONENT(AssetInfo, TRUIComponent)
 public:
     static void Describe(platform::scene::Schema<AssetInfo>& s);
-    static constexpr float CountSeconds = 0.5f;  // length of an animated count
 
-    platform::Ref<platform::ui::Button> BtnAssetAdd;  // opens the shop
+    // Children looked up by these names at creation, inactive ones included.
+    static constexpr const char* NameIconRuby = "AssetIconRuby";
+    static constexpr const char* NameIconTicket = "AssetIconTicket";
+    static constexpr const char* NameText = "TextAssetNum";
+    static constexpr const char* NameAddButton = "BtnAssetAdd";
+    // A pop shrinks the text from twice its size to its size over this many seconds.
+    static constexpr float PopSeconds = 1.0f;
+
     platform::Ref<platform::scene::Transform> AssetIconRuby;
     platform::Ref<platform::scene::Transform> AssetIconTicket;
-    platform::Ref<platform::ui::Text> AssetNumText;  // the shown amount
+    platform::Ref<platform::ui::Text> TextAssetNum;
+    platform::Ref<platform::ui::Button> BtnAssetAdd;
     AssetSyncTiming SyncTiming = AssetSyncTiming::Update;
+    bool m_isRuby = true;  // the currency shown at creation; templates set it
 
-    // True shows rubies, false tickets; the icons follow.
-    void SetRubyFlag(bool ruby);
-    bool IsRuby() const { return m_ruby; }
-    // Shows the current count of the shown currency from the user status (0 without one).
+    // Stores the currency and shows exactly its icon.
+    void SetRubyFlag(bool isRuby);
+    bool IsRuby() const { return m_isRuby; }
+    // Without a user status nothing. Otherwise writes the shown currency's balance; best fit
+    // on above 999 (written only when it changes).
     void UpdateParam();
-    // Stops a running count; with animate counts to the amount and calls back at its end,
-    // otherwise shows it and calls back at once.
-    void SetAssetNum(std::int32_t amount, bool animate, std::function<void()> callback);
+    // Ends a running pop without its callback and puts the text back to its size, writes the
+    // amount, then pops it when `animate` (onFinished at the end of the pop) or calls
+    // onFinished at once.
+    void SetAssetNum(std::int32_t amount, bool animate, std::function<void()> onFinished);
+    // The add button ("AssetAdd" by name): opens the shop on the counter's tab, except while a
+    // pop runs.
+    void OnClickAddAsset();
+
+    bool IsPopping() const { return !numAnimation.IsDone(); }
+    // The number last written to the text (0 before any).
     std::int32_t ShownNum() const { return m_shown; }
 
+    void Awake() override;
     void Update() override;
 
 private:
-    void Show(std::int32_t amount);
+    // Once, at creation or at the first call that comes before it: the children, both icons
+    // hidden, the add button bound (interactable unless a waiting modal is up), the text
+    // cleared, the template's currency shown, the balance read.
+    void Prepare();
+    void Write(std::int32_t amount);
+    platform::routine::Routine OnAssetNumAnimation(std::function<void()> onFinished);
 
-    bool m_ruby = true;
-    bool m_counting = false;
+    bool m_prepared = false;
     std::int32_t m_shown = 0;
+    platform::routine::RoutineHandle numAnimation;  // the running pop; empty or done when idle
 };
 
 }  // namespace game

@@ -4,8 +4,13 @@
 
 #include "base/SceneHelpers.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Schema.h"
 
 namespace game {
+
+void FrameAssetNumber::Describe(platform::scene::Schema<FrameAssetNumber>& s) {
+    s.Field("m_isRuby", &FrameAssetNumber::m_isRuby);
+}
 
 void FrameAssetNumber::Awake() { Prepare(); }
 

@@ -14,6 +14,9 @@ namespace game {
 class FrameAssetNumber : public platform::scene::Behaviour {
     PF_COMPONENT(FrameAssetNumber, platform::scene::Behaviour)
 public:
+    // "m_isRuby": the currency shown at creation.
+    static void Describe(platform::scene::Schema<FrameAssetNumber>& s);
+
     // Children looked up by these names, inactive ones included.
     static constexpr const char* NameIconRuby = "AssetIconRuby";
     static constexpr const char* NameIconTicket = "AssetIconTicket";

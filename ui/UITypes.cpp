@@ -2,7 +2,11 @@
 
 #include "platform/scene/TypeInfo.h"
 #include "ui/AdManager.h"
+#include "ui/AnnouncePresent.h"
 #include "ui/AssetInfo.h"
+#include "ui/AssetShopBuyCompleteDialog.h"
+#include "ui/AssetShopProductItem.h"
+#include "ui/AssetShopToastPopup.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
 #include "ui/FlickButtonUI.h"
@@ -21,14 +25,18 @@
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PageManager.h"
 #include "ui/PageUI.h"
+#include "ui/PointerListener.h"
 #include "ui/PrefabManager.h"
 #include "ui/ScrollRectSnap.h"
 #include "ui/SettingItem.h"
+#include "ui/ShopPointItem.h"
+#include "ui/SwipeDetector.h"
 #include "ui/TRUIAnnounce.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
 #include "ui/TRUIRoles.h"
 #include "ui/TRUIWindow.h"
+#include "ui/TouchParticles.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -53,6 +61,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<ModalMessage>();
     TypeRegistry::Register<ModalInput>();
     TypeRegistry::Register<ModalAssetShop>();
+    TypeRegistry::Register<AssetShopProductItem>();
+    TypeRegistry::Register<AssetShopBuyCompleteDialog>();
+    TypeRegistry::Register<AssetShopToastPopup>();
+    TypeRegistry::Register<ShopPointItem>();
     TypeRegistry::Register<ModalWaitingScenario>();
     TypeRegistry::Register<ModalList>();
     TypeRegistry::Register<ModalLanguage>();
@@ -71,6 +83,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<ScrollRectSnap>();
     TypeRegistry::Register<FlickButtonUI>();
     TypeRegistry::Register<PageUI>();
+    TypeRegistry::Register<AnnouncePresent>();
+    TypeRegistry::Register<SwipeDetector>();
+    TypeRegistry::Register<TouchParticles>();
+    TypeRegistry::Register<PointerListener>();
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
-// Aspect classes of the screen and Unix time conversion.
+// Aspect classes of the screen, Unix time conversion and the countdown text.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "base/AspectRatioUtil.h"
 #include "base/UnixTimeUtil.h"
@@ -46,6 +47,19 @@ TEST(UnixTimeUtil, ToUnixTime) {
     EXPECT_EQ(UnixTimeUtil::ToUnixTime(CivilTime{1969, 12, 31, 23, 59, 59.5}), -1.0);
     const auto t = std::chrono::system_clock::time_point(std::chrono::milliseconds(1500));
     EXPECT_EQ(UnixTimeUtil::ToUnixTime(t), 1.0);
+}
+
+TEST(UnixTimeUtil, FormatCountdownKeepsWholeDaysInTheHours) {
+    const struct {
+        std::int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"},           {-5, "00:00:00"},    {59, "00:00:59"},
+        {3600, "01:00:00"},        {86399, "23:59:59"}, {25 * 3600 + 3 * 60 + 4, "25:03:04"},
+        {100 * 3600, "100:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game::UnixTimeUtil::FormatCountdown(c.seconds), c.text) << c.seconds;
 }
 
 }  // namespace

@@ -218,7 +218,12 @@ TEST_F(GameClearUITest, RubiesFlyInAndThePanelTakesItsTapOnlyAfterTheStatusRefre
     EXPECT_GT(glm::length(to - mid), 1.0f);
     EXPECT_LT(effect.LocalScale().x, 1.0f);
     EXPECT_GT(effect.LocalScale().x, 0.5f) << "the shrink eases in (t^5)";
-    ASSERT_TRUE(RunUntil([&] { return counter.ShownNum() == StandinRubies + 5; }, 200)) << "counted up";
+    // The gain is written at once and pops: the text shrinks from double size back to normal.
+    ASSERT_TRUE(RunUntil([&] { return counter.ShownNum() == StandinRubies + 5; }, 200));
+    EXPECT_EQ(counter.TextAssetNum->Content(), std::to_string(StandinRubies + 5));
+    EXPECT_GT(counter.TextAssetNum->GetTransform().LocalScale().x, 1.5f) << "the new number pops";
+    ASSERT_TRUE(RunUntil([&] { return !counter.IsPopping(); }, 90));
+    EXPECT_EQ(counter.TextAssetNum->GetTransform().LocalScale().x, 1.0f);
     EXPECT_FALSE(Shown(screen->RubyPanel().RubyEffectImage));
 
     // The refresh failed: its error message waits, and the panel ignores taps meanwhile.
@@ -352,7 +357,7 @@ TEST_F(GameClearUITest, TheNextChapterButtonTakesOneTicketOrOpensTheTicketShop) 
         EXPECT_TRUE(cost.GetGameObject().ActiveInHierarchy());
         EXPECT_FALSE(cost.IsRuby()) << "a ticket cost shows the ticket icon";
         ASSERT_TRUE(TapObject("NextButton"));
-        Seconds(1);
+        Seconds(AssetInfo::PopSeconds + 0.2);  // the taken ticket pops before the screen moves on
         if (c.proceeds) {
             ASSERT_EQ(finished.size(), 1u);
             EXPECT_EQ(finished.front(), Chapter(3, c.cost));
@@ -645,7 +650,7 @@ TEST_P(GameClearUILayout, EachPanelReadsWellWithTheCounterAndTheMenu) {
         SetText(ruby.RubyNumText, "999");
         SetText(ticket.TicktNumText, "99");
         SetText(next.Text, "Chapter 12 The Longest Night");
-        SetText(screen->CommonPanel().assetInfo->AssetNumText, "99999");
+        SetText(screen->CommonPanel().assetInfo->TextAssetNum, "99999");
         auto* cost = next.Button->GetGameObject().GetComponentInChildren<FrameAssetNumber>(true);
         ASSERT_NE(cost, nullptr);
         cost->SetRubyFlag(false);

@@ -42,7 +42,7 @@ TEST_F(ChoicePremium, EnoughRubiesBuyTheOptionAndPlayItsBody) {
     EXPECT_EQ(UiQuery::TextOf(std::string(PremiumButton) + "/FrameAssetNumber/TextAssetNum"), "30");
     EXPECT_TRUE(UiQuery::IsActive("AssetInfo")) << "the balance shows while a premium option is on the page";
     Frames(2);
-    EXPECT_EQ(UiQuery::TextOf("AssetInfo/AssetNumText"), "50");
+    EXPECT_EQ(UiQuery::TextOf("AssetInfo/TextAssetNum"), "50");
     Seconds(0.7);
 
     // Two presses in one frame: the second, while the purchase is on its way, must not buy

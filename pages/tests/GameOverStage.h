@@ -84,8 +84,11 @@ protected:
             h.State().UserStatus.Set("ruby", platform::Value(rubies));
             h.State().UserStatus.Set("ticket", platform::Value(tickets));
         });
-        Users->UserStatus().Ruby = rubies;
-        Users->UserStatus().Ticket = tickets;
+        // Stored as a status reply stores it, so the counters show it.
+        game::UserProfileRecord status = std::move(Users->UserStatus());
+        status.Ruby = rubies;
+        status.Ticket = tickets;
+        Users->UserStatus(std::move(status));
     }
 
     // Opens the page as the runner's game over does and returns it.

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/ServerLogContext.h"
 #include "api/testing/ApiTestServer.h"
@@ -48,7 +49,10 @@ protected:
             h.State().UserStatus.Set("ruby", platform::Value(rubies));
             h.State().Products.Owned[2] = ownedHints;
         });
-        Users->UserStatus().Ruby = rubies;
+        // Stored as a status reply stores it, so the counter shows it.
+        game::UserProfileRecord status = std::move(Users->UserStatus());
+        status.Ruby = rubies;
+        Users->UserStatus(std::move(status));
         bool done = false;
         Api->RequestLocalProductList(
             *Game().GroupScenarioIdentity, 1, 1, [&] { done = true; }, [] {});

@@ -34,6 +34,8 @@ using Events = std::vector<std::string>;
 
 constexpr const char* kHome = "Screens/Home";
 constexpr const char* kOther = "Test/OtherWindow";
+// A plain timed announce with a localised text (the present banner writes its own message).
+constexpr const char* kAnnounce = "Prefabs/Test/Announce";
 
 UIData Args(const std::string& tag) {
     auto data = std::make_shared<UIDataMap>();
@@ -60,6 +62,10 @@ protected:
             std::string(
                 R"({ "name": "OtherWindow", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
                                  "components": [ { "type": "TRUIWindow" } ] })"));
+        Resources::AddVirtual(std::string(kAnnounce) + ".json",
+                              std::string(R"({ "name": "Announce", "components": [ { "type": "TRUIAnnounce" } ],
+                                 "children": [ { "name": "Text", "components": [
+                                   { "type": "Text", "Content": "ANNOUNCE_PRESENT_TEXT" } ] } ] })"));
 
         auto& root = CreateObject("UIManager", true);
         m_manager = &root.AddComponent<UIManager>();
@@ -194,7 +200,7 @@ TEST_F(UIManagerTest, AnnouncesQueueInArrivalOrderAndCloseAllRunsEveryCallback) 
     std::vector<TRUIBase*> shown;
     for (const char* tag : {"1", "2", "3"})
         shown.push_back(UIManager::ShowAnnounce(
-            game::AnnouncePrefabTable::ANNOUNCE_PRESENT(), Args(tag),
+            kAnnounce, Args(tag),
             [&closed](const UIData& d) { closed.push_back(std::any_cast<std::string>((*d)["tag"])); }));
     ASSERT_TRUE(shown[0] && shown[1] && shown[2]);
     EXPECT_EQ(shown[2]->Order(), 3);
@@ -206,7 +212,7 @@ TEST_F(UIManagerTest, AnnouncesQueueInArrivalOrderAndCloseAllRunsEveryCallback) 
     Step();
     EXPECT_EQ(m_manager->m_AnnounceObj->ChildCount(), 0);
     EXPECT_EQ(
-        UIManager::ShowAnnounce(game::AnnouncePrefabTable::ANNOUNCE_PRESENT(), nullptr, nullptr)->Order(), 1);
+        UIManager::ShowAnnounce(kAnnounce, nullptr, nullptr)->Order(), 1);
 }
 
 TEST_F(UIManagerTest, ModalsStackWithBackdropsAndTheBackKeyClosesTheTopFirst) {
