@@ -1299,6 +1299,153 @@ elif ! no_x_server "$log" "group play in two windows"; then
     tail -n 60 "$group_out/first.out" "$group_out/second.out" 2>/dev/null
 fi
 
+# 11. The in-game menu through taps in the window, for a returning player through the stand-in
+# server. Once chapter 1 waits at its first line the program (--menu-road) taps the header's menu
+# button and screenshots the open menu, taps its Setting button and screenshots the settings,
+# drags the music slider across and screenshots them again, closes them, opens the menu again,
+# taps its Shop button and screenshots the shop once it lists products; each tap goes through the
+# window's event queue at the object's place, which the program prints and the checks probe.
+menu_out="$OUT/menu"
+rm -rf "$menu_out"
+mkdir -p "$menu_out"
+folders=$(mktemp -d)
+log="$menu_out/menu.log"
+out="$menu_out/menu.txt"
+# The number of colours in the box X0..X1, Y0..Y1 (steps of 2) of the screenshot $1:
+# colours_in <png> <x0> <x1> <y0> <y1>.
+colours_in() {
+    local points=() x y
+    for ((y = $4; y <= $5; y += 2)); do for ((x = $2; x <= $3; x += 2)); do points+=("$x,$y"); done; done
+    "$PIXEL" "$1" "${points[@]}" 2>/dev/null | awk '$1 ~ /,/ { seen[$2 " " $3 " " $4] = 1 } END { n = 0; for (c in seen) n++; print n }'
+}
+# True when the point $3 differs between the screenshots $1 and $2 by more than 60 over the channels.
+differs_at() {
+    local a=($(pixel "$1" "$3")) b=($(pixel "$2" "$3"))
+    [[ ${#a[@]} -eq 3 && ${#b[@]} -eq 3 ]] || return 1
+    local d=0 i e
+    for i in 0 1 2; do
+        e=$((a[i] - b[i]))
+        ((e < 0)) && e=$((-e))
+        d=$((d + e))
+    done
+    ((d > 60))
+}
+# check_drawn <what> <png> <"X0,Y0-X1,Y1">: the box's middle differs from the chapter before the
+# menu, and the box holds more than one colour (its label or picture).
+check_drawn() {
+    local what="$1" shot="$2" box="$3" x0 y0 x1 y1
+    IFS=',-' read -r x0 y0 x1 y1 <<<"$box"
+    if [[ -z "${y1:-}" ]]; then
+        fail "$what: no place was printed for it"
+        return
+    fi
+    local mid="$(((x0 + x1) / 2)),$(((y0 + y1) / 2))"
+    if differs_at "$shot" "$menu_out/0-chapter.png" "$mid"; then
+        pass "$what is drawn over the chapter at $mid ($(pixel "$shot" "$mid"))"
+    else
+        fail "$what: the point $mid looks as in the chapter before the menu ($(pixel "$shot" "$mid"))"
+    fi
+    local n
+    n="$(colours_in "$shot" $((x0 + 2)) $((x1 - 2)) $((y0 + 2)) $((y1 - 2)))"
+    if ((n > 1)); then
+        pass "$what shows its label or picture ($n colours in $box)"
+    else
+        fail "$what: its box $box is one flat colour"
+    fi
+}
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+else
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$menu_out/server.log" "$folders/standin-state.json"; then
+        fail "the stand-in server did not start" "$menu_out/server.log"
+    else
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+            --data-dir "$folders/data" --cache-dir "$folders/cache" \
+            --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback \
+            --menu-road "$menu_out/" --exit-after-frames 12000 >"$out" 2>"$log"
+        status=$?
+        if no_x_server "$log" "in-game menu"; then
+            :
+        else
+            rest="$(cat "$out")"
+            missing=""
+            for line in "Playing chapter 1 of net.sorvane.demo from command " \
+                        "Screenshot of the chapter before the menu: " "Menu road: tapped the header's menu button" \
+                        "Screenshot of the open menu: " "Menu road: tapped the menu's Setting button" \
+                        "Screenshot of the settings: " "Menu road: dragged the music slider" \
+                        "Screenshot of the settings after the drag: " "Menu road: tapped the settings' close button" \
+                        "Menu road: tapped the header's menu button" "Menu road: tapped the menu's Shop button" \
+                        "Menu road: the shop lists " "Screenshot of the shop's products: " "Menu road: done"; do
+                case $rest in
+                    *"$line"*) rest=${rest#*"$line"} ;;
+                    *) missing="$line"; break ;;
+                esac
+            done
+            if [[ -z "$missing" && $status -eq 0 ]]; then
+                pass "taps opened the menu from the header, the settings, the menu again and the shop"
+            else
+                fail "the menu's road by taps: \"${missing:-the exit status $status}\" is missing or out of order" "$out"
+                grep "^Menu road: stopped" "$out"
+            fi
+            sized=1
+            for shot in 0-chapter 1-menu 2-settings 3-settings-moved 4-shop; do
+                [[ "$(size_of "$menu_out/$shot.png")" == "size 540 960" ]] || sized=0
+            done
+            if ((sized)); then
+                pass "the chapter, the menu, the settings (before and after the drag) and the shop were screenshotted in $menu_out"
+                # The menu: the two buttons the road tapped.
+                for button in SettingButton ShopButton; do
+                    check_drawn "open menu: its $button" "$menu_out/1-menu.png" \
+                        "$(sed -nE "s/^Menu road: $button in //p" "$out" | head -n1)"
+                done
+                # The settings: their frame, and the music slider's fill, which the drag moved: at
+                # the track's start it is filled before and after; halfway between the two levels
+                # it is filled only in the screenshot of the higher level.
+                IFS=',-' read -r dx0 dy0 _ _ <<<"$(sed -nE 's/^Menu road: settings dialog in //p' "$out" | head -n1)"
+                if [[ -n "${dy0:-}" ]]; then
+                    expect_pixel "settings: the dialog's frame" "$menu_out/2-settings.png" "$((dx0 + 8)),$((dy0 + 8))" "245 242 235" 16
+                else
+                    fail "the program printed no place for the settings dialog" "$out"
+                fi
+                read -r left right y <<<"$(sed -nE 's/^Menu road: music slider from ([0-9]+) to ([0-9]+) at ([0-9]+)$/\1 \2 \3/p' "$out" | head -n1)"
+                read -r after before <<<"$(sed -nE 's/^Menu road: music volume ([0-9.]+) after the drag \(([0-9.]+) before\)$/\1 \2/p' "$out" | head -n1)"
+                if [[ -n "${y:-}" && -n "${before:-}" ]]; then
+                    start="$(awk -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + 0.03 * (r - l) }'),$y"
+                    mid="$(awk -v l="$left" -v r="$right" -v a="$after" -v b="$before" 'BEGIN { printf "%d", l + (a + b) / 2 * (r - l) }'),$y"
+                    expect_pixel "settings: the music slider's fill at its start" "$menu_out/2-settings.png" "$start" "47 111 214" 16
+                    expect_pixel "settings after the drag: the fill at its start" "$menu_out/3-settings-moved.png" "$start" "47 111 214" 16
+                    if awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b + 0.2 || b > a + 0.2) }'; then
+                        pass "the drag moved the music volume from $before to $after"
+                    else
+                        fail "the drag did not move the music volume far ($before, then $after)" "$out"
+                    fi
+                    if awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b) }'; then high=3-settings-moved low=2-settings; else high=2-settings low=3-settings-moved; fi
+                    expect_pixel "settings: the fill reaches halfway between the levels at the higher one" "$menu_out/$high.png" "$mid" "47 111 214" 16
+                    expect_pixel "settings: the track is bare halfway between the levels at the lower one" "$menu_out/$low.png" "$mid" "216 210 198" 16
+                else
+                    fail "the program printed no music slider place or volumes" "$out"
+                fi
+                # The shop: what it lists, and the first product's purchase button.
+                products="$(sed -nE 's/^Menu road: the shop lists ([0-9]+) products$/\1/p' "$out" | head -n1)"
+                if [[ -n "$products" ]] && ((products > 0)); then
+                    pass "the shop lists $products products"
+                else
+                    fail "the shop listed no products" "$out"
+                fi
+                check_drawn "shop: the first product's purchase button" "$menu_out/4-shop.png" \
+                    "$(sed -nE "s/^Menu road: the first product's purchase button in //p" "$out" | head -n1)"
+            else
+                fail "a screenshot of the menu's road is missing or not 540 x 960 in $menu_out" "$out"
+            fi
+            fail_on_errors "errors on the menu's road" "$log"
+        fi
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

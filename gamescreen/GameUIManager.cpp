@@ -476,7 +476,9 @@ bool GameUIManager::TakesModals() const {
     return story && story->InGame();
 }
 
-Transform* GameUIManager::FacadeModalLayer() {
+Transform* GameUIManager::FacadeModalLayer() { return ModalWrap ? ModalWrap.Get() : FacadeAnnounceLayer(); }
+
+Transform* GameUIManager::FacadeAnnounceLayer() {
     auto* canvas = GetGameObject().GetComponentInChildren<platform::ui::Canvas>(true);
     return canvas ? &canvas->GetTransform() : &GetTransform();
 }

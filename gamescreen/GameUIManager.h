@@ -168,12 +168,13 @@ public:
     ModalWaitingScenario* ShowWaitingScenario(bool timerEnable, WaitingVisibility menuButton);
 
     // The modal host. It takes the façade's modals while a chapter plays (the game manager's
-    // in-game flag); the façade loads them onto its UI canvas once it has built one, else onto
-    // its own object. Closing modals, announces and windows report to the static HideModal,
-    // HideAnnounce and HideWindow.
+    // in-game flag); the façade loads modals onto the modal layer, which keeps taking taps while
+    // the game canvas under it does not, and announces onto the UI canvas, each once built, else
+    // onto its own object. Closing modals, announces and windows report to the static
+    // HideModal, HideAnnounce and HideWindow.
     bool TakesModals() const override;
     platform::scene::Transform* FacadeModalLayer() override;
-    platform::scene::Transform* FacadeAnnounceLayer() override { return FacadeModalLayer(); }
+    platform::scene::Transform* FacadeAnnounceLayer() override;
     TRUIBase* OpenModal(TRUIBase& modal, UIData data, UICompleteCallback callback) override;
     TRUIBase* OpenAnnounce(TRUIBase& announce, UIData data, UICompleteCallback callback) override;
     void CloseModals() override { CloseAllModals(); }

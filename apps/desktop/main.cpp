@@ -18,6 +18,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "apps/desktop/GroupRoad.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
+#include "apps/desktop/MenuRoad.h"
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
 #include "apps/desktop/StoreDrama.h"
@@ -82,6 +84,7 @@ struct RunOptions {
     std::string loginShots;   // PREFIX: a PNG of the splash and each page the login asks
     std::string choiceShots;   // PREFIX: a PNG of each choice page
     std::string waitingShots;  // PREFIX: a PNG of each showing of the waiting modal
+    std::string menuRoad;      // PREFIX: the in-game menu's road by taps, a PNG of each screen
     int exitAfterFrames = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> drags;
@@ -179,6 +182,10 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "--screenshot-waiting needs the window; it cannot be used with --headless\n");
         return 2;
     }
+    if (o.headless && !o.menuRoad.empty()) {
+        std::fprintf(stderr, "--menu-road needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
     if (o.headless && o.minimizeAt > 0) {
         std::fprintf(stderr, "--minimize-at needs the window; it cannot be used with --headless\n");
         return 2;
@@ -222,6 +229,8 @@ int Run(const RunOptions& o) {
                 return 2;
             }
         }
+    // The menu road's taps, each played once from the frame after the road asked for it.
+    std::deque<desktop::InputScript> menuScripts;
     desktop::PlayChapter::LeaveQtesToInput(!qteScripts.empty());
     desktop::LoginAuto::WaitForScreenshots(!o.loginShots.empty());
     if (o.exitAfterFrames > 0 && script.LastFrame() > o.exitAfterFrames) {
@@ -334,6 +343,7 @@ int Run(const RunOptions& o) {
             std::fprintf(stderr, "%s\n", platform::Text::Printable(started.Message()).c_str());
             return 1;
         }
+        if (!o.menuRoad.empty()) desktop::MenuRoad::Begin(engine, {size->first, size->second}, o.menuRoad);
     }
     // Before the login's first request, which names the package whose dramas the server offers.
     if (!o.package.empty())
@@ -414,6 +424,19 @@ int Run(const RunOptions& o) {
             std::printf("Screenshot of the waiting modal: %s\n", platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
+        if (auto input = desktop::MenuRoad::TakeInput()) {
+            desktop::InputScript& tap = menuScripts.emplace_back();
+            if (auto added = tap.Add(*input); !added) {
+                std::fprintf(stderr, "--menu-road: %s\n", added.Message().c_str());
+                return 1;
+            }
+            tap.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
+        }
+        if (const auto [file, what] = desktop::MenuRoad::TakeShot(); gl && !file.empty()) {
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of %s: %s\n", what.c_str(), platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
@@ -421,6 +444,7 @@ int Run(const RunOptions& o) {
     // A run stopped by its frame count keeps its place as a closed window does.
     if ((o.startFromServer || o.group) && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
     log::Log::Info("Stopped after {} frames", frames);
+    if (!o.menuRoad.empty() && !desktop::MenuRoad::Completed()) return 1;
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
 
@@ -553,6 +577,11 @@ static int RunProgram(int argc, char** argv) {
     app.add_option("--screenshot-waiting", run.waitingShots,
                    "write a PNG of the waiting modal (the wait for the partner in group play) once it has been "
                    "up for a second, each time it shows: PREFIX<N>-waiting.png");
+    app.add_option("--menu-road", run.menuRoad,
+                   "with the server start, take the in-game menu's road by taps once the chapter waits at a "
+                   "line: the header's menu, its settings (the music slider dragged), the menu again and its "
+                   "shop, with a PNG of each: PREFIX0-chapter.png, PREFIX1-menu.png, PREFIX2-settings.png, "
+                   "PREFIX3-settings-moved.png, PREFIX4-shop.png; then quit");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
@@ -671,6 +700,10 @@ static int RunProgram(int argc, char** argv) {
     run.startFromServer = !apiBase.empty() && !run.Plays() && !run.testStage && !run.testUi &&
                           !run.testWindows && !run.testModals && !run.testCanvas &&
                           run.testCanvasPack.empty();
+    if (!run.menuRoad.empty() && !run.startFromServer) {
+        std::fprintf(stderr, "--menu-road needs the server start (--api-base and no other mode)\n");
+        return 2;
+    }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
                          run.testCanvas || !run.testCanvasPack.empty() || run.exitAfterFrames > 0 ||
                          windowOption->count() > 0;

@@ -1,0 +1,270 @@
+#include "apps/desktop/MenuRoad.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "base/AudioManager.h"
+#include "engine/CommandThreadV1.h"
+#include "engine/CommandV1.h"
+#include "gamescreen/GameHeaderUI.h"
+#include "outgame/ModalCommonMenu.h"
+#include "outgame/ModalCommonMenuSetting.h"
+#include "platform/core/Text.h"
+#include "platform/drive/InputDriver.h"
+#include "platform/drive/UiQuery.h"
+#include "platform/loop/Screen.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "ui/ModalAssetShop.h"
+#include "ui/ModalFacade.h"
+
+namespace desktop {
+
+namespace {
+
+using platform::scene::GameObject;
+
+// The active descendant of root named `name`; null when there is none.
+GameObject* FindActive(GameObject& root, const std::string& name) {
+    if (root.Name() == name && root.ActiveInHierarchy()) return &root;
+    const platform::scene::Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i)
+        if (GameObject* found = FindActive(t.GetChild(i).GetGameObject(), name)) return found;
+    return nullptr;
+}
+
+void CollectActive(GameObject& root, const std::string& name, std::vector<GameObject*>& out) {
+    if (!root.ActiveInHierarchy()) return;
+    if (root.Name() == name) out.push_back(&root);
+    const platform::scene::Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) CollectActive(t.GetChild(i).GetGameObject(), name, out);
+}
+
+template <class Modal>
+Modal* ShownModal() {
+    Modal* modal = game::ModalFacade::FindOpenModal<Modal>();
+    return modal && modal->GetGameObject().ActiveInHierarchy() && !modal->IsClosing() ? modal : nullptr;
+}
+
+// The header's menu button while it can be pressed; null otherwise.
+GameObject* HeaderMenuButton() {
+    if (!platform::scene::World::HasCurrent()) return nullptr;
+    auto* header = platform::scene::World::Current().FindObjectOfType<game::GameHeaderUI>();
+    platform::ui::Button* button = header ? header->m_menuBotton.Get() : nullptr;
+    if (!button || !button->GetGameObject().ActiveInHierarchy() || !button->Interactable()) return nullptr;
+    return &button->GetGameObject();
+}
+
+// True while the game's chapter runner waits at a line.
+bool ChapterWaitsAtLine() {
+    const game::GameManager* game = game::GameManager::Instance();
+    const auto* runner =
+        game ? dynamic_cast<const game::CommandThreadV1*>(game->activeThread.Get()) : nullptr;
+    return runner && runner->STATUS() == game::COMMAND_STATUS::WAITING &&
+           dynamic_cast<const game::MessageCommand*>(runner->FindCommand(runner->CommandId()));
+}
+
+}  // namespace
+
+void MenuRoad::Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix) {
+    auto& road = GameObject::Create("MenuRoad").AddComponent<MenuRoad>();
+    road.m_engine = &engine;
+    road.m_window = windowSize;
+    road.m_prefix = std::move(prefix);
+    s_completed = false;
+}
+
+glm::ivec2 MenuRoad::ToWindow(glm::vec2 screen) const {
+    const float w = static_cast<float>(std::max(1, platform::loop::Screen::Width()));
+    const float h = static_cast<float>(std::max(1, platform::loop::Screen::Height()));
+    return {static_cast<int>(screen.x * static_cast<float>(m_window.x) / w),
+            static_cast<int>((h - screen.y) * static_cast<float>(m_window.y) / h)};
+}
+
+bool MenuRoad::Tap(const GameObject& object, const char* what) {
+    auto point = platform::drive::InputDriver::TapPoint(object);
+    if (!point) {
+        Stop(std::string("the ") + what + " cannot be tapped: " + point.Message());
+        return false;
+    }
+    InputScript::Action tap;
+    tap.From = ToWindow(*point);
+    tap.Frame = 1;
+    s_input = tap;
+    std::printf("Menu road: tapped the %s at %d,%d\n", what, tap.From.x, tap.From.y);
+    std::fflush(stdout);
+    return true;
+}
+
+void MenuRoad::Shot(const std::string& name, const std::string& what) {
+    s_shot = {m_prefix + name + ".png", what};
+    m_shotTaken = true;
+}
+
+void MenuRoad::Next(Step step) {
+    m_step = step;
+    m_seconds = 0;
+    m_shownSeconds = 0;
+    m_shotTaken = false;
+}
+
+void MenuRoad::Stop(const std::string& why) {
+    std::printf("Menu road: stopped: %s\n", platform::Text::Printable(why).c_str());
+    std::fflush(stdout);
+    m_step = Step::Done;
+    if (m_engine) m_engine->RequestQuit();
+}
+
+void MenuRoad::Update() {
+    if (m_step == Step::Done) return;
+    const float dt = platform::loop::Time::DeltaTime();
+    m_seconds += dt;
+    const float limit = m_step == Step::WaitChapter ? StartWaitSeconds : StepWaitSeconds;
+    if (m_seconds > limit) {
+        Stop("nothing happened within " + std::to_string(static_cast<int>(limit)) + " s of step " +
+             std::to_string(static_cast<int>(m_step)));
+        return;
+    }
+    switch (m_step) {
+        case Step::WaitChapter:
+        case Step::WaitSettingsClosed: {
+            GameObject* menu = HeaderMenuButton();
+            const bool ready = menu && ChapterWaitsAtLine() && !ShownModal<game::ModalCommonMenu>() &&
+                               !ShownModal<game::ModalCommonMenuSetting>() &&
+                               !ShownModal<game::ModalAssetShop>();
+            m_shownSeconds = ready ? m_shownSeconds + dt : 0;
+            if (m_shownSeconds < SettleSeconds) return;
+            if (m_step == Step::WaitChapter) {
+                if (!m_shotTaken) {
+                    Shot("0-chapter", "the chapter before the menu");
+                    return;
+                }
+                if (Tap(*menu, "header's menu button")) Next(Step::WaitMenu);
+            } else if (Tap(*menu, "header's menu button")) {
+                Next(Step::WaitMenuAgain);
+            }
+            return;
+        }
+        case Step::WaitMenu:
+        case Step::WaitMenuAgain: {
+            game::ModalCommonMenu* menu = ShownModal<game::ModalCommonMenu>();
+            m_shownSeconds = menu ? m_shownSeconds + dt : 0;
+            if (!menu || m_shownSeconds < SettleSeconds) return;
+            const bool first = m_step == Step::WaitMenu;
+            const char* buttonName = first ? "SettingButton" : "ShopButton";
+            GameObject* button = FindActive(menu->GetGameObject(), buttonName);
+            if (!button) {
+                Stop(std::string("the open menu has no active ") + buttonName);
+                return;
+            }
+            if (first && !m_shotTaken) {
+                // The points the checks probe: the buttons the road taps.
+                for (const char* name : {"SettingButton", "ShopButton"})
+                    if (GameObject* shown = FindActive(menu->GetGameObject(), name))
+                        if (auto rect = platform::drive::UiQuery::ScreenRect(*shown)) {
+                            const glm::ivec2 a = ToWindow({rect->x, rect->yMax()}),
+                                             b = ToWindow({rect->xMax(), rect->y});
+                            std::printf("Menu road: %s in %d,%d-%d,%d\n", name, a.x, a.y, b.x, b.y);
+                        }
+                Shot("1-menu", "the open menu");
+                return;
+            }
+            if (Tap(*button, first ? "menu's Setting button" : "menu's Shop button"))
+                Next(first ? Step::WaitSettings : Step::WaitShop);
+            return;
+        }
+        case Step::WaitSettings: {
+            game::ModalCommonMenuSetting* settings = ShownModal<game::ModalCommonMenuSetting>();
+            m_shownSeconds = settings ? m_shownSeconds + dt : 0;
+            if (!settings || m_shownSeconds < SettleSeconds) return;
+            GameObject* slider =
+                FindActive(settings->GetGameObject(), game::ModalCommonMenuSetting::BGMVolume);
+            GameObject* track = slider ? FindActive(*slider, "HandleArea") : nullptr;
+            auto rect = track ? platform::drive::UiQuery::ScreenRect(*track) : std::nullopt;
+            if (!rect) {
+                Stop("the settings show no music slider");
+                return;
+            }
+            const glm::ivec2 left = ToWindow({rect->x, rect->center().y});
+            const glm::ivec2 right = ToWindow({rect->xMax(), rect->center().y});
+            if (!m_shotTaken) {
+                m_musicBefore = game::AudioManager::GetVolume(game::AudioGroupType::BGM);
+                if (GameObject* dialog = FindActive(settings->GetGameObject(), "Dialog"))
+                if (auto box = platform::drive::UiQuery::ScreenRect(*dialog)) {
+                    const glm::ivec2 a = ToWindow({box->x, box->yMax()}), b = ToWindow({box->xMax(), box->y});
+                    std::printf("Menu road: settings dialog in %d,%d-%d,%d\n", a.x, a.y, b.x, b.y);
+                }
+            std::printf("Menu road: music slider from %d to %d at %d\n", left.x, right.x, left.y);
+                std::printf("Menu road: music volume %.2f\n", m_musicBefore);
+                Shot("2-settings", "the settings");
+                return;
+            }
+            // Across to the far side of the level it has: up from a low one, down from a high one.
+            const float to = m_musicBefore > 0.5f ? 0.2f : 0.9f;
+            InputScript::Action drag;
+            drag.Type = InputScript::Action::Kind::Drag;
+            drag.From = ToWindow({rect->x + rect->width * 0.5f, rect->center().y});
+            drag.To = ToWindow({rect->x + rect->width * to, rect->center().y});
+            drag.RestFrames = InputScript::QteRestFrames;
+            s_input = drag;
+            std::printf("Menu road: dragged the music slider from %d to %d\n", drag.From.x, drag.To.x);
+            std::fflush(stdout);
+            Next(Step::Dragged);
+            return;
+        }
+        case Step::Dragged: {
+            game::ModalCommonMenuSetting* settings = ShownModal<game::ModalCommonMenuSetting>();
+            if (!settings) {
+                Stop("the settings closed during the drag");
+                return;
+            }
+            m_shownSeconds += dt;
+            if (m_shownSeconds < SettleSeconds) return;
+            if (!m_shotTaken) {
+                std::printf("Menu road: music volume %.2f after the drag (%.2f before)\n",
+                            game::AudioManager::GetVolume(game::AudioGroupType::BGM), m_musicBefore);
+                Shot("3-settings-moved", "the settings after the drag");
+                return;
+            }
+            GameObject* close = FindActive(settings->GetGameObject(), "BtnHide");
+            if (!close) {
+                Stop("the settings have no close button");
+                return;
+            }
+            if (Tap(*close, "settings' close button")) Next(Step::WaitSettingsClosed);
+            return;
+        }
+        case Step::WaitShop: {
+            game::ModalAssetShop* shop = ShownModal<game::ModalAssetShop>();
+            std::vector<GameObject*> products;
+            if (shop) CollectActive(shop->GetGameObject(), "BtnPurchase", products);
+            m_shownSeconds = shop && !products.empty() ? m_shownSeconds + dt : 0;
+            if (m_shownSeconds < SettleSeconds) return;
+            if (!m_shotTaken) {
+                std::printf("Menu road: the shop lists %zu products\n", products.size());
+                if (auto rect = platform::drive::UiQuery::ScreenRect(*products.front())) {
+                    const glm::ivec2 a = ToWindow({rect->x, rect->yMax()}),
+                                     b = ToWindow({rect->xMax(), rect->y});
+                    std::printf("Menu road: the first product's purchase button in %d,%d-%d,%d\n", a.x, a.y,
+                                b.x, b.y);
+                }
+                Shot("4-shop", "the shop's products");
+                return;
+            }
+            std::printf("Menu road: done\n");
+            std::fflush(stdout);
+            s_completed = true;
+            m_step = Step::Done;
+            if (m_engine) m_engine->RequestQuit();
+            return;
+        }
+        case Step::Done: return;
+    }
+}
+
+}  // namespace desktop
