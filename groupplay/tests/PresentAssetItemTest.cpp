@@ -67,7 +67,7 @@ protected:
         return modal;
     }
     static std::string Amount() { return UiQuery::TextOf("TextPresentNum").value_or("<none>"); }
-    static std::string Owned() { return UiQuery::TextOf("PanelHideInAnim/TextAssetNum").value_or("<none>"); }
+    static std::string Owned() { return UiQuery::TextOf("AssetInfo/TextAssetNum").value_or("<none>"); }
     static bool IsOn(const char* tab) {
         auto* object = UiQuery::Find(tab);
         auto* toggle = object ? object->GetComponent<platform::ui::Toggle>() : nullptr;
@@ -209,12 +209,12 @@ TEST_F(PresentModalTest, ABalanceBelowTheAmountDisablesSend) {
     EXPECT_TRUE(send->Interactable());
 }
 
-// The add button puts the picker away and opens the shop on the shown currency's tab, with its
-// header.
+// The counter's add button opens the shop on the shown currency's tab, with its header; the
+// panel's add puts the picker away first.
 TEST_F(PresentModalTest, TheAddButtonOpensTheShopOnTheShownCurrency) {
     ModalPresent* modal = Open("ticket");
     ASSERT_NE(modal, nullptr);
-    ASSERT_TRUE(TapObject("BtnAddAsset"));
+    ASSERT_TRUE(TapObject("BtnAssetAdd"));
     Frames(2);
     auto* shop = game::ModalFacade::FindOpenModal<game::ModalAssetShop>();
     ASSERT_NE(shop, nullptr);
@@ -223,7 +223,7 @@ TEST_F(PresentModalTest, TheAddButtonOpensTheShopOnTheShownCurrency) {
     shop->Hide();
     Frames(2);
 
-    // The picker lies over the panel's add button; an add asked while it is open puts it away.
+    // The picker lies over the counter; an add asked while it is open puts it away.
     modal->Panel()->OnClickPicker();
     Step();
     ASSERT_TRUE(UiQuery::IsActive("PanelPicker"));
