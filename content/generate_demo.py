@@ -443,6 +443,14 @@ def localised_texts():
         ("GSD22_S01_DLG_8_TITLE", "Leave the session"),
         ("GSD22_S01_DLG_8_DESC", "You and your partner leave this session. Go back to the matching?"),
         ("APP_SHARE_TEXT_HEAD", "Play Sorvane with me!"),
+        ("GSD17_NOT_ENOUGH_RUBIES", "You do not have enough rubies."),
+        ("GSD17_NOT_ENOUGH_TICKETS", "You do not have enough tickets."),
+        ("GSD17_GOT_PRESENT_TICKET", "Your partner sent you {0} ticket{1}"),
+        ("GSD17_GOT_PRESENT_TICKETS", "Your partner sent you {0} tickets{1}"),
+        ("GSD17_GOT_PRESENT_RUBY", "Your partner sent you {0} ruby{1}"),
+        ("GSD17_GOT_PRESENT_RUBIES", "Your partner sent you {0} rubies{1}"),
+        ("GSD17_PRESENT_SENDING", "Sending your present..."),
+        ("GSD17_PRESENT_COMPLETE", "Your present has been sent!"),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

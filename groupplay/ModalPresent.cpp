@@ -18,6 +18,7 @@ using platform::log::Log;
 void ModalPresent::Describe(platform::scene::Schema<ModalPresent>& s) {
     s.Method("Close", &ModalPresent::Close);
     s.Method("OnClickBlock", &ModalPresent::OnClickBlock);
+    s.Method("Block", &ModalPresent::OnClickBlock);  // "BtnBlock"
 }
 
 void ModalPresent::Init() {

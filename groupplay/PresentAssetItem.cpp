@@ -46,11 +46,12 @@ platform::Ref<T> ChildRef(platform::scene::Transform& root, const char* name) {
 
 void PresentAssetItem::Describe(platform::scene::Schema<PresentAssetItem>& s) {
     s.Field("m_isRuby", &PresentAssetItem::m_isRuby);
-    s.Method("OnClickPicker", &PresentAssetItem::OnClickPicker);
-    s.Method("OnClickSend", &PresentAssetItem::OnClickSend);
-    s.Method("OnClickCancel", &PresentAssetItem::OnClickCancel);
-    s.Method("OnClickOk", &PresentAssetItem::OnClickOk);
-    s.Method("OnClickAddAsset", &PresentAssetItem::OnClickAddAsset);
+    // The template's "Btn<name>" buttons call these by name.
+    s.Method("Picker", &PresentAssetItem::OnClickPicker);
+    s.Method("Send", &PresentAssetItem::OnClickSend);
+    s.Method("Cancel", &PresentAssetItem::OnClickCancel);
+    s.Method("Ok", &PresentAssetItem::OnClickOk);
+    s.Method("AddAsset", &PresentAssetItem::OnClickAddAsset);
 }
 
 void PresentAssetItem::Init() {
@@ -62,20 +63,9 @@ void PresentAssetItem::Init() {
     if (m_okButton) m_okButton->GetGameObject().SetActive(false);
     if (m_bound) return;
     m_bound = true;
-    // The panel's controls and the modal's tabs, as the template names them.
+    // The panel's buttons by their names; the modal's tabs by theirs.
+    GenericBtnsMap();
     platform::Ref<PresentAssetItem> self(this);
-    const auto bind = [self](const platform::Ref<platform::ui::Button>& button,
-                             void (PresentAssetItem::*method)()) {
-        if (!button) return;
-        button->OnClick.Add([self, method] {
-            if (self) (self.Get()->*method)();
-        });
-    };
-    bind(m_sendButton, &PresentAssetItem::OnClickSend);
-    bind(m_cancelButton, &PresentAssetItem::OnClickCancel);
-    bind(m_okButton, &PresentAssetItem::OnClickOk);
-    bind(m_pickerButton, &PresentAssetItem::OnClickPicker);
-    bind(m_addButton, &PresentAssetItem::OnClickAddAsset);
     if (ModalPresent* modal = Parent.Get()) {
         if (platform::ui::Toggle* ruby = modal->TabRubyToggle()) {
             platform::Ref<platform::ui::Toggle> toggle(ruby);

@@ -35,6 +35,7 @@ int Wrap(int n) {
 
 void PresentPickerItem::Describe(platform::scene::Schema<PresentPickerItem>& s) {
     s.Method("OnClickDone", &PresentPickerItem::OnClickDone);
+    s.Method("Done", &PresentPickerItem::Done);
 }
 
 void PresentPickerItem::Init() {
@@ -65,11 +66,8 @@ void PresentPickerItem::Remap() {
     if (m_done && !m_doneBound) {
         m_doneBound = true;
         platform::Ref<PresentPickerItem> picker(this);
-        // The Done control reports the pick and puts the picker away.
         m_done->OnClick.Add([picker] {
-            if (!picker) return;
-            picker->OnClickDone();
-            picker->GetGameObject().SetActive(false);
+            if (picker) picker->Done();
         });
     }
 }
@@ -122,6 +120,11 @@ void PresentPickerItem::OnClickDone() {
     const auto done = std::move(onDone);
     onDone = nullptr;
     done(selectedValue);
+}
+
+void PresentPickerItem::Done() {
+    OnClickDone();
+    GetGameObject().SetActive(false);
 }
 
 void PresentPickerItem::OnBeginDrag() { isDragging = true; }

@@ -48,6 +48,8 @@ public:
     void Open(int amount, std::function<void(int)> onDone);
     // Reports the centre value to the opener's action and forgets the action: one Done, one report.
     void OnClickDone();
+    // The Done button ("BtnDone"): reports the pick and puts the picker away.
+    void Done();
     // Bound to the scroll view's drag events.
     void OnBeginDrag();
     void OnEndDrag();

@@ -1,9 +1,9 @@
 // AssetInfo: the currency counter of the shop, the present modal, the chapter-clear screen and
 // the choice page. It shows the player's rubies or tickets from the user status (every frame,
 // or only what its owner sets), pops a changed number from double size back to normal, and its
-// add button opens the shop on the counter's currency. A reusable UI part: its "BtnAssetAdd"
-// names its own method "AssetAdd", so the button belongs to the counter, not to the window
-// around it.
+// add button opens the shop on the counter's currency. A reusable UI part (TRUIComponent):
+// "BtnAssetAdd" names the counter's own method "AssetAdd", as the by-name button convention
+// wants of the nearest UI class above a button.
 #pragma once
 
 #include <cstdint>

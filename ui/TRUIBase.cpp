@@ -85,6 +85,8 @@ void TRUIBase::GenericBtnsMap(std::function<void(platform::ui::Button&)> listene
                 listener(*bound);
                 return;
             }
+            // A button under a UI part of its own (a counter's add button) is that part's.
+            if (bound->GetGameObject().GetComponentInParent<TRUIBase>() != self.Get()) return;
             std::string method;
             if (BoundMethod(bound->GetGameObject().Name(), kButtonPrefix, method))
                 platform::routine::Invoker::Invoke(*self, method, 0);

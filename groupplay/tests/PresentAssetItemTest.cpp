@@ -39,16 +39,20 @@ using game::ModalPresent;
 using game::PresentAssetItem;
 using platform::drive::UiQuery;
 
+// The user status as a server reply would store it.
+void SetBalance(int rubies, int tickets) {
+    auto* user = game::UserDataManager::Instance();
+    game::UserProfileRecord status = std::move(user->UserStatus());
+    status.Ruby = rubies;
+    status.Ticket = tickets;
+    user->UserStatus(std::move(status));
+}
+
 class PresentModalTest : public ui_test::OutGameUITest {
 protected:
     void SetUp() override {
         OutGameUITest::SetUp();
         SetBalance(50, 5);
-    }
-    static void SetBalance(int rubies, int tickets) {
-        auto& status = game::UserDataManager::Instance()->UserStatus();
-        status.Ruby = rubies;
-        status.Ticket = tickets;
     }
     // Opens the modal with "tab" set to `tab` (no data for null) and lets the tab selection run.
     ModalPresent* Open(const char* tab) {
@@ -63,7 +67,7 @@ protected:
         return modal;
     }
     static std::string Amount() { return UiQuery::TextOf("TextPresentNum").value_or("<none>"); }
-    static std::string Owned() { return UiQuery::TextOf("PanelHideInAnim/TextAssetNum").value_or("<none>"); }
+    static std::string Owned() { return UiQuery::TextOf("AssetInfo/TextAssetNum").value_or("<none>"); }
     static bool IsOn(const char* tab) {
         auto* object = UiQuery::Find(tab);
         auto* toggle = object ? object->GetComponent<platform::ui::Toggle>() : nullptr;
@@ -205,12 +209,12 @@ TEST_F(PresentModalTest, ABalanceBelowTheAmountDisablesSend) {
     EXPECT_TRUE(send->Interactable());
 }
 
-// The add button puts the picker away and opens the shop on the shown currency's tab, with its
-// header.
+// The counter's add button opens the shop on the shown currency's tab, with its header; the
+// panel's add puts the picker away first.
 TEST_F(PresentModalTest, TheAddButtonOpensTheShopOnTheShownCurrency) {
     ModalPresent* modal = Open("ticket");
     ASSERT_NE(modal, nullptr);
-    ASSERT_TRUE(TapObject("BtnAddAsset"));
+    ASSERT_TRUE(TapObject("BtnAssetAdd"));
     Frames(2);
     auto* shop = game::ModalFacade::FindOpenModal<game::ModalAssetShop>();
     ASSERT_NE(shop, nullptr);
@@ -219,7 +223,7 @@ TEST_F(PresentModalTest, TheAddButtonOpensTheShopOnTheShownCurrency) {
     shop->Hide();
     Frames(2);
 
-    // The picker lies over the panel's add button; an add asked while it is open puts it away.
+    // The picker lies over the counter; an add asked while it is open puts it away.
     modal->Panel()->OnClickPicker();
     Step();
     ASSERT_TRUE(UiQuery::IsActive("PanelPicker"));
@@ -388,7 +392,7 @@ protected:
 };
 
 TEST_P(PresentModalLayout, TheDialogReadsWell) {
-    game::UserDataManager::Instance()->UserStatus().Ruby = 1234;
+    SetBalance(1234, 0);
     auto* modal = game::ModalFacade::ShowModal<ModalPresent>(game::ModalPrefabTable::MODAL_PRESENT(), nullptr,
                                                              nullptr, true);
     ASSERT_NE(modal, nullptr);

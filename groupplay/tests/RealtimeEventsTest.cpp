@@ -14,6 +14,7 @@
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/RealtimeSession.h"
 #include "groupplay/tests/RealtimeTwoDevices.h"
+#include "ui/AnnouncePresent.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -236,6 +237,8 @@ TEST_F(RealtimeEvents, APresentArrivesWholeAndIsAnnouncedWithTheSendersName) {
     std::vector<std::tuple<std::string, int, int>> announced;
     for (const auto& [order, entry] : UIManager::Instance()->Announces().Entries()) {
         ASSERT_TRUE(entry.data);
+        EXPECT_NE(dynamic_cast<game::AnnouncePresent*>(entry.announce.Get()), nullptr)
+            << "the present banner";
         announced.emplace_back(std::any_cast<std::string>(entry.data->at("sender_name")),
                                std::any_cast<int>(entry.data->at("asset_group_id")),
                                std::any_cast<int>(entry.data->at("asset_num")));

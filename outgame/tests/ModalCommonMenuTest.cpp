@@ -5,6 +5,7 @@
 // which buttons act with the menu open and which only after it has slid away and hidden.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/ModalPresent.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/testing/FakeCommonMenuRoads.h"
 #include "pages/ItemSearch.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "ui/AdManager.h"
+#include "ui/ModalAssetShop.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
@@ -428,6 +431,42 @@ TEST_F(CommonMenu, TheBlockClosesTheOpenMenuAndTicketOffDoesNothing) {
     EXPECT_EQ(menu->State(), MenuState::CloseAnim);
     EXPECT_TRUE(UntilClosed(menu));
     EXPECT_TRUE(Roads.calls.empty());
+}
+
+// The tab a modal on the stack was opened with; "(none)" without the modal or its "tab".
+template <class T>
+std::string TabOf(const game::UIManager& manager) {
+    T* modal = manager.Modals().Find<T>(false);
+    if (!modal) return "(none)";
+    const auto tab = modal->Data().GetItem("tab");
+    const auto* text = tab ? std::any_cast<std::string>(&*tab) : nullptr;
+    return text ? *text : "(none)";
+}
+
+TEST_F(CommonMenu, ShopAndPresentOpenOnTheRubyTabOnceTheMenuHasGone) {
+    Roads.solo = false;
+    Roads.hasGameUi = true;
+    JoinRoom();
+    const struct {
+        const char* button;
+        std::string (*tab)(const game::UIManager&);
+    } cases[] = {
+        {"ShopButton", &TabOf<game::ModalAssetShop>},
+        {"PresentButton", &TabOf<game::ModalPresent>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        platform::Ref<ModalCommonMenu> menu(OpenMenu());
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(TapObject(c.button));
+        Frames(2);
+        EXPECT_EQ(c.tab(*m_manager), "(none)") << "nothing while the menu slides away";
+        ASSERT_TRUE(UntilClosed(menu));
+        Frames(2);
+        EXPECT_EQ(c.tab(*m_manager), "ruby");
+        m_manager->CloseAllModals();
+        Frames(3);
+    }
 }
 
 }  // namespace

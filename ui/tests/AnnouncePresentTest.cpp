@@ -10,8 +10,10 @@
 #include <string>
 
 #include "data/MasterDataManager.h"
+#include "gamescreen/GameUIManager.h"
 #include "platform/core/Value.h"
 #include "platform/loop/Input.h"
+#include "platform/loop/Screen.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "ui/AnnouncePresent.h"
@@ -172,6 +174,29 @@ TEST_F(PresentBanner, AnUpwardSwipeOnTheBannerEndsItAtOnceAndOneElsewhereDoesNot
     EXPECT_LE((rest + 8) * FrameSeconds, AnnouncePresent::MoveSeconds + 3 * FrameSeconds)
         << "gone a quarter second after the swipe";
     Step();
+}
+
+TEST_F(PresentBanner, DuringAChapterItRestsAtTheTopOfTheGameScreenAndASwipeOnItEndsIt) {
+    auto& gameUi = CreateObject("GameUIManager").AddComponent<game::GameUIManager>();
+    gameUi.BuildScreen();
+    Game().m_isInGame = true;
+    const platform::Ref<AnnouncePresent> banner(Show(RubyGroup, 1));
+    ASSERT_TRUE(banner) << Log().Tail();
+    EXPECT_EQ(banner->GetGameObject().GetComponentInParent<game::GameUIManager>(), &gameUi)
+        << "on the game screen's announce layer";
+    Seconds(AnnouncePresent::MoveSeconds + 0.1);
+    const auto box = Ui().ScreenRect(banner->PanelHit()->GetGameObject());
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->y + box->height, static_cast<float>(platform::loop::Screen::Height()), 1.0f)
+        << "its top at the top of the screen";
+    EXPECT_GT(box->height, 0.0f);
+
+    const glm::vec2 on{box->center().x, box->y + 20};
+    Touches({{InputEvent::Down(0, on)},
+             {InputEvent::Move(0, on + glm::vec2(0, 150))},
+             {InputEvent::Up(0, on + glm::vec2(0, 150))}});
+    EXPECT_TRUE(banner->IsLeaving());
+    EXPECT_GT(FramesUntilGone(banner, 30), 0);
 }
 
 }  // namespace

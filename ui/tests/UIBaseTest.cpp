@@ -162,6 +162,20 @@ TEST_F(UIBaseTest, OnlyButtonsNamedBtnAndAMethodCallAnything) {
     EXPECT_TRUE(Log().Contains("Method ProbePanel.Missing couldn't be called"));
 }
 
+TEST_F(UIBaseTest, AButtonUnderAPartOfItsOwnIsNotTheWindows) {
+    ProbePanel& panel = LoadPanel();
+    auto& part = CreateObject("Counter", true, &panel.GetTransform());
+    part.AddComponent<game::TRUIComponent>();
+    auto& inner = CreateObject("BtnClose", true, &part.GetTransform()).AddComponent<platform::ui::Button>();
+    panel.GenericBtnsMap();
+    inner.Press();
+    Frames(2);
+    EXPECT_TRUE(g_events.empty()) << "the part's button must not call the window's method";
+    ASSERT_TRUE(TapObject("BtnClose"));
+    Step();
+    EXPECT_EQ(g_events, (Events{"Close"})) << "the window's own button still does";
+}
+
 TEST_F(UIBaseTest, BindingTwiceCallsTwiceAndAListenerTakesEveryButton) {
     ProbePanel& panel = LoadPanel();
     panel.GenericBtnsMap();
