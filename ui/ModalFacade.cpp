@@ -49,9 +49,8 @@ void ModalFacade::ShowMessageModal(const std::string& message, const std::string
         if (target->ShowMessageModal(message, title, onOk, onCancel, hideOtherModals)) return;
     if (IModalHost* host = CurrentHost()) {
         const std::string builtIn = std::string(ModalPrefabTable::Folder) + "ModalMessage";
-        if (ShowModalOn<ModalMessage>(*host, builtIn,
-                                      ModalMessage::MessageData(message, title, onOk, onCancel), nullptr,
-                                      hideOtherModals)) {
+        if (ShowModalOn<ModalMessage>(*host, builtIn, ModalMessage::MessageData(message, title, onOk, onCancel),
+                                      nullptr, hideOtherModals)) {
             Log::Warning("The message \"{}\" is shown in the built-in message dialog", message);
             return;
         }
@@ -66,14 +65,12 @@ void ModalFacade::ShowMessageModal(const std::string& message, const std::string
 
 void ModalFacade::ShowShop(UIData data, bool showHeader) {
     IModalInterface* target = modalInterface();
-    // The screen registered last may be gone (the login screen once its scene unloaded): the
-    // screen that takes modals now shows the shop when it can.
-    if (!target) target = dynamic_cast<IModalInterface*>(CurrentHost());
     if (!target) return;
     if (!data) data = std::make_shared<UIDataMap>();
     (*data)["showHeader"] = showHeader;
-    ServerLogContext::IsSituation = data->contains("not_enough") ? ServerLogContext::PurchaseSituationShort
-                                                                 : ServerLogContext::PurchaseSituationOpened;
+    ServerLogContext::IsSituation = data->contains("not_enough")
+                                              ? ServerLogContext::PurchaseSituationShort
+                                              : ServerLogContext::PurchaseSituationOpened;
     target->ShowShop(std::move(data));
 }
 

@@ -90,8 +90,7 @@ public:
                                  std::function<void()> onOk, std::function<void()> onCancel = {},
                                  bool hideOtherModals = true);
     // Sets (or replaces) "showHeader" in the caller's data, notes why the shop opened for the
-    // server log, and asks the registered interface, else (when that screen is gone) the current
-    // host when it is one; nothing without either.
+    // server log, and asks the registered interface; nothing without one.
     static void ShowShop(UIData data, bool showHeader);
     // The waiting modal: "timer_enable" for the decision timer, "menu_btn" unless None.
     static ModalWaitingScenario* ShowWaitingScenario(bool timer, WaitingVisibility menuButton);

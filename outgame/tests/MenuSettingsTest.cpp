@@ -18,7 +18,6 @@
 #include "outgame/ModalCommonMenuSetting.h"
 #include "outgame/ModalGetTicket.h"
 #include "platform/ui/Slider.h"
-#include "ui/ModalAssetShop.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 #include "ui/testing/UITestManager.h"
@@ -167,17 +166,6 @@ TEST_F(MenuSettings, TheTicketNoticeShowsItsCountAndReportsAfterOk) {
         EXPECT_FALSE(Ui().IsActive("NumText"));
         EXPECT_EQ(ModalCount(), 0);
     }
-}
-
-// The menu's Shop asks the façade for the shop; with the screen registered last gone, the UI
-// manager on screen shows it.
-TEST_F(MenuSettings, TheShopOpensOnTheScreenOnShowWhenTheRegisteredOneIsGone) {
-    game::ModalFacade::RegisterModalInterface(nullptr);
-    auto data = std::make_shared<game::UIDataMap>();
-    (*data)["tab"] = std::string("ruby");
-    game::ModalFacade::ShowShop(data, true);
-    Frames(2);
-    EXPECT_TRUE(game::ModalFacade::IsShowModal<game::ModalAssetShop>()) << Log().Tail();
 }
 
 TEST_F(MenuSettings, TheTicketNoticeKeepsTheModalUnderIt) {
