@@ -31,6 +31,8 @@
 #include "platform/storage/Resources.h"
 #include "platform/ui/CanvasScaler.h"
 #include "ui/AttributionManager.h"
+#include "ui/ModalAssetShop.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabManager.h"
 #include "ui/PrefabTables.h"
@@ -716,7 +718,13 @@ bool LoginScreen::ShowMessageModal(const std::string& message, const std::string
                                                  true) != nullptr;
 }
 
-void LoginScreen::ShowShop(UIData /*data*/) {}
+void LoginScreen::ShowShop(UIData shopData) {
+    // On the screen that takes modals now: the in-game one during a chapter, else the UI
+    // manager's, else this screen's modal layer.
+    if (!ModalFacade::ShowModal<ModalAssetShop>(ModalPrefabTable::MODAL_ASSET_SHOP(), std::move(shopData),
+                                                nullptr, true))
+        Log::Error("LoginScreen: the shop modal {} does not open", ModalPrefabTable::MODAL_ASSET_SHOP());
+}
 
 TRUIBase* LoginScreen::ShowModal(const std::string& path, UIData arguments, UICompleteCallback /*callback*/,
                                  bool /*hideOthers*/, const platform::scene::TypeInfo& kind) {

@@ -31,6 +31,7 @@
 #include "outgame/InputNamePageWindow.h"
 #include "platform/drive/InputDriver.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/World.h"
 #include "platform/services/FakeGamesSignIn.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Preferences.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
 #include "tools/standin/StandinHandlers.h"
+#include "ui/ModalAssetShop.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalLanguage.h"
 #include "ui/ModalMessage.h"
@@ -310,6 +312,19 @@ TEST_F(LoginScreenTest, AReturningPlayerGoesStraightFromTheSplashToTheChapter) {
     ASSERT_NE(Screen(), nullptr);
     EXPECT_FALSE(Screen()->isStartupLogin);
     EXPECT_TRUE(Screen()->isFinishTutorial);
+}
+
+// The screen is the modal interface the chapter started from: the shop asked of it opens.
+TEST_F(LoginScreenTest, TheShopAskedOfTheScreenOpens) {
+    KeepScenarioSave();
+    StartLoginScene();
+    ASSERT_TRUE(Follow([&] { return !Game->Starts.empty(); })) << Log().Tail();
+    auto data = std::make_shared<game::UIDataMap>();
+    (*data)["tab"] = std::string("ruby");
+    game::ModalFacade::ShowShop(data, true);
+    Frames(2);
+    EXPECT_NE(platform::scene::World::Current().FindObjectOfType<game::ModalAssetShop>(), nullptr)
+        << Log().Tail();
 }
 
 TEST_F(LoginScreenTest, AReEntryFromTheTitlePageRunsOnlyTheFullLoginAndWhatFollows) {

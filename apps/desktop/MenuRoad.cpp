@@ -108,6 +108,7 @@ void MenuRoad::Shot(const std::string& name, const std::string& what) {
 
 void MenuRoad::Next(Step step) {
     m_step = step;
+    m_waitNote.clear();
     m_seconds = 0;
     m_shownSeconds = 0;
     m_shotTaken = false;
@@ -126,8 +127,9 @@ void MenuRoad::Update() {
     m_seconds += dt;
     const float limit = m_step == Step::WaitChapter ? StartWaitSeconds : StepWaitSeconds;
     if (m_seconds > limit) {
+        Shot("stopped", "the screen where the road stopped");
         Stop("nothing happened within " + std::to_string(static_cast<int>(limit)) + " s of step " +
-             std::to_string(static_cast<int>(m_step)));
+             std::to_string(static_cast<int>(m_step)) + m_waitNote);
         return;
     }
     switch (m_step) {
@@ -195,11 +197,12 @@ void MenuRoad::Update() {
             if (!m_shotTaken) {
                 m_musicBefore = game::AudioManager::GetVolume(game::AudioGroupType::BGM);
                 if (GameObject* dialog = FindActive(settings->GetGameObject(), "Dialog"))
-                if (auto box = platform::drive::UiQuery::ScreenRect(*dialog)) {
-                    const glm::ivec2 a = ToWindow({box->x, box->yMax()}), b = ToWindow({box->xMax(), box->y});
-                    std::printf("Menu road: settings dialog in %d,%d-%d,%d\n", a.x, a.y, b.x, b.y);
-                }
-            std::printf("Menu road: music slider from %d to %d at %d\n", left.x, right.x, left.y);
+                    if (auto box = platform::drive::UiQuery::ScreenRect(*dialog)) {
+                        const glm::ivec2 a = ToWindow({box->x, box->yMax()}),
+                                         b = ToWindow({box->xMax(), box->y});
+                        std::printf("Menu road: settings dialog in %d,%d-%d,%d\n", a.x, a.y, b.x, b.y);
+                    }
+                std::printf("Menu road: music slider from %d to %d at %d\n", left.x, right.x, left.y);
                 std::printf("Menu road: music volume %.2f\n", m_musicBefore);
                 Shot("2-settings", "the settings");
                 return;
@@ -244,6 +247,8 @@ void MenuRoad::Update() {
             std::vector<GameObject*> products;
             if (shop) CollectActive(shop->GetGameObject(), "BtnPurchase", products);
             m_shownSeconds = shop && !products.empty() ? m_shownSeconds + dt : 0;
+            m_waitNote = shop ? " (the shop is shown with " + std::to_string(products.size()) + " products)"
+                              : " (no shop is shown)";
             if (m_shownSeconds < SettleSeconds) return;
             if (!m_shotTaken) {
                 std::printf("Menu road: the shop lists %zu products\n", products.size());

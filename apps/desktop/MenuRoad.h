@@ -75,6 +75,7 @@ private:
     float m_shownSeconds = 0;  // since what the step waits for is on screen
     bool m_shotTaken = false;  // the step's screenshot was asked for
     float m_musicBefore = 0;
+    std::string m_waitNote;  // what the step saw, for the message when it waits too long
 
     static inline std::optional<InputScript::Action> s_input;
     static inline std::pair<std::string, std::string> s_shot;
