@@ -213,7 +213,13 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
         if (!gm) return;
         DownloadManager::ClearCachedPool();
         GameUIManager* gameUi = GameUIManager::Instance();
-        if (gameUi) gameUi->Activate(true);
+        if (gameUi) {
+            gameUi->Activate(true);
+            // The in-game UI lives for the whole run and registered itself as it started; the
+            // screen registered after it (the login's) is gone by now, so the in-game UI takes
+            // the common modals (loading, message, shop) again while the chapter plays.
+            if (!GlobalSceneManager::modalInterface()) GlobalSceneManager::RegisterModalInterface(gameUi);
+        }
         // The previous chapter's engine goes with its runner and the in-game UI is emptied.
         gm->InitAllSceneObjects(false);
         gm->LoadedDramaData = drama;
@@ -622,7 +628,9 @@ bool GameManager::StartGameV1(const std::string& script, const std::string& name
 
 Routine GameManager::FadeAnimation() {
     GameUIManager* ui = GameUIManager::Instance();
-    FadeScreenUI* fade = ui ? ui->FadeScreen() : nullptr;
+    // The fade screen goes when the in-game UI is rebuilt (a chapter started again meanwhile):
+    // it is held by reference and the opening ends without it.
+    const platform::Ref<FadeScreenUI> fade(ui ? ui->FadeScreen() : nullptr);
     if (!fade) {
         co_yield Wait::NextFrame();
         co_return;
@@ -635,6 +643,7 @@ Routine GameManager::FadeAnimation() {
         co_yield Wait::NextFrame();
         waited += platform::loop::Time::DeltaTime();
     }
+    if (!fade) co_return;
     co_yield Wait::For(
         fade->FadeTask(FadeScreenUI::Direction::IN, kFadeSeconds, FadeScreenUI::FadeColor::BLACK));
     CommandThreadV1* thread = dynamic_cast<CommandThreadV1*>(activeThread.Get());

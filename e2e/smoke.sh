@@ -1181,7 +1181,7 @@ else
             expect_pixel "game-over page: the continue price's ruby icon" "$page" 393,362 "217 48 79" 16
             expect_pixel "game-over page: the skip price's ticket icon" "$page" 393,499 "63 143 217" 16
             expect_pixel "game-over page: the ruby balance's icon" "$page" 57,157 "217 48 79" 16
-            expect_pixel "game-over page: the ticket balance's icon" "$page" 390,172 "63 143 217" 16
+            expect_pixel "game-over page: the ticket balance's icon" "$page" 364,157 "63 143 217" 16
             figures=0
             light_ink_in_row "$page" 362 440 480 && figures=$((figures + 1))
             light_ink_in_row "$page" 499 440 480 && figures=$((figures + 1))

@@ -22,6 +22,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIManager.h"
+#include "platform/scene/World.h"
 #include "ui/IModalInterface.h"
 
 namespace {
@@ -356,3 +357,21 @@ INSTANTIATE_TEST_SUITE_P(ChapterStart, ChapterStartFromTheBeginning, ::testing::
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+// The screen registered last for the common modals (the login's) is gone once its scene has
+// unloaded: a chapter that starts then gives them to the in-game UI, so the menu's shop opens.
+// A screen still alive keeps them. The second start comes while the first one's opening fade
+// runs, whose fade screen the new start rebuilds.
+TEST_F(ChapterStartTest, AChapterTakesTheCommonModalsWhenTheScreenRegisteredLastIsGone) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(game::GlobalSceneManager::modalInterface(), Modals) << "a live screen keeps them";
+
+    auto& login = CreateObject("Login").AddComponent<game::testing::RecordingStartModals>();
+    game::GlobalSceneManager::RegisterModalInterface(&login);
+    platform::scene::Destroy(login.GetGameObject());
+    Step();
+    ASSERT_EQ(game::GlobalSceneManager::modalInterface(), nullptr);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(game::GlobalSceneManager::modalInterface(),
+              static_cast<game::IModalInterface*>(game::GameUIManager::Instance()));
+}
