@@ -16,8 +16,8 @@
 #include "platform/render/Color.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
-#include "platform/ui/Graphic.h"
 #include "ui/AssetInfo.h"
+#include "ui/ButtonEnabled.h"
 #include "ui/ModalFacade.h"
 
 namespace game {
@@ -260,15 +260,7 @@ void PresentAssetItem::NotifyPresentSent(std::int32_t assetGroupId, std::int32_t
 }
 
 void PresentAssetItem::SetButtonEnabled(platform::ui::Button& button, bool enabled) {
-    button.SetInteractable(enabled);
-    const float alpha = enabled ? button.NormalColor().a : button.DisabledColor().a;
-    const platform::scene::GameObject& own = button.GetGameObject();
-    for (platform::ui::Graphic* graphic : own.GetComponentsInChildren<platform::ui::Graphic>(false)) {
-        if (&graphic->GetGameObject() == &own) continue;
-        platform::render::Color color = graphic->GetColor();
-        color.a = alpha;
-        graphic->SetColor(color);
-    }
+    ApplyButtonEnabled(button, enabled, false);
 }
 
 }  // namespace game

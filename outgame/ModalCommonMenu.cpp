@@ -25,8 +25,8 @@
 #include "platform/services/IBrowser.h"
 #include "platform/services/IReachability.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Graphic.h"
 #include "ui/AdManager.h"
+#include "ui/ButtonEnabled.h"
 #include "ui/IModalHost.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
@@ -237,16 +237,7 @@ void ModalCommonMenu::SetButtonVisible(MenuButtonType type, bool visible) {
 }
 
 void ModalCommonMenu::SetButtonEnabled(MenuButtonType type, bool enabled) {
-    Button* button = GetButton(type);
-    if (!button) return;
-    button->SetInteractable(enabled);
-    const float alpha = enabled ? button->NormalColor().a : button->DisabledColor().a;
-    for (auto* graphic : button->GetGameObject().GetComponentsInChildren<platform::ui::Graphic>(true)) {
-        if (&graphic->GetGameObject() == &button->GetGameObject()) continue;
-        platform::render::Color color = graphic->GetColor();
-        color.a = alpha;
-        graphic->SetColor(color);
-    }
+    if (Button* button = GetButton(type)) ApplyButtonEnabled(*button, enabled, true);
 }
 
 bool ModalCommonMenu::IsInGroupSession() {

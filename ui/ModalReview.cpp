@@ -11,6 +11,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "ui/ButtonEnabled.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 
@@ -125,17 +126,7 @@ void ModalReview::OnFinal() {
 }
 
 void ModalReview::SetButtonEnabled(Button* button, bool enabled) {
-    if (!button) return;
-    button->SetInteractable(enabled);
-    const float alpha = enabled ? button->NormalColor().a : button->DisabledColor().a;
-    const platform::scene::GameObject* own = &button->GetGameObject();
-    for (platform::ui::Graphic* graphic :
-         button->GetGameObject().GetComponentsInChildren<platform::ui::Graphic>(false)) {
-        if (&graphic->GetGameObject() == own) continue;
-        platform::render::Color color = graphic->GetColor();
-        color.a = alpha;
-        graphic->SetColor(color);
-    }
+    if (button) ApplyButtonEnabled(*button, enabled, false);
 }
 
 // ModalReviewStore
