@@ -53,7 +53,12 @@ public:
         return game->LoadSaveData(drama->DramaId, episode->EpisodeId, slot);
     }
 
-    bool HasGameUi() const override { return GameUIManager::Instance() != nullptr; }
+    // The in-game UI manager lives for the whole run: it is a chapter's screen while it takes
+    // the modals, that is while a chapter plays.
+    bool HasGameUi() const override {
+        const GameUIManager* ui = GameUIManager::Instance();
+        return ui && ui->TakesModals();
+    }
     bool EventUiOpen() const override {
         const GameUIManager* ui = GameUIManager::Instance();
         return ui && ui->IsEnableEventUI;

@@ -24,6 +24,7 @@
 #include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameUIManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "outgame/CommonMenuRoads.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/ModalGetTicket.h"
 #include "platform/scene/SceneManager.h"
@@ -201,6 +202,18 @@ TEST_F(CommonMenuRoads, LeavingTheGroupRoomGoesToTheMatchingScene) {
     ASSERT_TRUE(RunUntil([&] { return !menu || !menu->GetGameObject().ActiveInHierarchy(); }, 120));
     EXPECT_TRUE(RunUntil([] { return platform::scene::SceneManager::GetSceneByName("MatchingScene"); }, 120));
     EXPECT_FALSE(game::GameHeaderUI::DisableAutoPlay) << "only leaving alone keeps auto play off";
+}
+
+// The in-game UI manager lives for the whole run; the menu counts it as a chapter's screen only
+// while a chapter plays (outside one the ending list is the out-game page).
+TEST_F(CommonMenuRoads, TheInGameUiIsAChaptersScreenOnlyWhileOnePlays) {
+    game::CommonMenuRoads* roads = game::CommonMenuRoads::Current();
+    ASSERT_NE(roads, nullptr);
+    ASSERT_NE(game::GameUIManager::Instance(), nullptr);
+    Game->SetInGame(false);
+    EXPECT_FALSE(roads->HasGameUi());
+    Game->SetInGame(true);
+    EXPECT_TRUE(roads->HasGameUi());
 }
 
 TEST_F(CommonMenuRoads, AWatchedVideoClaimsTheTicketsAndShowsTheirCount) {
