@@ -1,5 +1,5 @@
-// Test helper of the chapter-start tests: records the message dialogs a start opens and keeps
-// the OK and cancel of the last one, so a test can answer it.
+// Test helper in place of a screen that takes the common modals: records the message dialogs
+// (keeping the OK and cancel of the last one, so a test can answer it) and the shop requests.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@ class RecordingStartModals : public platform::scene::Behaviour, public IModalInt
 public:
     std::vector<std::string> Dialogs;  // "message|title"
     std::function<void()> LastOk, LastCancel;
+    std::vector<UIData> Shops;  // the data of each shop asked for
     bool ShowMessageModal(const std::string& message, const std::string& title, std::function<void()> ok,
                           std::function<void()> cancel, bool) override {
         Dialogs.push_back(message + "|" + title);
@@ -28,7 +29,7 @@ public:
         LastOk = nullptr;
         if (ok) ok();
     }
-    void ShowShop(UIData) override {}
+    void ShowShop(UIData data) override { Shops.push_back(std::move(data)); }
     TRUIBase* ShowLoading(bool, LoadingStyle) override { return nullptr; }
     TRUIBase* ShowModal(const std::string&, UIData, UICompleteCallback, bool,
                         const platform::scene::TypeInfo&) override {

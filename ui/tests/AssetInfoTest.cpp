@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/testing/StartTestModals.h"
 #include "data/UserDataManager.h"
 #include "platform/storage/Resources.h"
 #include "platform/templates/Instantiate.h"
@@ -18,40 +19,14 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "ui/AssetInfo.h"
 #include "ui/FrameAssetNumber.h"
-#include "ui/IModalInterface.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/UIDataValues.h"
 #include "ui/testing/UITestManager.h"
 
-namespace assetinfo_test {
-
-// Takes the shop requests in place of a screen.
-class ShopRecorder : public platform::scene::Behaviour, public game::IModalInterface {
-    PF_COMPONENT(ShopRecorder, platform::scene::Behaviour)
-public:
-    std::vector<game::UIData> shops;
-    bool ShowMessageModal(const std::string&, const std::string&, std::function<void()>,
-                          std::function<void()>, bool) override {
-        return false;
-    }
-    void ShowShop(game::UIData data) override { shops.push_back(std::move(data)); }
-    game::TRUIBase* ShowLoading(bool, game::LoadingStyle) override { return nullptr; }
-    game::TRUIBase* ShowModal(const std::string&, game::UIData, game::UICompleteCallback, bool,
-                              const platform::scene::TypeInfo&) override {
-        return nullptr;
-    }
-    game::TRUIBase* ShowAnnounce(const std::string&, game::UIData, game::UICompleteCallback,
-                                 const platform::scene::TypeInfo&) override {
-        return nullptr;
-    }
-};
-
-}  // namespace assetinfo_test
-
 namespace {
 
-using assetinfo_test::ShopRecorder;
+using ShopRecorder = game::testing::RecordingStartModals;
 using game::AssetInfo;
 
 constexpr const char* CounterPath = "Prefabs/Test/Counter";
@@ -187,17 +162,17 @@ TEST_F(Counters, TheAddButtonOpensTheShopOnItsTabExceptDuringAPop) {
     Step();
     rubies->SetAssetNum(3, true, nullptr);
     ASSERT_TRUE(TapObject("Counter/BtnAssetAdd"));
-    EXPECT_TRUE(shop->shops.empty()) << "ignored while the number pops";
+    EXPECT_TRUE(shop->Shops.empty()) << "ignored while the number pops";
     Seconds(1.1);
     ASSERT_TRUE(TapObject("Counter/BtnAssetAdd"));
-    ASSERT_EQ(shop->shops.size(), 1u);
-    EXPECT_EQ(game::ui_data::TextOf(shop->shops[0], "tab"), "ruby");
-    EXPECT_TRUE(game::ui_data::FlagOf(shop->shops[0], "showHeader", false)) << "with the header";
+    ASSERT_EQ(shop->Shops.size(), 1u);
+    EXPECT_EQ(game::ui_data::TextOf(shop->Shops[0], "tab"), "ruby");
+    EXPECT_TRUE(game::ui_data::FlagOf(shop->Shops[0], "showHeader", false)) << "with the header";
 
     rubies->SetRubyFlag(false);
     ASSERT_TRUE(TapObject("Counter/BtnAssetAdd"));
-    ASSERT_EQ(shop->shops.size(), 2u);
-    EXPECT_EQ(game::ui_data::TextOf(shop->shops[1], "tab"), "ticket");
+    ASSERT_EQ(shop->Shops.size(), 2u);
+    EXPECT_EQ(game::ui_data::TextOf(shop->Shops[1], "tab"), "ticket");
 }
 
 TEST_F(Counters, TheAddButtonIsOffOnACounterMadeWhileThePartnerIsAwaited) {
