@@ -20,9 +20,9 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/realtime/ServiceTypes.h"
+#include "ui/AnnouncePresent.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
-#include "ui/AnnouncePresent.h"
 #include "ui/UIData.h"
 
 namespace game {
@@ -631,7 +631,7 @@ bool RealtimePlayer::ReceivePresent(const Value& payload, RealtimeSession& recei
     (*data)["asset_group_id"] = values[0];
     (*data)["asset_num"] = values[1];
     if (!ModalFacade::ShowAnnounce<AnnouncePresent>(AnnouncePrefabTable::ANNOUNCE_PRESENT(), std::move(data),
-                                                 nullptr))
+                                                    nullptr))
         Log::Warning("The present of {} ({} of asset group {}) is not announced: no screen shows announces",
                      sender, values[1], values[0]);
     if (ApiManager* api = ApiManager::Instance())

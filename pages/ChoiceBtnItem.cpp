@@ -4,7 +4,6 @@
 
 #include "api/ApiManager.h"
 #include "base/ServerLogContext.h"
-#include "ui/ModalFacade.h"
 #include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
 #include "data/TextureCache.h"
@@ -15,7 +14,6 @@
 #include "engine/CommandEngine.h"
 #include "engine/RunningStory.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
-#include "ui/FrameAssetNumber.h"
 #include "pages/ItemSearch.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
@@ -25,6 +23,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/FrameAssetNumber.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalWaitingScenario.h"
 
 namespace game {

@@ -1,13 +1,13 @@
 // The choice page's premium side: which options are premium, the currency counter shown while
 // one is on the page, and the present help balloon shown once per user in group games.
-#include "ui/ModalFacade.h"
 #include "data/UserDataManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/RunningStory.h"
-#include "ui/AssetInfo.h"
 #include "pages/ChoiceSelectPageWindow.h"
 #include "pages/ModalBalloonHelp.h"
 #include "platform/log/Log.h"
+#include "ui/AssetInfo.h"
+#include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "pages/PageItemTypes.h"
 
 #include "pages/ChoiceBtnItem.h"
-#include "pages/CircleGauge.h"
 #include "pages/ChoicePageItem.h"
 #include "pages/ChoiceSelectPageWindow.h"
+#include "pages/CircleGauge.h"
 #include "pages/CryptoDiallockItem.h"
 #include "pages/CryptoHintBtnItem.h"
 #include "pages/CryptoHintDialogItem.h"

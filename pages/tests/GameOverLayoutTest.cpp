@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "gamescreen/GameUIManager.h"
-#include "ui/AssetInfo.h"
-#include "ui/FrameAssetNumber.h"
 #include "pages/GameOverPageWindow.h"
 #include "pages/ItemSearch.h"
 #include "pages/testing/PageLayoutStage.h"
 #include "platform/drive/UiQuery.h"
+#include "ui/AssetInfo.h"
+#include "ui/FrameAssetNumber.h"
 #include "ui/testing/LayoutChecks.h"
 
 namespace {

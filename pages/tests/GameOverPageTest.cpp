@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "data/SaveFileTree.h"
-#include "ui/FrameAssetNumber.h"
+#include "outgame/ModalCommonMenu.h"
 #include "pages/tests/GameOverStage.h"
 #include "platform/ui/Text.h"
-#include "outgame/ModalCommonMenu.h"
+#include "ui/FrameAssetNumber.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalWaitingScenario.h"
 

@@ -168,8 +168,7 @@ TEST_F(PresentOverRoomServer, TenRubiesGoFromAToB) {
     ModalPresent* modal = OpenPresent();
     ASSERT_NE(modal, nullptr);
     EXPECT_EQ(UiQuery::TextOf("TextPresentNum"), std::optional<std::string>("10"));
-    EXPECT_EQ(UiQuery::TextOf("AssetInfo/TextAssetNum"),
-              std::optional<std::string>(std::to_string(rubiesA)));
+    EXPECT_EQ(UiQuery::TextOf("AssetInfo/TextAssetNum"), std::optional<std::string>(std::to_string(rubiesA)));
 
     ASSERT_TRUE(TapObject("BtnSend"));
     ASSERT_TRUE(RunPaced([] { return UiQuery::IsActive("PresentComplete"); }, 300)) << "the sent page";

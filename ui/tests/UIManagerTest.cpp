@@ -62,8 +62,9 @@ protected:
             std::string(
                 R"({ "name": "OtherWindow", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
                                  "components": [ { "type": "TRUIWindow" } ] })"));
-        Resources::AddVirtual(std::string(kAnnounce) + ".json",
-                              std::string(R"({ "name": "Announce", "components": [ { "type": "TRUIAnnounce" } ],
+        Resources::AddVirtual(
+            std::string(kAnnounce) + ".json",
+            std::string(R"({ "name": "Announce", "components": [ { "type": "TRUIAnnounce" } ],
                                  "children": [ { "name": "Text", "components": [
                                    { "type": "Text", "Content": "ANNOUNCE_PRESENT_TEXT" } ] } ] })"));
 
@@ -199,9 +200,9 @@ TEST_F(UIManagerTest, AnnouncesQueueInArrivalOrderAndCloseAllRunsEveryCallback) 
     Events closed;
     std::vector<TRUIBase*> shown;
     for (const char* tag : {"1", "2", "3"})
-        shown.push_back(UIManager::ShowAnnounce(
-            kAnnounce, Args(tag),
-            [&closed](const UIData& d) { closed.push_back(std::any_cast<std::string>((*d)["tag"])); }));
+        shown.push_back(UIManager::ShowAnnounce(kAnnounce, Args(tag), [&closed](const UIData& d) {
+            closed.push_back(std::any_cast<std::string>((*d)["tag"]));
+        }));
     ASSERT_TRUE(shown[0] && shown[1] && shown[2]);
     EXPECT_EQ(shown[2]->Order(), 3);
     EXPECT_FALSE(shown[1]->GetGameObject().ActiveSelf());
@@ -211,8 +212,7 @@ TEST_F(UIManagerTest, AnnouncesQueueInArrivalOrderAndCloseAllRunsEveryCallback) 
     EXPECT_EQ(closed, (Events{"1", "2", "3"}));
     Step();
     EXPECT_EQ(m_manager->m_AnnounceObj->ChildCount(), 0);
-    EXPECT_EQ(
-        UIManager::ShowAnnounce(kAnnounce, nullptr, nullptr)->Order(), 1);
+    EXPECT_EQ(UIManager::ShowAnnounce(kAnnounce, nullptr, nullptr)->Order(), 1);
 }
 
 TEST_F(UIManagerTest, ModalsStackWithBackdropsAndTheBackKeyClosesTheTopFirst) {
