@@ -23,4 +23,11 @@ std::optional<std::string> StringUtil::Truncate(std::string_view s, int count) {
     return std::string(s.substr(0, i));
 }
 
+std::string StringUtil::WithArgument(std::string text, std::string_view index, const std::string& value) {
+    const std::string mark = "{" + std::string(index) + "}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
 }  // namespace game

@@ -13,6 +13,8 @@ public:
     // The first min(length, count) UTF-16 units of a UTF-8 text; none for a negative count
     // (logged). A supplementary character that would be split in half is left out whole.
     static std::optional<std::string> Truncate(std::string_view utf8, int count);
+    // The localised text with each "{index}" (say "{0}") replaced by the value.
+    static std::string WithArgument(std::string text, std::string_view index, const std::string& value);
 };
 
 }  // namespace game

@@ -142,6 +142,13 @@ struct LocalProductData {
     static void Describe(platform::formats::RecordTable<LocalProductData>& t);
 };
 
+// The asset groups of the two currencies: wherever a currency is named (products, presents,
+// costs, bonuses), it is one of these ids.
+namespace AssetGroup {
+inline constexpr std::int32_t Ruby = 2;
+inline constexpr std::int32_t Ticket = 3;
+}  // namespace AssetGroup
+
 // One store product: [id, asset group, title, description, sku, price] and, in a longer
 // array, [..., num, bonus, deal flag].
 struct ShopProductData {

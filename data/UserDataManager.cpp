@@ -5,10 +5,11 @@
 #include <string>
 
 #include "api/AnalyticsStore.h"
-#include "base/FileUtil.h"
 #include "app/GameManager.h"
 #include "app/NotificationManager.h"
+#include "base/FileUtil.h"
 #include "base/MessagePresenter.h"
+#include "base/StringUtil.h"
 #include "base/UnixTimeUtil.h"
 #include "data/FileIOManager.h"
 #include "data/GroupRoomState.h"
@@ -38,9 +39,7 @@ const bool kResetRegistered = (platform::StaticRegistry::Add([] {
 
 // The text with each "{0}" replaced by the value.
 std::string WithArgument(std::string text, const std::string& value) {
-    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
+    return StringUtil::WithArgument(std::move(text), "0", value);
 }
 
 void NoticePointGain(std::int64_t gain) {

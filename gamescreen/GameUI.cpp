@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "api/ApiManager.h"
+#include "base/StringUtil.h"
 #include "base/UnixTimeUtil.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
@@ -33,9 +34,7 @@ std::string I18N(const char* key) {
 
 // The text with each "{0}" replaced by the value.
 std::string WithArgument(std::string text, const std::string& value) {
-    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
+    return StringUtil::WithArgument(std::move(text), "0", value);
 }
 
 void SetShown(GameObject* o, bool shown) {

@@ -8,6 +8,7 @@
 #include "base/SceneHelpers.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
+#include "data/MasterDataRecords.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/ModalPresent.h"
@@ -190,7 +191,7 @@ void PresentAssetItem::OnClickSend() {
     }
     m_sending = true;
     platform::Ref<TRUIBase> loading(ModalFacade::ShowLoading(false, LoadingStyle::Normal));
-    const std::int32_t assetGroupId = m_isRuby ? RubyAssetGroupId : TicketAssetGroupId;
+    const std::int32_t assetGroupId = m_isRuby ? AssetGroup::Ruby : AssetGroup::Ticket;
     const std::int32_t amount = presentNum;
     platform::Ref<PresentAssetItem> self(this);
     api->RequestPresentAsset(

@@ -23,8 +23,6 @@ class PresentAssetItem : public TRUIComponent {
 public:
     static void Describe(platform::scene::Schema<PresentAssetItem>& s);
 
-    static constexpr std::int32_t RubyAssetGroupId = 2;
-    static constexpr std::int32_t TicketAssetGroupId = 3;
     static constexpr std::int32_t FirstRubyPresentNum = 10;
     static constexpr std::int32_t FirstTicketPresentNum = 1;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/SceneHelpers.h"
+#include "base/StringUtil.h"
 #include "data/MasterDataManager.h"
 #include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
@@ -20,16 +21,6 @@ namespace game {
 namespace {
 
 constexpr const char* MoveTween = "presentMoveY";
-constexpr std::int32_t RubyGroup = 2;
-constexpr std::int32_t TicketGroup = 3;
-
-// Every "{index}" in the text replaced by the value.
-std::string ReplaceArgument(std::string text, std::string_view index, const std::string& value) {
-    const std::string mark = "{" + std::string(index) + "}";
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-        text.replace(at, mark.size(), value);
-    return text;
-}
 
 // The int under the key as an int32; 0 when missing, of another kind or out of range.
 std::int32_t DataInt(const UIData& data, const char* key) {
@@ -51,9 +42,10 @@ void AnnouncePresent::Describe(platform::scene::Schema<AnnouncePresent>& s) {
 }
 
 std::string AnnouncePresent::MessageKey(std::int32_t assetGroupId, std::int32_t amount) {
-    if (assetGroupId == TicketGroup)
+    if (assetGroupId == AssetGroup::Ticket)
         return amount == 1 ? "GSD17_GOT_PRESENT_TICKET" : "GSD17_GOT_PRESENT_TICKETS";
-    if (assetGroupId == RubyGroup) return amount == 1 ? "GSD17_GOT_PRESENT_RUBY" : "GSD17_GOT_PRESENT_RUBIES";
+    if (assetGroupId == AssetGroup::Ruby)
+        return amount == 1 ? "GSD17_GOT_PRESENT_RUBY" : "GSD17_GOT_PRESENT_RUBIES";
     return {};
 }
 
@@ -97,9 +89,9 @@ void AnnouncePresent::ExecuteAfterOneFrame() {
     if (data) key = MessageKey(DataInt(data, ASSET_GROUP_ID), DataInt(data, ASSET_NUM));
     if (m_text) {
         std::string message = key.empty() ? std::string() : MasterDataManager::Localised(key);
-        message =
-            ReplaceArgument(std::move(message), "0", std::to_string(data ? DataInt(data, ASSET_NUM) : 0));
-        m_text->SetContent(ReplaceArgument(std::move(message), "1", ""));
+        message = StringUtil::WithArgument(std::move(message), "0",
+                                           std::to_string(data ? DataInt(data, ASSET_NUM) : 0));
+        m_text->SetContent(StringUtil::WithArgument(std::move(message), "1", ""));
     }
     if (platform::scene::RectTransform* hit = m_panelHit.Get()) {
         // The hit panel grows over the band above its resting place that PanelMovePos marks,

@@ -24,9 +24,6 @@ using platform::ui::Text;
 
 namespace {
 
-constexpr std::int32_t kRubyGroup = 2;
-constexpr std::int32_t kTicketGroup = 3;
-
 template <class T>
 void Show(const platform::Ref<T>& part, bool on) {
     if (T* p = part.Get()) p->GetGameObject().SetActive(on);
@@ -100,10 +97,10 @@ void AssetShopProductItem::SetAssetGroupId(std::int32_t group) {
     Show(m_imageRuby, false);
     Show(m_imageTicket, false);
     ModalAssetShop* shop = Parent.Get();
-    if (group == kTicketGroup) {
+    if (group == AssetGroup::Ticket) {
         ShowPicture(m_imageTicket, shop ? shop->GetTicketIcon(ItemIndex) : nullptr);
         isRuby = false;
-    } else if (group == kRubyGroup) {
+    } else if (group == AssetGroup::Ruby) {
         ShowPicture(m_imageRuby, shop ? shop->GetRubyIcon(ItemIndex) : nullptr);
         isRuby = true;
     }

@@ -33,9 +33,6 @@ using platform::ui::Toggle;
 
 namespace {
 
-constexpr std::int32_t kRubyGroup = 2;
-constexpr std::int32_t kTicketGroup = 3;
-
 bool StoreReady() {
     const PurchaseManager* purchases = PurchaseManager::Instance();
     return purchases && purchases->IsInitialized();
@@ -227,11 +224,11 @@ void ModalAssetShop::BuildList(const std::string& tabName, bool logSelection) {
     }
     std::optional<std::int32_t> group;
     if (tabName == TAB_RUBY) {
-        group = kRubyGroup;
+        group = AssetGroup::Ruby;
         ServerLogContext::Purches = CurrencyKind::Ruby;
         if (logSelection) ServerLogger::LogMenuSelect(MenuSelectKind::PurchaseRuby);
     } else if (tabName == TAB_TICKET) {
-        group = kTicketGroup;
+        group = AssetGroup::Ticket;
         ServerLogContext::Purches = CurrencyKind::Ticket;
         if (logSelection) ServerLogger::LogMenuSelect(MenuSelectKind::PurchaseTicket);
     }
@@ -240,7 +237,7 @@ void ModalAssetShop::BuildList(const std::string& tabName, bool logSelection) {
     int index = 0;
     for (const ShopProductData& product : products) {
         if (group && product.AssetGroupId != *group) continue;
-        if (product.AssetGroupId != kRubyGroup && product.AssetGroupId != kTicketGroup) continue;
+        if (product.AssetGroupId != AssetGroup::Ruby && product.AssetGroupId != AssetGroup::Ticket) continue;
         if (!Offered(product)) continue;
         CreateProductItem(AssetShopProductItem::PARAM_PRODUCT, product, index);
         ++index;

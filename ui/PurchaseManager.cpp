@@ -42,8 +42,6 @@ using platform::services::StorePurchaseFailure;
 
 namespace {
 
-constexpr std::int32_t kRubyGroup = 2;
-constexpr std::int32_t kTicketGroup = 3;
 constexpr std::int32_t kChapterUnlockGroup = 5;
 
 const std::vector<ShopProductData>* ShopProducts() {
@@ -192,7 +190,7 @@ void PurchaseManager::InitializePurchasing() {
             definition.Id = product.Sku;
             definition.Title = product.Title;
             definition.Price = product.Price;
-            if (product.AssetGroupId == kRubyGroup || product.AssetGroupId == kTicketGroup) {
+            if (product.AssetGroupId == AssetGroup::Ruby || product.AssetGroupId == AssetGroup::Ticket) {
                 definition.Type = StoreProductType::Consumable;
             } else if (product.AssetGroupId == kChapterUnlockGroup) {
                 definition.Type = m_chapterProductConsumable ? StoreProductType::Consumable
