@@ -8,6 +8,7 @@
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
 #include "app/GameCommonMenuRoads.h"
+#include "app/GameGroupRoads.h"
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
 #include "app/GlobalSceneManager.h"
@@ -141,6 +142,7 @@ GameObjects BootGame(platform::boot::Engine& /*engine*/, const GameManagers& man
     RegisterTypesOnce();
     DramaAssetProvider::SetManifestResolver(RunningManifestEntry);
     InstallCommonMenuRoads();
+    InstallGroupRoads();
     return BuildManagers(managers);
 }
 

@@ -451,6 +451,15 @@ def localised_texts():
         ("GSD17_GOT_PRESENT_RUBIES", "Your partner sent you {0} rubies{1}"),
         ("GSD17_PRESENT_SENDING", "Sending your present..."),
         ("GSD17_PRESENT_COMPLETE", "Your present has been sent!"),
+        # Matching pages.
+
+        # Room lobby.
+
+        # Avatar screen and character page.
+
+        # Avatar look, name and confirm pages.
+
+        # Avatar characters.
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

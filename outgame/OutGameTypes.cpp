@@ -6,6 +6,16 @@
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/ModalCommonMenuSetting.h"
 #include "outgame/ModalGetTicket.h"
+// Matching pages.
+
+// Room lobby.
+
+// Avatar screen and character page.
+
+// Avatar look, name and confirm pages.
+
+// Avatar carousel and data.
+
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -19,6 +29,15 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<EndingRankPageWindow>();
     TypeRegistry::Register<FirstQuestionnairePageWindow>();
     TypeRegistry::Register<InputNamePageWindow>();
+    // Matching pages.
+
+    // Room lobby.
+
+    // Avatar screen and character page.
+
+    // Avatar look, name and confirm pages.
+
+    // Avatar carousel and data.
 }
 
 }  // namespace game

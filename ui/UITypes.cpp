@@ -27,6 +27,7 @@
 #include "ui/PageUI.h"
 #include "ui/PointerListener.h"
 #include "ui/PrefabManager.h"
+#include "ui/SceneUIRoot.h"
 #include "ui/ScrollRectSnap.h"
 #include "ui/SettingItem.h"
 #include "ui/ShopPointItem.h"
@@ -81,6 +82,7 @@ void RegisterUITypes() {
     TypeRegistry::Register<LabelItem>();
     TypeRegistry::Register<SettingItem>();
     TypeRegistry::Register<ScrollRectSnap>();
+    TypeRegistry::Register<SceneUIRoot>();
     TypeRegistry::Register<FlickButtonUI>();
     TypeRegistry::Register<PageUI>();
     TypeRegistry::Register<AnnouncePresent>();

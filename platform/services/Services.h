@@ -19,7 +19,8 @@
     X(IStore, Store, DesktopStore)                                  \
     X(IDeepLinkSource, DeepLinks, DesktopDeepLinkSource)            \
     X(IVoiceEngine, Voice, DesktopVoiceEngine)                      \
-    X(IPermissions, Permissions, DesktopPermissions)
+    X(IPermissions, Permissions, DesktopPermissions)                \
+    X(IClipboard, Clipboard, DesktopClipboard)
 
 namespace platform::services {
 

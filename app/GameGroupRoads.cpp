@@ -1,0 +1,77 @@
+#include "app/GameGroupRoads.h"
+
+#include "app/AppManager.h"
+#include "app/ChatAppLauncher.h"
+#include "app/GameManager.h"
+#include "app/GlobalSceneManager.h"
+#include "data/MVPConfigAsset.h"
+#include "gamescreen/GameHeaderUI.h"
+#include "groupplay/GroupScenarioPlaybackController.h"
+#include "outgame/GroupRoads.h"
+#include "platform/log/Log.h"
+
+namespace game {
+
+namespace {
+
+using platform::log::Log;
+
+class GameGroupRoads final : public GroupRoads {
+public:
+    void LoadAvatarScene() override { GlobalSceneManager::LoadAvatarScene(); }
+    void LoadTitleScene() override { GlobalSceneManager::LoadTitleScene(); }
+    void ReturnToLogin() override {
+        if (GameManager* game = GameManager::Instance())
+            game->SetPackageName(
+                MVPConfigAsset::current ? MVPConfigAsset::current->PackageName : std::string(), false);
+        GlobalSceneManager::ReloadLoginScene();
+    }
+    void StartSavedEpisode() override {
+        if (AppManager* app = AppManager::Instance())
+            app->StartLastEpisodeGroupScenario();
+        else
+            Log::Error("The saved group episode cannot start: there is no app manager");
+    }
+    std::optional<GroupScenarioIdentity> Identity() const override {
+        const GameManager* game = GameManager::Instance();
+        return game ? game->GroupScenarioIdentity : std::nullopt;
+    }
+    void SetIdentity(const GroupScenarioIdentity& identity) override {
+        if (GameManager* game = GameManager::Instance())
+            game->GroupScenarioIdentity = identity;
+        else
+            Log::Error("The group identity has no game manager to go to");
+    }
+    GroupScenarioPlaybackController* Playback() override {
+        GameManager* game = GameManager::Instance();
+        return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    }
+    std::shared_ptr<UserSaveData> GroupSave(std::int32_t dramaId, std::int32_t episodeId) override {
+        GameManager* game = GameManager::Instance();
+        return game ? game->LoadSaveDataCreateIfMissing(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT)
+                    : nullptr;
+    }
+    void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
+                               bool resume) override {
+        if (GameManager* game = GameManager::Instance())
+            game->RequestGroupGameStart(dramaId, episodeId, endingId, resume);
+        else
+            Log::Error("The group game cannot start: there is no game manager");
+    }
+    void PauseBalloonHelp() override { GameHeaderUI::Request_BallonHelp_PauseStop = true; }
+    void OpenChatApp(std::int32_t app) override {
+        ChatAppLauncher::OpenChatApp(static_cast<ChatApp>(app), false);
+    }
+    void ShareInvite(std::string_view headText) override { ChatAppLauncher::ShareInviteText(false, headText); }
+};
+
+}  // namespace
+
+void InstallGroupRoads() {
+    GroupRoads::SetFinder([]() -> GroupRoads* {
+        static GameGroupRoads roads;
+        return &roads;
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+// FakeGroupRoads: the group screens' roads for tests, answering as the test sets them and
+// recording what the screens asked for. Install puts it in place of the game shell's until it
+// goes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outgame/GroupRoads.h"
+
+namespace game::testing {
+
+class FakeGroupRoads final : public GroupRoads {
+public:
+    // The answers.
+    std::optional<GroupScenarioIdentity> identity;
+    GroupScenarioPlaybackController* playback = nullptr;
+    std::shared_ptr<UserSaveData> groupSave;
+
+    // What the screens asked for, in order: "LoadAvatarScene", "LoadTitleScene", "ReturnToLogin",
+    // "StartSavedEpisode", "SetIdentity:<player id>", "GroupSave:<drama>,<episode>",
+    // "RequestGroupGameStart:<drama>,<episode>,<ending>,<resume 0|1>", "PauseBalloonHelp",
+    // "OpenChatApp:<app>", "ShareInvite:<head>".
+    std::vector<std::string> calls;
+
+    void Install() {
+        s_installed = this;
+        SetFinder([]() -> GroupRoads* { return s_installed; });
+    }
+    ~FakeGroupRoads() override {
+        if (s_installed == this) {
+            s_installed = nullptr;
+            SetFinder(nullptr);
+        }
+    }
+    bool Called(std::string_view call) const {
+        for (const std::string& c : calls)
+            if (c == call) return true;
+        return false;
+    }
+
+    void LoadAvatarScene() override { calls.emplace_back("LoadAvatarScene"); }
+    void LoadTitleScene() override { calls.emplace_back("LoadTitleScene"); }
+    void ReturnToLogin() override { calls.emplace_back("ReturnToLogin"); }
+    void StartSavedEpisode() override { calls.emplace_back("StartSavedEpisode"); }
+    std::optional<GroupScenarioIdentity> Identity() const override { return identity; }
+    void SetIdentity(const GroupScenarioIdentity& id) override {
+        identity = id;
+        calls.push_back("SetIdentity:" + std::to_string(id.PlayerId));
+    }
+    GroupScenarioPlaybackController* Playback() override { return playback; }
+    std::shared_ptr<UserSaveData> GroupSave(std::int32_t dramaId, std::int32_t episodeId) override {
+        calls.push_back("GroupSave:" + std::to_string(dramaId) + "," + std::to_string(episodeId));
+        return groupSave;
+    }
+    void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
+                               bool resume) override {
+        calls.push_back("RequestGroupGameStart:" + std::to_string(dramaId) + "," + std::to_string(episodeId) +
+                        "," + std::to_string(endingId) + "," + (resume ? "1" : "0"));
+    }
+    void PauseBalloonHelp() override { calls.emplace_back("PauseBalloonHelp"); }
+    void OpenChatApp(std::int32_t app) override { calls.push_back("OpenChatApp:" + std::to_string(app)); }
+    void ShareInvite(std::string_view head) override { calls.push_back("ShareInvite:" + std::string(head)); }
+
+private:
+    static inline FakeGroupRoads* s_installed = nullptr;
+};
+
+}  // namespace game::testing
