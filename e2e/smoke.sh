@@ -1245,10 +1245,14 @@ else
     for p in $room_pid $api_pid; do kill "$p" 2>/dev/null; done
 fi
 
-# 9. Group play in two windows: scripts/group-play.sh starts the stand-in server, the room
-# server and two programs on one X display, each with its own data folder, which meet in one
-# room and play the group demo's chapter 1, Lena's player in blue and Tom's in gold; the second
-# drops out at the second sync point and is started again on its folder. The first program's
+# 9. Group play in two windows: scripts/group-play.sh starts the stand-in server (the group demo
+# as its only drama, the title tutorial done), the room server and two programs on one X display,
+# each with its own data folder. Each login takes the group road to the matching scene, where the
+# programs go by taps: the first creates a room, the second types the id the first one's lobby
+# shows, the first starts, and both build their avatars (Lena in blue for the first, Tom in gold
+# for the second) and play the group demo's chapter 1; the second loses its connection at the
+# second sync point and its client joins the room again. Screenshots of the lobby with both
+# boards, the character page and the confirm page with both plates; the first program's
 # screenshot while its partner is away shows the waiting modal; both programs' screenshots at the
 # shared choice show its two options, and each character in its player's look; both end with the
 # same flags.
@@ -1260,11 +1264,26 @@ log="$OUT/smoke-group-play.log"
 timeout 400 xvfb-run -a -s "-screen 0 1080x1920x24" env GROUP_PLAY_OUT="$group_out" GROUP_PLAY_SECONDS=300 \
     PLAY1_ARGS="--screenshot-waiting $group_out/first- --screenshot-choice-pages $group_out/first-" \
     PLAY2_ARGS="--screenshot-choice-pages $group_out/second-" \
-    PLAY2_AGAIN_ARGS="--screenshot-choice-pages $group_out/second-again-" \
     bash "$ROOT/scripts/group-play.sh" "$BUILD" --window --drop-at "$group_drop_at" >"$log" 2>&1
 group_status=$?
 if grep -q "^group-play: both programs ended the chapter with the flags {" "$log"; then
-    pass "two programs in two windows played the group chapter to the same flags, the second dropping out at command $group_drop_at and coming back"
+    pass "two programs in two windows met through the matching and avatar pages by taps and played the group chapter to the same flags, the second losing its connection at command $group_drop_at and coming back"
+    room="$(grep -m1 -oE '^Matching road: in room [0-9]{5}$' "$group_out/first.out" | grep -oE '[0-9]{5}$')"
+    if [[ -n "$room" ]] && grep -qxF "Matching road: typed $room" "$group_out/second.out"; then
+        pass "the second program typed the room id $room that the first one's lobby showed"
+    else
+        fail "the second program did not type the first one's room id ($room)" "$group_out/second.out"
+    fi
+    for who in first second; do
+        for page in 1-lobby 2-character 3-confirm; do
+            shot="$group_out/$who-$page.png"
+            if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
+                pass "the $who program's $page screenshot: $shot"
+            else
+                fail "no $page screenshot of the $who program: $shot" "$group_out/$who.out"
+            fi
+        done
+    done
     # The first program's waiting modal of the drop: the screenshot taken after it began to wait
     # at the drop's sync point.
     waiting="$(awk -v at="Waiting for the partner at command $group_drop_at" \
@@ -1293,7 +1312,7 @@ if grep -q "^group-play: both programs ended the chapter with the flags {" "$log
         expect_pixel "shared choice ($(basename "$shot")): Lena in her player's blue" "$shot" 135,330 "31 53 145" 24
         expect_pixel "shared choice ($(basename "$shot")): Tom in his player's gold" "$shot" 405,330 "145 115 23" 24
     done
-    fail_on_errors "errors in group play" "$group_out/first.log" "$group_out/second-again.log"
+    fail_on_errors "errors in group play" "$group_out/first.log" "$group_out/second.log"
 elif ! no_x_server "$log" "group play in two windows"; then
     fail "group play in two windows (status $group_status)" "$log"
     tail -n 60 "$group_out/first.out" "$group_out/second.out" 2>/dev/null

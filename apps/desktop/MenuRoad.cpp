@@ -29,22 +29,6 @@ namespace {
 
 using platform::scene::GameObject;
 
-// The active descendant of root named `name`; null when there is none.
-GameObject* FindActive(GameObject& root, const std::string& name) {
-    if (root.Name() == name && root.ActiveInHierarchy()) return &root;
-    const platform::scene::Transform& t = root.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i)
-        if (GameObject* found = FindActive(t.GetChild(i).GetGameObject(), name)) return found;
-    return nullptr;
-}
-
-void CollectActive(GameObject& root, const std::string& name, std::vector<GameObject*>& out) {
-    if (!root.ActiveInHierarchy()) return;
-    if (root.Name() == name) out.push_back(&root);
-    const platform::scene::Transform& t = root.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i) CollectActive(t.GetChild(i).GetGameObject(), name, out);
-}
-
 template <class Modal>
 Modal* ShownModal() {
     Modal* modal = game::ModalFacade::FindOpenModal<Modal>();
@@ -73,37 +57,7 @@ bool ChapterWaitsAtLine() {
 
 void MenuRoad::Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix) {
     auto& road = GameObject::Create("MenuRoad").AddComponent<MenuRoad>();
-    road.m_engine = &engine;
-    road.m_window = windowSize;
-    road.m_prefix = std::move(prefix);
-    s_completed = false;
-}
-
-glm::ivec2 MenuRoad::ToWindow(glm::vec2 screen) const {
-    const float w = static_cast<float>(std::max(1, platform::loop::Screen::Width()));
-    const float h = static_cast<float>(std::max(1, platform::loop::Screen::Height()));
-    return {static_cast<int>(screen.x * static_cast<float>(m_window.x) / w),
-            static_cast<int>((h - screen.y) * static_cast<float>(m_window.y) / h)};
-}
-
-bool MenuRoad::Tap(const GameObject& object, const char* what) {
-    auto point = platform::drive::InputDriver::TapPoint(object);
-    if (!point) {
-        Stop(std::string("the ") + what + " cannot be tapped: " + point.Message());
-        return false;
-    }
-    InputScript::Action tap;
-    tap.From = ToWindow(*point);
-    tap.Frame = 1;
-    s_input = tap;
-    std::printf("Menu road: tapped the %s at %d,%d\n", what, tap.From.x, tap.From.y);
-    std::fflush(stdout);
-    return true;
-}
-
-void MenuRoad::Shot(const std::string& name, const std::string& what) {
-    s_shot = {m_prefix + name + ".png", what};
-    m_shotTaken = true;
+    road.Setup(engine, windowSize, std::move(prefix), "Menu road");
 }
 
 void MenuRoad::Next(Step step) {
@@ -114,15 +68,8 @@ void MenuRoad::Next(Step step) {
     m_shotTaken = false;
 }
 
-void MenuRoad::Stop(const std::string& why) {
-    std::printf("Menu road: stopped: %s\n", platform::Text::Printable(why).c_str());
-    std::fflush(stdout);
-    m_step = Step::Done;
-    if (m_engine) m_engine->RequestQuit();
-}
-
 void MenuRoad::Update() {
-    if (m_step == Step::Done) return;
+    if (m_step == Step::Done || Stopped()) return;
     const float dt = platform::loop::Time::DeltaTime();
     m_seconds += dt;
     const float limit = m_step == Step::WaitChapter ? StartWaitSeconds : StepWaitSeconds;
@@ -214,7 +161,7 @@ void MenuRoad::Update() {
             drag.From = ToWindow({rect->x + rect->width * 0.5f, rect->center().y});
             drag.To = ToWindow({rect->x + rect->width * to, rect->center().y});
             drag.RestFrames = InputScript::QteRestFrames;
-            s_input = drag;
+            Play(drag);
             std::printf("Menu road: dragged the music slider from %d to %d\n", drag.From.x, drag.To.x);
             std::fflush(stdout);
             Next(Step::Dragged);
@@ -261,11 +208,8 @@ void MenuRoad::Update() {
                 Shot("4-shop", "the shop's products");
                 return;
             }
-            std::printf("Menu road: done\n");
-            std::fflush(stdout);
-            s_completed = true;
             m_step = Step::Done;
-            if (m_engine) m_engine->RequestQuit();
+            Complete(true);
             return;
         }
         case Step::Done: return;

@@ -32,10 +32,12 @@
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
-#include "apps/desktop/GroupRoad.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
+#include "apps/desktop/MatchingRoad.h"
 #include "apps/desktop/MenuRoad.h"
+#include "groupplay/RealtimeClient.h"
+#include "platform/realtime/NetServiceClient.h"
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
 #include "apps/desktop/StoreDrama.h"
@@ -100,12 +102,13 @@ struct RunOptions {
     int minimizeAt = 0;                  // the frame a minimise of the window is injected into
     // No other mode and an API server: the drama's chapter is started through the server.
     bool startFromServer = false;
-    // --group: the group drama's chapter with a partner program over the room server.
-    bool group = false;
-    desktop::GroupRoad::Options groupOptions;
+    // --matching-road: the road into group play by taps, with the server start.
+    bool matching = false;
+    desktop::MatchingRoad::Options matchingOptions;
+    std::string realtime;  // the room server: tcp://127.0.0.1:PORT
     // The drama package the program asks the API server for at its login; empty: the build's.
     std::string package;
-    bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer || group; }
+    bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer; }
 };
 
 int Run(const RunOptions& o) {
@@ -330,20 +333,16 @@ int Run(const RunOptions& o) {
         }
     }
 
-    if (o.group) {
-        desktop::PlayChapter::PrintFlagsAtEnd(true);
-        if (auto started = desktop::GroupRoad::Launch(engine, o.groupOptions, o.autoPlay); !started) {
-            std::fprintf(stderr, "--group: %s\n", platform::Text::Printable(started.Message()).c_str());
-            return 1;
-        }
-    }
-
     if (o.startFromServer) {
         if (auto started = desktop::ServerStart::Launch(engine, o.autoPlay); !started) {
             std::fprintf(stderr, "%s\n", platform::Text::Printable(started.Message()).c_str());
             return 1;
         }
         if (!o.menuRoad.empty()) desktop::MenuRoad::Begin(engine, {size->first, size->second}, o.menuRoad);
+        if (o.matching) {
+            desktop::PlayChapter::PrintFlagsAtEnd(true);
+            desktop::MatchingRoad::Begin(engine, {size->first, size->second}, o.matchingOptions);
+        }
     }
     // Before the login's first request, which names the package whose dramas the server offers.
     if (!o.package.empty())
@@ -442,9 +441,9 @@ int Run(const RunOptions& o) {
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
     if (gl && !o.screenshot.empty() && !gl->Screenshot(o.screenshot)) return 1;
     // A run stopped by its frame count keeps its place as a closed window does.
-    if ((o.startFromServer || o.group) && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
+    if (o.startFromServer && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
     log::Log::Info("Stopped after {} frames", frames);
-    if (!o.menuRoad.empty() && !desktop::MenuRoad::Completed()) return 1;
+    if ((!o.menuRoad.empty() || o.matching) && !desktop::TapRoad::Completed()) return 1;
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
 
@@ -495,32 +494,31 @@ static int RunProgram(int argc, char** argv) {
         "PACKAGE/CHAPTER_ID (net.sorvane.demo/1)");
     app.add_option("--store-base", run.storeBase,
                    "the object store's address (default: the --api-base URL + /store)");
-    auto* groupOption = app.add_option(
-        "--group", run.groupOptions.room,
-        "with --api-base and --realtime, play the group drama's chapter with a partner program in room "
-        "ROOM of the room server (created, or joined when it stands); at the chapter's end one line of JSON "
-        "with the chapter's flags and end flags is printed");
-    groupOption->type_name("ROOM");
-    app.add_option("--realtime", run.groupOptions.realtime,
-                   "the room server for --group: tcp://127.0.0.1:PORT (a loopback host only)")
-        ->type_name("ADDRESS")
-        ->needs(groupOption);
+    auto* realtimeOption =
+        app.add_option("--realtime", run.realtime,
+                       "the room server of group play: tcp://127.0.0.1:PORT (a loopback host only)")
+            ->type_name("ADDRESS");
     app.add_option("--package", run.package,
                    "with --api-base, the drama package this program is of, which it asks the server for at its "
                    "login (such as net.sorvane.groupdemo; default: the build's)")
         ->type_name("PACKAGE");
-    app.add_option("--avatar", run.groupOptions.avatar,
-                   "with --group, the character and look this player takes when the pair meets afresh: "
-                   "CHARACTER,LOOK (default: the drama's first character for the room's creator, its second "
-                   "for the joiner)")
-        ->type_name("CHARACTER,LOOK")
-        ->needs(groupOption);
-    app.add_option("--drop-at", run.groupOptions.dropAt,
-                   "with --group, leave as a dropped device does when the chapter reaches the sync point of "
-                   "command COMMAND")
+    auto* matchingOption = app.add_option(
+        "--matching-road", run.matchingOptions.prefix,
+        "with the server start of a group drama and --realtime, take the road into group play by taps: the "
+        "invite and guide pages, create a room (or find --room-id's), the lobby's start, the four avatar pages, "
+        "then the group chapter plays on; a PNG of the lobby, the character page and the confirm page in a "
+        "window run: PREFIX1-lobby.png, PREFIX2-character.png, PREFIX3-confirm.png (PREFIX may be \"\")");
+    matchingOption->type_name("PREFIX");
+    app.add_option("--room-id", run.matchingOptions.roomId,
+                   "with --matching-road, find the partner's room of this five-digit id instead of creating one")
+        ->type_name("ID")
+        ->needs(matchingOption);
+    app.add_option("--drop-at", run.matchingOptions.dropAt,
+                   "with --matching-road, lose the room server's connection as a network loss does when the "
+                   "chapter reaches the sync point of command COMMAND (the client joins the room again)")
         ->type_name("COMMAND")
         ->check(CLI::PositiveNumber)
-        ->needs(groupOption);
+        ->needs(matchingOption);
     app.add_flag("--auto", run.autoPlay,
                  "with --play, --play-store or the server start: advance by itself and quit at the end");
     app.add_option(
@@ -658,18 +656,23 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
-    run.group = groupOption->count() > 0;
-    if (run.group) {
-        if (auto checked = desktop::GroupRoad::CheckOptions(run.groupOptions); !checked) {
-            std::fprintf(stderr, "%s\n", platform::Text::Printable(checked.Message()).c_str());
+    run.matching = matchingOption->count() > 0;
+    if (realtimeOption->count() > 0) {
+        if (auto endpoint = platform::realtime::ParseServiceAddress(run.realtime); !endpoint) {
+            std::fprintf(stderr, "--realtime: %s; only a room server on this machine (127.0.0.1 or [::1]) is taken\n",
+                         platform::Text::Printable(endpoint.Message()).c_str());
             return 2;
         }
-        if (apiBase.empty()) {
-            std::fprintf(stderr, "--group needs the API server (--api-base)\n");
+        game::RealtimeClient::ServiceAddress = run.realtime;
+    }
+    if (run.matching) {
+        if (!run.matchingOptions.roomId.empty() && !desktop::MatchingRoad::IsRoomId(run.matchingOptions.roomId)) {
+            std::fprintf(stderr, "--room-id takes the five digits the partner's lobby shows, not '%s'\n",
+                         platform::Text::Printable(run.matchingOptions.roomId).c_str());
             return 2;
         }
-        if (!run.play.empty() || !run.playStore.empty()) {
-            std::fprintf(stderr, "--group cannot be used with --play or --play-store\n");
+        if (run.realtime.empty()) {
+            std::fprintf(stderr, "--matching-road needs the room server's address: --realtime tcp://127.0.0.1:PORT\n");
             return 2;
         }
     }
@@ -702,6 +705,10 @@ static int RunProgram(int argc, char** argv) {
                           run.testCanvasPack.empty();
     if (!run.menuRoad.empty() && !run.startFromServer) {
         std::fprintf(stderr, "--menu-road needs the server start (--api-base and no other mode)\n");
+        return 2;
+    }
+    if (run.matching && !run.startFromServer) {
+        std::fprintf(stderr, "--matching-road needs the server start (--api-base and no other mode)\n");
         return 2;
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
