@@ -116,7 +116,7 @@ fail() {
 }
 
 # The stand-in keeps its state in the run's folder.
-store_args=(--state-file "$work/standin-state.json" ${GROUP_STANDIN_ARGS:-})
+store_args=(--state-file "$work/standin-state.json" --group-only)
 if [[ -d "$build/content-packs" ]]; then
   store_args+=(--store "$build/content-packs")
   [[ -d "$build/content-keys" ]] && store_args+=(--keys "$build/content-keys")

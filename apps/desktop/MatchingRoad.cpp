@@ -114,20 +114,20 @@ void MatchingRoad::Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, 
 void MatchingRoad::Build() {
     const bool creator = m_options.roomId.empty();
     auto page = [](const char* name) { return [name] { return Active(name) != nullptr; }; };
-    m_steps.push_back(MakeStep("invite page's Next", StartWaitSeconds, In(InvitePage, "BtnNext"), {}, page(GuidePage)));
-    m_steps.push_back(MakeStep("guide page's Next", StepWaitSeconds, In(GuidePage, "BtnNext"), {}, page(CreateOrFindPage)));
+    m_steps.push_back(MakeStep("invite page's Next", StartWaitSeconds, In(InvitePage, "BtnOnClickNext"), {}, page(GuidePage)));
+    m_steps.push_back(MakeStep("guide page's Next", StepWaitSeconds, In(GuidePage, "BtnOnClickNext"), {}, page(CreateOrFindPage)));
     if (creator) {
         // Create is taken once the page has connected; a tap before that changes nothing.
-        m_steps.push_back(MakeStep("create button", StepWaitSeconds, In(CreateOrFindPage, "BtnCreate"), {}, page(LobbyPage)));
+        m_steps.push_back(MakeStep("create button", StepWaitSeconds, In(CreateOrFindPage, "BtnOnClickCreate"), {}, page(LobbyPage)));
     } else {
-        m_steps.push_back(MakeStep("find button", StepWaitSeconds, In(CreateOrFindPage, "BtnFind"), {}, page(FindPage)));
+        m_steps.push_back(MakeStep("find button", StepWaitSeconds, In(CreateOrFindPage, "BtnOnClickFind"), {}, page(FindPage)));
         const std::string field = In(FindPage, "InputTextItem");
         const std::string id = m_options.roomId;
         Step type = MakeStep("room id field", StepWaitSeconds, field, {},
                              [field, id] { return UiQuery::TextOf(field) == id; });
         type.type = id;
         m_steps.push_back(type);
-        m_steps.push_back(MakeStep("find page's Matching button", StepWaitSeconds, In(FindPage, "BtnMatching"), {},
+        m_steps.push_back(MakeStep("find page's Matching button", StepWaitSeconds, In(FindPage, "BtnOnClickMatching"), {},
                            page(LobbyPage)));
     }
     Step lobby = MakeStep("lobby's start button", StartWaitSeconds, creator ? In(LobbyPage, "StartButton") : "",
