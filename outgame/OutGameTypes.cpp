@@ -16,6 +16,10 @@
 // Avatar look, name and confirm pages.
 
 // Avatar carousel and data.
+#include "outgame/AvatarCharacterAvatarItem.h"
+#include "outgame/AvatarCharacterData.h"
+#include "outgame/AvatarCharacterHeaderItem.h"
+#include "outgame/AvatarCharacterScrollViewItem.h"
 
 #include "platform/scene/TypeInfo.h"
 
@@ -40,6 +44,11 @@ void RegisterOutGameTypes() {
     // Avatar look, name and confirm pages.
 
     // Avatar carousel and data.
+    TypeRegistry::Register<AvatarCharacterData>();
+    TypeRegistry::Register<AvatarCharacterDataManager>();
+    TypeRegistry::Register<AvatarCharacterAvatarItem>();
+    TypeRegistry::Register<AvatarCharacterScrollViewItem>();
+    TypeRegistry::Register<AvatarCharacterHeaderItem>();
 }
 
 }  // namespace game
