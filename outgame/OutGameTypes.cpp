@@ -9,12 +9,17 @@
 // Matching pages.
 
 // Room lobby.
+#include "outgame/MatchingJoinPageWindow.h"
 
 // Avatar screen and character page.
 
 // Avatar look, name and confirm pages.
 
 // Avatar carousel and data.
+#include "outgame/AvatarCharacterAvatarItem.h"
+#include "outgame/AvatarCharacterData.h"
+#include "outgame/AvatarCharacterHeaderItem.h"
+#include "outgame/AvatarCharacterScrollViewItem.h"
 
 #include "platform/scene/TypeInfo.h"
 
@@ -32,12 +37,18 @@ void RegisterOutGameTypes() {
     // Matching pages.
 
     // Room lobby.
+    TypeRegistry::Register<MatchingJoinPageWindow>();
 
     // Avatar screen and character page.
 
     // Avatar look, name and confirm pages.
 
     // Avatar carousel and data.
+    TypeRegistry::Register<AvatarCharacterData>();
+    TypeRegistry::Register<AvatarCharacterDataManager>();
+    TypeRegistry::Register<AvatarCharacterAvatarItem>();
+    TypeRegistry::Register<AvatarCharacterScrollViewItem>();
+    TypeRegistry::Register<AvatarCharacterHeaderItem>();
 }
 
 }  // namespace game
