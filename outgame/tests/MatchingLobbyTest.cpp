@@ -102,12 +102,12 @@ protected:
         Page = dynamic_cast<MatchingJoinPageWindow*>(game::UIManager::GetActiveWindow());
         return Page;
     }
-    // B as the partner's lobby: its version, then its scene state.
-    void PartnerPublishes(MatchingSceneState s, const std::string& version = "9.0") {
+    // B as the partner's lobby: its scene state, then its version (PartnerVersion).
+    void PartnerPublishes(MatchingSceneState s) {
         game::RealtimePlayer* local = B->Client()->GetLocalPlayer();
         ASSERT_NE(local, nullptr);
         local->SetMatchingSceneState(s);
-        local->SetAppVersion(version, "2");
+        local->SetAppVersion(PartnerVersion, "2");
     }
     // A's scene state as B sees it.
     MatchingSceneState LobbyPublished() {
@@ -121,7 +121,8 @@ protected:
     void ReadyLobby(bool aCreates, const std::string& partnerVersion = "9.0") {
         Meet(aCreates);
         ASSERT_NE(OpenLobby(), nullptr);
-        PartnerPublishes(MatchingSceneState::None, partnerVersion);
+        PartnerVersion = partnerVersion;
+        PartnerPublishes(MatchingSceneState::None);
         ASSERT_TRUE(WaitFor(MatchingJoinState::Ready)) << Log().Tail();
     }
     // The creator's start through to the room check: A taps start, B follows.
@@ -165,6 +166,7 @@ protected:
     GroupScenarioManager* A = nullptr;
     GroupScenarioManager* B = nullptr;
     MatchingJoinPageWindow* Page = nullptr;
+    std::string PartnerVersion = "9.0";
 };
 
 TEST_F(MatchingLobby, BoardsShowTheCreatorFirstAndTheRoomIdWithoutThePackage) {
@@ -326,7 +328,9 @@ TEST_P(MatchingLobbyErrors, RoomCheckErrorsSendEachDeviceItsWay) {
         EXPECT_FALSE(OpenMessage().has_value());
         return;
     }
-    ASSERT_TRUE(RunUntil([&] { return LobbyPublished() == c.published; }, 300)) << Log().Tail();
+    ASSERT_TRUE(RunUntil([&] { return LobbyPublished() == c.published; }, 300))
+        << "state " << static_cast<int>(Page->State()) << ", published " << static_cast<int>(LobbyPublished())
+        << ", checks " << RoomChecks();
     EXPECT_EQ(Page->State(), MatchingJoinState::VersionErrorSyncWait);
     PartnerPublishes(c.guestAnswers);
     if (c.creatorLeaves) {
@@ -450,24 +454,30 @@ TEST_F(MatchingLobby, TheCopyNoticeGoesOneSecondAfterTheLastCopy) {
     EXPECT_EQ(Clipboard.Copied.size(), 2u);
 }
 
-// Outside Wait and Ready (here the creator's SyncStart, waiting for the guest) no button acts.
+// Outside Wait and Ready (here the guest following the creator's start, whose page no loading
+// covers) no button acts.
 TEST_F(MatchingLobby, TheButtonsDoNothingOutsideWaitAndReady) {
-    ReadyLobby(true);
-    ASSERT_TRUE(TapObject("StartButton"));
-    Frames(2);
-    ASSERT_EQ(Page->State(), MatchingJoinState::SyncStart);
+    ReadyLobby(false);
+    PartnerPublishes(MatchingSceneState::SyncStart);
+    ASSERT_TRUE(WaitFor(MatchingJoinState::StartWait));
     const int modals = ModalCount();
-    for (const char* button : {"BtnOnClickCopyId", "BtnOnClickBack", "BtnOnClickMenu", "StartButton"}) {
-        SCOPED_TRACE(button);
-        ASSERT_TRUE(TapObject(button));
+    const auto unchanged = [&] {
         Frames(2);
-        EXPECT_EQ(Page->State(), MatchingJoinState::SyncStart);
+        EXPECT_EQ(Page->State(), MatchingJoinState::StartWait);
         EXPECT_EQ(ModalCount(), modals);
         EXPECT_FALSE(OpenMessage().has_value());
         EXPECT_FALSE(game::ModalFacade::IsActiveModal<game::ModalCommonMenu>());
+    };
+    for (const char* button : {"BtnOnClickCopyId", "BtnOnClickBack", "BtnOnClickMenu"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(TapObject(button));
+        unchanged();
     }
+    // The start button is the creator's; asked anyway, it does nothing here either.
+    Page->OnClickStart();
+    unchanged();
     EXPECT_TRUE(Clipboard.Copied.empty());
-    EXPECT_EQ(RoomChecks(), 0u) << "the guest never followed";
+    EXPECT_FALSE(LoadingOpen());
 }
 
 // A room check that keeps failing is sent again after 1, 2 and 4 s, never at once, then the
