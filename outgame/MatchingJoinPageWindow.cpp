@@ -178,6 +178,7 @@ void MatchingJoinPageWindow::Open() {
     SetRefResolutionNewForWindow();
     Remap();
     roomConfirmResponse = ConfirmAnswer();
+    pendingAnswer.reset();
     confirmedIdentity.reset();
     ++confirmGeneration;
     memberRows.clear();
@@ -429,6 +430,11 @@ void MatchingJoinPageWindow::StepState() {
         if (manager->IsJoinedRoom()) {
             state = savedState;
             HideRetryLoading();
+            if (pendingAnswer) {
+                const ConfirmAnswer answer = *pendingAnswer;
+                pendingAnswer.reset();
+                OnRoomConfirmAnswer(answer);
+            }
         }
         break;
     case MatchingJoinState::VersionErrorSyncWait:
@@ -645,6 +651,12 @@ void MatchingJoinPageWindow::CallRoomConfirmApi() {
 }
 
 void MatchingJoinPageWindow::OnRoomConfirmAnswer(const ConfirmAnswer& answer) {
+    if (state == MatchingJoinState::NetworkRetryWait && savedState == MatchingJoinState::WaitResponseRoomConfirm) {
+        // The decision goes to the partner through the room: it waits for the room to be back.
+        Log::Info("The room check's answer waits for the room to be back");
+        pendingAnswer = answer;
+        return;
+    }
     if (state != MatchingJoinState::WaitResponseRoomConfirm) {
         Log::Warning("A room check answer arrived in lobby state {}; dropped", static_cast<int>(state));
         return;

@@ -163,6 +163,8 @@ private:
     MatchingJoinState savedState = MatchingJoinState::None;
     bool isStartEnabled = false;
     ConfirmAnswer roomConfirmResponse;
+    // An answer that came while the client reconnected; taken once the room is back.
+    std::optional<ConfirmAnswer> pendingAnswer;
     MatchingSceneState decidedSceneState = MatchingSceneState::None;
     platform::Ref<TRUIBase> retryLoading;
     platform::Ref<TRUIBase> startLoading;

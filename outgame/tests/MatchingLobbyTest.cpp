@@ -404,6 +404,50 @@ TEST_F(MatchingLobby, AReconnectionHidesThePageAndRestoresItsState) {
     EXPECT_FALSE(OpenMessage().has_value());
 }
 
+// A room check answered while the client reconnects is taken once the room is back: the
+// partner still learns the decision and the player id.
+TEST_F(MatchingLobby, ARoomCheckAnsweredDuringAReconnectionIsTakenAfterIt) {
+    // The first check fails as the connection drops; its resend is answered while the client
+    // is still finding its way back to the room.
+    int sends = 0;
+    Server.WithHandlers([&](standin::StandinHandlers& h) {
+        h.SetHandler("010008", [&, original = h.Handler("010008")](const Value& call, standin::StandinState& s)
+                                   -> platform::Result<Value> {
+            if (++sends == 1) {
+                service.hub->DropOutgoing(game::testing::LoopbackOf(*A->Client()), true);
+                service.hub->Disconnect(game::testing::LoopbackOf(*A->Client()),
+                                        platform::realtime::DisconnectCause::Timeout);
+                return platform::MakeError(platform::ErrorCode::State, "connection dropped");
+            }
+            return original(call, s);
+        });
+    });
+    ReadyLobby(true);
+    StartAsCreator();
+    ASSERT_TRUE(WaitFor(MatchingJoinState::NetworkRetryWait)) << Log().Tail();
+    ASSERT_TRUE(RunUntil([&] { return sends == 2; }, 200));
+    Frames(5);
+    EXPECT_EQ(Page->State(), MatchingJoinState::NetworkRetryWait);
+    EXPECT_TRUE(Roads.calls.empty()) << "nothing starts while the room is away";
+    service.hub->DropOutgoing(game::testing::LoopbackOf(*A->Client()), false);
+    ASSERT_TRUE(RunUntil([&] { return !Roads.calls.empty(); }, 1200)) << Log().Tail();
+    EXPECT_EQ(Roads.calls, (std::vector<std::string>{"PauseBalloonHelp", "SetIdentity:101", "LoadAvatarScene"}));
+    ASSERT_TRUE(RunUntil(
+        [&] { return LobbyPublished() == MatchingSceneState::GotoAvatar && RoomPlayerIdAtB() == 101; }, 300));
+    EXPECT_FALSE(LoadingOpen());
+}
+
+// The connection gone for good: the message, whose OK leads back to the create-or-find page.
+TEST_F(MatchingLobby, ALostConnectionEndsTheLobbyWithTheMessage) {
+    ReadyLobby(true);
+    A->DeleteClient();
+    ASSERT_TRUE(WaitFor(MatchingJoinState::Error));
+    ASSERT_TRUE(RunUntil([&] { return OpenMessage().has_value(); }, 60));
+    EXPECT_EQ(*OpenMessage(), T("GSD31_DLG_10_DESC") + "|" + T("GSD31_DLG_10_TITLE"));
+    Frames(30);
+    EXPECT_EQ(Page->State(), MatchingJoinState::Error) << "shown once";
+}
+
 // Cancel in the leave dialog returns to Ready, even from Wait; the next frame falls back to Wait
 // while the room is not full. OK leaves the room and goes back one page.
 TEST_F(MatchingLobby, TheLeaveDialogCancelsToReadyAndOkLeaves) {
