@@ -106,7 +106,8 @@ bool IsVersionError(MatchingSceneState s) {
 }
 
 bool HasVersion(const RealtimePlayer& player) {
-    return player.AppVersion() && !player.AppVersion()->empty() && player.OSType() && !player.OSType()->empty();
+    return player.AppVersion() && !player.AppVersion()->empty() && player.OSType() &&
+           !player.OSType()->empty();
 }
 
 }  // namespace
@@ -116,7 +117,8 @@ bool HasVersion(const RealtimePlayer& player) {
 MemberRow::MemberRow(GameObject* board, bool isSelf) {
     Transform* info = board ? board->GetTransform().Find("PlayerInfo_Board") : nullptr;
     if (!info) {
-        Log::Warning("A lobby board {} has no \"PlayerInfo_Board\"", board ? board->Name() : std::string("(none)"));
+        Log::Warning("A lobby board {} has no \"PlayerInfo_Board\"",
+                     board ? board->Name() : std::string("(none)"));
         return;
     }
     const auto find = [info](const char* name) { return platform::Ref<GameObject>(FindNamed(*info, name)); };
@@ -223,7 +225,8 @@ void MatchingJoinPageWindow::Open_Setting() {
             if (const std::string key = text->GetTextContent(); !key.empty() && master->ExistI18NKey(key))
                 text->SetTextContent(master->I18N(key));
     GameObject* start = FindNamed(root, "StartButton");
-    startButton = platform::Ref<platform::ui::Button>(start ? start->GetComponent<platform::ui::Button>() : nullptr);
+    startButton =
+        platform::Ref<platform::ui::Button>(start ? start->GetComponent<platform::ui::Button>() : nullptr);
     if (!startButton) Log::Error("The lobby has no start button");
     waitStartText = platform::Ref<GameObject>(FindNamed(root, "WaitStartText"));
     titleText = platform::Ref<GameObject>(FindNamed(root, "TitleText"));
@@ -332,8 +335,9 @@ void MatchingJoinPageWindow::StepState() {
         HideStartLoading();
         ModalFacade::ShowModal<ModalMessage>(
             ModalPrefabTable::MODAL_MESSAGE(),
-            ModalMessage::MessageData(I18N("GSD31_DLG_10_DESC"), I18N("GSD31_DLG_10_TITLE"),
-                                      [] { UIManager::ChangeWindow(CreateOrFindPage, nullptr, nullptr); }, nullptr),
+            ModalMessage::MessageData(
+                I18N("GSD31_DLG_10_DESC"), I18N("GSD31_DLG_10_TITLE"),
+                [] { UIManager::ChangeWindow(CreateOrFindPage, nullptr, nullptr); }, nullptr),
             nullptr, true);
         return;
     }
@@ -360,95 +364,96 @@ void MatchingJoinPageWindow::StepState() {
     };
 
     switch (state) {
-    case MatchingJoinState::Wait: {
-        std::string version, osType;
-        if (IsRoomFull() && GetPartnerAppVersion(version, osType) && !IsPartnerVersionError()) {
-            SendAppVersion();
-            state = MatchingJoinState::Ready;
-        }
-        break;
-    }
-    case MatchingJoinState::Ready:
-    case MatchingJoinState::SyncStart:
-        if (!IsRoomFull()) {
-            ResetToWait();
-            break;
-        }
-        enableOnce();
-        if (IsPartnerSyncStart()) {
-            if (!isRoomCreater && state == MatchingJoinState::Ready) {
-                state = MatchingJoinState::StartWait;
-                PublishSceneState(MatchingSceneState::SyncStart);
-            } else if (isRoomCreater && state == MatchingJoinState::SyncStart) {
-                HideStartLoading();
-                CallRoomConfirmApi();
+        case MatchingJoinState::Wait: {
+            std::string version, osType;
+            if (IsRoomFull() && GetPartnerAppVersion(version, osType) && !IsPartnerVersionError()) {
+                SendAppVersion();
+                state = MatchingJoinState::Ready;
             }
-        }
-        break;
-    case MatchingJoinState::StartWait: {
-        if (!IsRoomFull()) {
-            ResetToWait();
             break;
         }
-        enableOnce();
-        if (isRoomCreater) break;
-        bool decided = false;
-        for (const RealtimePlayer* partner : Partners()) {
-            const MatchingSceneState s = partner->MatchingSceneState();
-            if (s == MatchingSceneState::VersionErrorSelf) {
-                // The creator's version is outdated: it leaves, this device waits for another.
+        case MatchingJoinState::Ready:
+        case MatchingJoinState::SyncStart:
+            if (!IsRoomFull()) {
                 ResetToWait();
-                continue;
-            }
-            if (s == MatchingSceneState::VersionErrorPartner || s == MatchingSceneState::VersionErrorAll) {
-                state = MatchingJoinState::None;
-                PublishSceneState(s);
-                VersionErrorDialog();
-                continue;
-            }
-            const RealtimeRoom* room = Room();
-            const std::optional<int> playerId = room ? room->RoomProperties.GroupPlayerId() : std::nullopt;
-            if (playerId && (s == MatchingSceneState::GotoAvatar || s == MatchingSceneState::GotoTitle ||
-                             s == MatchingSceneState::GotoRestartEpisode)) {
-                decidedSceneState = s;
-                roomConfirmResponse.PlayerId = *playerId;
-                // The pair that goes into play: this player with the creator who decided.
-                GroupScenarioIdentity identity;
-                identity.PlayerId = *playerId;
-                identity.SetPartnerMatchingIdentifier(partner->NickName);
-                confirmedIdentity = identity;
-                state = MatchingJoinState::None;
-                StartPlay();
-                decided = true;
                 break;
             }
-        }
-        if (!decided && state == MatchingJoinState::StartWait && IsPartnerSceneStateNone()) ResetToWait();
-        break;
-    }
-    case MatchingJoinState::NetworkRetryWait:
-        if (manager->IsJoinedRoom()) {
-            state = savedState;
-            HideRetryLoading();
-            if (pendingAnswer) {
-                const ConfirmAnswer answer = *pendingAnswer;
-                pendingAnswer.reset();
-                OnRoomConfirmAnswer(answer);
+            enableOnce();
+            if (IsPartnerSyncStart()) {
+                if (!isRoomCreater && state == MatchingJoinState::Ready) {
+                    state = MatchingJoinState::StartWait;
+                    PublishSceneState(MatchingSceneState::SyncStart);
+                } else if (isRoomCreater && state == MatchingJoinState::SyncStart) {
+                    HideStartLoading();
+                    CallRoomConfirmApi();
+                }
             }
-        }
-        break;
-    case MatchingJoinState::VersionErrorSyncWait:
-        if (IsPartnerSceneStateNone() || !IsRoomFull() || IsPartnerVersionError()) {
-            if (GetLocalSceneState() == MatchingSceneState::VersionErrorPartner) {
-                ResetToWait();  // only the partner must update: this device waits for another
-            } else {
-                state = MatchingJoinState::None;
-                VersionErrorDialog();
+            break;
+        case MatchingJoinState::StartWait: {
+            if (!IsRoomFull()) {
+                ResetToWait();
+                break;
             }
+            enableOnce();
+            if (isRoomCreater) break;
+            bool decided = false;
+            for (const RealtimePlayer* partner : Partners()) {
+                const MatchingSceneState s = partner->MatchingSceneState();
+                if (s == MatchingSceneState::VersionErrorSelf) {
+                    // The creator's version is outdated: it leaves, this device waits for another.
+                    ResetToWait();
+                    continue;
+                }
+                if (s == MatchingSceneState::VersionErrorPartner ||
+                    s == MatchingSceneState::VersionErrorAll) {
+                    state = MatchingJoinState::None;
+                    PublishSceneState(s);
+                    VersionErrorDialog();
+                    continue;
+                }
+                const RealtimeRoom* room = Room();
+                const std::optional<int> playerId =
+                    room ? room->RoomProperties.GroupPlayerId() : std::nullopt;
+                if (playerId && (s == MatchingSceneState::GotoAvatar || s == MatchingSceneState::GotoTitle ||
+                                 s == MatchingSceneState::GotoRestartEpisode)) {
+                    decidedSceneState = s;
+                    roomConfirmResponse.PlayerId = *playerId;
+                    // The pair that goes into play: this player with the creator who decided.
+                    GroupScenarioIdentity identity;
+                    identity.PlayerId = *playerId;
+                    identity.SetPartnerMatchingIdentifier(partner->NickName);
+                    confirmedIdentity = identity;
+                    state = MatchingJoinState::None;
+                    StartPlay();
+                    decided = true;
+                    break;
+                }
+            }
+            if (!decided && state == MatchingJoinState::StartWait && IsPartnerSceneStateNone()) ResetToWait();
+            break;
         }
-        break;
-    default:
-        break;
+        case MatchingJoinState::NetworkRetryWait:
+            if (manager->IsJoinedRoom()) {
+                state = savedState;
+                HideRetryLoading();
+                if (pendingAnswer) {
+                    const ConfirmAnswer answer = *pendingAnswer;
+                    pendingAnswer.reset();
+                    OnRoomConfirmAnswer(answer);
+                }
+            }
+            break;
+        case MatchingJoinState::VersionErrorSyncWait:
+            if (IsPartnerSceneStateNone() || !IsRoomFull() || IsPartnerVersionError()) {
+                if (GetLocalSceneState() == MatchingSceneState::VersionErrorPartner) {
+                    ResetToWait();  // only the partner must update: this device waits for another
+                } else {
+                    state = MatchingJoinState::None;
+                    VersionErrorDialog();
+                }
+            }
+            break;
+        default: break;
     }
 }
 
@@ -456,7 +461,8 @@ void MatchingJoinPageWindow::StepState() {
 
 void MatchingJoinPageWindow::OnClickStart() {
     if (state != MatchingJoinState::Wait && state != MatchingJoinState::Ready) return;
-    if (!startLoading) startLoading = platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Normal));
+    if (!startLoading)
+        startLoading = platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Normal));
     PublishSceneState(MatchingSceneState::SyncStart);
     state = MatchingJoinState::SyncStart;
 }
@@ -468,7 +474,8 @@ void MatchingJoinPageWindow::OnClickCopyId() {
         Log::Warning("No room id to copy");
         return;
     }
-    if (!platform::services::Services::Clipboard().SetText(*id)) Log::Warning("The room id did not reach the clipboard");
+    if (!platform::services::Services::Clipboard().SetText(*id))
+        Log::Warning("The room id did not reach the clipboard");
     copyNotice.Show();
 }
 
@@ -489,7 +496,8 @@ void MatchingJoinPageWindow::OnClickBack() {
         backToReady);
     (*message)[ModalMessage::PARAM_DISABLE_HIDE] = true;
     (*message)[ModalMessage::PARAM_CALLBACK_DISABLE] = UIAction(backToReady);
-    ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message), nullptr, true);
+    ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message), nullptr,
+                                         true);
 }
 
 void MatchingJoinPageWindow::OnClickMenu() {
@@ -534,8 +542,9 @@ bool MatchingJoinPageWindow::IsPartnerSyncStart() const {
 
 bool MatchingJoinPageWindow::IsPartnerSceneStateNone() const {
     const auto partners = Partners();
-    return std::any_of(partners.begin(), partners.end(),
-                       [](const RealtimePlayer* p) { return p->MatchingSceneState() == MatchingSceneState::None; });
+    return std::any_of(partners.begin(), partners.end(), [](const RealtimePlayer* p) {
+        return p->MatchingSceneState() == MatchingSceneState::None;
+    });
 }
 
 bool MatchingJoinPageWindow::IsPartnerVersionError() const {
@@ -558,14 +567,12 @@ bool MatchingJoinPageWindow::IsReconnecting() {
     GroupScenarioManager* manager = Manager();
     if (!manager || !manager->IsInitialized() || !manager->Client()) return false;
     switch (manager->Client()->State()) {
-    case RealtimeClientState::Disconnected:
-    case RealtimeClientState::StartRetryConnectMasterServer:
-    case RealtimeClientState::RetryConnectingMasterServer:
-    case RealtimeClientState::StartRetryJoinRoom:
-    case RealtimeClientState::RetryJoiningRoom:
-        return true;
-    default:
-        return false;
+        case RealtimeClientState::Disconnected:
+        case RealtimeClientState::StartRetryConnectMasterServer:
+        case RealtimeClientState::RetryConnectingMasterServer:
+        case RealtimeClientState::StartRetryJoinRoom:
+        case RealtimeClientState::RetryJoiningRoom: return true;
+        default: return false;
     }
 }
 
@@ -585,14 +592,16 @@ std::optional<std::string> MatchingJoinPageWindow::GetRoomId() {
 void MatchingJoinPageWindow::CallRoomConfirmApi() {
     GroupScenarioManager* manager = Manager();
     ApiManager* api = ApiManager::Instance();
-    std::optional<GroupScenarioIdentity> identity = manager ? manager->GetGroupScenarioIdentity() : std::nullopt;
+    std::optional<GroupScenarioIdentity> identity =
+        manager ? manager->GetGroupScenarioIdentity() : std::nullopt;
     if (!api || !identity) {
         Log::Error("The room check cannot be sent: {}", !api ? "no server connection" : "no room");
         ResetToWait();
         return;
     }
     // The pair asked about is the one present now: a partner who left the room is not it.
-    if (const RealtimePlayer* partner = ActivePartner()) identity->SetPartnerMatchingIdentifier(partner->NickName);
+    if (const RealtimePlayer* partner = ActivePartner())
+        identity->SetPartnerMatchingIdentifier(partner->NickName);
     std::int32_t dramaId = 0;
     if (const MasterDataManager* master = MasterDataManager::Instance())
         if (const DramaMasterData* drama = master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()))
@@ -614,7 +623,8 @@ void MatchingJoinPageWindow::CallRoomConfirmApi() {
             ApiManager* apiNow = ApiManager::Instance();
             if (!page || !apiNow || generation != page->confirmGeneration) return;
             if (!page->confirmLoading)
-                page->confirmLoading = platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Normal));
+                page->confirmLoading =
+                    platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Normal));
             const auto hideLoading = [self] {
                 if (MatchingJoinPageWindow* p = self.Get(); p && p->confirmLoading) {
                     p->confirmLoading->Hide();
@@ -622,8 +632,8 @@ void MatchingJoinPageWindow::CallRoomConfirmApi() {
                 }
             };
             apiNow->RequestRoomConfirm(
-                identity, dramaId, DeviceInfoUtil::GetAppVersion(), DeviceInfoUtil::GetOsType(), partnerVersion,
-                partnerOs,
+                identity, dramaId, DeviceInfoUtil::GetAppVersion(), DeviceInfoUtil::GetOsType(),
+                partnerVersion, partnerOs,
                 [answer, succeeded, failed, hideLoading](const RoomConfirmResponse& response) {
                     hideLoading();
                     // An answer that names neither an error nor the pair's player is no answer.
@@ -651,7 +661,8 @@ void MatchingJoinPageWindow::CallRoomConfirmApi() {
 }
 
 void MatchingJoinPageWindow::OnRoomConfirmAnswer(const ConfirmAnswer& answer) {
-    if (state == MatchingJoinState::NetworkRetryWait && savedState == MatchingJoinState::WaitResponseRoomConfirm) {
+    if (state == MatchingJoinState::NetworkRetryWait &&
+        savedState == MatchingJoinState::WaitResponseRoomConfirm) {
         // The decision goes to the partner through the room: it waits for the room to be back.
         Log::Info("The room check's answer waits for the room to be back");
         pendingAnswer = answer;
@@ -674,7 +685,8 @@ void MatchingJoinPageWindow::OnRoomConfirmAnswer(const ConfirmAnswer& answer) {
         }
         if (confirmedIdentity && answer.PlayerId) confirmedIdentity->PlayerId = *answer.PlayerId;
         if (isRoomCreater) {
-            if (RealtimeRoom* room = Room(); room && answer.PlayerId) room->RoomProperties.PlayerId.SetValue(*answer.PlayerId);
+            if (RealtimeRoom* room = Room(); room && answer.PlayerId)
+                room->RoomProperties.PlayerId.SetValue(*answer.PlayerId);
             if (RealtimePlayer* local = LocalPlayer()) local->SetMatchingSceneState(decidedSceneState);
         }
         StartPlay();
@@ -683,9 +695,10 @@ void MatchingJoinPageWindow::OnRoomConfirmAnswer(const ConfirmAnswer& answer) {
     const RoomConfirmError& error = *answer.Error;
     if (error.Kind == RoomConfirmErrorKind::Version) {
         state = MatchingJoinState::VersionErrorSyncWait;
-        PublishSceneState(error.Target == RoomConfirmErrorTarget::Partner ? MatchingSceneState::VersionErrorPartner
-                          : error.Target == RoomConfirmErrorTarget::Self  ? MatchingSceneState::VersionErrorSelf
-                                                                          : MatchingSceneState::VersionErrorAll);
+        PublishSceneState(
+            error.Target == RoomConfirmErrorTarget::Partner ? MatchingSceneState::VersionErrorPartner
+            : error.Target == RoomConfirmErrorTarget::Self  ? MatchingSceneState::VersionErrorSelf
+                                                            : MatchingSceneState::VersionErrorAll);
         return;
     }
     if (error.Kind == RoomConfirmErrorKind::SameUser) {
@@ -710,26 +723,24 @@ void MatchingJoinPageWindow::StartPlay() {
     roads->PauseBalloonHelp();
     const auto takeIdentity = [this, roads] {
         GroupScenarioIdentity identity = confirmedIdentity.value_or(GroupScenarioIdentity{});
-        if (identity.PlayerId < 1 && roomConfirmResponse.PlayerId) identity.PlayerId = *roomConfirmResponse.PlayerId;
+        if (identity.PlayerId < 1 && roomConfirmResponse.PlayerId)
+            identity.PlayerId = *roomConfirmResponse.PlayerId;
         roads->SetIdentity(identity);
         if (AttributionManager* attribution = AttributionManager::Instance())
             attribution->SendFirstMatching(identity.PlayerId);
         ServerLogger::LogMatchingFinish();
     };
     switch (decidedSceneState) {
-    case MatchingSceneState::GotoAvatar:
-        takeIdentity();
-        roads->LoadAvatarScene();
-        break;
-    case MatchingSceneState::GotoRestartEpisode:
-        takeIdentity();
-        roads->StartSavedEpisode();
-        break;
-    case MatchingSceneState::GotoTitle:
-        roads->LoadTitleScene();
-        break;
-    default:
-        break;
+        case MatchingSceneState::GotoAvatar:
+            takeIdentity();
+            roads->LoadAvatarScene();
+            break;
+        case MatchingSceneState::GotoRestartEpisode:
+            takeIdentity();
+            roads->StartSavedEpisode();
+            break;
+        case MatchingSceneState::GotoTitle: roads->LoadTitleScene(); break;
+        default: break;
     }
 }
 

@@ -142,7 +142,8 @@ protected:
             const std::optional<std::any> value = modal->Data().GetItem(key);
             return value ? game::ui_data::AsText(*value) : std::string();
         };
-        return text(game::ModalMessage::PARAM_MESSAGE_TEXT) + "|" + text(game::ModalMessage::PARAM_TITLE_TEXT);
+        return text(game::ModalMessage::PARAM_MESSAGE_TEXT) + "|" +
+               text(game::ModalMessage::PARAM_TITLE_TEXT);
     }
     bool LoadingOpen() const {
         for (const auto& [order, entry] : m_manager->Modals().Entries())
@@ -153,7 +154,8 @@ protected:
     }
     std::size_t RoomChecks() {
         std::size_t n = 0;
-        Server.WithHandlers([&](standin::StandinHandlers& h) { n = h.State().GroupEpisodes.RoomConfirms.size(); });
+        Server.WithHandlers(
+            [&](standin::StandinHandlers& h) { n = h.State().GroupEpisodes.RoomConfirms.size(); });
         return n;
     }
     static std::string T(const char* key) { return game::MasterDataManager::Localised(key); }
@@ -184,9 +186,11 @@ TEST_F(MatchingLobby, BoardsShowTheCreatorFirstAndTheRoomIdWithoutThePackage) {
     EXPECT_TRUE(Ui().IsActive("StartButton"));
     EXPECT_FALSE(Ui().IsActive("WaitStartText"));
     EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_1/PlayerInfo_Board/PlayerInfo_PlayerIdText"), "nick-A");
-    EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_1/PlayerInfo_Board/PlayerInfo_PlayerLabel"), T("GSD05_J11_LABEL_YOU"));
+    EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_1/PlayerInfo_Board/PlayerInfo_PlayerLabel"),
+              T("GSD05_J11_LABEL_YOU"));
     EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_2/PlayerInfo_Board/PlayerInfo_PlayerIdText"), "nick-B");
-    EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_2/PlayerInfo_Board/PlayerInfo_PlayerLabel"), T("GSD05_J11_LABEL_PLAYER"));
+    EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_2/PlayerInfo_Board/PlayerInfo_PlayerLabel"),
+              T("GSD05_J11_LABEL_PLAYER"));
     EXPECT_FALSE(Ui().IsActive("PlayerInfo_Board_2/PlayerInfo_Board/matching_waiting"));
     EXPECT_TRUE(start->Interactable()) << "enabled once the room is full and the partner known";
 }
@@ -198,7 +202,8 @@ TEST_F(MatchingLobby, TheGuestShowsTheCreatorOnTheFirstBoardAndWaitsForTheStart)
     EXPECT_TRUE(Ui().IsActive("WaitStartText"));
     EXPECT_EQ(Ui().TextOf("TitleText"), T("GSD05_J11_TITLE_GUEST"));
     EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_2/PlayerInfo_Board/PlayerInfo_PlayerIdText"), "nick-A");
-    EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_2/PlayerInfo_Board/PlayerInfo_PlayerLabel"), T("GSD05_J11_LABEL_YOU"));
+    EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_2/PlayerInfo_Board/PlayerInfo_PlayerLabel"),
+              T("GSD05_J11_LABEL_YOU"));
     EXPECT_EQ(Ui().TextOf("PlayerInfo_Board_1/PlayerInfo_Board/PlayerInfo_PlayerIdText"), "nick-B");
 }
 
@@ -349,12 +354,12 @@ TEST_P(MatchingLobbyErrors, RoomCheckErrorsSendEachDeviceItsWay) {
 }
 
 const ErrorCase kErrorCases[] = {
-    {"SelfOutdated", "0.5", "9.0", false, MatchingSceneState::VersionErrorSelf, MatchingSceneState::None, true,
-     "A newer version of the game is needed. Please update it.|"},
+    {"SelfOutdated", "0.5", "9.0", false, MatchingSceneState::VersionErrorSelf, MatchingSceneState::None,
+     true, "A newer version of the game is needed. Please update it.|"},
     {"PartnerOutdated", "0.1.0", "0.0.9", false, MatchingSceneState::VersionErrorPartner,
      MatchingSceneState::VersionErrorPartner, false, ""},
-    {"BothOutdated", "0.5", "0.0.9", false, MatchingSceneState::VersionErrorAll, MatchingSceneState::VersionErrorAll,
-     true, "A newer version of the game is needed. Please update it.|"},
+    {"BothOutdated", "0.5", "0.0.9", false, MatchingSceneState::VersionErrorAll,
+     MatchingSceneState::VersionErrorAll, true, "A newer version of the game is needed. Please update it.|"},
     {"SameUser", "", "9.0", true, MatchingSceneState::None, MatchingSceneState::None, false,
      "Both devices are signed in as the same player. Sign in as another player on one of them.|Same player"},
 };
@@ -394,7 +399,8 @@ TEST_F(MatchingLobby, TheCreatorLeavingAfterStartMakesTheGuestTheNewCreator) {
 // A reconnection covers the page with the loading modal and the lobby resumes where it was.
 TEST_F(MatchingLobby, AReconnectionHidesThePageAndRestoresItsState) {
     ReadyLobby(true);
-    service.hub->Disconnect(game::testing::LoopbackOf(*A->Client()), platform::realtime::DisconnectCause::Timeout);
+    service.hub->Disconnect(game::testing::LoopbackOf(*A->Client()),
+                            platform::realtime::DisconnectCause::Timeout);
     ASSERT_TRUE(WaitFor(MatchingJoinState::NetworkRetryWait)) << Log().Tail();
     EXPECT_TRUE(LoadingOpen());
     ASSERT_TRUE(RunUntil([&] { return A->IsJoinedRoom(); }, 1200)) << Log().Tail();
@@ -411,16 +417,17 @@ TEST_F(MatchingLobby, ARoomCheckAnsweredDuringAReconnectionIsTakenAfterIt) {
     // is still finding its way back to the room.
     int sends = 0;
     Server.WithHandlers([&](standin::StandinHandlers& h) {
-        h.SetHandler("010008", [&, original = h.Handler("010008")](const Value& call, standin::StandinState& s)
-                                   -> platform::Result<Value> {
-            if (++sends == 1) {
-                service.hub->DropOutgoing(game::testing::LoopbackOf(*A->Client()), true);
-                service.hub->Disconnect(game::testing::LoopbackOf(*A->Client()),
-                                        platform::realtime::DisconnectCause::Timeout);
-                return platform::MakeError(platform::ErrorCode::State, "connection dropped");
-            }
-            return original(call, s);
-        });
+        h.SetHandler("010008",
+                     [&, original = h.Handler("010008")](
+                         const Value& call, standin::StandinState& s) -> platform::Result<Value> {
+                         if (++sends == 1) {
+                             service.hub->DropOutgoing(game::testing::LoopbackOf(*A->Client()), true);
+                             service.hub->Disconnect(game::testing::LoopbackOf(*A->Client()),
+                                                     platform::realtime::DisconnectCause::Timeout);
+                             return platform::MakeError(platform::ErrorCode::State, "connection dropped");
+                         }
+                         return original(call, s);
+                     });
     });
     ReadyLobby(true);
     StartAsCreator();
@@ -431,7 +438,8 @@ TEST_F(MatchingLobby, ARoomCheckAnsweredDuringAReconnectionIsTakenAfterIt) {
     EXPECT_TRUE(Roads.calls.empty()) << "nothing starts while the room is away";
     service.hub->DropOutgoing(game::testing::LoopbackOf(*A->Client()), false);
     ASSERT_TRUE(RunUntil([&] { return !Roads.calls.empty(); }, 1200)) << Log().Tail();
-    EXPECT_EQ(Roads.calls, (std::vector<std::string>{"PauseBalloonHelp", "SetIdentity:101", "LoadAvatarScene"}));
+    EXPECT_EQ(Roads.calls,
+              (std::vector<std::string>{"PauseBalloonHelp", "SetIdentity:101", "LoadAvatarScene"}));
     ASSERT_TRUE(RunUntil(
         [&] { return LobbyPublished() == MatchingSceneState::GotoAvatar && RoomPlayerIdAtB() == 101; }, 300));
     EXPECT_FALSE(LoadingOpen());
@@ -453,8 +461,8 @@ TEST_F(MatchingLobby, ALostConnectionEndsTheLobbyWithTheMessage) {
 TEST_F(MatchingLobby, TheLeaveDialogCancelsToReadyAndOkLeaves) {
     A = &AddDevice("A");
     ASSERT_TRUE(game::testing::MeetInRoom(
-        {A->Client()}, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); },
-        kRoomName));
+        {A->Client()},
+        [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); }, kRoomName));
     MatchingJoinPageWindow::isRoomCreater = true;
     ASSERT_NE(OpenLobby(), nullptr);
     Frames(2);
@@ -530,12 +538,14 @@ TEST_F(MatchingLobby, AFailingRoomCheckIsResentAfterGrowingDelaysThenAsks) {
     int sends = 0;
     bool failing = true;
     Server.WithHandlers([&](standin::StandinHandlers& h) {
-        h.SetHandler("010008", [&, original = h.Handler("010008")](const Value& call, standin::StandinState& s)
-                                   -> platform::Result<Value> {
-            ++sends;
-            if (failing) return platform::MakeError(platform::ErrorCode::State, "room check down");
-            return original(call, s);
-        });
+        h.SetHandler("010008",
+                     [&, original = h.Handler("010008")](
+                         const Value& call, standin::StandinState& s) -> platform::Result<Value> {
+                         ++sends;
+                         if (failing)
+                             return platform::MakeError(platform::ErrorCode::State, "room check down");
+                         return original(call, s);
+                     });
     });
     ReadyLobby(true);
     StartAsCreator();
