@@ -380,7 +380,7 @@ void MatchingJoinPageWindow::StepState() {
             }
             enableOnce();
             if (IsPartnerSyncStart()) {
-                if (!isRoomCreater && state == MatchingJoinState::Ready) {
+                if (!isRoomCreater) {
                     state = MatchingJoinState::StartWait;
                     PublishSceneState(MatchingSceneState::SyncStart);
                 } else if (isRoomCreater && state == MatchingJoinState::SyncStart) {

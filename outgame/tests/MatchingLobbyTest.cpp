@@ -298,6 +298,29 @@ const RoadCase kRoadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lobby, MatchingLobbyRoads, ::testing::ValuesIn(kRoadCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// An answer whose player id is not 1 or more names no pair: nothing starts, the room keeps no
+// such id and the check is sent again after the first delay.
+TEST_F(MatchingLobby, ARoomCheckWithoutAPlayerIdOfOneOrMoreIsAskedAgain) {
+    Server.WithHandlers([&](standin::StandinHandlers& h) {
+        bool ok = false;
+        h.State().RoomConfirm = standin::StandinHandlers::FromJson(
+            R"({"player_data": {"player_id": 0, "end_flags": "", "chapter_flags": "", "is_clear": 0,
+                "is_ending_new": 0, "open_ending_ids": []}, "is_exist_scenario_save_data": false})",
+            ok);
+        ASSERT_TRUE(ok);
+    });
+    ReadyLobby(true);
+    StartAsCreator();
+    ASSERT_TRUE(RunUntil([&] { return RoomChecks() == 1; }, 200));
+    Frames(game::testing::DeliveryFrames);
+    EXPECT_EQ(Page->State(), MatchingJoinState::WaitResponseRoomConfirm);
+    EXPECT_TRUE(Roads.calls.empty());
+    EXPECT_EQ(LobbyPublished(), MatchingSceneState::SyncStart) << "no decision went out";
+    EXPECT_EQ(RoomPlayerIdAtB(), -1);
+    ASSERT_TRUE(RunUntil([&] { return RoomChecks() == 2; }, 120)) << "sent again after a second";
+    EXPECT_TRUE(Roads.calls.empty());
+}
+
 struct ErrorCase {
     const char* name;
     const char* minimumVersion;
