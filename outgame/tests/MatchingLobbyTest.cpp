@@ -389,17 +389,45 @@ const ErrorCase kErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lobby, MatchingLobbyErrors, ::testing::ValuesIn(kErrorCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The guest whose version the creator's check found outdated leaves with the update message.
-TEST_F(MatchingLobby, AnOutdatedGuestLeavesWithTheUpdateMessage) {
+// The guest follows what the creator's check found: an outdated creator leaves and the guest
+// waits for another partner; an outdated guest (alone or with the creator) leaves with the update
+// message.
+struct GuestErrorCase {
+    const char* name;
+    MatchingSceneState creator;
+    bool guestLeaves;
+};
+
+class MatchingLobbyGuestErrors : public MatchingLobby,
+                                 public ::testing::WithParamInterface<GuestErrorCase> {};
+
+TEST_P(MatchingLobbyGuestErrors, TheGuestFollowsTheVersionErrorTheCreatorPublishes) {
+    const GuestErrorCase& c = GetParam();
     ReadyLobby(false);
     PartnerPublishes(MatchingSceneState::SyncStart);
     ASSERT_TRUE(WaitFor(MatchingJoinState::StartWait));
-    PartnerPublishes(MatchingSceneState::VersionErrorPartner);
-    ASSERT_TRUE(RunUntil([&] { return OpenMessage().has_value(); }, 600)) << Log().Tail();
-    EXPECT_EQ(*OpenMessage(), T("FORCE_UPDATE_MESSAGE") + "|");
-    EXPECT_FALSE(A->IsJoinedRoom());
+    ASSERT_TRUE(RunUntil([&] { return LobbyPublished() == MatchingSceneState::SyncStart; }, 200));
+    PartnerPublishes(c.creator);
+    if (c.guestLeaves) {
+        ASSERT_TRUE(RunUntil([&] { return OpenMessage().has_value(); }, 600)) << Log().Tail();
+        EXPECT_EQ(*OpenMessage(), T("FORCE_UPDATE_MESSAGE") + "|");
+        EXPECT_FALSE(A->IsJoinedRoom());
+        EXPECT_EQ(Page->State(), MatchingJoinState::None);
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return LobbyPublished() == MatchingSceneState::None; }, 200));
+        Frames(game::testing::DeliveryFrames);
+        EXPECT_EQ(Page->State(), MatchingJoinState::Wait) << "the creator's version error keeps it waiting";
+        EXPECT_TRUE(A->IsJoinedRoom());
+        EXPECT_FALSE(OpenMessage().has_value());
+    }
     EXPECT_TRUE(Roads.calls.empty());
 }
+
+const GuestErrorCase kGuestErrorCases[] = {{"CreatorOutdated", MatchingSceneState::VersionErrorSelf, false},
+                                           {"GuestOutdated", MatchingSceneState::VersionErrorPartner, true},
+                                           {"BothOutdated", MatchingSceneState::VersionErrorAll, true}};
+INSTANTIATE_TEST_SUITE_P(Lobby, MatchingLobbyGuestErrors, ::testing::ValuesIn(kGuestErrorCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The creator leaves after the start: the guest's room is no longer full, so it waits again and,
 // alone with the lowest actor number, becomes the creator.
