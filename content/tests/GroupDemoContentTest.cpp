@@ -36,6 +36,8 @@ using content_test::kGroupPackage;
 // chara_resource_id).
 const std::map<std::string, std::set<std::string>> kLooks = {{"lena", {"red", "blue"}},
                                                              {"tom", {"green", "gold"}}};
+// The same looks under the names the avatar pages give them ("style_" and the looks id).
+const std::set<std::string> kAvatarLooks = {"style_0", "style_1"};
 
 struct Chapter {
     int id = 0;
@@ -221,7 +223,9 @@ TEST_F(GroupDemoDrama, EverythingTheScriptsNameIsInTheirChapter) {
             std::set<std::string> variants;
             for (const auto& [var, choices] : node->GetVars())
                 if (var == "style") variants.insert(choices.begin(), choices.end());
-            EXPECT_EQ(variants, looks) << id;
+            std::set<std::string> expected = looks;
+            expected.insert(kAvatarLooks.begin(), kAvatarLooks.end());
+            EXPECT_EQ(variants, expected) << id;
         }
         std::set<std::string> named;
         for (const ScenarioCommand* c : chapter.script.Commands) {
