@@ -15,6 +15,7 @@
 #include "outgame/MatchingScreen.h"
 
 // Room lobby.
+#include "outgame/MatchingJoinPageWindow.h"
 
 // Avatar screen and character page.
 
@@ -44,6 +45,7 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<MatchingFindPageWindow>();
 
     // Room lobby.
+    TypeRegistry::Register<MatchingJoinPageWindow>();
 
     // Avatar screen and character page.
 
