@@ -17,6 +17,7 @@ namespace game {
 using platform::log::Log;
 
 void MatchingFindPageWindow::Describe(platform::scene::Schema<MatchingFindPageWindow>& s) {
+    s.RequiresChild("InputTextItem");
     s.Ref("inputTextItem", &MatchingFindPageWindow::inputTextItem)
         .Method("OnClickMatching", &MatchingFindPageWindow::OnClickMatching)
         .Method("OnClickFind", &MatchingFindPageWindow::OnClickFind)

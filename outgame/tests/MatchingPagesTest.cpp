@@ -13,6 +13,7 @@
 #include "base/SceneHelpers.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
+#include "data/MasterDataManager.h"
 #include "data/MVPConfigAsset.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioManager.h"
@@ -65,6 +66,7 @@ protected:
         // The device's group manager: the first, which the pages find.
         group = MatchingScreen::GroupManager();
         ASSERT_EQ(game::DeviceInfoUtil::GetPackageName(), Package);
+        ASSERT_TRUE(game::MVPConfigAsset::Load());
         MatchingCreateOrFindPageWindow::DrawRoomId = [this](int min, int max) {
             EXPECT_EQ(min, 1);
             EXPECT_EQ(max, 99998);
@@ -110,7 +112,7 @@ protected:
             platform::realtime::ClientRequest hello;
             hello.What = platform::realtime::ClientRequest::Op::Hello;
             hello.UserId = hello.NickName = "holder-" + std::to_string(id);
-            hello.AppId = game::MVPConfigAsset::current ? game::MVPConfigAsset::current->RealtimeAppId : "";
+            hello.AppId = game::MVPConfigAsset::current->RealtimeAppId;
             hello.AppVersion = "1.0";
             core.Handle(peer, hello, 0);
             platform::realtime::ClientRequest create;
@@ -269,6 +271,7 @@ TEST_F(MatchingPages, TheFindPageJoinsTheRoomOfTheIdTypedWithItsLeadingZeros) {
     game::testing::RoutineOutcome connected, created;
     partner.StartConnection(connected.OnSuccess(), connected.OnFailed());
     ASSERT_TRUE(RunUntil([&] { return connected.Done(); }, OperationFrames));
+    ASSERT_EQ(connected.Succeeded, 1);
     partner.CreateRoom("net.sorvane.demo_00042", created.OnSuccess(), created.OnFailed());
     ASSERT_TRUE(RunUntil([&] { return created.Done(); }, OperationFrames));
     ASSERT_EQ(created.Succeeded, 1);
@@ -299,7 +302,9 @@ TEST_F(MatchingPages, TheFindPageJoinsTheRoomOfTheIdTypedWithItsLeadingZeros) {
         EXPECT_EQ(group->JoinedRoomName(), "");
         AnswerMessage();
         EXPECT_EQ(ActivePage(), "MatchingFindPage") << "the page stays";
-        if (*typed.text) ASSERT_TRUE(TapObject("InputTextItem/ClearButton"));
+        if (*typed.text) {
+            ASSERT_TRUE(TapObject("InputTextItem/ClearButton"));
+        }
         Frames(2);
     }
 
@@ -426,6 +431,12 @@ TEST_P(MatchingPagesLayout, ThePageReadsWell) {
     Frames(2);
     game::TRUIBase* page = game::UIManager::GetActiveWindow();
     ASSERT_NE(page, nullptr);
+    // With an id typed: an empty field shows its placeholder over its text.
+    if (auto* find = dynamic_cast<game::MatchingFindPageWindow*>(page)) {
+        ASSERT_NE(find->inputTextItem.Get(), nullptr);
+        find->inputTextItem->SetText("00042");
+        Frames(1);
+    }
     ui_test::ExpectTemplateReadable(page->GetGameObject(), ui_test::ScreenRectOf(GetParam().screen));
 }
 
@@ -438,12 +449,13 @@ std::vector<LayoutCase> LayoutCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneScreens, MatchingPagesLayout, ::testing::ValuesIn(LayoutCases()),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             std::string page = info.param.path;
-                             page = page.substr(page.find("Matching") + 8);
-                             return page + "_" + std::to_string(info.param.screen.width) + "x" +
-                                    std::to_string(info.param.screen.height);
-                         });
+// "InviteFriendPage_1080x1920".
+std::string LayoutCaseName(const ::testing::TestParamInfo<LayoutCase>& param) {
+    std::string page = param.param.path;
+    page = page.substr(page.find("Matching") + 8);
+    return page + "_" + std::to_string(param.param.screen.width) + "x" + std::to_string(param.param.screen.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, MatchingPagesLayout, ::testing::ValuesIn(LayoutCases()), LayoutCaseName);
 
 }  // namespace
