@@ -96,11 +96,14 @@ void MatchingCreateOrFindPageWindow::StartConnect() {
     }
     ShowLoading();
     if (!group->IsInitialized()) {
-        if (!MVPConfigAsset::Load()) Log::Error("Matching: no build configuration names the realtime service");
-        const std::string appId = MVPConfigAsset::current ? MVPConfigAsset::current->RealtimeAppId : std::string();
+        if (!MVPConfigAsset::Load())
+            Log::Error("Matching: no build configuration names the realtime service");
+        const std::string appId =
+            MVPConfigAsset::current ? MVPConfigAsset::current->RealtimeAppId : std::string();
         UserDataManager* users = UserDataManager::Instance();
         const std::string id = users ? users->UserStatus().MatchingIdentifier : std::string();
-        if (id.empty()) Log::Warning("Matching: the user has no matching identifier to meet the partner under");
+        if (id.empty())
+            Log::Warning("Matching: the user has no matching identifier to meet the partner under");
         const std::string voiceAppId = users ? users->VoiceChatAppId : std::string();
         // The matching identifier is the realtime user too: the service gives a player back its
         // seat after a lost connection only to the same user, and it would name a user it was

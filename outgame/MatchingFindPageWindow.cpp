@@ -29,7 +29,8 @@ void MatchingFindPageWindow::OpenPage() {
         inputTextItem = platform::Ref<InputTextItem>(
             SceneHelpers::Child<InputTextItem>(&GetTransform(), "InputTextItem", true));
     if (!inputTextItem) {
-        Log::Error("MatchingFindPage: {} has no InputTextItem to type the room id in", GetGameObject().Name());
+        Log::Error("MatchingFindPage: {} has no InputTextItem to type the room id in",
+                   GetGameObject().Name());
         return;
     }
     inputTextItem->SetPlaceHolderText(MasterDataManager::Localised("GSD05_J12_INPUTBOX_DEFAULT_TEXT"));

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/core/FieldTraits.h"
 #include "outgame/MatchingPageWindow.h"
+#include "platform/core/FieldTraits.h"
 
 namespace game {
 

@@ -52,8 +52,8 @@ void MatchingPageWindow::ShowMessage(const std::string& titleKey, const std::str
                                      std::function<void()> ok) {
     ModalFacade::ShowModal<ModalMessage>(
         ModalPrefabTable::MODAL_MESSAGE(),
-        ModalMessage::MessageData(MasterDataManager::Localised(descKey), MasterDataManager::Localised(titleKey),
-                                  std::move(ok), nullptr),
+        ModalMessage::MessageData(MasterDataManager::Localised(descKey),
+                                  MasterDataManager::Localised(titleKey), std::move(ok), nullptr),
         nullptr, true);
 }
 

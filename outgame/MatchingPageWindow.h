@@ -23,7 +23,8 @@ public:
 
     // The message modal with the localised title and description of the keys, hiding the other
     // modals; ok runs when it is answered (may be empty).
-    static void ShowMessage(const std::string& titleKey, const std::string& descKey, std::function<void()> ok);
+    static void ShowMessage(const std::string& titleKey, const std::string& descKey,
+                            std::function<void()> ok);
 
 protected:
     // The page's own steps of opening, between the layout and the fade.

@@ -57,10 +57,11 @@ ModalList* MatchingScreen::ShowDebugRoomList(std::function<void(const std::strin
 GroupScenarioManager* MatchingScreen::GroupManager() {
     if (GroupScenarioManager* live = GroupScenarioManager::Instance()) return live;
     platform::scene::GameObject* kept = platform::scene::GameObject::Find(KeptManagersRoot);
-    if (!kept) Log::Warning("Matching: no {} root to keep the group manager on; it lives in this scene", KeptManagersRoot);
-    auto& object =
-        platform::scene::GameObject::Create(GroupScenarioManager::StaticTypeName(), false,
-                                            kept ? &kept->GetTransform() : nullptr);
+    if (!kept)
+        Log::Warning("Matching: no {} root to keep the group manager on; it lives in this scene",
+                     KeptManagersRoot);
+    auto& object = platform::scene::GameObject::Create(GroupScenarioManager::StaticTypeName(), false,
+                                                       kept ? &kept->GetTransform() : nullptr);
     return &object.AddComponent<GroupScenarioManager>();
 }
 

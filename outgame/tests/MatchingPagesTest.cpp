@@ -13,8 +13,8 @@
 #include "base/SceneHelpers.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
-#include "data/MasterDataManager.h"
 #include "data/MVPConfigAsset.h"
+#include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/testing/GroupDevices.h"
@@ -26,6 +26,7 @@
 #include "outgame/MatchingScreen.h"
 #include "outgame/testing/FakeGroupRoads.h"
 #include "platform/realtime/Protocol.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -33,6 +34,8 @@
 #include "ui/InputTextItem.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
+#include "ui/PrefabManager.h"
+#include "ui/TRUIManager.h"
 #include "ui/UIManager.h"
 #include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestManager.h"
@@ -100,7 +103,8 @@ protected:
     MatchingCreateOrFindPageWindow* OpenCreateOrFind() {
         auto* page = OpenPage<MatchingCreateOrFindPageWindow>(MatchingScreen::CreateOrFindPage);
         if (!page) return nullptr;
-        if (!RunUntil([&] { return page->State() == CreateOrFindState::Ope; }, OperationFrames)) return nullptr;
+        if (!RunUntil([&] { return page->State() == CreateOrFindState::Ope; }, OperationFrames))
+            return nullptr;
         return page;
     }
 
@@ -234,7 +238,8 @@ TEST_F(MatchingPages, TheThirtiethTakenNameEndsTheTriesAndEachLaterPressTriesOnc
     ASSERT_NE(page, nullptr);
 
     ASSERT_TRUE(TapObject("BtnOnClickCreate"));
-    ASSERT_TRUE(RunUntil([&] { return MessageTitle() == TitleOf("GSD31_DLG_14_TITLE"); }, 40 * OperationFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return MessageTitle() == TitleOf("GSD31_DLG_14_TITLE"); }, 40 * OperationFrames));
     EXPECT_EQ(page->FailedRoomIds(), Ids(1, 30));
     EXPECT_EQ(page->CreateRetryLeft(), 0);
     EXPECT_EQ(page->State(), CreateOrFindState::Ope);
@@ -253,7 +258,8 @@ TEST_F(MatchingPages, TheThirtiethTakenNameEndsTheTriesAndEachLaterPressTriesOnc
         SCOPED_TRACE(press.id);
         draws = {press.id};
         ASSERT_TRUE(TapObject("BtnOnClickCreate"));
-        ASSERT_TRUE(RunUntil([&] { return MessageTitle() == TitleOf("GSD31_DLG_14_TITLE"); }, OperationFrames));
+        ASSERT_TRUE(
+            RunUntil([&] { return MessageTitle() == TitleOf("GSD31_DLG_14_TITLE"); }, OperationFrames));
         Seconds(2);
         EXPECT_EQ(page->FailedRoomIds(), std::vector<int>{press.id});
         EXPECT_EQ(page->CreateRetryLeft(), press.retryLeft);
@@ -289,8 +295,9 @@ TEST_F(MatchingPages, TheFindPageJoinsTheRoomOfTheIdTypedWithItsLeadingZeros) {
         const char* field;  // what the field holds: digits only
         const char* message;
     };
-    for (const Typed typed : {Typed{"", "", "GSD05_J12_DLG_5_TITLE"}, Typed{"42", "42", "GSD05_J12_DLG_6_TITLE"},
-                              Typed{"00o42", "0042", "GSD05_J12_DLG_6_TITLE"}}) {
+    for (const Typed typed :
+         {Typed{"", "", "GSD05_J12_DLG_5_TITLE"}, Typed{"42", "42", "GSD05_J12_DLG_6_TITLE"},
+          Typed{"00o42", "0042", "GSD05_J12_DLG_6_TITLE"}}) {
         SCOPED_TRACE(typed.text);
         if (*typed.text) {
             ASSERT_TRUE(TypeText("InputTextItem", typed.text));
@@ -346,7 +353,8 @@ TEST_F(MatchingPages, TheCreateOrFindButtonsDoNothingOutsideOpe) {
         ASSERT_TRUE(RunUntil([&] { return page.State() == CreateOrFindState::Ope; }, OperationFrames));
     };
     const Case cases[] = {
-        {"while connecting", [&] { hub->SetLatencyFrames(6000); }, [](Page&) {}, CreateOrFindState::Conneting},
+        {"while connecting", [&] { hub->SetLatencyFrames(6000); }, [](Page&) {},
+         CreateOrFindState::Conneting},
         {"after the connection failed", [&] { hub->SetUnreachable(true); },
          [&](Page& page) {
              ASSERT_TRUE(RunUntil([&] { return page.State() == CreateOrFindState::Wait; }, OperationFrames));
@@ -393,7 +401,8 @@ TEST_F(MatchingPages, AConnectionThatFallsToIdleInOpeIsToldAndOkGoesBackToTheGui
     ASSERT_NE(page, nullptr);
     // The connection is lost and every retry fails: the client ends Idle.
     hub->SetUnreachable(true);
-    hub->Disconnect(game::testing::LoopbackOf(*group->Client()), platform::realtime::DisconnectCause::Timeout);
+    hub->Disconnect(game::testing::LoopbackOf(*group->Client()),
+                    platform::realtime::DisconnectCause::Timeout);
     ASSERT_TRUE(RunUntil([&] { return MessageTitle() == TitleOf("GSD31_DLG_10_TITLE"); }, 60 * 20));
     EXPECT_EQ(page->State(), CreateOrFindState::Wait);
     EXPECT_FALSE(group->IsConnected());
@@ -415,6 +424,45 @@ TEST_F(MatchingPages, ARoomIdIsWrittenWithFiveDigits) {
 }  // namespace
 
 namespace {
+
+// The matching scene as the game loads it: the scene root brings the UI manager, which opens the
+// matching screen, which opens the invite page; the group manager it makes stays with the kept
+// managers when the scene goes.
+class MatchingSceneLoad : public game::testing::GameTestEngine {};
+
+TEST_F(MatchingSceneLoad, TheSceneOpensTheInvitePageAndItsGroupManagerOutlivesIt) {
+    using platform::scene::SceneManager;
+    Game();
+    const auto load = [&](const char* scene) {
+        auto loading = SceneManager::LoadSceneAsync(scene, true);
+        ASSERT_TRUE(RunUntil([&] { return loading->IsDone(); }, 30)) << scene;
+        ASSERT_TRUE(loading->Ok()) << scene << ": " << loading->Error();
+        SceneManager::SetActiveScene(SceneManager::GetSceneByName(scene));
+    };
+    auto& kept = CreateObject(MatchingScreen::KeptManagersRoot);
+    kept.AddComponent<game::TRUIManager>();
+    kept.AddComponent<game::PrefabManager>();
+    ASSERT_TRUE(ui_test::InstallDemoTexts(kept));
+    load("MatchingScene");
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return dynamic_cast<game::MatchingInviteFriendPageWindow*>(game::UIManager::GetActiveWindow()) !=
+                   nullptr;
+        },
+        60));
+    game::GroupScenarioManager* group = game::GroupScenarioManager::Instance();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetTransform().Parent(), &kept.GetTransform());
+    platform::Ref<game::GroupScenarioManager> held(group);
+
+    load("TitleScene");
+    auto unloading = SceneManager::UnloadSceneAsync("MatchingScene");
+    ASSERT_TRUE(RunUntil([&] { return unloading->IsDone(); }, 30));
+    ASSERT_EQ(SceneManager::GetSceneByName("MatchingScene"), nullptr);
+    Frames(2);
+    EXPECT_TRUE(held) << "the group manager outlives the matching scene";
+    EXPECT_EQ(game::GroupScenarioManager::Instance(), held.Get());
+}
 
 struct LayoutCase {
     ui_test::ScreenCase screen;
@@ -442,7 +490,8 @@ TEST_P(MatchingPagesLayout, ThePageReadsWell) {
 
 std::vector<LayoutCase> LayoutCases() {
     std::vector<LayoutCase> cases;
-    for (const ui_test::ScreenCase screen : {ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}})
+    for (const ui_test::ScreenCase screen :
+         {ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}})
         for (const char* path : {MatchingScreen::InvitePage, MatchingScreen::GuidePage,
                                  MatchingScreen::CreateOrFindPage, MatchingScreen::FindPage})
             cases.push_back({screen, path});
@@ -453,9 +502,11 @@ std::vector<LayoutCase> LayoutCases() {
 std::string LayoutCaseName(const ::testing::TestParamInfo<LayoutCase>& param) {
     std::string page = param.param.path;
     page = page.substr(page.find("Matching") + 8);
-    return page + "_" + std::to_string(param.param.screen.width) + "x" + std::to_string(param.param.screen.height);
+    return page + "_" + std::to_string(param.param.screen.width) + "x" +
+           std::to_string(param.param.screen.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneScreens, MatchingPagesLayout, ::testing::ValuesIn(LayoutCases()), LayoutCaseName);
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, MatchingPagesLayout, ::testing::ValuesIn(LayoutCases()),
+                         LayoutCaseName);
 
 }  // namespace
