@@ -432,7 +432,7 @@ class MatchingSceneLoad : public game::testing::GameTestEngine {};
 
 TEST_F(MatchingSceneLoad, TheSceneOpensTheInvitePageAndItsGroupManagerOutlivesIt) {
     using platform::scene::SceneManager;
-    Game();
+    Game().PackageName = Package;
     const auto load = [&](const char* scene) {
         auto loading = SceneManager::LoadSceneAsync(scene, true);
         ASSERT_TRUE(RunUntil([&] { return loading->IsDone(); }, 30)) << scene;
