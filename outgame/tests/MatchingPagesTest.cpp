@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiManager.h"
+#include "api/NetworkManager.h"
 #include "base/SceneHelpers.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
@@ -17,6 +19,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioManager.h"
+#include "groupplay/VoiceChatClient.h"
 #include "groupplay/testing/GroupDevices.h"
 #include "outgame/MatchingAppDownloadGuidePageWindow.h"
 #include "outgame/MatchingCreateOrFindPageWindow.h"
@@ -25,12 +28,16 @@
 #include "outgame/MatchingJoinPageWindow.h"
 #include "outgame/MatchingScreen.h"
 #include "outgame/testing/FakeGroupRoads.h"
+#include "platform/net/ITransport.h"
 #include "platform/realtime/Protocol.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/FakeVoiceEngine.h"
+#include "platform/services/Services.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "tools/standin/StandinServer.h"
 #include "ui/InputTextItem.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
@@ -408,6 +415,44 @@ TEST_F(MatchingPages, AConnectionThatFallsToIdleInOpeIsToldAndOkGoesBackToTheGui
     EXPECT_FALSE(group->IsConnected());
     AnswerMessage();
     EXPECT_EQ(ActivePage(), "MatchingAppDownloadGuidePage");
+}
+
+TEST_F(MatchingPages, OpeningTheInvitePageLeavesTheVoiceChannelOfAnEarlierRoom) {
+    // The API server answers the voice channel's token.
+    standin::StandinServer server;
+    UseFakeTransport(server);
+    game::ApiManager::BaseAddress = server.BaseUrl();
+    platform::net::ITransport::AllowInsecureLoopback = true;
+    auto& api = CreateObject("Api");
+    auto& network = api.AddComponent<game::NetworkManager>();
+    api.AddComponent<game::ApiManager>();
+    Step();
+    bool authorized = false;
+    network.OauthRequest([&] { authorized = true; }, [] {});
+    ASSERT_TRUE(RunUntil([&] { return authorized; }, OperationFrames));
+    platform::services::FakeVoiceEngine voice;
+    platform::services::Services::SetVoice(&voice);
+    // The voice client lets go of the engine before the engine goes.
+    struct VoiceBack {
+        game::GroupScenarioManager* group;
+        ~VoiceBack() {
+            group->DeleteClient();
+            platform::services::Services::SetVoice(nullptr);
+        }
+    } voiceBack{group};
+    game::UserDataManager::Instance()->IsVoicechatEnabled = true;
+    draws = {42};
+    ASSERT_NE(OpenCreateOrFind(), nullptr);
+    ASSERT_NE(group->VoiceClient(), nullptr);
+    ASSERT_TRUE(TapObject("BtnOnClickCreate"));
+    ASSERT_TRUE(RunUntil([&] { return ActivePage() == "MatchingJoinPage"; }, OperationFrames));
+    ASSERT_TRUE(RunUntil([&] { return group->VoiceClient()->IsJoined(); }, OperationFrames));
+    EXPECT_EQ(group->VoiceClient()->ChannelName(), "net.sorvane.demo_00042");
+
+    // Back to the invite page with the canvas shown already: no fade runs, the channel is left.
+    game::UIManager::ChangeWindow(MatchingScreen::InvitePage, nullptr, nullptr);
+    Frames(2);
+    EXPECT_FALSE(group->VoiceClient()->IsJoined());
 }
 
 TEST_F(MatchingPages, ARoomIdIsWrittenWithFiveDigits) {
