@@ -37,9 +37,7 @@ void MatchingFindPageWindow::OpenPage() {
     // A space first: the field reports the change to empty even when it was empty already.
     inputTextItem->SetText(" ");
     inputTextItem->SetText("");
-    // The item does not pass the content type on yet: the field takes it directly.
-    if (platform::ui::InputField* field = inputTextItem->GetInputField())
-        field->SetContentType(platform::ui::ContentType::IntegerNumber);
+    inputTextItem->SetContentType(platform::ui::ContentType::IntegerNumber);
 }
 
 std::optional<std::string> MatchingFindPageWindow::GetInputRoomName() const {
@@ -80,8 +78,7 @@ void MatchingFindPageWindow::OnClickFind() {
         if (!self || !self->inputTextItem) return;
         // A test room's name is no number: the field takes any text until the page opens again,
         // so that the name stands as picked.
-        if (platform::ui::InputField* field = self->inputTextItem->GetInputField())
-            field->SetContentType(platform::ui::ContentType::Standard);
+        self->inputTextItem->SetContentType(platform::ui::ContentType::Standard);
         self->inputTextItem->SetText(name);
     });
 }
