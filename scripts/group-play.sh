@@ -149,7 +149,9 @@ read -r -a second_args <<<"${PLAY2_ARGS:-}"
 play() {
   local name="$1" folder="$2"
   shift 2
-  mkdir -p "$work/$folder"
+  mkdir -p "$work/$folder/data"
+  # The title tutorial, which the first run shows, counts as seen: the login goes to matching.
+  [[ -e "$work/$folder/data/prefs.json" ]] || printf '{"title_tutorial": 1}\n' >"$work/$folder/data/prefs.json"
   "$program" "${view[@]}" --auto --data-dir "$work/$folder/data" --cache-dir "$work/$folder/cache" \
     --api-base "$api" --allow-insecure-loopback --realtime "$realtime" \
     --log-level "${GROUP_PLAY_LOG_LEVEL:-info}" "$@" >"$work/$name.out" 2>"$work/$name.log" &

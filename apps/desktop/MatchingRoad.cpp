@@ -36,10 +36,13 @@ constexpr const char* ConfirmPage = "AvatarCharacterConfirmPage";
 
 std::string In(const char* page, const char* child) { return std::string(page) + "/" + child; }
 
-// The active object at the path; null when it is missing or inactive.
+// The active object of the name, or with "PAGE/NAME" the active one of that name at any depth
+// under the active page; null when there is none.
 GameObject* Active(const std::string& path) {
-    GameObject* object = UiQuery::Find(path);
-    return object && object->ActiveInHierarchy() ? object : nullptr;
+    const std::size_t slash = path.find('/');
+    GameObject* root = UiQuery::Find(path.substr(0, slash));
+    if (!root || !root->ActiveInHierarchy()) return nullptr;
+    return slash == std::string::npos ? root : TapRoad::FindActive(*root, path.substr(slash + 1));
 }
 
 // The active object at the path while its button, if it has one, takes presses.
@@ -124,28 +127,22 @@ void MatchingRoad::Build() {
         const std::string field = In(FindPage, "InputTextItem");
         const std::string id = m_options.roomId;
         Step type = MakeStep("room id field", StepWaitSeconds, field, {},
-                             [field, id] { return UiQuery::TextOf(field) == id; });
+                             [field, id] {
+                                 GameObject* input = Active(field);
+                                 return input && UiQuery::TextOf(*input) == id;
+                             });
         type.type = id;
         m_steps.push_back(type);
         m_steps.push_back(MakeStep("find page's Matching button", StepWaitSeconds, In(FindPage, "BtnOnClickMatching"), {},
                            page(LobbyPage)));
     }
     Step lobby = MakeStep("lobby's start button", StartWaitSeconds, creator ? In(LobbyPage, "StartButton") : "",
-               [this] {
-                   if (!BothBoardsFilled()) return false;
-                   if (!m_roomSaid)
-                       if (auto id = UiQuery::TextOf(In(LobbyPage, "RoomID_Text")); id && !id->empty()) {
-                           Say("in room " + *id);
-                           m_roomSaid = true;
-                       }
-                   return true;
-               },
-               page(CharacterPage), "1-lobby", "the lobby with both players");
+               BothBoardsFilled, page(CharacterPage), "1-lobby", "the lobby with both players");
     m_steps.push_back(lobby);
-    m_steps.push_back(MakeStep("character page's Next", StartWaitSeconds, In(CharacterPage, "BtnNext"),
+    m_steps.push_back(MakeStep("character page's Next", StartWaitSeconds, In(CharacterPage, "BtnOnClickNext"),
                        [] { return Settled(CharacterPage); }, page(StylePage), "2-character",
                        "the character page"));
-    m_steps.push_back(MakeStep("look page's Next", StartWaitSeconds, In(StylePage, "BtnNext"),
+    m_steps.push_back(MakeStep("look page's Next", StartWaitSeconds, In(StylePage, "BtnOnClickNext"),
                        [] { return Settled(StylePage); }, page(NamePage)));
     m_steps.push_back(MakeStep("name page's OK", StepWaitSeconds, In(NamePage, "BtnOk"), [] { return Settled(NamePage); },
                        page(ConfirmPage)));
@@ -162,6 +159,13 @@ void MatchingRoad::Update() {
     }
     const float dt = platform::loop::Time::DeltaTime();
     m_seconds += dt;
+    // The id the lobby shows, for the partner to type.
+    if (!m_roomSaid)
+        if (GameObject* shown = Active(In(LobbyPage, "RoomID_Text")))
+            if (auto id = UiQuery::TextOf(*shown); id && !id->empty()) {
+                Say("in room " + *id);
+                m_roomSaid = true;
+            }
     const Step& step = m_steps[m_at];
     if (m_seconds > step.limit) {
         Shot("stopped", "the screen where the road stopped");
@@ -206,7 +210,7 @@ void MatchingRoad::Update() {
         if (GameObject* target = Pressable(step.tap); target && platform::drive::InputDriver::TapPoint(*target)) {
             Tap(*target, step.name + " again");
             m_sinceTap = 0;
-            m_typed = !step.type.empty() && UiQuery::TextOf(step.tap).value_or("").size() > 0;
+            m_typed = false;
         }
 }
 
