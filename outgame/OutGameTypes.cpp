@@ -11,6 +11,8 @@
 // Room lobby.
 
 // Avatar screen and character page.
+#include "outgame/AvatarCharacterSelectPageWindow.h"
+#include "outgame/AvatarScreen.h"
 
 // Avatar look, name and confirm pages.
 
@@ -34,6 +36,8 @@ void RegisterOutGameTypes() {
     // Room lobby.
 
     // Avatar screen and character page.
+    TypeRegistry::Register<AvatarScreen>();
+    TypeRegistry::Register<AvatarCharacterSelectPageWindow>();
 
     // Avatar look, name and confirm pages.
 
