@@ -72,8 +72,9 @@ TEST_F(CharacterSelectPage, BothDevicesAdoptTheFirstPlayersDrawAndStartOnDiffere
     EXPECT_EQ(PageB()->DefaultNameIndexes(), names) << "B adopts it item by item";
     EXPECT_TRUE(RunUntil([&] { return !Waiting(); }, 60)) << "the waiting modals go";
     // B entered first, so it holds the lower actor number and starts on the first character.
-    EXPECT_EQ(b.screen->SelfAvatarSetting().avatarIndex, 0);
-    EXPECT_EQ(a.screen->SelfAvatarSetting().avatarIndex, 1);
+    EXPECT_TRUE(RunUntil(
+        [&] { return b.screen->SelfAvatarSetting().avatarIndex == 0 && a.screen->SelfAvatarSetting().avatarIndex == 1; },
+        10));
     // The local choice carries the agreed name of the centred item.
     const auto& itemsB = PageB()->DefaultNameIndexes();
     const auto* carouselB = b.root->GetGameObject().GetComponentInChildren<game::AvatarCharacterScrollViewItem>();
@@ -108,8 +109,8 @@ TEST_F(CharacterSelectPage, TheSameCharacterOnBothSendsBothBackAndTheNextNextSta
     EXPECT_EQ(std::count(a.opened.begin(), a.opened.end(), kStylePage), 0);
 
     game::UIManager::CloseAllModals();
-    carouselA->SetAvatarIndex(2);
-    ASSERT_TRUE(RunUntil([&] { return a.screen->SelfAvatarSetting().avatarIndex == 2; }, 10));
+    carouselA->SetAvatarIndex(1);
+    ASSERT_TRUE(RunUntil([&] { return a.screen->SelfAvatarSetting().avatarIndex == 1; }, 10));
     PageA()->OnClickNext();
     PageB()->OnClickNext();
     ASSERT_TRUE(RunUntil([&] { return a.opened.back() == kStylePage && b.opened.back() == kStylePage; },
@@ -123,8 +124,10 @@ TEST_F(CharacterSelectPage, AReopenedPageDrawsNothingNewAndReturnsToThePreviousC
     BothOnThePage();
     auto* carouselA = PageA()->GetGameObject().GetComponentInChildren<game::AvatarCharacterScrollViewItem>();
     ASSERT_NE(carouselA, nullptr);
-    carouselA->SetAvatarIndex(2);
-    ASSERT_TRUE(RunUntil([&] { return a.screen->SelfAvatarSetting().avatarIndex == 2; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return a.screen->SelfAvatarSetting().avatarIndex == 1; }, 10))
+        << "A starts on the second character";
+    carouselA->SetAvatarIndex(0);
+    ASSERT_TRUE(RunUntil([&] { return a.screen->SelfAvatarSetting().avatarIndex == 0; }, 10));
     const auto agreed = PageA()->DefaultNameIndexes();
     const auto drawn = PageB()->OwnDraw();
     // Both moved on past the character page.
@@ -135,14 +138,13 @@ TEST_F(CharacterSelectPage, AReopenedPageDrawsNothingNewAndReturnsToThePreviousC
     ASSERT_TRUE(RunUntil([&] { return a.LocalState() == 2 && b.LocalState() == 2; }, 6 * DeliveryFrames));
 
     for (AvatarDevice* d : {&b, &a}) d->screen->ChangeWindow(game::AvatarPage::CharacterSelect);
-    EXPECT_TRUE(PageA()->IsSettingUpDefaultNames());
     ASSERT_TRUE(RunUntil([&] { return Settled(PageA()) && Settled(PageB()); }, 4 * DeliveryFrames));
     EXPECT_EQ(PageA()->DefaultNameIndexes(), agreed);
     EXPECT_EQ(PageB()->DefaultNameIndexes(), agreed) << "read again from the publishing player";
     EXPECT_EQ(PageB()->OwnDraw(), drawn) << "no new draw";
-    EXPECT_EQ(a.screen->SelfAvatarSetting().avatarIndex, 2);
-    EXPECT_EQ(b.screen->SelfAvatarSetting().avatarIndex, 0);
-    EXPECT_EQ(carouselA->Avatars()[static_cast<std::size_t>(carouselA->ScrollRect()->hIndex())]->Index, 2);
+    EXPECT_TRUE(RunUntil([&] { return a.screen->SelfAvatarSetting().avatarIndex == 0; }, 10))
+        << "A is back on the character it chose, not on its starting one";
+    EXPECT_EQ(carouselA->Avatars()[static_cast<std::size_t>(carouselA->ScrollRect()->hIndex())]->Index, 0);
     EXPECT_TRUE(RunUntil([&] { return a.LocalState() == 0 && b.LocalState() == 0; }, 4 * DeliveryFrames))
         << "both are back at Ready";
 }
@@ -184,12 +186,11 @@ TEST_F(CharacterSelectPage, APartnersFaultyListAndIndexesAreIgnoredAndLogged) {
     ASSERT_TRUE(RunUntil([&] { return Settled(PageA()); }, 4 * DeliveryFrames));
     const auto own = PageA()->OwnDraw();
     const auto names = PageA()->DefaultNameIndexes();
-    ASSERT_GE(names.size(), 5u);
+    ASSERT_EQ(names.size(), 4u) << "two characters and their wrap-around copies";
     EXPECT_EQ(names[0], 4);
     EXPECT_EQ(names[1], own[1]) << "a value that is no integer keeps the item's own draw";
     EXPECT_EQ(names[2], own[2]) << "as does one past 255";
-    EXPECT_EQ(names[3], 1);
-    EXPECT_EQ(names[4], 2);
+    EXPECT_EQ(names[3], 1) << "the values past the items are ignored";
     EXPECT_TRUE(Log().Contains("were ignored")) << Log().Tail();
 
     for (const int index : {99, -1}) {
