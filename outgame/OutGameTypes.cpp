@@ -9,6 +9,7 @@
 // Matching pages.
 
 // Room lobby.
+#include "outgame/MatchingJoinPageWindow.h"
 
 // Avatar screen and character page.
 #include "outgame/AvatarCharacterSelectPageWindow.h"
@@ -17,6 +18,10 @@
 // Avatar look, name and confirm pages.
 
 // Avatar carousel and data.
+#include "outgame/AvatarCharacterAvatarItem.h"
+#include "outgame/AvatarCharacterData.h"
+#include "outgame/AvatarCharacterHeaderItem.h"
+#include "outgame/AvatarCharacterScrollViewItem.h"
 
 #include "platform/scene/TypeInfo.h"
 
@@ -34,6 +39,7 @@ void RegisterOutGameTypes() {
     // Matching pages.
 
     // Room lobby.
+    TypeRegistry::Register<MatchingJoinPageWindow>();
 
     // Avatar screen and character page.
     TypeRegistry::Register<AvatarScreen>();
@@ -42,6 +48,11 @@ void RegisterOutGameTypes() {
     // Avatar look, name and confirm pages.
 
     // Avatar carousel and data.
+    TypeRegistry::Register<AvatarCharacterData>();
+    TypeRegistry::Register<AvatarCharacterDataManager>();
+    TypeRegistry::Register<AvatarCharacterAvatarItem>();
+    TypeRegistry::Register<AvatarCharacterScrollViewItem>();
+    TypeRegistry::Register<AvatarCharacterHeaderItem>();
 }
 
 }  // namespace game
