@@ -103,10 +103,10 @@ void AvatarCharacterSelectPageWindow::BuildCarousel() {
     if (!carousel) return;
     std::vector<AvatarListEntry> entries;
     if (const AvatarCharacterDataManager* manager = Screen->AvatarDataManager()) {
-        for (const auto& data : manager->AvatarDatas()) {
-            if (!data) continue;
+        for (const auto& record : manager->AvatarDatas()) {
+            if (!record) continue;
             AvatarListEntry entry;
-            entry.Set(*data, 0);
+            entry.Set(*record, 0);
             entries.push_back(std::move(entry));
         }
     } else {

@@ -63,8 +63,8 @@ const char* AvatarScreen::PagePath(AvatarPage page) {
 AvatarSetting AvatarScreen::SelfAvatarSetting() const { return m_selfAvatarSetting; }
 void AvatarScreen::SetSelfAvatarSetting(const AvatarSetting& setting) { m_selfAvatarSetting = setting; }
 AvatarCharacterData* AvatarScreen::SelfAvatarCharacterData() const { return m_selfAvatarCharacterData.Get(); }
-void AvatarScreen::SetSelfAvatarCharacterData(AvatarCharacterData* data) {
-    m_selfAvatarCharacterData = platform::Ref<AvatarCharacterData>(data);
+void AvatarScreen::SetSelfAvatarCharacterData(AvatarCharacterData* record) {
+    m_selfAvatarCharacterData = platform::Ref<AvatarCharacterData>(record);
 }
 int AvatarScreen::SelfAvatarLooksID() const { return m_selfAvatarLooksID; }
 void AvatarScreen::SetSelfAvatarLooksID(int looksId) { m_selfAvatarLooksID = looksId; }

@@ -118,7 +118,9 @@ protected:
     void MeetAB(bool join = true) {
         b.group = &AddGroupManager("B", "match-b");
         a.group = &AddGroupManager("A", "match-a", join);
-        if (join) ASSERT_TRUE(JoinQueued());
+        if (join) {
+            ASSERT_TRUE(JoinQueued());
+        }
     }
 
     game::testing::LoopbackService service;
