@@ -81,7 +81,8 @@ void AvatarCharacterSelectPageWindow::Hide() {
 
 void AvatarCharacterSelectPageWindow::FindParts() {
     Transform* root = &GetTransform();
-    m_animator = platform::Ref<platform::anim::Animator>(GetGameObject().GetComponent<platform::anim::Animator>());
+    m_animator =
+        platform::Ref<platform::anim::Animator>(GetGameObject().GetComponent<platform::anim::Animator>());
     m_carousel = platform::Ref<AvatarCharacterScrollViewItem>(
         SceneHelpers::Child<AvatarCharacterScrollViewItem>(root, CarouselName, true));
     Transform* block = SceneHelpers::Child(root, BlockAllName, true);
@@ -224,7 +225,8 @@ void AvatarCharacterSelectPageWindow::ApplyDefaultNames(const RealtimePlayer* pu
     for (std::size_t i = 0; i < items.size() && i < m_drawnIndexes.size(); ++i)
         if (items[i]) items[i]->DefaultNameIndex = m_drawnIndexes[i];
     if (!publisher) {
-        Log::Warning("AvatarCharacterSelectPage: no player published default names; this device keeps its own");
+        Log::Warning(
+            "AvatarCharacterSelectPage: no player published default names; this device keeps its own");
         return;
     }
     const std::string text = publisher->PlayerProperties.AvatarDefaultNameIndexList.GetValue();
@@ -232,8 +234,9 @@ void AvatarCharacterSelectPageWindow::ApplyDefaultNames(const RealtimePlayer* pu
     const bool logOnce = m_loggedBadList != text;
     if (!values) {
         if (logOnce)
-            Log::Warning("AvatarCharacterSelectPage: the published default names \"{}\" are no JSON array; ignored",
-                         text);
+            Log::Warning(
+                "AvatarCharacterSelectPage: the published default names \"{}\" are no JSON array; ignored",
+                text);
         m_loggedBadList = text;
         return;
     }
@@ -248,9 +251,10 @@ void AvatarCharacterSelectPageWindow::ApplyDefaultNames(const RealtimePlayer* pu
     }
     const std::size_t extra = values->size() - n;
     if ((bad > 0 || extra > 0) && logOnce) {
-        Log::Warning("AvatarCharacterSelectPage: of the published default names \"{}\", {} not from 0 to 255 and "
-                     "{} past the {} items were ignored",
-                     text, bad, extra, items.size());
+        Log::Warning(
+            "AvatarCharacterSelectPage: of the published default names \"{}\", {} not from 0 to 255 and "
+            "{} past the {} items were ignored",
+            text, bad, extra, items.size());
         m_loggedBadList = text;
     }
 }
@@ -301,7 +305,8 @@ Routine AvatarCharacterSelectPageWindow::InitializeDefaultName() {
 
 Routine AvatarCharacterSelectPageWindow::SyncDefaultName() {
     HideWaiting();
-    m_waiting = platform::Ref<ModalWaitingScenario>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
+    m_waiting = platform::Ref<ModalWaitingScenario>(
+        ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
     const std::vector<std::uint8_t> indexes = DefaultNameIndexes();
     while (!Screen->SendEventFromAvatarDefaultName(indexes)) co_yield Wait::NextFrame();
     while (!FirstPublisher()) co_yield Wait::NextFrame();
@@ -313,7 +318,8 @@ Routine AvatarCharacterSelectPageWindow::SyncDefaultName() {
         co_yield Wait::NextFrame();
     }
     ShowCarousel(true);
-    if (AvatarCharacterScrollViewItem* carousel = m_carousel.Get()) carousel->SetAvatarIndex(LocalActorPosition());
+    if (AvatarCharacterScrollViewItem* carousel = m_carousel.Get())
+        carousel->SetAvatarIndex(LocalActorPosition());
     HideWaiting();
 }
 
@@ -342,9 +348,10 @@ bool AvatarCharacterSelectPageWindow::PartnerChoseSameCharacter(const AvatarSett
     for (const RealtimePlayer* other : others ? *others : std::vector<RealtimePlayer*>{}) {
         const int index = other->PlayerProperties.AvatarIndex.GetValue();
         if (index < 0 || index >= count) {
-            Log::Warning("AvatarCharacterSelectPage: player {} published the character {} outside the {} characters; "
-                         "no match",
-                         other->NickName, index, count);
+            Log::Warning(
+                "AvatarCharacterSelectPage: player {} published the character {} outside the {} characters; "
+                "no match",
+                other->NickName, index, count);
             continue;
         }
         if (index == self.avatarIndex) return true;
@@ -354,7 +361,8 @@ bool AvatarCharacterSelectPageWindow::PartnerChoseSameCharacter(const AvatarSett
 
 Routine AvatarCharacterSelectPageWindow::WaitPlayerSync() {
     HideWaiting();
-    m_waiting = platform::Ref<ModalWaitingScenario>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
+    m_waiting = platform::Ref<ModalWaitingScenario>(
+        ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
     Screen->SetSyncState(AvatarSyncState::Sync);
     while (!Screen->IsSyncStateQueueEmpty()) co_yield Wait::NextFrame();
     // Every partner has left Ready.
@@ -379,10 +387,10 @@ Routine AvatarCharacterSelectPageWindow::WaitPlayerSync() {
         // Both devices make this comparison: both show the dialog and both choose again. The
         // waiting modal goes first, so the dialog does not hide it half-closed.
         HideWaiting();
-        auto message = ModalMessage::MessageData(I18N("GSD06_DLG_3A_DETAIL"), I18N("GSD06_DLG_3A_TITLE"), nullptr,
-                                                 nullptr);
-        ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message),
-                                             [](const UIData&) {}, true);
+        auto message = ModalMessage::MessageData(I18N("GSD06_DLG_3A_DETAIL"), I18N("GSD06_DLG_3A_TITLE"),
+                                                 nullptr, nullptr);
+        ModalFacade::ShowModal<ModalMessage>(
+            ModalPrefabTable::MODAL_MESSAGE(), std::move(message), [](const UIData&) {}, true);
         Screen->SetSyncState(AvatarSyncState::Ready);
         co_return;
     }
@@ -400,7 +408,8 @@ Routine AvatarCharacterSelectPageWindow::StartOutAnim() {
     animator->SetEnabled(true);
     animator->Play(PageOutState, 0, 0);
     if (!animator->GetCurrentStateInfo(0).IsName(PageOutState)) {
-        Log::Warning("AvatarCharacterSelectPage: no animation state \"{}\"; the page changes at once", PageOutState);
+        Log::Warning("AvatarCharacterSelectPage: no animation state \"{}\"; the page changes at once",
+                     PageOutState);
         co_return;
     }
     while (m_animator && m_animator->GetCurrentStateInfo(0).NormalizedTime < 1.0f) co_yield Wait::NextFrame();

@@ -67,7 +67,8 @@ public:
 
     // A published list as JSON text: one value per position, none where the value is not an
     // integer from 0 to 255; none at all when the text is not a JSON array.
-    static std::optional<std::vector<std::optional<std::uint8_t>>> ParseDefaultNameList(const std::string& text);
+    static std::optional<std::vector<std::optional<std::uint8_t>>> ParseDefaultNameList(
+        const std::string& text);
 
 private:
     void FindParts();

@@ -39,8 +39,9 @@ std::vector<RealtimePlayer*> PlayersInTableOrder(RealtimeRoom& room) {
     players.reserve(room.Players.size());
     for (const auto& player : room.Players)
         if (player) players.push_back(player.get());
-    std::stable_sort(players.begin(), players.end(),
-                     [](const RealtimePlayer* a, const RealtimePlayer* b) { return a->NickName < b->NickName; });
+    std::stable_sort(players.begin(), players.end(), [](const RealtimePlayer* a, const RealtimePlayer* b) {
+        return a->NickName < b->NickName;
+    });
     return players;
 }
 
@@ -83,11 +84,14 @@ GroupScenarioManager* AvatarScreen::GroupManager() const {
 
 void AvatarScreen::Awake() {
     TRUIWindow::Awake();
-    const platform::Ref<platform::scene::GameObject> loaded = PrefabManager::LoadPrefab(DataTemplate, &GetTransform());
+    const platform::Ref<platform::scene::GameObject> loaded =
+        PrefabManager::LoadPrefab(DataTemplate, &GetTransform());
     AvatarCharacterDataManager* manager =
         loaded ? loaded->GetComponentInChildren<AvatarCharacterDataManager>(true) : nullptr;
     m_avatarDataManager = platform::Ref<AvatarCharacterDataManager>(manager);
-    if (!manager) Log::Error("AvatarScreen: the character list {} did not load; no character can be chosen", DataTemplate);
+    if (!manager)
+        Log::Error("AvatarScreen: the character list {} did not load; no character can be chosen",
+                   DataTemplate);
 }
 
 void AvatarScreen::Start() {
@@ -139,18 +143,13 @@ bool AvatarScreen::IsAllowed(AvatarSyncState head, AvatarSyncState partner) {
     const int p = static_cast<int>(partner);
     if (!IsKnownState(p)) return head == AvatarSyncState::CharaChoiceReqComp;
     switch (head) {
-        case AvatarSyncState::Ready:
-            return partner != AvatarSyncState::Sync;
+        case AvatarSyncState::Ready: return partner != AvatarSyncState::Sync;
         case AvatarSyncState::Sync:
             return partner == AvatarSyncState::Ready || partner == AvatarSyncState::Sync;
-        case AvatarSyncState::SyncCompleted:
-            return p >= static_cast<int>(AvatarSyncState::Sync);
-        case AvatarSyncState::Named:
-            return p >= static_cast<int>(AvatarSyncState::SyncCompleted);
-        case AvatarSyncState::FinalDecision:
-            return p >= static_cast<int>(AvatarSyncState::Named);
-        case AvatarSyncState::CharaChoiceReqComp:
-            return true;
+        case AvatarSyncState::SyncCompleted: return p >= static_cast<int>(AvatarSyncState::Sync);
+        case AvatarSyncState::Named: return p >= static_cast<int>(AvatarSyncState::SyncCompleted);
+        case AvatarSyncState::FinalDecision: return p >= static_cast<int>(AvatarSyncState::Named);
+        case AvatarSyncState::CharaChoiceReqComp: return true;
     }
     return false;
 }
@@ -168,7 +167,8 @@ void AvatarScreen::UpdateSyncState() {
         const int p = partner->PlayerProperties.AvatarState.GetValue();
         if (!IsKnownState(p) && m_loggedUnknownPartnerState != p) {
             m_loggedUnknownPartnerState = p;
-            Log::Warning("AvatarScreen: the partner's avatar state {} is unknown; only a final state is published", p);
+            Log::Warning(
+                "AvatarScreen: the partner's avatar state {} is unknown; only a final state is published", p);
         }
         if (!IsAllowed(head, static_cast<AvatarSyncState>(p))) return;
     }

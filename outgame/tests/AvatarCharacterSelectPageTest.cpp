@@ -54,7 +54,8 @@ protected:
             auto* message = dynamic_cast<game::ModalMessage*>(entry.ui.Get());
             if (!message || message->IsClosing() || !entry.data) continue;
             const auto found = entry.data->find(game::ModalMessage::PARAM_TITLE_TEXT);
-            const auto* text = found == entry.data->end() ? nullptr : std::any_cast<std::string>(&found->second);
+            const auto* text =
+                found == entry.data->end() ? nullptr : std::any_cast<std::string>(&found->second);
             if (text && *text == title) ++n;
         }
         return n;
@@ -73,11 +74,15 @@ TEST_F(CharacterSelectPage, BothDevicesAdoptTheFirstPlayersDrawAndStartOnDiffere
     EXPECT_TRUE(RunUntil([&] { return !Waiting(); }, 60)) << "the waiting modals go";
     // B entered first, so it holds the lower actor number and starts on the first character.
     EXPECT_TRUE(RunUntil(
-        [&] { return b.screen->SelfAvatarSetting().avatarIndex == 0 && a.screen->SelfAvatarSetting().avatarIndex == 1; },
+        [&] {
+            return b.screen->SelfAvatarSetting().avatarIndex == 0 &&
+                   a.screen->SelfAvatarSetting().avatarIndex == 1;
+        },
         10));
     // The local choice carries the agreed name of the centred item.
     const auto& itemsB = PageB()->DefaultNameIndexes();
-    const auto* carouselB = b.root->GetGameObject().GetComponentInChildren<game::AvatarCharacterScrollViewItem>();
+    const auto* carouselB =
+        b.root->GetGameObject().GetComponentInChildren<game::AvatarCharacterScrollViewItem>();
     ASSERT_NE(carouselB, nullptr);
     const int page = carouselB->ScrollRect()->hIndex();
     ASSERT_GE(page, 0);
@@ -100,8 +105,9 @@ TEST_F(CharacterSelectPage, TheSameCharacterOnBothSendsBothBackAndTheNextNextSta
     ASSERT_TRUE(RunUntil([&] { return !PageA()->IsWaitingForPartner() && !PageB()->IsWaitingForPartner(); },
                          6 * DeliveryFrames));
     EXPECT_EQ(MessagesTitled(Text("GSD06_DLG_3A_TITLE")), 2) << "both devices show the dialog";
-    ASSERT_TRUE(RunUntil([&] { return a.screen->IsSyncStateQueueEmpty() && b.screen->IsSyncStateQueueEmpty(); },
-                         2 * DeliveryFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return a.screen->IsSyncStateQueueEmpty() && b.screen->IsSyncStateQueueEmpty(); },
+                 2 * DeliveryFrames));
     EXPECT_EQ(a.LocalState(), 0);
     EXPECT_EQ(b.LocalState(), 0);
     EXPECT_EQ(a.screen->SelfAvatarSetting().avatarIndex, 0) << "the carousels stay where they were";

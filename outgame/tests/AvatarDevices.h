@@ -48,7 +48,8 @@ struct AvatarDevice {
     }
     template <class T>
     T* Page(const std::string& path) const {
-        if (const auto found = pages.find(path); found != pages.end()) return dynamic_cast<T*>(found->second.Get());
+        if (const auto found = pages.find(path); found != pages.end())
+            return dynamic_cast<T*>(found->second.Get());
         return nullptr;
     }
 };
@@ -67,7 +68,8 @@ protected:
 
     // A device's group manager, its session connected under the nickname; queued to meet in
     // the room at the next JoinQueued (the first queued creates it).
-    GroupScenarioManager& AddGroupManager(const std::string& name, const std::string& nickName, bool join = true) {
+    GroupScenarioManager& AddGroupManager(const std::string& name, const std::string& nickName,
+                                          bool join = true) {
         auto& group = CreateObject("Group" + name).AddComponent<GroupScenarioManager>();
         auto session = std::make_unique<game::RealtimeSession>();
         game::testing::ConnectSession(*session, nickName);
@@ -80,8 +82,10 @@ protected:
         std::vector<game::RealtimeSession*> sessions = std::move(m_queued);
         m_queued.clear();
         const bool met = game::testing::MeetInRoom(
-            sessions, [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); },
-            game::testing::TestRoomName, 2, service.hub->Core().FindRoom(game::testing::TestRoomName) == nullptr);
+            sessions,
+            [this](const std::function<bool()>& pred, int frames) { return RunUntil(pred, frames); },
+            game::testing::TestRoomName, 2,
+            service.hub->Core().FindRoom(game::testing::TestRoomName) == nullptr);
         EXPECT_TRUE(met) << "the devices did not meet";
         return met;
     }
@@ -105,7 +109,9 @@ protected:
                 return;
             }
             platform::Ref<game::TRUIBase>& page = d->pages[path];
-            if (!page) page = platform::Ref<game::TRUIBase>(game::TRUIManager::LoadUIBase(path, d->root, nullptr, false));
+            if (!page)
+                page = platform::Ref<game::TRUIBase>(
+                    game::TRUIManager::LoadUIBase(path, d->root, nullptr, false));
             if (!page) return;
             for (auto& [other, window] : d->pages)
                 if (other != path && window && window->GetGameObject().ActiveSelf()) window->Hide();

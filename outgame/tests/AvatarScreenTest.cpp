@@ -32,8 +32,9 @@ protected:
         MeetAB();
         AddScreen(a, "A", Pages::Recorded);
         AddScreen(b, "B", Pages::Recorded);
-        ASSERT_TRUE(RunUntil([&] { return a.screen->IsSyncStateQueueEmpty() && b.screen->IsSyncStateQueueEmpty(); },
-                             2 * DeliveryFrames));
+        ASSERT_TRUE(
+            RunUntil([&] { return a.screen->IsSyncStateQueueEmpty() && b.screen->IsSyncStateQueueEmpty(); },
+                     2 * DeliveryFrames));
     }
     // The device publishes the state directly (its queue stays out of it) until the other
     // device sees it.
@@ -79,19 +80,20 @@ TEST_F(AvatarScreenTest, TheHeadIsPublishedOnlyWhileThePartnersStateAllowsIt) {
     TwoScreens();
     // allowed[head][partner]
     const bool allowed[6][6] = {
-        {true, false, true, true, true, true},    // Ready: not while the partner is in Sync
+        {true, false, true, true, true, true},     // Ready: not while the partner is in Sync
         {true, true, false, false, false, false},  // Sync: partner at Ready or Sync
-        {false, true, true, true, true, true},    // SyncCompleted: the partner has left Ready
-        {false, false, true, true, true, true},   // Named
-        {false, false, false, true, true, true},  // FinalDecision
-        {true, true, true, true, true, true},     // CharaChoiceReqComp: any
+        {false, true, true, true, true, true},     // SyncCompleted: the partner has left Ready
+        {false, false, true, true, true, true},    // Named
+        {false, false, false, true, true, true},   // FinalDecision
+        {true, true, true, true, true, true},      // CharaChoiceReqComp: any
     };
     for (AvatarSyncState head : kStates) {
         for (AvatarSyncState partner : kStates) {
             SCOPED_TRACE("head " + std::to_string(Int(head)) + ", partner " + std::to_string(Int(partner)));
             Publish(b, a, partner);
             // The local player stands elsewhere, so the gate decides.
-            const AvatarSyncState before = head == AvatarSyncState::Sync ? AvatarSyncState::Ready : AvatarSyncState::Sync;
+            const AvatarSyncState before =
+                head == AvatarSyncState::Sync ? AvatarSyncState::Ready : AvatarSyncState::Sync;
             Publish(a, b, before);
             ASSERT_TRUE(a.screen->IsSyncStateQueueEmpty());
             a.screen->SetSyncState(head);
@@ -129,7 +131,8 @@ TEST_F(AvatarScreenTest, AHeadAlreadyConfirmedIsDequeuedWhateverThePartnersState
         a.screen->SetSyncState(c.head);
         a.screen->SetSyncState(AvatarSyncState::Named);
         Frames(2);
-        ASSERT_EQ(a.screen->SyncStateQueue().size(), 1u) << "the confirmed head went, the next waits its turn";
+        ASSERT_EQ(a.screen->SyncStateQueue().size(), 1u)
+            << "the confirmed head went, the next waits its turn";
         EXPECT_EQ(a.screen->SyncStateQueue().front(), AvatarSyncState::Named);
         a.screen->SetSyncState(AvatarSyncState::Ready);
         if (c.partner == AvatarSyncState::Sync) Publish(b, a, AvatarSyncState::Ready);
@@ -183,7 +186,8 @@ TEST_F(AvatarScreenTest, PublishingWritesTheWholeAvatarRecordAndIsTrueOnceConfir
     setting.looksID = 1;
     a.screen->SetSelfAvatarSetting(setting);
     EXPECT_FALSE(a.screen->SendEventFromAvatar(AvatarSyncState::Sync)) << "not confirmed yet";
-    ASSERT_TRUE(RunUntil([&] { return a.screen->SendEventFromAvatar(AvatarSyncState::Sync); }, 2 * DeliveryFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return a.screen->SendEventFromAvatar(AvatarSyncState::Sync); }, 2 * DeliveryFrames));
     ASSERT_TRUE(RunUntil([&] { return b.PartnerState() == Int(AvatarSyncState::Sync); }, 2 * DeliveryFrames));
     const auto& seen = b.Partner()->PlayerProperties;
     EXPECT_EQ(seen.AvatarGenderIdentities.GetValue(), 2);
@@ -221,8 +225,9 @@ TEST_F(AvatarScreenTest, OnlyTheFirstPlayerOfTheTablePublishesTheDefaultNames) {
     EXPECT_FALSE(b.Local()->PlayerProperties.HasChangedProperties()) << "the second device writes nothing";
     EXPECT_FALSE(a.screen->SendEventFromAvatarDefaultName(draw)) << "true only once the room confirmed it";
     ASSERT_TRUE(RunUntil([&] { return a.screen->SendEventFromAvatarDefaultName(draw); }, 2 * DeliveryFrames));
-    ASSERT_TRUE(RunUntil([&] { return b.Partner()->PlayerProperties.AvatarDefaultNameIndexState.GetValue() == 1; },
-                         2 * DeliveryFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return b.Partner()->PlayerProperties.AvatarDefaultNameIndexState.GetValue() == 1; },
+                 2 * DeliveryFrames));
     EXPECT_EQ(b.Partner()->PlayerProperties.AvatarDefaultNameIndexList.GetValue(), "[3,0,9,255]");
     Frames(DeliveryFrames);
     EXPECT_EQ(a.Partner()->PlayerProperties.AvatarDefaultNameIndexState.GetValue(), 0);
@@ -244,7 +249,11 @@ TEST_F(AvatarScreenTest, AloneInTheRoomTheLocalPlayerIsFirstAndWithoutARoomNothi
     ASSERT_NE(pending, nullptr) << "alone, the local player counts as first";
     Queue(*b.group);
     ASSERT_TRUE(JoinQueued());
-    ASSERT_TRUE(RunUntil([&] { return a.screen->SendEventFromAvatarDefaultName({4, 2}); }, 2 * DeliveryFrames));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return a.screen->SendEventFromAvatarDefaultName({4, 2});
+        },
+        2 * DeliveryFrames));
     EXPECT_TRUE(b.screen->SendEventFromAvatarDefaultName({1})) << "the newcomer comes second";
     EXPECT_FALSE(b.Local()->PlayerProperties.ChangedCustomProperties.Find("adnis"));
 }
