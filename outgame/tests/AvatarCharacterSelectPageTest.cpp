@@ -16,6 +16,7 @@
 #include "outgame/AvatarCharacterData.h"
 #include "outgame/AvatarCharacterScrollViewItem.h"
 #include "outgame/AvatarCharacterSelectPageWindow.h"
+#include "outgame/ModalCommonMenu.h"
 #include "outgame/tests/AvatarDevices.h"
 #include "ui/AvatarCharacterScrollRect.h"
 #include "ui/ModalFacade.h"
@@ -153,6 +154,14 @@ TEST_F(CharacterSelectPage, AReopenedPageDrawsNothingNewAndReturnsToThePreviousC
     EXPECT_EQ(carouselA->Avatars()[static_cast<std::size_t>(carouselA->ScrollRect()->hIndex())]->Index, 0);
     EXPECT_TRUE(RunUntil([&] { return a.LocalState() == 0 && b.LocalState() == 0; }, 4 * DeliveryFrames))
         << "both are back at Ready";
+}
+
+TEST_F(CharacterSelectPage, TheMenuButtonOpensTheCommonMenu) {
+    BothOnThePage();
+    ASSERT_TRUE(RunUntil([&] { return !Waiting(); }, 60));
+    ASSERT_TRUE(TapObject("Windows/AvatarCharacterSelectPage/BtnOnClickMenu"));
+    Frames(2);
+    EXPECT_TRUE(m_manager->IsActiveModal<game::ModalCommonMenu>());
 }
 
 TEST_F(CharacterSelectPage, APublishedListIsReadAsIntegersFrom0To255) {
