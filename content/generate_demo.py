@@ -501,6 +501,14 @@ def localised_texts():
         ("ROOM_SAME_USER_DESC", "Both devices are signed in as the same player. Sign in as another player on one of them."),
 
         # Avatar screen and character page.
+        ("GSD06_TITLE_CHARACTER", "Choose your character"),
+        ("GSD06_BUTTON_NEXT", "Next"),
+        ("GSD06_DLG_3A_TITLE", "You chose the same character"),
+        ("GSD06_DLG_3A_DETAIL", "You and your partner picked the same character. Please choose different ones."),
+        ("GSD06_DLG_3B_TITLE", "Back to the characters?"),
+        ("GSD06_DLG_3B_DETAIL", "You and your partner will both choose your characters again."),
+        ("GSD06_DLG_3C_TITLE", "Your partner went back"),
+        ("GSD06_DLG_3C_DETAIL", "Your partner is choosing a character again. Please choose yours again too."),
 
         # Avatar look, name and confirm pages.
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "ui/TRUIWindow.h"
 
 namespace game {
+
+class GroupScenarioManager;
 
 class AvatarScreen : public TRUIWindow, public IAvatarScreen {
     PF_COMPONENT(AvatarScreen, TRUIWindow)
@@ -50,6 +53,14 @@ public:
     static bool IsAllowed(AvatarSyncState head, AvatarSyncState partner);
     const std::deque<AvatarSyncState>& SyncStateQueue() const { return syncStateQueue; }
 
+    // The group manager whose room the screen reads: the one set here, else the live instance.
+    // Two devices in one process give each screen its own.
+    void SetGroupManager(GroupScenarioManager* group);
+    GroupScenarioManager* GroupManager() const;
+    // How the pages are opened: UIManager::ChangeWindow unless set (a second device in one
+    // process opens its pages on a UI of its own).
+    std::function<void(const std::string& path, UIData args)> windowOpener;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -61,6 +72,9 @@ private:
     platform::Ref<AvatarCharacterData> m_selfAvatarCharacterData;
     int m_selfAvatarLooksID = 0;
     platform::Ref<AvatarCharacterDataManager> m_avatarDataManager;
+    platform::Ref<GroupScenarioManager> m_groupManager;
+    // The partner's state last logged as unknown, so a bad value is logged once.
+    std::optional<int> m_loggedUnknownPartnerState;
 };
 
 }  // namespace game

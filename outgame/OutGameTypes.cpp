@@ -18,6 +18,8 @@
 #include "outgame/MatchingJoinPageWindow.h"
 
 // Avatar screen and character page.
+#include "outgame/AvatarCharacterSelectPageWindow.h"
+#include "outgame/AvatarScreen.h"
 
 // Avatar look, name and confirm pages.
 
@@ -52,6 +54,8 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<MatchingJoinPageWindow>();
 
     // Avatar screen and character page.
+    TypeRegistry::Register<AvatarScreen>();
+    TypeRegistry::Register<AvatarCharacterSelectPageWindow>();
 
     // Avatar look, name and confirm pages.
 
