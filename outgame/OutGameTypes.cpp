@@ -13,6 +13,9 @@
 // Avatar screen and character page.
 
 // Avatar look, name and confirm pages.
+#include "outgame/AvatarCharacterConfirmPageWindow.h"
+#include "outgame/AvatarCharacterInputNamePageWindow.h"
+#include "outgame/AvatarCharacterSelectStylePageWindow.h"
 
 // Avatar carousel and data.
 
@@ -36,6 +39,9 @@ void RegisterOutGameTypes() {
     // Avatar screen and character page.
 
     // Avatar look, name and confirm pages.
+    TypeRegistry::Register<AvatarCharacterSelectStylePageWindow>();
+    TypeRegistry::Register<AvatarCharacterInputNamePageWindow>();
+    TypeRegistry::Register<AvatarCharacterConfirmPageWindow>();
 
     // Avatar carousel and data.
 }

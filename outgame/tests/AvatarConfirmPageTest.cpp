@@ -1,0 +1,294 @@
+// The confirm page of avatar creation against a fake avatar screen and the stand-in server in
+// process: the two plates (the partner's filled once it is named with a character and look of
+// this device's list, waiting again when the partner goes back), OK only while the partner's
+// plate is filled, the final decision waiting behind the waiting modal (back to Named when the
+// partner leaves its confirm page, the character-select dialog when the partner is back there),
+// each device's own avatar choice "010010" then the story reset "050006" and the group game
+// start, and a failing server resent on the 1, 2, 4 s schedule behind the waiting modal.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/ApiManager.h"
+#include "api/NetworkManager.h"
+#include "data/MasterDataManager.h"
+#include "data/UserSaveData.h"
+#include "outgame/AvatarCharacterConfirmPageWindow.h"
+#include "outgame/testing/FakeGroupRoads.h"
+#include "outgame/tests/AvatarPagesFixture.h"
+#include "platform/formats/MsgPack.h"
+#include "platform/loop/Time.h"
+#include "platform/ui/Text.h"
+#include "tools/standin/StandinServer.h"
+#include "ui/ModalWaitingScenario.h"
+#include "ui/RetrySchedule.h"
+
+namespace {
+
+using game::AvatarCharacterConfirmPageWindow;
+using game::AvatarPage;
+using game::AvatarSyncState;
+
+constexpr int DramaId = 7;
+constexpr int FirstEpisodeId = 11;
+
+class AvatarConfirmPage : public game::testing::AvatarPagesFixture {
+protected:
+    void SetUp() override {
+        AvatarPagesFixture::SetUp();
+        UseFakeTransport(Server);
+        game::ApiManager::BaseAddress = Server.BaseUrl();
+        m_managers->AddComponent<game::NetworkManager>();
+        m_managers->AddComponent<game::ApiManager>();
+        game::DramaMasterData drama;
+        drama.DramaId = DramaId;
+        drama.PackageName = "net.sorvane.demo";
+        for (int episode : {FirstEpisodeId, FirstEpisodeId + 1}) {
+            drama.EpisodeList.push_back(game::EpisodeMasterData{});
+            drama.EpisodeList.back().EpisodeId = episode;
+        }
+        game::MasterDataManager::Instance()->SetDramaMasterData(std::move(drama));
+        Step();
+        bool authorised = false;
+        game::NetworkManager::Instance()->OauthRequest([&] { authorised = true; }, [] {});
+        ASSERT_TRUE(RunUntil([&] { return authorised; }));
+
+        roads.Install();
+        // The pair the room check confirmed; the room's partner is "user_b".
+        game::GroupScenarioIdentity identity;
+        identity.PlayerId = 12;
+        identity.SetPartnerMatchingIdentifier("confirmed_partner");
+        roads.identity = identity;
+        roads.groupSave = std::make_shared<game::UserSaveData>();
+        roads.groupSave->DramaId = DramaId;
+        roads.groupSave->EpisodeId = FirstEpisodeId;
+        roads.groupSave->SaveSlot = 1;
+
+        screen.setting.playerName = "Mia";
+        screen.setting.characterID = "chara_0";
+        screen.setting.looksID = 0;
+        screen.SetPartner(AvatarSyncState::Named);  // on its confirm page, not yet named below
+        screen.SetPartner(AvatarSyncState::SyncCompleted);
+    }
+
+    AvatarCharacterConfirmPageWindow* OpenConfirm() {
+        page = Open<AvatarCharacterConfirmPageWindow>(AvatarPage::Confirm);
+        return page;
+    }
+    bool PartnerWaiting() const { return page->Plates().at(1).IsWaiting(); }
+    std::string PartnerName() const {
+        auto* text = page->Plates().at(1).name.Get();
+        return text ? text->Content() : "?";
+    }
+    bool WaitingModalOpen() {
+        auto* modal = game::ModalFacade::FindOpenModal<game::ModalWaitingScenario>();
+        return modal && modal->GetGameObject().ActiveInHierarchy();
+    }
+    // The calls of that id the server received, in order.
+    std::vector<platform::Value> Calls(const std::string& id) {
+        std::vector<platform::Value> out;
+        for (const auto& r : Server.Requests("/api")) {
+            auto batch = platform::formats::MsgPack::Unpack(
+                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
+            if (!batch) continue;
+            for (const auto& call : batch->AsArray())
+                if (call["id"].AsString() == id) out.push_back(call);
+        }
+        return out;
+    }
+    void PressOk() {
+        ASSERT_TRUE(page->IsOkInteractable());
+        ASSERT_TRUE(TapObject("BtnOk"));
+        Frames(2);
+    }
+    // OK on the open message dialog, then frames until it has closed.
+    void ConfirmMessage() {
+        platform::Ref<game::ModalMessage> modal(game::ModalFacade::FindOpenModal<game::ModalMessage>());
+        ASSERT_TRUE(modal);
+        modal->OnClickOk();
+        ASSERT_TRUE(RunUntil([&] { return !modal || modal->Finalized(); }, 120));
+        Step();
+    }
+    void FailServer() {
+        standin::ScriptedReply reply;
+        reply.HttpStatus = 500;
+        Server.Script("/api", reply);
+    }
+
+    standin::StandinServer Server;
+    game::testing::FakeGroupRoads roads;
+    AvatarCharacterConfirmPageWindow* page = nullptr;
+};
+
+TEST_F(AvatarConfirmPage, ThePartnersPlateFillsWhenNamedAndEmptiesWhenThePartnerGoesBack) {
+    ASSERT_NE(OpenConfirm(), nullptr);
+    const game::AvatarPlayerPlate& self = page->Plates().at(0);
+    EXPECT_FALSE(self.IsWaiting());
+    EXPECT_EQ(self.name->Content(), "Mia");
+    EXPECT_EQ(self.character->Sprite(), manager->m_avatarDatas[0]->m_spriteStyles[0]);
+    EXPECT_FLOAT_EQ(self.character->GetTransform().AsRect()->SizeDelta().x, 200.0f) << "at the sprite's size";
+    EXPECT_TRUE(PartnerWaiting());
+    EXPECT_FALSE(page->IsOkInteractable());
+
+    screen.SetPartner(AvatarSyncState::Named, "Kai", 1, 1);
+    Frames(2);
+    EXPECT_FALSE(PartnerWaiting());
+    EXPECT_EQ(PartnerName(), "Kai");
+    EXPECT_EQ(page->Plates().at(1).character->Sprite(), manager->m_avatarDatas[1]->m_spriteStyles[1]);
+    EXPECT_TRUE(page->IsOkInteractable());
+
+    // The partner leaves its confirm page by Back, then names its avatar again.
+    screen.SetPartner(AvatarSyncState::SyncCompleted);
+    Frames(2);
+    EXPECT_TRUE(PartnerWaiting());
+    EXPECT_EQ(PartnerName(), "");
+    EXPECT_FALSE(page->IsOkInteractable());
+    screen.SetPartner(AvatarSyncState::Named, "Ren", 1, 0);
+    Frames(2);
+    EXPECT_EQ(PartnerName(), "Ren");
+    EXPECT_TRUE(page->IsOkInteractable());
+}
+
+TEST_F(AvatarConfirmPage, APartnerCharacterOrLookOutsideTheListKeepsThePlateWaiting) {
+    struct Case {
+        const char* name;
+        int index, looks;
+    };
+    const Case cases[] = {
+        {"a character past the list", 2, 0},
+        {"a negative character", -1, 0},
+        {"a look past the character's", 1, 2},
+        {"a negative look", 0, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.SetPartner(AvatarSyncState::SyncCompleted);
+        ASSERT_NE(OpenConfirm(), nullptr);
+        Log().Clear();
+        screen.SetPartner(AvatarSyncState::Named, "Kai", c.index, c.looks);
+        Frames(5);
+        EXPECT_TRUE(PartnerWaiting());
+        EXPECT_FALSE(page->IsOkInteractable());
+        EXPECT_EQ(Log().Count("is not in the character list"), 1) << "said once, not every frame";
+    }
+}
+
+TEST_F(AvatarConfirmPage, AfterOkAPartnerGoingBackReturnsThisDeviceToNamed) {
+    ASSERT_NE(OpenConfirm(), nullptr);
+    screen.SetPartner(AvatarSyncState::Named, "Kai", 1, 0);
+    Frames(2);
+    PressOk();
+    EXPECT_TRUE(WaitingModalOpen());
+    EXPECT_EQ(screen.calls.back(), "SetSyncState:4");
+    screen.ConfirmQueue();
+    Frames(3);
+    EXPECT_TRUE(WaitingModalOpen()) << "waiting for the partner's OK";
+
+    screen.SetPartner(AvatarSyncState::SyncCompleted);
+    Frames(3);
+    EXPECT_FALSE(WaitingModalOpen());
+    EXPECT_EQ(screen.calls.back(), "SetSyncState:3");
+    EXPECT_TRUE(PartnerWaiting());
+    EXPECT_FALSE(page->IsOkInteractable());
+    screen.ConfirmQueue();
+
+    screen.SetPartner(AvatarSyncState::Named, "Kai", 1, 0);
+    Frames(2);
+    EXPECT_TRUE(page->IsOkInteractable());
+    PressOk();
+    EXPECT_TRUE(WaitingModalOpen());
+    EXPECT_TRUE(Calls("010010").empty()) << "nothing is sent before the partner's OK";
+}
+
+TEST_F(AvatarConfirmPage, APartnerBackAtCharacterSelectDuringTheDecisionRaisesTheDialog) {
+    ASSERT_NE(OpenConfirm(), nullptr);
+    screen.SetPartner(AvatarSyncState::Named, "Kai", 1, 0);
+    Frames(2);
+    PressOk();
+    // Still queued: the dialog shows all the same.
+    screen.SetPartner(AvatarSyncState::Ready);
+    Frames(3);
+    EXPECT_FALSE(WaitingModalOpen());
+    EXPECT_EQ(OpenMessageTitle(), Text("GSD06_DLG_3C_TITLE"));
+    AnswerMessage(true);
+    EXPECT_EQ(screen.calls.back(), "ChangeWindow:CharacterSelect");
+    EXPECT_TRUE(Calls("010010").empty());
+}
+
+TEST_F(AvatarConfirmPage, BothOksSendThisDevicesChoiceThenResetTheStoryAndStartTheGame) {
+    ASSERT_NE(OpenConfirm(), nullptr);
+    screen.SetPartner(AvatarSyncState::Named, "Kai", 1, 1);
+    Frames(2);
+    PressOk();
+    screen.ConfirmQueue();
+    screen.SetPartner(AvatarSyncState::FinalDecision);
+    ASSERT_TRUE(RunUntil([&] { return screen.calls.back() == "SetSyncState:5"; }, 120));
+
+    const std::vector<platform::Value> choices = Calls("010010");
+    ASSERT_EQ(choices.size(), 1u);
+    const platform::Value& choice = choices[0];
+    EXPECT_EQ(choice["chara_name"].AsString(), "Mia");
+    EXPECT_EQ(choice["chara_resource_id"].AsString(), "chara_0,style_0") << "look 0 is style_0";
+    EXPECT_EQ(choice["drama_id"].AsString(), std::to_string(DramaId));
+    EXPECT_EQ(choice["player_id"].AsInt(), 12);
+    ASSERT_TRUE(choice["partner_matching_identifiers"].IsArray());
+    EXPECT_EQ(choice["partner_matching_identifiers"][0].AsString(), "confirmed_partner")
+        << "the pair the room check confirmed, not the room's player";
+    EXPECT_TRUE(WaitingModalOpen());
+    EXPECT_TRUE(Calls("050006").empty()) << "the reset waits for the partner's choice";
+    EXPECT_FALSE(roads.Called("RequestGroupGameStart:7,11,0,0"));
+
+    screen.ConfirmQueue();
+    screen.SetPartner(AvatarSyncState::CharaChoiceReqComp);
+    ASSERT_TRUE(RunUntil([&] { return roads.Called("RequestGroupGameStart:7,11,0,0"); }, 240));
+    const std::vector<platform::Value> resets = Calls("050006");
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0]["episode_id"].AsString(), std::to_string(FirstEpisodeId));
+    EXPECT_TRUE(roads.Called("GroupSave:7,11"));
+    EXPECT_FALSE(WaitingModalOpen());
+    EXPECT_EQ(Calls("010010").size(), 1u) << "the choice went once";
+}
+
+TEST_F(AvatarConfirmPage, AFailingServerIsAskedAgainAfterOneTwoAndFourSecondsBehindTheWaitingModal) {
+    ASSERT_NE(OpenConfirm(), nullptr);
+    screen.SetPartner(AvatarSyncState::Named, "Kai", 1, 0);
+    Frames(2);
+    PressOk();
+    screen.ConfirmQueue();
+    for (std::size_t i = 0; i <= game::RetrySchedule::Delays.size(); ++i) FailServer();
+    screen.SetPartner(AvatarSyncState::FinalDecision);
+    ASSERT_TRUE(RunUntil([&] { return Calls("010010").size() == 1; }, 60));
+
+    for (std::size_t sends = 1; sends <= game::RetrySchedule::Delays.size(); ++sends) {
+        SCOPED_TRACE(sends);
+        // The API client's own dialog of the failure comes first.
+        ASSERT_TRUE(RunUntil([&] { return OpenMessageTitle().has_value(); }, 60));
+        ConfirmMessage();
+        EXPECT_TRUE(WaitingModalOpen());
+        const double delay = game::RetrySchedule::Delays[sends - 1];
+        double waited = 0;
+        while (Calls("010010").size() == sends && waited < 10) {
+            Step();
+            waited += Clock().Step();
+        }
+        EXPECT_EQ(Calls("010010").size(), sends + 1);
+        EXPECT_GE(waited, delay) << "not sent again before its delay";
+        EXPECT_LT(waited, delay + 1.0);
+    }
+    // After the fourth failure the player is asked, and nothing more goes until the answer.
+    ASSERT_TRUE(RunUntil([&] { return OpenMessageTitle().has_value(); }, 60));
+    ConfirmMessage();
+    ASSERT_TRUE(RunUntil([&] { return OpenMessageTitle().has_value(); }, 60));
+    EXPECT_EQ(OpenMessageTitle(), Text("TITLE_ERROR"));
+    Seconds(6);
+    EXPECT_EQ(Calls("010010").size(), 4u);
+    EXPECT_NE(screen.calls.back(), "SetSyncState:5");
+    ConfirmMessage();
+    ASSERT_TRUE(RunUntil([&] { return screen.calls.back() == "SetSyncState:5"; }, 120));
+    EXPECT_EQ(Calls("010010").size(), 5u) << "the answer started the sends over, and this one went through";
+    EXPECT_TRUE(WaitingModalOpen()) << "still waiting for the partner's choice";
+}
+
+}  // namespace
