@@ -89,17 +89,42 @@ public:
         if (looks) changes.Set("ali", platform::Value(*looks));
         partner->UpdateProperties(changes);
     }
-    // The room confirmed every queued state in turn: the local player reads the last one.
+    // The room confirmed every queued state in turn: the local player reads the last one, with
+    // the avatar choice published beside it as the screen publishes it.
     void ConfirmQueue() {
         RealtimePlayer* local = Local();
         while (!queue.empty()) {
-            if (local) {
-                platform::Value changes = platform::Value::Map();
-                changes.Set("as", platform::Value(static_cast<int>(queue.front())));
-                local->UpdateProperties(changes);
-            }
+            if (local) local->UpdateProperties(Published(queue.front()));
             queue.pop_front();
         }
+    }
+    // What the screen writes on the local player with a state.
+    platform::Value Published(AvatarSyncState state) const {
+        platform::Value changes = platform::Value::Map();
+        changes.Set("as", platform::Value(static_cast<int>(state)));
+        changes.Set("agi", platform::Value(static_cast<int>(setting.genderIdentities)));
+        changes.Set("ai", platform::Value(static_cast<int>(setting.avatarIndex)));
+        changes.Set("adni", platform::Value(static_cast<int>(setting.defaultNameIndex)));
+        changes.Set("apn", platform::Value(setting.playerName));
+        changes.Set("aias", platform::Value(state == AvatarSyncState::Ready ? 0 : 1));
+        changes.Set("ali", platform::Value(static_cast<int>(setting.looksID)));
+        return changes;
+    }
+    // Another device's view of this one's local player: its published avatar properties copied
+    // onto that device's partner entry.
+    void MirrorLocalTo(RealtimePlayer& partnerOnOtherDevice) const {
+        const RealtimePlayer* local = Local();
+        if (!local) return;
+        const RealtimePlayerProperties& p = local->PlayerProperties;
+        platform::Value changes = platform::Value::Map();
+        changes.Set("as", platform::Value(p.AvatarState.GetValue()));
+        changes.Set("agi", platform::Value(p.AvatarGenderIdentities.GetValue()));
+        changes.Set("ai", platform::Value(p.AvatarIndex.GetValue()));
+        changes.Set("adni", platform::Value(p.AvatarDefaultNameIndex.GetValue()));
+        changes.Set("apn", platform::Value(p.AvatarPlayerName.GetValue()));
+        changes.Set("aias", platform::Value(p.AvatarIsAvatarSelected.GetValue()));
+        changes.Set("ali", platform::Value(p.AvatarLooksID.GetValue()));
+        partnerOnOtherDevice.UpdateProperties(changes);
     }
     bool Called(const std::string& call) const {
         for (const std::string& c : calls)

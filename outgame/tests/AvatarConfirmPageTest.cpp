@@ -7,6 +7,7 @@
 // start, and a failing server resent on the 1, 2, 4 s schedule behind the waiting modal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalWaitingScenario.h"
+#include "ui/TRUIManager.h"
 #include "ui/RetrySchedule.h"
 
 namespace {
@@ -69,8 +71,6 @@ protected:
         screen.setting.playerName = "Mia";
         screen.setting.characterID = "chara_0";
         screen.setting.looksID = 0;
-        screen.SetPartner(AvatarSyncState::Named);  // on its confirm page, not yet named below
-        screen.SetPartner(AvatarSyncState::SyncCompleted);
     }
 
     AvatarCharacterConfirmPageWindow* OpenConfirm() {
@@ -249,6 +249,74 @@ TEST_F(AvatarConfirmPage, BothOksSendThisDevicesChoiceThenResetTheStoryAndStartT
     EXPECT_TRUE(roads.Called("GroupSave:7,11"));
     EXPECT_FALSE(WaitingModalOpen());
     EXPECT_EQ(Calls("010010").size(), 1u) << "the choice went once";
+}
+
+// Two devices, each with its own confirm page and screen; each sees the other's local player as
+// its partner, as the room reports it once confirmed.
+TEST_F(AvatarConfirmPage, TwoDevicesEachSendTheirOwnChoiceThenBothResetAndStart) {
+    game::testing::FakeAvatarScreen other;
+    other.openedPages.clear();
+    other.AddPlayer("user_b", 2, true);
+    other.AddPlayer("user_a", 1, false);
+    other.dataManager = manager;
+    other.setting.genderIdentities = game::AvatarGender::Male;
+    other.setting.avatarIndex = 1;
+    other.setting.characterID = "chara_1";
+    other.setting.playerName = "Kai";
+    other.setting.looksID = 1;
+    screen.SetSyncState(AvatarSyncState::Named);
+    other.SetSyncState(AvatarSyncState::Named);
+    auto relay = [&] {
+        screen.ConfirmQueue();
+        other.ConfirmQueue();
+        screen.MirrorLocalTo(*other.Partner());
+        other.MirrorLocalTo(*screen.Partner());
+    };
+    relay();
+    ASSERT_NE(OpenConfirm(), nullptr);
+    auto args = std::make_shared<game::UIDataMap>();
+    (*args)[game::IAvatarScreen::WINDOW_ARGS_AVATAR_SCREEN] = static_cast<game::IAvatarScreen*>(&other);
+    auto* second = game::TRUIManager::LoadUIBase<AvatarCharacterConfirmPageWindow>(
+        "Windows/AvatarCharacterConfirmPage", &CreateObject("OtherDevice", true, m_manager->m_windowObj.Get()).GetTransform(),
+        args, true);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return page->IsOkInteractable() && second->IsOkInteractable(); }, 30));
+    EXPECT_EQ(PartnerName(), "Kai");
+    EXPECT_EQ(second->Plates().at(1).name->Content(), "Mia");
+
+    page->OnClicOk();
+    for (int i = 0; i < 60; ++i) {
+        relay();
+        Step();
+    }
+    EXPECT_TRUE(Calls("010010").empty()) << "the first OK waits for the second";
+    second->OnClicOk();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            relay();
+            return std::count_if(roads.calls.begin(), roads.calls.end(), [](const std::string& c) {
+                       return c == "RequestGroupGameStart:7,11,0,0";
+                   }) == 2;
+        },
+        600));
+
+    std::vector<std::string> order;  // the calls of both devices as the server received them
+    for (const auto& r : Server.Requests("/api")) {
+        auto batch = platform::formats::MsgPack::Unpack(
+            {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
+        if (!batch) continue;
+        for (const auto& call : batch->AsArray()) {
+            const std::string id = call["id"].AsString();
+            if (id == "010010") order.push_back(id + " " + call["chara_name"].AsString() + " " +
+                                                call["chara_resource_id"].AsString());
+            if (id == "050006") order.push_back(id);
+        }
+    }
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(std::count(order.begin(), order.begin() + 2, "010010 Mia chara_0,style_0"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.begin() + 2, "010010 Kai chara_1,style_1"), 1);
+    EXPECT_EQ(order[2], "050006") << "neither resets before both choices are in";
+    EXPECT_EQ(order[3], "050006");
 }
 
 TEST_F(AvatarConfirmPage, AFailingServerIsAskedAgainAfterOneTwoAndFourSecondsBehindTheWaitingModal) {
