@@ -9,6 +9,7 @@
 // Matching pages.
 
 // Room lobby.
+#include "outgame/MatchingJoinPageWindow.h"
 
 // Avatar screen and character page.
 
@@ -35,6 +36,7 @@ void RegisterOutGameTypes() {
     // Matching pages.
 
     // Room lobby.
+    TypeRegistry::Register<MatchingJoinPageWindow>();
 
     // Avatar screen and character page.
 

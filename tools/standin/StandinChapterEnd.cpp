@@ -154,7 +154,8 @@ Result<Value> Clear(const Value& call, StandinState& state) {
         if (!n) return n.Err();
         *into = *n;
     }
-    if (auto player = DecimalText(call, "player_id"); !player) return player.Err();
+    auto playerId = DecimalText(call, "player_id");
+    if (!playerId) return playerId.Err();
     auto partners = Texts(call, "partner_matching_identifier");
     if (!partners) return partners.Err();
     if (!call["analytics_datas"].IsString() || !nlohmann::json::accept(call["analytics_datas"].AsString()))
@@ -179,6 +180,10 @@ Result<Value> Clear(const Value& call, StandinState& state) {
         const auto it = end.Endings.find({drama, episode});
         if (it != end.Endings.end()) ending = it->second;
     }
+    // The pair that played to the ending goes to the title at its next room confirmation.
+    if (const auto pair = state.GroupPlayers.find(*playerId);
+        ending != 0 && pair != state.GroupPlayers.end() && pair->second.Has(OwnMatchingIdentifier(state)))
+        pair->second.ClearedDramas.insert(drama);
     if (ending != 0 && state.RoomConfirm["player_data"].IsMap()) {
         Value player = state.RoomConfirm["player_data"];
         ValueArray open = player["open_ending_ids"].IsArray() ? player["open_ending_ids"].AsArray() : ValueArray{};

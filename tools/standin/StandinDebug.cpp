@@ -188,6 +188,8 @@ Result<Value> PrepareTitle(const Value& call, StandinState& state) {
     if (!drama) return drama.Err();
     if (auto st = CheckPartners(call); !st) return st.Err();
     PlayerData(state).Set("is_clear", Value(std::int32_t{1}));
+    for (const Value& partner : call["partner_matching_identifiers"].AsArray())
+        if (GroupPlayer* pair = PairOf(state, partner.AsString())) pair->ClearedDramas.insert(*drama);
     MoveOwnScenarioSave(state, *drama, 1, 1);
     return Value(true);
 }

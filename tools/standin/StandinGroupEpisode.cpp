@@ -72,14 +72,66 @@ Result<Value> ServerLog(const Value& call, StandinState& state) {
     return Value(true);
 }
 
-// The group "010008": both devices' versions against the minimum, and the partner against the
-// player; with neither error the player's record, as the solo form answers, under the group
-// player id of the pair when the partner is another user of the server.
+// The error answer of the group "010008": the out-of-date side (1 this device, 2 the partner's,
+// 3 both; 0 none) and whether the partner is the player.
+Value RoomConfirmError(std::int32_t versionTarget, bool sameUser) {
+    platform::ValueMap error;
+    if (versionTarget != 0) error.Set("version_check", Map({{"error_type", Value(versionTarget)}}));
+    if (sameUser)
+        error.Set("same_user", Map({{"title_i18n_key", Value("ROOM_SAME_USER_TITLE")},
+                                    {"desc_i18n_key", Value("ROOM_SAME_USER_DESC")}}));
+    return Map({{"error", Value(std::move(error))}});
+}
+
+// Whether the scenario save of the drama of that matching identifier names a chosen avatar.
+bool ChoseAvatar(const StandinState& state, std::int32_t drama, const std::string& matchingIdentifier) {
+    const Value* save = ScenarioSaveOf(state, drama, matchingIdentifier);
+    const std::string* resource = save ? (*save)["chara_resource_id"].GetString() : nullptr;
+    return resource && !resource->empty();
+}
+
+enum class Road { Avatar, Resume, Title };
+
+// The player's record under the pair's group player id, with the flags of the road.
+Value RoadAnswer(StandinState& state, const std::vector<std::string>& partners, std::int32_t drama,
+                 std::optional<Road> scripted) {
+    // A partner who is another user of the server is paired with the creator.
+    GroupPlayer* pair = nullptr;
+    for (const std::string& partner : partners)
+        if (PairWithPartner(state, partner)) {
+            pair = PairOf(state, partner);
+            break;
+        }
+    Road road = Road::Avatar;
+    if (scripted) {
+        road = *scripted;
+    } else if (pair ? pair->ClearedDramas.count(drama) > 0
+                    : state.RoomConfirm["player_data"]["is_clear"].AsInt() > 0) {
+        // A pair's record is its own: the creator's solo clears do not send the pair to the title.
+        road = Road::Title;
+    } else {
+        const std::string own = state.UserStatus["matching_identifier"].AsString();
+        bool saved = !partners.empty() && ChoseAvatar(state, drama, own);
+        for (const std::string& partner : partners) saved = saved && ChoseAvatar(state, drama, partner);
+        if (saved) road = Road::Resume;
+    }
+    Value answer = state.RoomConfirm.IsMap() ? state.RoomConfirm : Value(platform::ValueMap{});
+    Value player = answer["player_data"].IsMap() ? answer["player_data"] : Value(platform::ValueMap{});
+    player.Set("is_clear", Value(std::int32_t{road == Road::Title ? 1 : 0}));
+    answer.Set("player_data", std::move(player));
+    answer.Set("is_exist_scenario_save_data", Value(road == Road::Resume));
+    return answer;
+}
+
+// The group "010008": a scripted answer when a test queued one; else both devices' versions
+// against the minimum and the partner against the player, and with neither error the pair's
+// road (see StandinGroupEpisodes::RoomConfirmScripts).
 Result<Value> GroupRoomConfirm(const Value& call, StandinState& state) {
     auto partners = Texts(call, "partner_matching_identifiers");
     if (!partners) return partners.Err();
     if (auto player = Integer(call, "player_id"); !player) return player.Err();
-    if (auto drama = DecimalText(call, "drama_id"); !drama) return drama.Err();
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
     std::string versions[2];
     for (const char* key : {"os_type", "partner_os_type"})
         if (auto text = Text(call, key); !text) return text.Err();
@@ -91,28 +143,31 @@ Result<Value> GroupRoomConfirm(const Value& call, StandinState& state) {
         versions[i++] = *text;
     }
     Keep(state.GroupEpisodes.RoomConfirms, call);
+    auto& scripts = state.GroupEpisodes.RoomConfirmScripts;
+    if (!scripts.empty()) {
+        const RoomConfirmScript script = scripts.front();
+        scripts.pop_front();
+        switch (script) {
+            case RoomConfirmScript::Avatar: return RoadAnswer(state, *partners, *drama, Road::Avatar);
+            case RoomConfirmScript::Resume: return RoadAnswer(state, *partners, *drama, Road::Resume);
+            case RoomConfirmScript::Title: return RoadAnswer(state, *partners, *drama, Road::Title);
+            case RoomConfirmScript::VersionSelf: return RoomConfirmError(1, false);
+            case RoomConfirmScript::VersionPartner: return RoomConfirmError(2, false);
+            case RoomConfirmScript::VersionBoth: return RoomConfirmError(3, false);
+            case RoomConfirmScript::SameUser: return RoomConfirmError(0, true);
+            case RoomConfirmScript::Refuse:
+                return MakeError(platform::ErrorCode::State, "the room confirmation is refused");
+        }
+    }
     const std::string& minimum = state.GroupEpisodes.MinimumAppVersion;
     const bool selfOld = !minimum.empty() && CompareVersions(versions[0], minimum).value_or(0) < 0;
     const bool partnerOld = !minimum.empty() && CompareVersions(versions[1], minimum).value_or(0) < 0;
     const std::string own = state.UserStatus["matching_identifier"].AsString();
     bool sameUser = false;
     for (const std::string& partner : *partners) sameUser = sameUser || (!own.empty() && partner == own);
-    if (!selfOld && !partnerOld && !sameUser) {
-        // A partner who is another user of the server is paired with the creator.
-        for (const std::string& partner : *partners)
-            if (PairWithPartner(state, partner)) break;
-        return state.RoomConfirm;
-    }
-    platform::ValueMap error;
-    if (selfOld || partnerOld) {
-        // 1: this device must update, 2: the partner's, 3: both.
-        const std::int32_t target = selfOld && partnerOld ? 3 : selfOld ? 1 : 2;
-        error.Set("version_check", Map({{"error_type", Value(target)}}));
-    }
-    if (sameUser)
-        error.Set("same_user", Map({{"title_i18n_key", Value("ROOM_SAME_USER_TITLE")},
-                                    {"desc_i18n_key", Value("ROOM_SAME_USER_DESC")}}));
-    return Map({{"error", Value(std::move(error))}});
+    if (!selfOld && !partnerOld && !sameUser) return RoadAnswer(state, *partners, *drama, std::nullopt);
+    const std::int32_t target = selfOld && partnerOld ? 3 : selfOld ? 1 : partnerOld ? 2 : 0;
+    return RoomConfirmError(target, sameUser);
 }
 
 // "050034": the pair's count of this event's begins so far is its penalty count.
@@ -141,6 +196,26 @@ Result<Value> EventBegin(const Value& call, StandinState& state) {
 }
 
 }  // namespace
+
+const Value* ScenarioSaveOf(const StandinState& state, std::int32_t drama,
+                            const std::string& matchingIdentifier) {
+    const auto saves = state.GroupEpisodes.ScenarioSaves.find(drama);
+    if (matchingIdentifier.empty() || saves == state.GroupEpisodes.ScenarioSaves.end()) return nullptr;
+    for (const Value& save : saves->second)
+        if (save["matching_identifier"].AsString() == matchingIdentifier) return &save;
+    return nullptr;
+}
+
+void ChooseOwnAvatar(StandinState& state, std::int32_t drama, const std::string& name,
+                     const std::string& resource) {
+    Value* own = OwnScenarioSave(state, drama);
+    // A player who has not started yet gets a save at the episode's first line, as a start
+    // would make it, so that a pair who chose and left resumes from there.
+    if (!own) own = &MoveOwnScenarioSave(state, drama, 1, 1);
+    if (!own->Find("chapter_flags")) own->Set("chapter_flags", Value(""));
+    own->Set("chara_name", Value(name));
+    own->Set("chara_resource_id", Value(resource));
+}
 
 Value* OwnScenarioSave(StandinState& state, std::int32_t drama) {
     const std::string own = state.UserStatus["matching_identifier"].AsString();

@@ -160,14 +160,20 @@ platform::Result<Value> RoomConfirm(const Value& call, StandinState& state) {
     return answer;
 }
 
-// "010010": the avatar choice is recorded; the client reads nothing of the answer.
+// "010010": the avatar choice is recorded; one naming partners (the group's) is also kept in
+// the chooser's scenario save of the drama, so the pair's saves carry both choices. The client
+// reads nothing of the answer.
 platform::Result<Value> AvatarChoice(const Value& call, StandinState& state) {
-    if (auto st = Expect(call, "partner_matching_identifiers", &Value::IsArray, "an array"); !st)
-        return st.Err();
+    auto partners = Texts(call, "partner_matching_identifiers");
+    if (!partners) return partners.Err();
     if (auto st = Expect(call, "player_id", &Value::IsInteger, "an integer"); !st) return st.Err();
-    for (const char* key : {"drama_id", "chara_name", "chara_resource_id"})
+    for (const char* key : {"chara_name", "chara_resource_id"})
         if (auto st = Expect(call, key, &Value::IsString, "a text"); !st) return st.Err();
+    auto drama = DecimalText(call, "drama_id");
+    if (!drama) return drama.Err();
     Keep(state.AvatarChoices, call);
+    if (!partners->empty())
+        ChooseOwnAvatar(state, *drama, call["chara_name"].AsString(), call["chara_resource_id"].AsString());
     return Value(true);
 }
 
@@ -221,6 +227,20 @@ void OfferGroupDemo(StandinState& state) {
     state.ChapterEnd.Endings[{GroupDemoDramaId, 1}] = 1;
     state.Endings.Lists[GroupDemoDramaId] = {{1, 1, 1, 30, "ENDING_TITLE_1", "ENDING_DETAIL_1"}};
     state.GameOver.Prices[GroupDemoDramaId] = state.GameOver.Prices[DemoDramaId];
+}
+
+void OfferOnlyGroupDemo(StandinState& state) {
+    OfferGroupDemo(state);
+    auto& packages = state.Catalogue.Packages;
+    packages.erase(
+        std::remove_if(packages.begin(), packages.end(),
+                       [](const Value& p) { return p["package_name"].AsString() != GroupDemoPackage; }),
+        packages.end());
+    if (!state.Login.LoginBonus.IsMap()) state.Login.LoginBonus = Value(ValueMap{});
+    state.Login.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{1}));
+    state.Debug.StartFinishedTutorial = state.Login.LoginBonus["is_finish_tutorial"];
+    // A new user starts from the seeded user's part, tutorial done.
+    state.SeedUser = CopyUser(state);
 }
 
 HeaderList ParseForm(const std::string& body) {

@@ -147,6 +147,10 @@ private:
 // the ending its episode reaches, its ending list and its game-over prices. The packs and
 // manifest come from AddPackedDrama.
 void OfferGroupDemo(StandinState& state);
+// A server of the group demo alone: it is offered (OfferGroupDemo) and its package is the only
+// one listed, so that a program of any package takes the group road of the login, and every
+// user, the seeded one and each new one, has finished the title tutorial. Run after the seed.
+void OfferOnlyGroupDemo(StandinState& state);
 
 // The fields of a URL-encoded form, decoded, in order.
 HeaderList ParseForm(const std::string& body);

@@ -226,8 +226,11 @@ Result<std::string> KeptStateText(const StandinState& state) {
     doc["users"] = std::move(users);
     if (!state.GroupPlayers.empty()) {
         Json pairs = Json::array();
-        for (const auto& [id, pair] : state.GroupPlayers)
-            pairs.push_back({{"player_id", id}, {"creator", pair.Creator}, {"partner", pair.Partner}});
+        for (const auto& [id, pair] : state.GroupPlayers) {
+            Json entry = {{"player_id", id}, {"creator", pair.Creator}, {"partner", pair.Partner}};
+            if (!pair.ClearedDramas.empty()) entry["cleared_dramas"] = pair.ClearedDramas;
+            pairs.push_back(std::move(entry));
+        }
         doc["group_players"] = std::move(pairs);
     }
     return doc.dump(1);
@@ -291,7 +294,17 @@ platform::Status RestoreKeptState(StandinState& state, const std::string& text) 
             const std::string* partner = entry["partner"].GetString();
             if (*id < 1 || !creator || !partner || creator->empty() || partner->empty())
                 return Broken("a group player needs a player id above 0, its creator and its partner");
-            (*pairs)[*id] = GroupPlayer{*creator, *partner};
+            GroupPlayer pair{*creator, *partner, {}};
+            if (const Value* cleared = entry.Find("cleared_dramas")) {
+                bool ids = cleared->IsArray();
+                for (const Value& drama : ids ? cleared->AsArray() : ValueArray{}) {
+                    const auto n = drama.GetInteger();
+                    ids = ids && n && *n >= 1 && *n <= INT32_MAX;
+                    if (ids) pair.ClearedDramas.insert(static_cast<std::int32_t>(*n));
+                }
+                if (!ids) return Broken("a group player's \"cleared_dramas\" must list drama ids above 0");
+            }
+            (*pairs)[*id] = std::move(pair);
         }
     }
 

@@ -8,8 +8,9 @@
 // of all. Once there are other users, "login" names the first one and "users" lists the others,
 // each with its "login", the "identity" the server gave it ("user_id", "identifier",
 // "matching_identifier") and the same keys as the first, and "group_players" the pairs the
-// room confirmations made ("player_id", "creator", "partner"); a file without them (one user)
-// gives its part to whichever login name comes first.
+// room confirmations made ("player_id", "creator", "partner", and "cleared_dramas", the dramas
+// the pair played to an ending); a file without them (one user) gives its part to whichever
+// login name comes first.
 #pragma once
 
 #include <cstdint>

@@ -169,11 +169,19 @@ std::optional<std::int32_t> PairWithPartner(StandinState& state, const std::stri
         id = ownId >= 1 && ownId <= INT32_MAX && !state.GroupPlayers.count(static_cast<std::int32_t>(ownId))
                  ? static_cast<std::int32_t>(ownId)
                  : NextPlayerId(state);
-        state.GroupPlayers[*id] = GroupPlayer{own, partnerMatchingIdentifier};
+        state.GroupPlayers[*id] = GroupPlayer{own, partnerMatchingIdentifier, {}};
     }
     SetPlayerId(state.RoomConfirm, *id);
     SetPlayerId(partner->RoomConfirm, *id);
     return id;
+}
+
+GroupPlayer* PairOf(StandinState& state, const std::string& partnerMatchingIdentifier) {
+    const std::string& own = MatchingIdentifierOf(state.UserStatus);
+    if (own.empty() || own == partnerMatchingIdentifier) return nullptr;
+    for (auto& [playerId, pair] : state.GroupPlayers)
+        if (pair.Has(own) && pair.Has(partnerMatchingIdentifier)) return &pair;
+    return nullptr;
 }
 
 platform::Status CheckGroupPlayer(const Value& call, const StandinState& state) {

@@ -54,10 +54,12 @@ struct StandinUser {
     platform::Value DebugStartFinishedTutorial;
 };
 
-// The two members of a group player, by matching identifier.
+// The two members of a group player, by matching identifier, and the dramas the pair played to
+// an ending (its room confirmation then leads to the title).
 struct GroupPlayer {
     std::string Creator;
     std::string Partner;
+    std::set<std::int32_t> ClearedDramas;
     bool Has(const std::string& matchingIdentifier) const {
         return !matchingIdentifier.empty() && (matchingIdentifier == Creator || matchingIdentifier == Partner);
     }
@@ -93,6 +95,9 @@ StandinUser* OtherUserByMatchingIdentifier(StandinState& state, const std::strin
 // it is no pair's yet, or a new one. Both users' player data take the id. None when no other
 // user of the server has that matching identifier.
 std::optional<std::int32_t> PairWithPartner(StandinState& state, const std::string& partnerMatchingIdentifier);
+
+// The group player of the user in play and that partner, or null when they are no pair.
+GroupPlayer* PairOf(StandinState& state, const std::string& partnerMatchingIdentifier);
 
 // A call naming a group player id (an integer or decimal "player_id") of a pair that the user in
 // play is not one of is refused.

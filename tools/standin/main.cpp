@@ -5,7 +5,8 @@
 // --port-file, prints the call ids of each batch it answered ("calls: 050020 050030"), and
 // stops on SIGINT/SIGTERM, after --exit-when-idle seconds without a request, or with
 // --exit-with-parent once the process that started it is gone. With --developer it also
-// answers the developer operations ("0120xx"), which it refuses otherwise.
+// answers the developer operations ("0120xx"), which it refuses otherwise; with --group-only it
+// is a server of the group demo alone, the title tutorial done.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -40,13 +41,14 @@ int main(int argc, char** argv) {
     double idleSeconds = 0;
     bool withParent = false;
     bool developer = false;
+    bool groupOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
                 "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR] [--min-app-version V]\n"
-                "  [--state-file FILE] [--developer]\n"
+                "  [--state-file FILE] [--developer] [--group-only]\n"
                 "  --listen          loopback HOST:PORT to bind, PORT from 0 to 65535 (0 picks a free "
                 "one; default 127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
@@ -67,7 +69,10 @@ int main(int argc, char** argv) {
                 "                    (dotted numbers) as the ones to update\n"
                 "  --developer       answer the developer operations (user and asset resets, grants,\n"
                 "                    chapter jumps, ending opens, questionnaire resets), which are refused\n"
-                "                    without it\n");
+                "                    without it\n"
+                "  --group-only      list the group demo's package alone (to a program of any package)\n"
+                "                    and count the title tutorial as done for every user, so the login\n"
+                "                    goes to the group road\n");
             return 0;
         }
         if (arg == "--exit-with-parent") {
@@ -76,6 +81,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--developer") {
             developer = true;
+            continue;
+        }
+        if (arg == "--group-only") {
+            groupOnly = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -148,6 +157,7 @@ int main(int argc, char** argv) {
         // Each program is a player of its own: its own login name, its own part of the state.
         h.State().UsersByLogin = true;
         h.State().GroupEpisodes.MinimumAppVersion = minAppVersion;
+        if (seeded && groupOnly) standin::OfferOnlyGroupDemo(h.State());
         // After the seed: the user reset goes back to the seeded user status.
         h.SetDeveloper(developer);
     });
