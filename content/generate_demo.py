@@ -482,6 +482,10 @@ def localised_texts():
         ("GSD06_STYLE_INFO", "Swipe to see every look."),
 
         # Avatar characters.
+        ("GSD06_CHARA_LENA_LABEL", "Lena"),
+        ("GSD06_CHARA_LENA_DESC", "A lantern-maker's daughter who knows every stone of the old bridge."),
+        ("GSD06_CHARA_TOM_LABEL", "Tom"),
+        ("GSD06_CHARA_TOM_DESC", "A ferryman's son, quick with a rope and slow to give up."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

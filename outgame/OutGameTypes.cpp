@@ -19,6 +19,10 @@
 #include "outgame/AvatarCharacterSelectStylePageWindow.h"
 
 // Avatar carousel and data.
+#include "outgame/AvatarCharacterAvatarItem.h"
+#include "outgame/AvatarCharacterData.h"
+#include "outgame/AvatarCharacterHeaderItem.h"
+#include "outgame/AvatarCharacterScrollViewItem.h"
 
 #include "platform/scene/TypeInfo.h"
 
@@ -46,6 +50,11 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<AvatarCharacterConfirmPageWindow>();
 
     // Avatar carousel and data.
+    TypeRegistry::Register<AvatarCharacterData>();
+    TypeRegistry::Register<AvatarCharacterDataManager>();
+    TypeRegistry::Register<AvatarCharacterAvatarItem>();
+    TypeRegistry::Register<AvatarCharacterScrollViewItem>();
+    TypeRegistry::Register<AvatarCharacterHeaderItem>();
 }
 
 }  // namespace game

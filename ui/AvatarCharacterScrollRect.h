@@ -51,6 +51,9 @@ protected:
     void Update() override;
 
 private:
+    // Clears the pending end and invokes OnScrollEnd; nothing when no end is pending.
+    void ReportScrollEnd();
+
     int m_hIndex = 0;
     int m_vIndex = 0;
     int m_hPageNum = 4;

@@ -7,10 +7,12 @@
 #include "ui/AssetShopBuyCompleteDialog.h"
 #include "ui/AssetShopProductItem.h"
 #include "ui/AssetShopToastPopup.h"
+#include "ui/AvatarCharacterScrollRect.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
 #include "ui/FlickButtonUI.h"
 #include "ui/FrameAssetNumber.h"
+#include "ui/GridLayoutGroup.h"
 #include "ui/I18nComponent.h"
 #include "ui/InputTextItem.h"
 #include "ui/LabelItem.h"
@@ -82,6 +84,8 @@ void RegisterUITypes() {
     TypeRegistry::Register<LabelItem>();
     TypeRegistry::Register<SettingItem>();
     TypeRegistry::Register<ScrollRectSnap>();
+    TypeRegistry::Register<AvatarCharacterScrollRect>();
+    TypeRegistry::Register<GridLayoutGroup>();
     TypeRegistry::Register<SceneUIRoot>();
     TypeRegistry::Register<FlickButtonUI>();
     TypeRegistry::Register<PageUI>();
