@@ -299,13 +299,14 @@ platform::routine::Routine AvatarCharacterConfirmPageWindow::WaitPlayerSync() {
         co_yield Wait::NextFrame();
     }
 
-    const AvatarSetting choice = Screen->SelfAvatarSetting();
+    // Members, not locals: what a routine keeps across its waits lives on the page.
+    m_choice = Screen->SelfAvatarSetting();
     co_yield Wait::Until([this] { return Partner() != nullptr; });
     ShowPartner(*Partner());
 
-    auto sent = std::make_shared<bool>(false);
-    SendAvatarChoice(choice, [sent] { *sent = true; });
-    co_yield Wait::Until([sent] { return *sent; });
+    m_choiceAccepted = false;
+    SendAvatarChoice(m_choice, [this] { m_choiceAccepted = true; });
+    co_yield Wait::Until([this] { return m_choiceAccepted; });
 
     Screen->SetSyncState(AvatarSyncState::CharaChoiceReqComp);
     co_yield Wait::Until(
@@ -372,8 +373,8 @@ void AvatarCharacterConfirmPageWindow::RestartEpisode() {
         },
         [loading, dramaId, episodeId] {
             if (loading) loading->Hide();
-            GroupRoads* roads = GroupRoads::Current();
-            if (!roads) {
+            GroupRoads* shell = GroupRoads::Current();
+            if (!shell) {
                 Log::Error("{}: no game shell to start the group game", LogName);
                 return;
             }
@@ -381,14 +382,14 @@ void AvatarCharacterConfirmPageWindow::RestartEpisode() {
             if (std::optional<GroupScenarioIdentity> identity =
                     manager ? manager->GetGroupScenarioIdentity() : std::nullopt) {
                 // The pair the room check confirmed stays the pair the server hears of.
-                if (const auto confirmed = roads->Identity()) {
+                if (const auto confirmed = shell->Identity()) {
                     if (!confirmed->GetPartnerMatchingIdentifier().empty())
                         identity->PartnerMatchingIdentifiers = confirmed->PartnerMatchingIdentifiers;
                     if (identity->PlayerId < 1) identity->PlayerId = confirmed->PlayerId;
                 }
-                roads->SetIdentity(*identity);
+                shell->SetIdentity(*identity);
             }
-            roads->RequestGroupGameStart(dramaId, episodeId, 0, false);
+            shell->RequestGroupGameStart(dramaId, episodeId, 0, false);
         });
 }
 

@@ -109,6 +109,9 @@ private:
     bool m_deciding = false;
     bool m_buttonsMapped = false;
     platform::routine::RoutineHandle m_waitNamed;
+    // The choice being sent, and whether the server took it.
+    AvatarSetting m_choice;
+    bool m_choiceAccepted = false;
     platform::Ref<TRUIBase> m_waitingModal;
     // The last partner indexes found out of range, so each is logged once.
     std::optional<std::pair<int, int>> m_loggedBadPartner;

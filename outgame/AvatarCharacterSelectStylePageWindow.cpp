@@ -110,22 +110,23 @@ void AvatarCharacterSelectStylePageWindow::OnOpen() {
 platform::routine::Routine AvatarCharacterSelectStylePageWindow::StartInAnim() {
     if (m_blockAll) m_blockAll->SetActive(true);
     m_inAnimPlaying = true;
-    platform::Ref<platform::anim::Animator> animator = m_animator;
-    if (animator) {
-        animator->SetEnabled(true);
-        animator->Play(InAnimState, 0, 0);
-    }
-    const platform::anim::AnimatorStateInfo info =
-        animator ? animator->GetCurrentStateInfo(0) : platform::anim::AnimatorStateInfo{};
     // A state that never reaches its end would block the page for good.
-    if (!info.IsName(InAnimState) || info.Length <= 0 || info.Speed <= 0) {
+    if (!PlayInAnim()) {
         Log::Warning("AvatarCharacterSelectStylePage: no playable \"{}\" animation; the page shows at once",
                      InAnimState);
     } else {
         co_yield Wait::Until(
-            [animator] { return !animator || animator->GetCurrentStateInfo(0).NormalizedTime >= 1; });
+            [this] { return !m_animator || m_animator->GetCurrentStateInfo(0).NormalizedTime >= 1; });
     }
     ResetLayout();
+}
+
+bool AvatarCharacterSelectStylePageWindow::PlayInAnim() {
+    if (!m_animator) return false;
+    m_animator->SetEnabled(true);
+    m_animator->Play(InAnimState, 0, 0);
+    const platform::anim::AnimatorStateInfo info = m_animator->GetCurrentStateInfo(0);
+    return info.IsName(InAnimState) && info.Length > 0 && info.Speed > 0;
 }
 
 void AvatarCharacterSelectStylePageWindow::ResetLayout() {

@@ -50,6 +50,8 @@ public:
 private:
     void FindParts();
     platform::routine::Routine StartInAnim();
+    // Starts "PageIn"; false when the page has no such state that can end.
+    bool PlayInAnim();
 
     platform::Ref<platform::anim::Animator> m_animator;
     platform::Ref<AvatarCharacterScrollViewItem> m_scrollView;

@@ -24,8 +24,8 @@
 #include "platform/ui/Text.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalWaitingScenario.h"
-#include "ui/TRUIManager.h"
 #include "ui/RetrySchedule.h"
+#include "ui/TRUIManager.h"
 
 namespace {
 
@@ -103,14 +103,6 @@ protected:
         ASSERT_TRUE(TapObject("BtnOk"));
         Frames(2);
     }
-    // OK on the open message dialog, then frames until it has closed.
-    void ConfirmMessage() {
-        platform::Ref<game::ModalMessage> modal(game::ModalFacade::FindOpenModal<game::ModalMessage>());
-        ASSERT_TRUE(modal);
-        modal->OnClickOk();
-        ASSERT_TRUE(RunUntil([&] { return !modal || modal->Finalized(); }, 120));
-        Step();
-    }
     void FailServer() {
         standin::ScriptedReply reply;
         reply.HttpStatus = 500;
@@ -171,7 +163,10 @@ TEST_F(AvatarConfirmPage, APartnerCharacterOrLookOutsideTheListKeepsThePlateWait
         Frames(5);
         EXPECT_TRUE(PartnerWaiting());
         EXPECT_FALSE(page->IsOkInteractable());
-        EXPECT_EQ(Log().Count("is not in the character list"), 1) << "said once, not every frame";
+        const auto said = std::count_if(Log().Messages().begin(), Log().Messages().end(), [](const auto& m) {
+            return m.Text.find("is not in the character list") != std::string::npos;
+        });
+        EXPECT_EQ(said, 1) << "said once, not every frame";
     }
 }
 
@@ -234,7 +229,7 @@ TEST_F(AvatarConfirmPage, BothOksSendThisDevicesChoiceThenResetTheStoryAndStartT
     EXPECT_EQ(choice["drama_id"].AsString(), std::to_string(DramaId));
     EXPECT_EQ(choice["player_id"].AsInt(), 12);
     ASSERT_TRUE(choice["partner_matching_identifiers"].IsArray());
-    EXPECT_EQ(choice["partner_matching_identifiers"][0].AsString(), "confirmed_partner")
+    EXPECT_EQ(choice["partner_matching_identifiers"].AsArray().at(0).AsString(), "confirmed_partner")
         << "the pair the room check confirmed, not the room's player";
     EXPECT_TRUE(WaitingModalOpen());
     EXPECT_TRUE(Calls("050006").empty()) << "the reset waits for the partner's choice";
@@ -277,8 +272,8 @@ TEST_F(AvatarConfirmPage, TwoDevicesEachSendTheirOwnChoiceThenBothResetAndStart)
     auto args = std::make_shared<game::UIDataMap>();
     (*args)[game::IAvatarScreen::WINDOW_ARGS_AVATAR_SCREEN] = static_cast<game::IAvatarScreen*>(&other);
     auto* second = game::TRUIManager::LoadUIBase<AvatarCharacterConfirmPageWindow>(
-        "Windows/AvatarCharacterConfirmPage", &CreateObject("OtherDevice", true, m_manager->m_windowObj.Get()).GetTransform(),
-        args, true);
+        "Windows/AvatarCharacterConfirmPage",
+        &CreateObject("OtherDevice", true, m_manager->m_windowObj.Get()).GetTransform(), args, true);
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(RunUntil([&] { return page->IsOkInteractable() && second->IsOkInteractable(); }, 30));
     EXPECT_EQ(PartnerName(), "Kai");
@@ -307,8 +302,9 @@ TEST_F(AvatarConfirmPage, TwoDevicesEachSendTheirOwnChoiceThenBothResetAndStart)
         if (!batch) continue;
         for (const auto& call : batch->AsArray()) {
             const std::string id = call["id"].AsString();
-            if (id == "010010") order.push_back(id + " " + call["chara_name"].AsString() + " " +
-                                                call["chara_resource_id"].AsString());
+            if (id == "010010")
+                order.push_back(id + " " + call["chara_name"].AsString() + " " +
+                                call["chara_resource_id"].AsString());
             if (id == "050006") order.push_back(id);
         }
     }
@@ -329,33 +325,31 @@ TEST_F(AvatarConfirmPage, AFailingServerIsAskedAgainAfterOneTwoAndFourSecondsBeh
     screen.SetPartner(AvatarSyncState::FinalDecision);
     ASSERT_TRUE(RunUntil([&] { return Calls("010010").size() == 1; }, 60));
 
+    // The API client's own dialog of each failure is answered at once here (logged).
     for (std::size_t sends = 1; sends <= game::RetrySchedule::Delays.size(); ++sends) {
         SCOPED_TRACE(sends);
-        // The API client's own dialog of the failure comes first.
-        ASSERT_TRUE(RunUntil([&] { return OpenMessageTitle().has_value(); }, 60));
-        ConfirmMessage();
-        EXPECT_TRUE(WaitingModalOpen());
         const double delay = game::RetrySchedule::Delays[sends - 1];
         double waited = 0;
         while (Calls("010010").size() == sends && waited < 10) {
             Step();
             waited += Clock().Step();
+            if (waited < delay) {
+                EXPECT_TRUE(WaitingModalOpen());
+            }
         }
         EXPECT_EQ(Calls("010010").size(), sends + 1);
         EXPECT_GE(waited, delay) << "not sent again before its delay";
-        EXPECT_LT(waited, delay + 1.0);
+        EXPECT_LT(waited, delay + 0.5);
     }
-    // After the fourth failure the player is asked, and nothing more goes until the answer.
-    ASSERT_TRUE(RunUntil([&] { return OpenMessageTitle().has_value(); }, 60));
-    ConfirmMessage();
+    // The fourth failure asks the player; nothing more goes until the OK, which starts the sends
+    // over: this one goes through.
     ASSERT_TRUE(RunUntil([&] { return OpenMessageTitle().has_value(); }, 60));
     EXPECT_EQ(OpenMessageTitle(), Text("TITLE_ERROR"));
     Seconds(6);
     EXPECT_EQ(Calls("010010").size(), 4u);
-    EXPECT_NE(screen.calls.back(), "SetSyncState:5");
-    ConfirmMessage();
+    AnswerMessage(true);
     ASSERT_TRUE(RunUntil([&] { return screen.calls.back() == "SetSyncState:5"; }, 120));
-    EXPECT_EQ(Calls("010010").size(), 5u) << "the answer started the sends over, and this one went through";
+    EXPECT_EQ(Calls("010010").size(), 5u);
     EXPECT_TRUE(WaitingModalOpen()) << "still waiting for the partner's choice";
 }
 

@@ -127,7 +127,7 @@ TEST_F(AvatarStylePages, TheNamePageProposesTheDrawnDefaultNameOfTheGender) {
         screen.setting.defaultNameIndex = static_cast<std::uint8_t>(c.index);
         ASSERT_NE(OpenName(), nullptr);
         EXPECT_EQ(Placeholder(), Text(c.key));
-        EXPECT_EQ(Log().Contains("is outside the"), c.logged);
+        EXPECT_EQ(Log().Contains("AvatarCharacterInputNamePage: default name"), c.logged);
     }
 }
 
@@ -149,7 +149,9 @@ TEST_F(AvatarStylePages, OkStoresTheTypedNameOrTheDefaultAndPublishesNamedOnce) 
         AvatarCharacterInputNamePageWindow* page = OpenName();
         ASSERT_NE(page, nullptr);
         page->InputName()->ClearText();
-        if (!c.typed.empty()) ASSERT_TRUE(TypeText("InputName", c.typed));
+        if (!c.typed.empty()) {
+            ASSERT_TRUE(TypeText("InputName", c.typed));
+        }
         RunQueuedInput();
         const std::size_t before = screen.calls.size();
         ASSERT_TRUE(TapObject("BtnOk"));
