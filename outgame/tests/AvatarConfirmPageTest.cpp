@@ -120,7 +120,9 @@ TEST_F(AvatarConfirmPage, ThePartnersPlateFillsWhenNamedAndEmptiesWhenThePartner
     EXPECT_FALSE(self.IsWaiting());
     EXPECT_EQ(self.name->Content(), "Mia");
     EXPECT_EQ(self.character->Sprite(), manager->m_avatarDatas[0]->m_spriteStyles[0]);
-    EXPECT_FLOAT_EQ(self.character->GetTransform().AsRect()->SizeDelta().x, 200.0f) << "at the sprite's size";
+    EXPECT_FLOAT_EQ(self.character->GetTransform().AsRect()->SizeDelta().x,
+                    manager->m_avatarDatas[0]->m_spriteStyles[0]->GetRect().width)
+        << "at the sprite's size";
     EXPECT_TRUE(PartnerWaiting());
     EXPECT_FALSE(page->IsOkInteractable());
 

@@ -1,7 +1,6 @@
 // AvatarPagesFixture: the out-game UI with a FakeAvatarScreen for the avatar page tests: the
-// local player and the partner in the room, two characters (a heroine of three looks and a hero
-// of two, each look a sprite of its own size) and the helpers that open a page and read the
-// open message dialog.
+// local player and the partner in the room, the game's character list (its data template) and the
+// helpers that open a page and read the open message dialog.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +14,9 @@
 #include "outgame/AvatarCharacterData.h"
 #include "outgame/IAvatarScreen.h"
 #include "outgame/testing/FakeAvatarScreen.h"
-#include "platform/render/Sprite.h"
-#include "platform/render/Texture.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
+#include "ui/PrefabManager.h"
 #include "ui/UIDataValues.h"
 #include "ui/testing/UITestManager.h"
 
@@ -31,10 +29,15 @@ protected:
         screen.AddPlayer("user_a", 1, true);
         screen.AddPlayer("user_b", 2, false);
         screen.SetPartner(AvatarSyncState::SyncCompleted);
-        auto& data = CreateObject("AvatarData");
-        manager = &data.AddComponent<AvatarCharacterDataManager>();
-        AddCharacter(data, "heroine", AvatarGender::Female, {{200, 400}, {210, 410}, {220, 420}});
-        AddCharacter(data, "hero", AvatarGender::Male, {{300, 500}, {310, 510}});
+        // The game's own character list: a heroine and a hero of two looks each.
+        auto& holder = CreateObject("AvatarData", true);
+        platform::Ref<platform::scene::GameObject> data = PrefabManager::LoadPrefab(
+            "Prefabs/Items/AvatarCharacter/AvatarCharacterDataManager", &holder.GetTransform());
+        ASSERT_TRUE(data);
+        manager = data->GetComponent<AvatarCharacterDataManager>();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(manager->AvatarDatas().size(), 2u);
+        ASSERT_EQ(manager->m_avatarDatas[0]->m_spriteStyles.size(), 2u);
         screen.dataManager = manager;
         screen.setting.genderIdentities = AvatarGender::Female;
         screen.setting.avatarIndex = 0;
@@ -43,23 +46,6 @@ protected:
         screen.setting.looksID = 1;
         screen.looksId = 1;
         screen.characterData = manager->m_avatarDatas[0].Get();
-    }
-
-    void AddCharacter(platform::scene::GameObject& parent, const std::string& id, AvatarGender gender,
-                      std::initializer_list<std::pair<int, int>> looks) {
-        auto& object = CreateObject(id, false, &parent.GetTransform());
-        auto& character = object.AddComponent<AvatarCharacterData>();
-        character.m_characterID = id;
-        character.m_avatarIndex = static_cast<int>(manager->m_avatarDatas.size());
-        character.m_genderIdentities = gender;
-        for (const auto& [w, h] : looks) {
-            auto texture =
-                platform::render::Texture::Create(w, h, platform::render::TextureFormat::RGBA32, false);
-            auto sprite =
-                platform::render::Sprite::Create(*texture, platform::scene::Rect{0, 0, float(w), float(h)});
-            character.m_spriteStyles.push_back(*sprite);
-        }
-        manager->m_avatarDatas.emplace_back(&character);
     }
 
     template <class T>

@@ -14,6 +14,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "outgame/AvatarCharacterInputNamePageWindow.h"
+#include "outgame/AvatarCharacterScrollViewItem.h"
 #include "outgame/AvatarCharacterSelectStylePageWindow.h"
 #include "outgame/tests/AvatarPagesFixture.h"
 #include "platform/scene/GameObject.h"
@@ -78,6 +79,41 @@ TEST_F(AvatarStylePages, BackOnTheLookPageAsksFirstAndNextOpensTheNamePage) {
     Frames(2);
     EXPECT_EQ(screen.CallsFrom(before), (std::vector<std::string>{"ChangeWindow:NameInput"}))
         << "Next publishes nothing";
+}
+
+TEST_F(AvatarStylePages, TheCentredLookBecomesTheChoiceAndALaterVisitStartsOnIt) {
+    AvatarCharacterSelectStylePageWindow* page = OpenLook(false);
+    ASSERT_NE(page, nullptr);
+    game::AvatarCharacterScrollViewItem* carousel = page->ScrollView();
+    ASSERT_NE(carousel, nullptr);
+    // Every look of the chosen character, with the wrap-around copies.
+    ASSERT_EQ(carousel->Avatars().size(), manager->m_avatarDatas[0]->m_spriteStyles.size() + 2);
+    EXPECT_EQ(screen.looksId, 1) << "a first visit starts on look 1";
+    EXPECT_EQ(screen.setting.looksID, 1);
+    EXPECT_EQ(screen.characterData, manager->m_avatarDatas[0].Get());
+
+    screen.setting.defaultNameIndex = 4;
+    carousel->SetLooksId(0);
+    carousel->ForceCallScrollValueChanged();
+    Frames(2);
+    EXPECT_EQ(screen.looksId, 0);
+    EXPECT_EQ(screen.setting.looksID, 0);
+    EXPECT_EQ(screen.setting.avatarIndex, 0) << "the other fields stay";
+    EXPECT_EQ(screen.setting.defaultNameIndex, 4);
+
+    // The name page shows that look alone.
+    auto* name = OpenName();
+    ASSERT_NE(name, nullptr);
+    auto* shown = game::SceneHelpers::Child<game::AvatarCharacterScrollViewItem>(
+        &name->GetTransform(), "AvatarCharacterScrollView", true);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->Avatars().size(), 1u);
+    EXPECT_EQ(shown->Avatars()[0]->LookdID(), 0);
+
+    page = OpenLook(false);
+    EXPECT_EQ(screen.looksId, 0) << "coming back starts on the look chosen before";
+    const int centred = page->ScrollView()->ScrollRect()->hIndex();
+    EXPECT_EQ(page->ScrollView()->Avatars().at(static_cast<std::size_t>(centred))->LookdID(), 0);
 }
 
 TEST_F(AvatarStylePages, TheEntryAnimationBlocksInputUntilItEnds) {
