@@ -305,7 +305,10 @@ platform::routine::Routine AvatarCharacterConfirmPageWindow::WaitPlayerSync() {
     ShowPartner(*Partner());
 
     m_choiceAccepted = false;
-    SendAvatarChoice(m_choice, [this] { m_choiceAccepted = true; });
+    // A send of an earlier decision that the player restarts from the network message later
+    // does not count for this one.
+    const int decision = ++m_decision;
+    SendAvatarChoice(m_choice, [this, decision] { m_choiceAccepted = m_choiceAccepted || decision == m_decision; });
     co_yield Wait::Until([this] { return m_choiceAccepted; });
 
     Screen->SetSyncState(AvatarSyncState::CharaChoiceReqComp);

@@ -112,6 +112,7 @@ private:
     // The choice being sent, and whether the server took it.
     AvatarSetting m_choice;
     bool m_choiceAccepted = false;
+    int m_decision = 0;  // numbers each final decision
     platform::Ref<TRUIBase> m_waitingModal;
     // The last partner indexes found out of range, so each is logged once.
     std::optional<std::pair<int, int>> m_loggedBadPartner;
