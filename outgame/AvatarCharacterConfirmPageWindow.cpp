@@ -308,7 +308,8 @@ platform::routine::Routine AvatarCharacterConfirmPageWindow::WaitPlayerSync() {
     // A send of an earlier decision that the player restarts from the network message later
     // does not count for this one.
     const int decision = ++m_decision;
-    SendAvatarChoice(m_choice, [this, decision] { m_choiceAccepted = m_choiceAccepted || decision == m_decision; });
+    SendAvatarChoice(m_choice,
+                     [this, decision] { m_choiceAccepted = m_choiceAccepted || decision == m_decision; });
     co_yield Wait::Until([this] { return m_choiceAccepted; });
 
     Screen->SetSyncState(AvatarSyncState::CharaChoiceReqComp);
