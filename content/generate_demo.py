@@ -454,6 +454,23 @@ def localised_texts():
         # Matching pages.
 
         # Room lobby.
+        ("GSD05_J11_TITLE", "Share the room ID with your partner and start together"),
+        ("GSD05_J11_TITLE_GUEST", "Wait for the room's creator to start"),
+        ("GSD05_J11_LABEL_YOU", "You"),
+        ("GSD05_J11_LABEL_PLAYER", "Partner"),
+        ("GSD05_J11_LABEL_PLAYERID", "Player ID"),
+        ("GSD05_J11_LABEL_ROOMID", "Room ID"),
+        ("GSD05_J11_WAITING", "Waiting for a partner..."),
+        ("GSD05_J11_BUTTON_START", "Start"),
+        ("GSD05_J11_BUTTON_COPY", "Copy"),
+        ("GSD05_J11_BUTTON_BACK", "Back"),
+        ("GSD05_J11_WAIT_START", "The room's creator will start the story"),
+        ("GSD05_J11_NOTI_4", "The room ID was copied"),
+        ("GSD05_J11_DLG_4_TITLE", "Leave the room?"),
+        ("GSD05_J11_DLG_4_DESC", "You will leave this room and your partner will have to wait for you again."),
+        ("VOICE_CHAT_TUTORIAL_DETAIL", "Voice chat is on: you and your partner can talk while you play."),
+        ("ROOM_SAME_USER_TITLE", "Same player"),
+        ("ROOM_SAME_USER_DESC", "Both devices are signed in as the same player. Sign in as another player on one of them."),
 
         # Avatar screen and character page.
 

@@ -34,8 +34,10 @@ using content_test::kGroupPackage;
 
 // The two players' characters and the looks each may wear (the second part of a player's
 // chara_resource_id).
-const std::map<std::string, std::set<std::string>> kLooks = {{"lena", {"red", "blue"}},
-                                                             {"tom", {"green", "gold"}}};
+// The avatar pages name a look by its index ("style_0", "style_1"); the scripts and older
+// saves by its colour.
+const std::map<std::string, std::set<std::string>> kLooks = {{"lena", {"red", "blue", "style_0", "style_1"}},
+                                                             {"tom", {"green", "gold", "style_0", "style_1"}}};
 
 struct Chapter {
     int id = 0;
