@@ -9,6 +9,7 @@
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/GroupRoads.h"
 #include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
 
 namespace game {
 
@@ -42,9 +43,17 @@ public:
         else
             Log::Error("The group identity has no game manager to go to");
     }
+    // Made when missing, beside the kept managers, as a group chapter needs it after the scene
+    // changes; it registers itself with the game manager.
     GroupScenarioPlaybackController* Playback() override {
         GameManager* game = GameManager::Instance();
-        return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+        if (!game) return nullptr;
+        if (!game->GroupScenarioPlaybackController) {
+            platform::scene::GameObject* kept = platform::scene::GameObject::Find("GlobalScene");
+            platform::scene::GameObject::Create("GroupScenarioPlayback", false, kept ? &kept->GetTransform() : nullptr)
+                .AddComponent<GroupScenarioPlaybackController>();
+        }
+        return game->GroupScenarioPlaybackController.Get();
     }
     std::shared_ptr<UserSaveData> GroupSave(std::int32_t dramaId, std::int32_t episodeId) override {
         GameManager* game = GameManager::Instance();

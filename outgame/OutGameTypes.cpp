@@ -7,6 +7,12 @@
 #include "outgame/ModalCommonMenuSetting.h"
 #include "outgame/ModalGetTicket.h"
 // Matching pages.
+#include "outgame/MatchingAppDownloadGuidePageWindow.h"
+#include "outgame/MatchingCreateOrFindPageWindow.h"
+#include "outgame/MatchingFindPageWindow.h"
+#include "outgame/MatchingInviteFriendPageWindow.h"
+#include "outgame/MatchingPageWindow.h"
+#include "outgame/MatchingScreen.h"
 
 // Room lobby.
 #include "outgame/MatchingJoinPageWindow.h"
@@ -38,6 +44,12 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<FirstQuestionnairePageWindow>();
     TypeRegistry::Register<InputNamePageWindow>();
     // Matching pages.
+    TypeRegistry::Register<MatchingScreen>();
+    TypeRegistry::Register<MatchingPageWindow>();
+    TypeRegistry::Register<MatchingInviteFriendPageWindow>();
+    TypeRegistry::Register<MatchingAppDownloadGuidePageWindow>();
+    TypeRegistry::Register<MatchingCreateOrFindPageWindow>();
+    TypeRegistry::Register<MatchingFindPageWindow>();
 
     // Room lobby.
     TypeRegistry::Register<MatchingJoinPageWindow>();

@@ -16,6 +16,7 @@
 #include "platform/scene/Schema.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Text.h"
+#include "ui/ScrollRectSnap.h"
 #include "ui/TRUIManager.h"
 
 namespace game {
@@ -50,6 +51,10 @@ void ChoiceSelectPageWindow::Remap() {
     m_background = object("ChoiceBackgroundImage");
     m_pageItemRoot = object("PageItemRoot");
     m_scrollView = object("Scroll View");
+    m_snap =
+        platform::Ref<ScrollRectSnap>(m_scrollView ? m_scrollView->GetComponent<ScrollRectSnap>() : nullptr);
+    if (!m_snap)
+        Log::Error("The choice page's \"Scroll View\" has no snap scroll; its pages are placed side by side");
     m_guideText = platform::Ref<Text>(GetElement<Text>("NextActionGuideText"));
     m_pageNumText = platform::Ref<Text>(GetElement<Text>("PageNumText"));
     GameObject* content = object("AnswersContent").Get();
@@ -190,8 +195,37 @@ void ChoiceSelectPageWindow::SetupChoices() {
     else
         m_topPadding = units == 6 ? 0 : units == 4 ? 204 : 80;
 
+    SetupPaging();
+}
+
+void ChoiceSelectPageWindow::SetupPaging() {
     if (GameObject* root = m_pageItemRoot.Get()) root->SetActive(m_pageCount >= 2);
     m_currentPage = 1;
+    if (ScrollRectSnap* snap = m_snap.Get()) {
+        snap->SetHorizontal(m_pageCount >= 2);
+        snap->SetVertical(false);
+        if (m_pageCount >= 2) snap->ChangePageNum(m_pageCount, 0);
+        // The content spans the pages' cells from the view's left edge, each page its cell.
+        if (auto* content = m_answersContent ? m_answersContent->AsRect() : nullptr) {
+            content->SetAnchorMin({0, 0});
+            content->SetAnchorMax({0, 1});
+            content->SetPivot({0, 0.5f});
+            content->SetAnchoredPosition({0, 0});
+            content->SetSizeDelta({PageWidth * static_cast<float>(std::max(m_pageCount, 1)), 0});
+        }
+        for (std::size_t i = 0; i < m_pages.size(); ++i)
+            if (ChoicePageItem* item = m_pages[i].Get())
+                if (auto* cell = item->GetGameObject().GetTransform().AsRect()) {
+                    cell->SetAnchorMin({0, 0});
+                    cell->SetAnchorMax({0, 1});
+                    cell->SetPivot({0.5f, 0.5f});
+                    cell->SetSizeDelta({PageWidth, 0});
+                    cell->SetAnchoredPosition({PageWidth * (static_cast<float>(i) + 0.5f), 0});
+                }
+        snap->ScrollTo(0);
+        UpdatePageNumText();
+        return;
+    }
     ShowPage(1);
 }
 
@@ -256,7 +290,13 @@ void ChoiceSelectPageWindow::SetupLife() {
         Log::Error("The choice page's \"CryptoLifeGaugeItem\" has no life gauge");
 }
 
-void ChoiceSelectPageWindow::Update() { UpdatePremium(); }
+void ChoiceSelectPageWindow::Update() {
+    UpdatePremium();
+    // A drag moved the scroll to another page.
+    if (const ScrollRectSnap* snap = m_snap.Get();
+        snap && !m_jumpPending && m_pageCount >= 2 && snap->HIndex() + 1 != m_currentPage)
+        OnDidChangePage();
+}
 
 void ChoiceSelectPageWindow::OnTimeIsUp() {
     if (!m_command || m_timeUp || m_executed || m_timeUpEnded) return;
@@ -354,9 +394,17 @@ void ChoiceSelectPageWindow::OnExecuteChoice() {
 
 void ChoiceSelectPageWindow::ShowPage(int page) {
     if (m_pageCount < 1) return;
-    m_currentPage = std::clamp(page, 1, m_pageCount);
     // Every page stays live so that all options appear together; the scroll view's mask shows
     // the current one.
+    if (ScrollRectSnap* snap = m_snap.Get()) {
+        // The page is current once the view stands on it (LateUpdate).
+        if (m_pageCount >= 2) {
+            snap->ScrollTo(std::clamp(page, 1, m_pageCount) - 1);
+            m_jumpPending = true;
+        }
+        return;
+    }
+    m_currentPage = std::clamp(page, 1, m_pageCount);
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         if (ChoicePageItem* item = m_pages[i].Get())
             item->GetGameObject().GetTransform().SetLocalPosition(
@@ -364,10 +412,27 @@ void ChoiceSelectPageWindow::ShowPage(int page) {
     OnDidChangePage();
 }
 
+void ChoiceSelectPageWindow::LateUpdate() {
+    ScrollRectSnap* snap = m_snap.Get();
+    if (!m_jumpPending || !snap) return;
+    // Once the scroll heads for the page (it takes a new page on its next frame), the view
+    // stands there at once, so the option a partner picked is in view as it blinks.
+    const glm::vec2 target = snap->GetTargetPosition();
+    if (snap->TargetPosition() != target) return;
+    m_jumpPending = false;
+    snap->StopMovement();
+    snap->SetNormalizedPosition(target);
+    OnDidChangePage();
+}
+
 void ChoiceSelectPageWindow::NextPage() { ShowPage(m_currentPage + 1); }
 void ChoiceSelectPageWindow::PrevPage() { ShowPage(m_currentPage - 1); }
 
-void ChoiceSelectPageWindow::OnDidChangePage() { UpdatePageNumText(); }
+void ChoiceSelectPageWindow::OnDidChangePage() {
+    if (const ScrollRectSnap* snap = m_snap.Get(); snap && m_pageCount >= 2)
+        m_currentPage = std::clamp(snap->HIndex() + 1, 1, m_pageCount);
+    UpdatePageNumText();
+}
 
 void ChoiceSelectPageWindow::UpdatePageNumText() {
     if (Text* text = m_pageNumText.Get())

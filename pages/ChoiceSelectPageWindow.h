@@ -24,6 +24,7 @@ class Text;
 
 namespace game {
 
+class ScrollRectSnap;
 class ChoiceItemCommand;
 class ChoiceStartCommand;
 class GroupScenarioPlaybackController;
@@ -65,6 +66,7 @@ public:
     void Remap() override;
     void OnFinal() override;
     void Update() override;
+    void LateUpdate() override;
 
     static ChoicePageLayout GetPageLayout(const ChoiceStartCommand& choice);
     static const char* PageTemplateName(ChoicePageLayout layout);
@@ -96,8 +98,12 @@ public:
     bool IsTimeUp() const { return m_timeUp; }
     // An option was executed on this page (by a tap, the partner's pick or SelectOption).
     bool IsExecuted() const { return m_executed; }
+    // The pages are cells of the "Scroll View"'s snap scroll (ScrollRectSnap): the buttons move
+    // it a page on (ScrollTo, the view standing there on the frame after), a drag over the answers snaps it
+    // to the page beside, and the current page follows its horizontal index.
     void NextPage();
     void PrevPage();
+    // The current page becomes the scroll's horizontal index + 1, and the page text says so.
     void OnDidChangePage();
 
 private:
@@ -106,6 +112,8 @@ private:
     // beside the area to keep visible.
     void FitAnswersAround(const platform::scene::Rect& keepVisible);
     void SetupChoices();
+    // Paging on the snap scroll: off below two pages; else horizontal, one cell per page.
+    void SetupPaging();
     void SetupTimeLimit();
     void SetupLife();
     ChoicePageItem* CreatePage(ChoicePageLayout layout);
@@ -166,6 +174,8 @@ private:
     platform::Ref<platform::ui::Text> m_pageNumText;
     platform::Ref<platform::scene::Transform> m_answersContent;
     platform::Ref<platform::scene::GameObject> m_scrollView;
+    platform::Ref<ScrollRectSnap> m_snap;
+    bool m_jumpPending = false;  // the view is to stand on the page the scroll heads for
 };
 
 }  // namespace game

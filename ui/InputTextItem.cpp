@@ -6,6 +6,7 @@ void InputTextItem::Describe(platform::scene::Schema<InputTextItem>& s) {
     s.Ref("m_inputField", &InputTextItem::m_inputField);
     s.Ref("m_placeHolder", &InputTextItem::m_placeHolder);
     s.Ref("m_cancelButton", &InputTextItem::m_cancelButton);
+    s.Field("ContentType", &InputTextItem::GetContentType, &InputTextItem::SetContentType);
     s.Method("ClearText", &InputTextItem::ClearText);
 }
 
@@ -50,6 +51,16 @@ void InputTextItem::SetCharacterLimit(int limit, std::function<void()> overLimit
     m_overLimitCallbacks.push_back(std::move(overLimit));
 }
 
+platform::ui::ContentType InputTextItem::GetContentType() const {
+    if (m_inputField) return m_inputField->GetContentType();
+    return m_contentType.value_or(platform::ui::ContentType::Standard);
+}
+
+void InputTextItem::SetContentType(platform::ui::ContentType type) {
+    m_contentType = type;
+    if (m_inputField) m_inputField->SetContentType(type);
+}
+
 void InputTextItem::OnTextChanged(const std::string& text) {
     if (!m_inputField || !m_inputField->Interactable()) return;
     ShowClear(!text.empty());
@@ -64,6 +75,8 @@ void InputTextItem::ShowClear(bool on) {
 }
 
 void InputTextItem::OnEnable() {
+    if (m_inputField && m_contentType && m_inputField->GetContentType() != *m_contentType)
+        m_inputField->SetContentType(*m_contentType);
     platform::Ref<InputTextItem> self(this);
     if (m_inputField)
         m_changedId = m_inputField->OnValueChanged.Add([self](const std::string& text) {

@@ -1,8 +1,10 @@
 // InputTextItem: a one-line text input with a placeholder and a clear button that shows only
-// while the field holds text and takes input.
+// while the field holds text and takes input; its content type (standard text, or integer
+// numbers as a room id is typed) is passed on to the field.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ public:
     // callbacks; the screen that registers them reacts to an over-long entry there.
     void SetCharacterLimit(int limit, std::function<void()> overLimit = {});
     int OverLimitCallbackCount() const { return static_cast<int>(m_overLimitCallbacks.size()); }
+    // The field's content type (Standard without a field). Setting it passes it on to the field,
+    // which drops what the type does not take; a type set before the field is linked (the
+    // template's "ContentType") reaches it when the item is enabled.
+    platform::ui::ContentType GetContentType() const;
+    void SetContentType(platform::ui::ContentType type);
 
     void OnTextChanged(const std::string& text);
     void ClearText();
@@ -46,6 +53,7 @@ private:
     void ShowClear(bool on);
 
     std::vector<std::function<void()>> m_overLimitCallbacks;
+    std::optional<platform::ui::ContentType> m_contentType;  // none: the field's own is kept
     platform::Signal<const std::string&>::Id m_changedId = 0;
     platform::Signal<>::Id m_clearId = 0;
 };

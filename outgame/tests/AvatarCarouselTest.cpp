@@ -118,7 +118,11 @@ TEST_F(AvatarCarousel, InitContentLaysOutThePagesWithTheirWrapAroundCopies) {
     EXPECT_EQ(Carousel->Avatars()[2]->CharacterLabel(), "Lena") << "the label localised";
     EXPECT_FALSE(changed.empty()) << "the centred item reported";
 
+    // Fewer pages than the page it stood on: nothing to report there, and no item read past the end.
+    Carousel->ScrollRect()->ScrollImmediatelyTo(4);
+    changed.clear();
     Carousel->InitContent(ThreeEntries(), false, false);
+    EXPECT_TRUE(changed.empty());
     Step();
     EXPECT_EQ(Indexes(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Carousel->ScrollRect()->hPageNum(), 3);
@@ -145,7 +149,7 @@ TEST_F(AvatarCarousel, TheCellFillsTheScreenWidthAtEveryAspect) {
                                                                     static_cast<float>(c.height)),
                         c.cell);
         platform::loop::Screen::SetResolution(c.width, c.height);
-        Carousel->InitContent(ThreeEntries(), true, false);
+        Carousel->InitContent(ThreeEntries(), true, true);
         auto* grid = Carousel->ScrollRect()->Content()->GetGameObject().GetComponent<game::GridLayoutGroup>();
         ASSERT_NE(grid, nullptr);
         EXPECT_FLOAT_EQ(grid->CellSize().x, c.cell);
@@ -155,6 +159,9 @@ TEST_F(AvatarCarousel, TheCellFillsTheScreenWidthAtEveryAspect) {
         EXPECT_EQ(Page(), 2);
         Step();
         EXPECT_NEAR(Carousel->ScrollRect()->Content()->AnchoredPosition().x, -2 * c.cell, 0.5f);
+        EXPECT_EQ(TextOf("TextName"), "Lena");
+        ui_test::ExpectTemplateReadable(Carousel->GetGameObject(),
+                                        ui_test::ScreenRectOf({c.width, c.height}));
     }
     platform::loop::Screen::SetResolution(1080, 1920);
 }

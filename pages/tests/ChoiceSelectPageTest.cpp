@@ -128,6 +128,48 @@ TEST_F(ChoicePage, TheNextPageButtonShowsTheNinthOptionWhichPlaysItsBody) {
     EXPECT_EQ(host.ChoicePage(), nullptr);
 }
 
+// The answers are pages of a snap scroll: a drag over them of a third of the view turns to
+// the page beside, whose options come into view, and the page text follows; a short drag comes
+// back; the option the drag began on is not taken.
+TEST_F(ChoicePage, ADragOverTheAnswersTurnsThePageAndThePageText) {
+    ChoiceSelectPageWindow* page = Open(Choice(9));
+    ASSERT_NE(page, nullptr);
+    Seconds(1.5);
+    const auto view = UiQuery::ScreenRect("Scroll View");
+    ASSERT_TRUE(view);
+    auto shown = [&](int k) {
+        auto rect = UiQuery::ScreenRect(Button(k));
+        return rect && rect->x >= view->x - 0.5f && rect->x + rect->width <= view->x + view->width + 0.5f;
+    };
+    auto dragFrom = [&](int k, float fraction) {
+        const glm::vec2 at = UiQuery::ScreenRect(Button(k))->center();
+        Drag(at, at - glm::vec2(view->width * fraction, 0), 20);
+        RunUntil([&] { return shown(1) || shown(9); }, 300);
+        Frames(30);
+    };
+    const struct {
+        int from;        // the option the finger starts on
+        float fraction;  // of the view's width, to the left
+        int page;
+        const char* text;
+        int inView;
+    } drags[] = {
+        {1, 0.05f, 1, "1/2", 1},   // too short: back to the first page
+        {1, 0.35f, 2, "2/2", 9},   // on to the second page
+        {9, 0.35f, 2, "2/2", 9},   // no page beyond the last
+        {9, -0.35f, 1, "1/2", 1},  // back to the first
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(std::to_string(d.from) + " by " + std::to_string(d.fraction));
+        dragFrom(d.from, d.fraction);
+        EXPECT_EQ(page->CurrentPage(), d.page);
+        EXPECT_EQ(UiQuery::TextOf("PageNumText"), d.text);
+        EXPECT_TRUE(shown(d.inView));
+        EXPECT_FALSE(shown(d.inView == 1 ? 9 : 1));
+    }
+    EXPECT_EQ(host.ChoicePage(), page) << "a drag picks no option";
+}
+
 TEST_F(ChoicePage, OptionsFadeInATenthOfASecondApartAndTakeTapsAfterHalfASecond) {
     ASSERT_NE(Open(Choice(3)), nullptr);
     EXPECT_EQ(Alpha(Button(1)), 0.0f);

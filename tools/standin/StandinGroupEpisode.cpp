@@ -116,9 +116,12 @@ Value RoadAnswer(StandinState& state, const std::vector<std::string>& partners, 
         if (saved) road = Road::Resume;
     }
     Value answer = state.RoomConfirm.IsMap() ? state.RoomConfirm : Value(platform::ValueMap{});
-    Value player = answer["player_data"].IsMap() ? answer["player_data"] : Value(platform::ValueMap{});
-    player.Set("is_clear", Value(std::int32_t{road == Road::Title ? 1 : 0}));
-    answer.Set("player_data", std::move(player));
+    // Without a pair the player's own record answers as it stands, as the solo form's does.
+    if (pair || scripted) {
+        Value player = answer["player_data"].IsMap() ? answer["player_data"] : Value(platform::ValueMap{});
+        player.Set("is_clear", Value(std::int32_t{road == Road::Title ? 1 : 0}));
+        answer.Set("player_data", std::move(player));
+    }
     answer.Set("is_exist_scenario_save_data", Value(road == Road::Resume));
     return answer;
 }

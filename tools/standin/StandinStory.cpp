@@ -207,7 +207,7 @@ Result<Value> StartOver(const Value& call, StandinState& state) {
 
 // "020008": the package group of the asked package. The packages of the dramas beyond the first
 // each form a group of their own, so that a program of the first drama's package keeps to it. A
-// package the server does not list (a server of the group demo alone) is given every listed one.
+// package whose group would be empty (a server of the group demo alone) is given every listed one.
 Result<Value> Packages(const Value& call, StandinState& state) {
     auto package = Text(call, "package_name");
     if (!package) return package.Err();
@@ -222,9 +222,7 @@ Result<Value> Packages(const Value& call, StandinState& state) {
         const std::string name = entry["package_name"].AsString();
         if (ownGroup ? name == *package : !another(name)) group.push_back(entry);
     }
-    const bool listed = std::any_of(c.Packages.begin(), c.Packages.end(),
-                                    [&](const Value& p) { return p["package_name"].AsString() == *package; });
-    if (!listed) return Value(ValueArray(c.Packages.begin(), c.Packages.end()));
+    if (group.empty()) return Value(ValueArray(c.Packages.begin(), c.Packages.end()));
     return Value(std::move(group));
 }
 

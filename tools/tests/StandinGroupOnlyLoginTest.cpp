@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "api/testing/ApiTestServer.h"
 #include "app/GameManager.h"
@@ -50,7 +51,7 @@ TEST(StandinGroupOnly, ListsTheGroupPackageAloneAndEveryUserFinishedTheTutorial)
     for (const char* login : {"a", "b"}) {
         HandlerBatch user(login);
         const Value answer = user.Call(h, CallMap("010001", {{"account_id", Value("device")}}))["010001"];
-        EXPECT_EQ(answer["login_bonus"]["is_finish_tutorial"].AsInt(), 1) << login;
+        EXPECT_EQ(answer["is_finish_tutorial"].AsInt(), 1) << login;
     }
 }
 

@@ -2,8 +2,9 @@
 // and a minimum application version that is no dotted number,
 // writes the port it took to its port file, answers the token grant over HTTP and stops by
 // itself once idle, and once the script that started it is killed. It starts from its state
-// file, or from the seed when the file is broken; each login name is a user of its own. Every
-// server started here is stopped by its process id on every path.
+// file, or from the seed when the file is broken; each login name is a user of its own; with
+// --group-only it lists the group demo's package alone and the tutorial is done. Every server
+// started here is stopped by its process id on every path.
 #ifdef SORVANE_STANDIN_TOOL
 
 #include <curl/curl.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "tools/tests/ChildProcess.h"
+#include "tools/tests/HandlerBatch.h"
 
 namespace {
 
@@ -169,6 +171,56 @@ TEST(StandinProgram, EachLoginNameIsAUserOfItsOwn) {
         ASSERT_TRUE(PostTokenGrant(port, headers, body, login));
         EXPECT_NE(body.find(isInit), std::string::npos) << body;
     }
+    EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// One call in a batch over HTTP with the bearer: its answer, nil when refused or unanswered.
+platform::Value PostCall(const std::string& port, const std::string& bearer, const platform::Value& call) {
+    CURL* curl = curl_easy_init();
+    const std::string url = "http://127.0.0.1:" + port + "/api";
+    const std::string body = standin_test::PackedBatch({call});
+    std::string answer;
+    curl_slist* headers = curl_slist_append(nullptr, ("Authorization: " + bearer).c_str());
+    headers = curl_slist_append(headers, "Content-Type: application/x-msgpack");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    const std::string* id = call["id"].GetString();
+    return code == CURLE_OK && id ? standin_test::AnswerOf(answer)[*id] : platform::Value();
+}
+
+TEST(StandinProgram, TheGroupOnlyServerListsTheGroupDemoAloneWithTheTutorialDone) {
+    using platform::Value;
+    const auto dir = std::filesystem::temp_directory_path() / ("standin-group-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string portFile = (dir / "port").string();
+    Child server =
+        Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1", "--group-only"});
+    ASSERT_GT(server.Pid, 0);
+    const std::string port = WaitForPort(portFile);
+    ASSERT_FALSE(port.empty());
+    std::string headers, body;
+    ASSERT_TRUE(PostTokenGrant(port, headers, body, "device"));
+    const auto at = body.find("standin-token-");
+    ASSERT_NE(at, std::string::npos) << body;
+    const std::string bearer = "Bearer " + body.substr(at, body.find('"', at) - at);
+    const Value packages = PostCall(
+        port, bearer, standin_test::CallMap("020008", {{"package_name", Value("net.sorvane.demo")}}));
+    ASSERT_TRUE(packages.IsArray());
+    ASSERT_EQ(packages.AsArray().size(), 1u);
+    EXPECT_EQ(packages.AsArray()[0]["package_name"].AsString(), "net.sorvane.groupdemo");
+    const Value login =
+        PostCall(port, bearer, standin_test::CallMap("010001", {{"account_id", Value("device")}}));
+    EXPECT_EQ(login["is_finish_tutorial"].AsInt(), 1);
     EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
     std::filesystem::remove_all(dir);
 }

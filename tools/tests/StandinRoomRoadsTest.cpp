@@ -69,8 +69,9 @@ struct User {
 class StandinRoomRoads : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(h.Seed(kSeed).Ok());
-        h.State().UsersByLogin = true;
+        ASSERT_TRUE(seeded.Ok);
+        ASSERT_FALSE(a.MatchingIdentifier.empty());
+        ASSERT_NE(a.MatchingIdentifier, b.MatchingIdentifier);
     }
     // The creator's confirmation answer (nil when refused).
     Value Confirmed(const char* version = "1.0") {
@@ -90,8 +91,17 @@ protected:
         return answer["010008"]["player_data"]["player_id"].AsInt();
     }
 
+    // The seeded server with a user per login name, before the users are made.
+    struct Seeded {
+        bool Ok = false;
+        explicit Seeded(standin::StandinHandlers& handlers) {
+            Ok = handlers.Seed(kSeed).Ok();
+            handlers.State().UsersByLogin = true;
+        }
+    };
     standin::StandinHandlers h;
-    User a{h, "device-a"};
+    Seeded seeded{h};
+    User a{h, "device-a"};  // the room's creator
     User b{h, "device-b"};
 };
 

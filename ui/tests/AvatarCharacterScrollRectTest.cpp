@@ -23,7 +23,7 @@ using game::AvatarCharacterScrollRect;
 using platform::drive::UiQuery;
 
 // A 400 x 300 view over five pages of 400.
-std::string CarouselTemplate(bool loop, bool flickOnly) {
+std::string CarouselTemplate(bool loop, bool flickOnly, float smoothness) {
     return std::string(R"({
   "name": "Carousel",
   "rect": { "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [1000, 700] },
@@ -33,7 +33,8 @@ std::string CarouselTemplate(bool loop, bool flickOnly) {
       "components": [ { "type": "Image", "Color": "#202020FF" },
                       { "type": "AvatarCharacterScrollRect", "Content": { "ref": "Content" }, "Vertical": false,
                         "hPageNum": 5, "IsLoop": )") +
-           (loop ? "true" : "false") + R"(, "m_FlickOnly": )" + (flickOnly ? "true" : "false") + R"( } ],
+           (loop ? "true" : "false") + R"(, "m_FlickOnly": )" + (flickOnly ? "true" : "false") +
+           R"(, "m_Smoothness": )" + std::to_string(smoothness) + R"( } ],
       "children": [ { "name": "Content",
                       "rect": { "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "size": [2000, 300] } } ] } ]
 })";
@@ -41,10 +42,11 @@ std::string CarouselTemplate(bool loop, bool flickOnly) {
 
 class CarouselScroll : public game::testing::GameTestEngine {
 protected:
-    void Make(bool loop, bool flickOnly) {
-        const std::string path =
-            std::string("Prefabs/Testing/Carousel") + (loop ? "L" : "") + (flickOnly ? "F" : "");
-        platform::storage::Resources::AddVirtual(path + ".json", CarouselTemplate(loop, flickOnly));
+    void Make(bool loop, bool flickOnly, float smoothness = 15) {
+        const std::string path = std::string("Prefabs/Testing/Carousel") + (loop ? "L" : "") +
+                                 (flickOnly ? "F" : "") + std::to_string(static_cast<int>(smoothness));
+        platform::storage::Resources::AddVirtual(path + ".json",
+                                                 CarouselTemplate(loop, flickOnly, smoothness));
         auto& canvas = CreateObject("Canvas", true);
         ui_test::MakeGameCanvas(canvas);
         auto made = platform::templates::Instantiate(path, &canvas.GetTransform());
@@ -140,6 +142,17 @@ TEST_F(CarouselScroll, FlickOnlyCountsTheWholeMovementAndJumpsStraightToThePage)
     EXPECT_FLOAT_EQ(Scroll->HorizontalNormalizedPosition(), before) << "held 150 px away";
     platform::loop::Input::QueueFrame({platform::loop::InputEvent::Up(0, Centre() - glm::vec2(150, 0))});
     RunQueuedInput();
+}
+
+TEST_F(CarouselScroll, AFlickThatLandsAndJumpsInOneFrameIsReportedOnce) {
+    // An approach fast enough to land in one frame: the landing and the flick-only jump are
+    // one movement.
+    Make(false, true, 120);
+    GoTo(1);
+    Scroll->FlickR();
+    Frames(4);
+    EXPECT_EQ(Scroll->hIndex(), 2);
+    EXPECT_EQ(Ends.size(), 1u);
 }
 
 TEST_F(CarouselScroll, AtTheEndsTheFlicksGoRoundOnlyWhenLooping) {

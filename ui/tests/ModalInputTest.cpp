@@ -157,6 +157,41 @@ TEST_F(ModalInputTest, TheClearButtonFollowsTheTextAndTheFieldsState) {
     EXPECT_EQ(item->GetInputField()->CharacterLimit(), 4);
 }
 
+// The item's content type is the field's: integer numbers take digits (and a leading minus)
+// only, from typed and set text alike, and what is already there is cut to it; a type given
+// before the field is linked reaches it when the item is enabled.
+TEST_F(ModalInputTest, TheIntegerContentTypeReachesTheField) {
+    using platform::ui::ContentType;
+    ModalInput* modal = Open({});
+    ASSERT_NE(modal, nullptr);
+    auto* item = modal->GetElement<game::InputTextItem>("m_inputField");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetContentType(), ContentType::Standard);
+    ASSERT_TRUE(TypeText("m_inputField", "R4"));
+    item->SetContentType(ContentType::IntegerNumber);
+    EXPECT_EQ(item->GetInputField()->GetContentType(), ContentType::IntegerNumber);
+    EXPECT_EQ(item->Text(), "4") << "the letter typed before goes";
+    ASSERT_TRUE(TypeText("m_inputField", "2x-0"));
+    EXPECT_EQ(modal->CurrentText(), "420");
+    item->SetText("-0042a");
+    EXPECT_EQ(item->Text(), "-0042") << "leading zeros stay: a room id is typed as it is shown";
+    item->SetContentType(ContentType::Standard);
+    ASSERT_TRUE(TypeText("m_inputField", "b"));
+    EXPECT_EQ(item->Text(), "-0042b");
+
+    auto& loose = CreateObject("LooseItem", true, &modal->GetTransform());
+    loose.SetActive(false);
+    auto& late = loose.AddComponent<game::InputTextItem>();
+    late.SetContentType(ContentType::IntegerNumber);
+    EXPECT_EQ(late.GetContentType(), ContentType::IntegerNumber) << "kept until there is a field";
+    late.m_inputField =
+        platform::Ref<platform::ui::InputField>(&loose.AddComponent<platform::ui::InputField>());
+    loose.SetActive(true);
+    Step();
+    late.SetText("7 up");
+    EXPECT_EQ(late.Text(), "7");
+}
+
 TEST_F(ModalInputTest, TheManagersInputOperationOpensTheDialog) {
     std::string entered;
     game::UIManager::ShowInputModal(

@@ -1,0 +1,37 @@
+// MatchingInviteFriendPageWindow: the first matching page ("Windows/MatchingInviteFriendPage"),
+// where the player invites the partner through a chat app. Next goes to the download guide;
+// back leaves the matching scene for the login scene and drops the realtime connection.
+#pragma once
+
+#include <cstdint>
+
+#include "outgame/MatchingPageWindow.h"
+#include "platform/core/FieldTraits.h"
+
+namespace game {
+
+enum class ChatApp : std::int32_t { NONE = 0, FBMessenger = 1, Whatsapp = 2, Discord = 3 };
+PF_ENUM_NAMES(ChatApp, NONE, FBMessenger, Whatsapp, Discord)
+
+class MatchingInviteFriendPageWindow : public MatchingPageWindow {
+    PF_COMPONENT(MatchingInviteFriendPageWindow, MatchingPageWindow)
+public:
+    static void Describe(platform::scene::Schema<MatchingInviteFriendPageWindow>& s);
+
+    // The chat apps: opened (or their store page), noted for the matching records.
+    void OnClickWhatsapp() { OpenChat(ChatApp::Whatsapp); }
+    void OnClickFBMessenger() { OpenChat(ChatApp::FBMessenger); }
+    void OnClickDiscord() { OpenChat(ChatApp::Discord); }
+    void OnClickNext();
+    void OnClickBack();
+
+protected:
+    // No chat app used yet; once faded in, the voice channel of an earlier room is left.
+    void OpenPage() override;
+    void OnFadedIn() override;
+
+private:
+    void OpenChat(ChatApp app);
+};
+
+}  // namespace game
