@@ -511,6 +511,28 @@ def localised_texts():
         ("GSD06_DLG_3C_DETAIL", "Your partner is choosing a character again. Please choose yours again too."),
 
         # Avatar look, name and confirm pages.
+        ("GSD06_DEFAULT_FEMALE_NAME_01", "Emma"),
+        ("GSD06_DEFAULT_FEMALE_NAME_02", "Olivia"),
+        ("GSD06_DEFAULT_FEMALE_NAME_03", "Mia"),
+        ("GSD06_DEFAULT_FEMALE_NAME_04", "Sofia"),
+        ("GSD06_DEFAULT_FEMALE_NAME_05", "Chloe"),
+        ("GSD06_DEFAULT_FEMALE_NAME_06", "Lily"),
+        ("GSD06_DEFAULT_FEMALE_NAME_07", "Grace"),
+        ("GSD06_DEFAULT_FEMALE_NAME_08", "Ruby"),
+        ("GSD06_DEFAULT_FEMALE_NAME_09", "Alice"),
+        ("GSD06_DEFAULT_FEMALE_NAME_10", "Nora"),
+        ("GSD06_DEFAULT_MALE_NAME_01", "Liam"),
+        ("GSD06_DEFAULT_MALE_NAME_02", "Noah"),
+        ("GSD06_DEFAULT_MALE_NAME_03", "Leo"),
+        ("GSD06_DEFAULT_MALE_NAME_04", "Oscar"),
+        ("GSD06_DEFAULT_MALE_NAME_05", "Finn"),
+        ("GSD06_STYLE_TITLE", "Choose a look"),
+        ("GSD06_NAME_TITLE", "Enter your name"),
+        ("GSD06_NAME_OVER_LIMIT", "A name has at most 10 characters."),
+        ("GSD06_CONFIRM_TITLE", "Is this you?"),
+        ("GSD06_CONFIRM_MESSAGE", "Once you both press OK, the story begins."),
+        ("GSD06_CONFIRM_WAITING", "Waiting..."),
+        ("GSD06_STYLE_INFO", "Swipe to see every look."),
 
         # Avatar characters.
         ("GSD06_CHARA_LENA_LABEL", "Lena"),

@@ -22,6 +22,9 @@
 #include "outgame/AvatarScreen.h"
 
 // Avatar look, name and confirm pages.
+#include "outgame/AvatarCharacterConfirmPageWindow.h"
+#include "outgame/AvatarCharacterInputNamePageWindow.h"
+#include "outgame/AvatarCharacterSelectStylePageWindow.h"
 
 // Avatar carousel and data.
 #include "outgame/AvatarCharacterAvatarItem.h"
@@ -58,6 +61,9 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<AvatarCharacterSelectPageWindow>();
 
     // Avatar look, name and confirm pages.
+    TypeRegistry::Register<AvatarCharacterSelectStylePageWindow>();
+    TypeRegistry::Register<AvatarCharacterInputNamePageWindow>();
+    TypeRegistry::Register<AvatarCharacterConfirmPageWindow>();
 
     // Avatar carousel and data.
     TypeRegistry::Register<AvatarCharacterData>();
