@@ -577,7 +577,12 @@ void LoginScreen::OnLoginChainComplete() {
     MasterDataManager* master = MasterDataManager::Instance();
     if (const DramaMasterData* drama =
             master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr)
-        StartRoutine(LoadCharacterNodeIds(drama->DramaId));
+    {
+        if (LoginManager* login = LoginManager::Instance())
+            login->StartRoutine(LoadCharacterNodeIds(drama->DramaId));
+        else
+            StartRoutine(LoadCharacterNodeIds(drama->DramaId));
+    }
     const int required = master ? master->GetIntConstant("required_free_space", 1) : 1;
     const int available = AvailableSpace ? AvailableSpace() : DeviceInfoUtil::GetAvailableSpace();
     if (HasRequiredSpace(available, required)) {

@@ -122,7 +122,9 @@ private:
     // Opens the window; false (logged) when its template is missing.
     static bool OpenWindow(const std::string& path, UIData data, UICompleteCallback callback);
     platform::routine::Routine PlayBgmOutGame();
-    platform::routine::Routine LoadCharacterNodeIds(std::int32_t dramaId);
+    // Runs on the login manager, which outlives the login scene that the road to the next
+    // scene unloads (on this screen without one).
+    static platform::routine::Routine LoadCharacterNodeIds(std::int32_t dramaId);
     // Runs `again` on a later frame after the wait `failures` (counted up here) calls for.
     void RetryLater(int& failures, std::function<void()> again);
     platform::routine::Routine AfterSeconds(double seconds, std::function<void()> action);
