@@ -208,4 +208,10 @@ if [[ "$flags_first" != "$flags_second" ]]; then
 first:  $flags_first
 second: $flags_second"
 fi
+# Each player's avatar choice reached the server with its character: the pair's group saves
+# name Lena for the first and Tom for the second.
+for character in lena tom; do
+  grep -q "\"chara_resource_id\": *\"$character,style_[0-9]*\"" "$work/standin-state.json" ||
+    fail "the stand-in keeps no group save with an avatar of $character"
+done
 echo "group-play: both programs ended the chapter with the flags $flags_first"
