@@ -50,7 +50,8 @@ public:
         if (!game) return nullptr;
         if (!game->GroupScenarioPlaybackController) {
             platform::scene::GameObject* kept = platform::scene::GameObject::Find("GlobalScene");
-            platform::scene::GameObject::Create("GroupScenarioPlayback", false, kept ? &kept->GetTransform() : nullptr)
+            platform::scene::GameObject::Create("GroupScenarioPlayback", false,
+                                                kept ? &kept->GetTransform() : nullptr)
                 .AddComponent<GroupScenarioPlaybackController>();
         }
         return game->GroupScenarioPlaybackController.Get();
@@ -71,7 +72,9 @@ public:
     void OpenChatApp(std::int32_t app) override {
         ChatAppLauncher::OpenChatApp(static_cast<ChatApp>(app), false);
     }
-    void ShareInvite(std::string_view headText) override { ChatAppLauncher::ShareInviteText(false, headText); }
+    void ShareInvite(std::string_view headText) override {
+        ChatAppLauncher::ShareInviteText(false, headText);
+    }
 };
 
 }  // namespace

@@ -576,8 +576,7 @@ std::optional<std::vector<std::string>> LoginScreen::CharacterNodeIdsOf(const Dr
 void LoginScreen::OnLoginChainComplete() {
     MasterDataManager* master = MasterDataManager::Instance();
     if (const DramaMasterData* drama =
-            master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr)
-    {
+            master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr) {
         if (LoginManager* login = LoginManager::Instance())
             login->StartRoutine(LoadCharacterNodeIds(drama->DramaId));
         else

@@ -33,7 +33,8 @@ void AvatarCharacterPageWindowBase::OnOpen() {
     if (data)
         if (const auto it = data->find(IAvatarScreen::WINDOW_ARGS_AVATAR_SCREEN); it != data->end())
             if (auto* const* screen = std::any_cast<IAvatarScreen*>(&it->second)) Screen = *screen;
-    if (!Screen) platform::log::Log::Error("The avatar page {} opened without its screen", GetGameObject().Name());
+    if (!Screen)
+        platform::log::Log::Error("The avatar page {} opened without its screen", GetGameObject().Name());
 }
 
 void AvatarCharacterPageWindowBase::Resume() {
@@ -68,7 +69,8 @@ bool AvatarCharacterPageWindowBase::TryShowModalReturnCharacterSelect() {
                 page->Screen->ChangeWindow(AvatarPage::CharacterSelect);
         },
         nullptr);
-    ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message), nullptr, true);
+    ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message), nullptr,
+                                         true);
     return true;
 }
 
@@ -82,9 +84,11 @@ void AvatarCharacterPageWindowBase::OnClickBackCharacterSelect() {
                 page->Screen->ChangeWindow(AvatarPage::CharacterSelect);
         },
         [self] {
-            if (AvatarCharacterPageWindowBase* page = self.Get()) page->IsTryShowModalReturnCharacterSelectEnable = true;
+            if (AvatarCharacterPageWindowBase* page = self.Get())
+                page->IsTryShowModalReturnCharacterSelectEnable = true;
         });
-    ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message), nullptr, true);
+    ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(), std::move(message), nullptr,
+                                         true);
 }
 
 void AvatarCharacterPageWindowBase::OnClickMenu() {

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void SceneUIRoot::Describe(platform::scene::Schema<SceneUIRoot>& s) { s.Field("UiTemplate", &SceneUIRoot::UiTemplate); }
+void SceneUIRoot::Describe(platform::scene::Schema<SceneUIRoot>& s) {
+    s.Field("UiTemplate", &SceneUIRoot::UiTemplate);
+}
 
 void SceneUIRoot::Awake() {
     if (UiTemplate.empty()) {

@@ -49,7 +49,8 @@ GameObject* Active(const std::string& path) {
 GameObject* Pressable(const std::string& path) {
     GameObject* object = Active(path);
     if (!object) return nullptr;
-    if (const auto* button = object->GetComponent<platform::ui::Button>(); button && !button->IsInteractable())
+    if (const auto* button = object->GetComponent<platform::ui::Button>();
+        button && !button->IsInteractable())
         return nullptr;
     return object;
 }
@@ -90,8 +91,9 @@ game::RealtimeClient* GroupClient() {
 
 }  // namespace
 
-MatchingRoad::Step MatchingRoad::MakeStep(std::string name, float limit, std::string tap, std::function<bool()> ready,
-                                          std::function<bool()> done, std::string shot, std::string shotWhat) {
+MatchingRoad::Step MatchingRoad::MakeStep(std::string name, float limit, std::string tap,
+                                          std::function<bool()> ready, std::function<bool()> done,
+                                          std::string shot, std::string shotWhat) {
     Step step;
     step.name = std::move(name);
     step.limit = limit;
@@ -104,7 +106,8 @@ MatchingRoad::Step MatchingRoad::MakeStep(std::string name, float limit, std::st
 }
 
 bool MatchingRoad::IsRoomId(const std::string& text) {
-    return text.size() == 5 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() == 5 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void MatchingRoad::Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, Options options) {
@@ -117,38 +120,44 @@ void MatchingRoad::Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, 
 void MatchingRoad::Build() {
     const bool creator = m_options.roomId.empty();
     auto page = [](const char* name) { return [name] { return Active(name) != nullptr; }; };
-    m_steps.push_back(MakeStep("invite page's Next", StartWaitSeconds, In(InvitePage, "BtnOnClickNext"), {}, page(GuidePage)));
-    m_steps.push_back(MakeStep("guide page's Next", StepWaitSeconds, In(GuidePage, "BtnOnClickNext"), {}, page(CreateOrFindPage)));
+    m_steps.push_back(MakeStep("invite page's Next", StartWaitSeconds, In(InvitePage, "BtnOnClickNext"), {},
+                               page(GuidePage)));
+    m_steps.push_back(MakeStep("guide page's Next", StepWaitSeconds, In(GuidePage, "BtnOnClickNext"), {},
+                               page(CreateOrFindPage)));
     if (creator) {
         // Create is taken once the page has connected; a tap before that changes nothing.
-        m_steps.push_back(MakeStep("create button", StepWaitSeconds, In(CreateOrFindPage, "BtnOnClickCreate"), {}, page(LobbyPage)));
+        m_steps.push_back(MakeStep("create button", StepWaitSeconds, In(CreateOrFindPage, "BtnOnClickCreate"),
+                                   {}, page(LobbyPage)));
     } else {
-        m_steps.push_back(MakeStep("find button", StepWaitSeconds, In(CreateOrFindPage, "BtnOnClickFind"), {}, page(FindPage)));
+        m_steps.push_back(MakeStep("find button", StepWaitSeconds, In(CreateOrFindPage, "BtnOnClickFind"), {},
+                                   page(FindPage)));
         const std::string field = In(FindPage, "InputTextItem");
         const std::string id = m_options.roomId;
-        Step type = MakeStep("room id field", StepWaitSeconds, field, {},
-                             [field, id] {
-                                 GameObject* input = Active(field);
-                                 return input && UiQuery::TextOf(*input) == id;
-                             });
+        Step type = MakeStep("room id field", StepWaitSeconds, field, {}, [field, id] {
+            GameObject* input = Active(field);
+            return input && UiQuery::TextOf(*input) == id;
+        });
         type.type = id;
         m_steps.push_back(type);
-        m_steps.push_back(MakeStep("find page's Matching button", StepWaitSeconds, In(FindPage, "BtnOnClickMatching"), {},
-                           page(LobbyPage)));
+        m_steps.push_back(MakeStep("find page's Matching button", StepWaitSeconds,
+                                   In(FindPage, "BtnOnClickMatching"), {}, page(LobbyPage)));
     }
-    Step lobby = MakeStep("lobby's start button", StartWaitSeconds, creator ? In(LobbyPage, "StartButton") : "",
-               BothBoardsFilled, page(CharacterPage), "1-lobby", "the lobby with both players");
+    Step lobby =
+        MakeStep("lobby's start button", StartWaitSeconds, creator ? In(LobbyPage, "StartButton") : "",
+                 BothBoardsFilled, page(CharacterPage), "1-lobby", "the lobby with both players");
     m_steps.push_back(lobby);
-    m_steps.push_back(MakeStep("character page's Next", StartWaitSeconds, In(CharacterPage, "BtnOnClickNext"),
-                       [] { return Settled(CharacterPage); }, page(StylePage), "2-character",
-                       "the character page"));
-    m_steps.push_back(MakeStep("look page's Next", StartWaitSeconds, In(StylePage, "BtnOnClickNext"),
-                       [] { return Settled(StylePage); }, page(NamePage)));
-    m_steps.push_back(MakeStep("name page's OK", StepWaitSeconds, In(NamePage, "BtnOk"), [] { return Settled(NamePage); },
-                       page(ConfirmPage)));
-    m_steps.push_back(MakeStep("confirm page's OK", StartWaitSeconds, In(ConfirmPage, "BtnOk"),
-                       [] { return Settled(ConfirmPage); }, GroupChapterStarted, "3-confirm",
-                       "the confirm page with both plates"));
+    m_steps.push_back(MakeStep(
+        "character page's Next", StartWaitSeconds, In(CharacterPage, "BtnOnClickNext"),
+        [] { return Settled(CharacterPage); }, page(StylePage), "2-character", "the character page"));
+    m_steps.push_back(MakeStep(
+        "look page's Next", StartWaitSeconds, In(StylePage, "BtnOnClickNext"),
+        [] { return Settled(StylePage); }, page(NamePage)));
+    m_steps.push_back(MakeStep(
+        "name page's OK", StepWaitSeconds, In(NamePage, "BtnOk"), [] { return Settled(NamePage); },
+        page(ConfirmPage)));
+    m_steps.push_back(MakeStep(
+        "confirm page's OK", StartWaitSeconds, In(ConfirmPage, "BtnOk"), [] { return Settled(ConfirmPage); },
+        GroupChapterStarted, "3-confirm", "the confirm page with both plates"));
 }
 
 void MatchingRoad::Update() {
@@ -169,8 +178,8 @@ void MatchingRoad::Update() {
     const Step& step = m_steps[m_at];
     if (m_seconds > step.limit) {
         Shot("stopped", "the screen where the road stopped");
-        Stop("the " + step.name + " step saw nothing happen within " + std::to_string(static_cast<int>(step.limit)) +
-             " s");
+        Stop("the " + step.name + " step saw nothing happen within " +
+             std::to_string(static_cast<int>(step.limit)) + " s");
         return;
     }
     if (m_sinceTap < 0) {
@@ -207,7 +216,8 @@ void MatchingRoad::Update() {
     }
     // A tap the page did not take yet (it was still connecting, say) is made again.
     if (!step.tap.empty() && m_sinceTap > RetapSeconds)
-        if (GameObject* target = Pressable(step.tap); target && platform::drive::InputDriver::TapPoint(*target)) {
+        if (GameObject* target = Pressable(step.tap);
+            target && platform::drive::InputDriver::TapPoint(*target)) {
             Tap(*target, step.name + " again");
             m_sinceTap = 0;
             m_typed = false;
@@ -228,7 +238,8 @@ void MatchingRoad::WatchDrop() {
     auto* runner = game ? dynamic_cast<game::CommandThreadV1*>(game->activeThread.Get()) : nullptr;
     if (!runner || runner->CommandId() != m_options.dropAt) return;
     if (!dynamic_cast<const game::WaitSyncCommand*>(runner->FindCommand(m_options.dropAt))) return;
-    auto* service = client ? dynamic_cast<platform::realtime::NetServiceClient*>(client->ServiceClient()) : nullptr;
+    auto* service =
+        client ? dynamic_cast<platform::realtime::NetServiceClient*>(client->ServiceClient()) : nullptr;
     if (!service) {
         Stop("no room server connection to lose at command " + std::to_string(m_options.dropAt));
         return;

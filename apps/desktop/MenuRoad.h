@@ -48,7 +48,6 @@ private:
     float m_shownSeconds = 0;  // since what the step waits for is on screen
     float m_musicBefore = 0;
     std::string m_waitNote;  // what the step saw, for the message when it waits too long
-
 };
 
 }  // namespace desktop

@@ -28,7 +28,8 @@ void TapRoad::CollectActive(GameObject& root, const std::string& name, std::vect
     for (int i = 0; i < t.ChildCount(); ++i) CollectActive(t.GetChild(i).GetGameObject(), name, out);
 }
 
-void TapRoad::Setup(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix, std::string label) {
+void TapRoad::Setup(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix,
+                    std::string label) {
     m_engine = &engine;
     m_window = windowSize;
     m_prefix = std::move(prefix);

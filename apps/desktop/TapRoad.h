@@ -33,7 +33,8 @@ public:
     static bool Completed() { return s_completed; }
 
     // The active descendant of root named `name` (root included); null when there is none.
-    static platform::scene::GameObject* FindActive(platform::scene::GameObject& root, const std::string& name);
+    static platform::scene::GameObject* FindActive(platform::scene::GameObject& root,
+                                                   const std::string& name);
     static void CollectActive(platform::scene::GameObject& root, const std::string& name,
                               std::vector<platform::scene::GameObject*>& out);
 

@@ -36,8 +36,6 @@
 #include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/MatchingRoad.h"
 #include "apps/desktop/MenuRoad.h"
-#include "groupplay/RealtimeClient.h"
-#include "platform/realtime/NetServiceClient.h"
 #include "apps/desktop/PlayChapter.h"
 #include "apps/desktop/ServerStart.h"
 #include "apps/desktop/StoreDrama.h"
@@ -46,6 +44,7 @@
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
+#include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
@@ -54,6 +53,7 @@
 #include "platform/loop/Screen.h"
 #include "platform/loop/Window.h"
 #include "platform/net/ITransport.h"
+#include "platform/realtime/NetServiceClient.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/services/DesktopDeepLinkSource.h"
@@ -505,12 +505,14 @@ static int RunProgram(int argc, char** argv) {
     auto* matchingOption = app.add_option(
         "--matching-road", run.matchingOptions.prefix,
         "with the server start of a group drama and --realtime, take the road into group play by taps: the "
-        "invite and guide pages, create a room (or find --room-id's), the lobby's start, the four avatar pages, "
+        "invite and guide pages, create a room (or find --room-id's), the lobby's start, the four avatar "
+        "pages, "
         "then the group chapter plays on; a PNG of the lobby, the character page and the confirm page in a "
         "window run: PREFIX1-lobby.png, PREFIX2-character.png, PREFIX3-confirm.png (PREFIX may be \"\")");
     matchingOption->type_name("PREFIX");
-    app.add_option("--room-id", run.matchingOptions.roomId,
-                   "with --matching-road, find the partner's room of this five-digit id instead of creating one")
+    app.add_option(
+           "--room-id", run.matchingOptions.roomId,
+           "with --matching-road, find the partner's room of this five-digit id instead of creating one")
         ->type_name("ID")
         ->needs(matchingOption);
     app.add_option("--drop-at", run.matchingOptions.dropAt,
@@ -659,20 +661,23 @@ static int RunProgram(int argc, char** argv) {
     run.matching = matchingOption->count() > 0;
     if (realtimeOption->count() > 0) {
         if (auto endpoint = platform::realtime::ParseServiceAddress(run.realtime); !endpoint) {
-            std::fprintf(stderr, "--realtime: %s; only a room server on this machine (127.0.0.1 or [::1]) is taken\n",
+            std::fprintf(stderr,
+                         "--realtime: %s; only a room server on this machine (127.0.0.1 or [::1]) is taken\n",
                          platform::Text::Printable(endpoint.Message()).c_str());
             return 2;
         }
         game::RealtimeClient::ServiceAddress = run.realtime;
     }
     if (run.matching) {
-        if (!run.matchingOptions.roomId.empty() && !desktop::MatchingRoad::IsRoomId(run.matchingOptions.roomId)) {
+        if (!run.matchingOptions.roomId.empty() &&
+            !desktop::MatchingRoad::IsRoomId(run.matchingOptions.roomId)) {
             std::fprintf(stderr, "--room-id takes the five digits the partner's lobby shows, not '%s'\n",
                          platform::Text::Printable(run.matchingOptions.roomId).c_str());
             return 2;
         }
         if (run.realtime.empty()) {
-            std::fprintf(stderr, "--matching-road needs the room server's address: --realtime tcp://127.0.0.1:PORT\n");
+            std::fprintf(
+                stderr, "--matching-road needs the room server's address: --realtime tcp://127.0.0.1:PORT\n");
             return 2;
         }
     }

@@ -36,8 +36,8 @@ using content_test::kGroupPackage;
 // chara_resource_id).
 // The avatar pages name a look by its index ("style_0", "style_1"); the scripts and older
 // saves by its colour.
-const std::map<std::string, std::set<std::string>> kLooks = {{"lena", {"red", "blue", "style_0", "style_1"}},
-                                                             {"tom", {"green", "gold", "style_0", "style_1"}}};
+const std::map<std::string, std::set<std::string>> kLooks = {
+    {"lena", {"red", "blue", "style_0", "style_1"}}, {"tom", {"green", "gold", "style_0", "style_1"}}};
 
 struct Chapter {
     int id = 0;

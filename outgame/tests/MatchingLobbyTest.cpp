@@ -241,7 +241,7 @@ TEST_F(MatchingLobby, TheGuestStartsOnlyOnAPlayerIdOfOneOrMore) {
 
 struct RoadCase {
     const char* name;
-    const char* answer;  // the stand-in's record for the pair
+    const char* answer;               // the stand-in's record for the pair
     standin::RoomConfirmScript road;  // the road the stand-in answers
     MatchingSceneState decided;
     std::vector<std::string> calls;
@@ -284,17 +284,20 @@ const RoadCase kRoadCases[] = {
     {"NewPairBuildsAvatars",
      R"({"player_data": {"player_id": 101, "end_flags": "", "chapter_flags": "", "is_clear": 0,
          "is_ending_new": 0, "open_ending_ids": []}, "is_exist_scenario_save_data": false})",
-     standin::RoomConfirmScript::Avatar, MatchingSceneState::GotoAvatar,
+     standin::RoomConfirmScript::Avatar,
+     MatchingSceneState::GotoAvatar,
      {"PauseBalloonHelp", "SetIdentity:101", "LoadAvatarScene"}},
     {"ClearedDramaGoesToTheTitle",
      R"({"player_data": {"player_id": 101, "end_flags": "", "chapter_flags": "", "is_clear": 1,
          "is_ending_new": 0, "open_ending_ids": []}, "is_exist_scenario_save_data": false})",
-     standin::RoomConfirmScript::Title, MatchingSceneState::GotoTitle,
+     standin::RoomConfirmScript::Title,
+     MatchingSceneState::GotoTitle,
      {"PauseBalloonHelp", "LoadTitleScene"}},
     {"SavedEpisodeResumes",
      R"({"player_data": {"player_id": 101, "end_flags": "", "chapter_flags": "", "is_clear": 1,
          "is_ending_new": 0, "open_ending_ids": []}, "is_exist_scenario_save_data": true})",
-     standin::RoomConfirmScript::Resume, MatchingSceneState::GotoRestartEpisode,
+     standin::RoomConfirmScript::Resume,
+     MatchingSceneState::GotoRestartEpisode,
      {"PauseBalloonHelp", "SetIdentity:101", "StartSavedEpisode"}},
 };
 INSTANTIATE_TEST_SUITE_P(Lobby, MatchingLobbyRoads, ::testing::ValuesIn(kRoadCases),

@@ -2,8 +2,8 @@
 
 #include "platform/core/StaticRegistry.h"
 #include "platform/services/DesktopAttribution.h"
-#include "platform/services/DesktopClipboard.h"
 #include "platform/services/DesktopBrowser.h"
+#include "platform/services/DesktopClipboard.h"
 #include "platform/services/DesktopDeepLinkSource.h"
 #include "platform/services/DesktopGamesSignIn.h"
 #include "platform/services/DesktopJavaBridge.h"
