@@ -82,12 +82,7 @@ public:
         return platform::scene::SceneManager::GetSceneByName("TitleScene") != nullptr;
     }
     void EndMatching() override { GlobalSceneManager::MatchingEnd(false); }
-    void ReturnToLogin() override {
-        if (GameManager* game = GameManager::Instance())
-            game->SetPackageName(
-                MVPConfigAsset::current ? MVPConfigAsset::current->PackageName : std::string(), false);
-        GlobalSceneManager::ReloadLoginScene();
-    }
+    void ReturnToLogin() override { GlobalSceneManager::ReturnToLogin(); }
     void RestartEpisode() override {
         if (AppManager* app = AppManager::Instance())
             app->RestartEpisodeGroupScenario();

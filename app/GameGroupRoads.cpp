@@ -4,7 +4,6 @@
 #include "app/ChatAppLauncher.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
-#include "data/MVPConfigAsset.h"
 #include "gamescreen/GameHeaderUI.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/GroupRoads.h"
@@ -21,12 +20,7 @@ class GameGroupRoads final : public GroupRoads {
 public:
     void LoadAvatarScene() override { GlobalSceneManager::LoadAvatarScene(); }
     void LoadTitleScene() override { GlobalSceneManager::LoadTitleScene(); }
-    void ReturnToLogin() override {
-        if (GameManager* game = GameManager::Instance())
-            game->SetPackageName(
-                MVPConfigAsset::current ? MVPConfigAsset::current->PackageName : std::string(), false);
-        GlobalSceneManager::ReloadLoginScene();
-    }
+    void ReturnToLogin() override { GlobalSceneManager::ReturnToLogin(); }
     void StartSavedEpisode() override {
         if (AppManager* app = AppManager::Instance())
             app->StartLastEpisodeGroupScenario();

@@ -369,13 +369,17 @@ void GlobalSceneManager::SoloRequestAvatarChoice(std::function<void()> success,
 
 // Leaving a drama or a room
 
+void GlobalSceneManager::ReturnToLogin() {
+    if (GameManager* game = GameManager::Instance())
+        game->SetPackageName(MVPConfigAsset::current ? MVPConfigAsset::current->PackageName : std::string(),
+                             false);
+    ReloadLoginScene();
+}
+
 void GlobalSceneManager::MatchingEnd(bool goTitle) {
     auto finish = [goTitle] {
         if (goTitle) {
-            if (GameManager* game = GameManager::Instance())
-                game->SetPackageName(
-                    MVPConfigAsset::current ? MVPConfigAsset::current->PackageName : std::string(), false);
-            ReloadLoginScene();
+            ReturnToLogin();
         } else {
             LoadMatchingScene();
         }

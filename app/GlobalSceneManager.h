@@ -62,6 +62,9 @@ public:
     static void LoadMainScene(SceneCallback executeOnLoad = {});
     // Loads "LoginScene" afresh, unloading it first when it is the current scene.
     static void ReloadLoginScene();
+    // The build configuration's package, not solo, on the game manager, then the login scene
+    // afresh: the way back from the menu, the matching pages and a matching that ended.
+    static void ReturnToLogin();
     // "LoginScene" is part of the build.
     static bool HasLoginScene();
 

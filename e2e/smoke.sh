@@ -1250,7 +1250,7 @@ fi
 # each with its own data folder. Each login takes the group road to the matching scene, where the
 # programs go by taps: the first creates a room, the second types the id the first one's lobby
 # shows, the first starts, and both build their avatars (Lena in blue for the first, Tom in gold
-# for the second) and play the group demo's chapter 1; the second loses its connection at the
+# for the second, each drawn on the left of its own screen) and play the group demo's chapter 1; the second loses its connection at the
 # second sync point and its client joins the room again. Screenshots of the lobby with both
 # boards, the character page and the confirm page with both plates; the first program's
 # screenshot while its partner is away shows the waiting modal; both programs' screenshots at the
@@ -1302,15 +1302,20 @@ if grep -q "^group-play: both programs ended the chapter with the flags {" "$log
     fi
     # Both screens at the shared choice (each program's first choice page): its two options, and
     # Lena in blue and Tom in gold, their players' looks (the script dresses them in red and green).
-    for shot in "$group_out/first-1-choice.png" "$group_out/second-1-choice.png"; do
+    # Each device shows its own player's character on the left: Lena for the first, Tom for the
+    # second, whose stage swaps the two places.
+    for who in first second; do
+        shot="$group_out/$who-1-choice.png"
         if [[ "$(size_of "$shot")" != "size 540 960" ]]; then
             fail "no screenshot of the shared choice: $shot"
             continue
         fi
+        lena=135,330 tom=405,330
+        [[ $who == second ]] && lena=405,330 tom=135,330
         expect_pixel "shared choice: the first option" "$shot" 40,625 "245 242 235" 16
         expect_pixel "shared choice: the second option" "$shot" 40,736 "245 242 235" 16
-        expect_pixel "shared choice ($(basename "$shot")): Lena in her player's blue" "$shot" 135,330 "31 53 145" 24
-        expect_pixel "shared choice ($(basename "$shot")): Tom in his player's gold" "$shot" 405,330 "145 115 23" 24
+        expect_pixel "shared choice ($(basename "$shot")): Lena in her player's blue" "$shot" "$lena" "31 53 145" 24
+        expect_pixel "shared choice ($(basename "$shot")): Tom in his player's gold" "$shot" "$tom" "145 115 23" 24
     done
     fail_on_errors "errors in group play" "$group_out/first.log" "$group_out/second.log"
 elif ! no_x_server "$log" "group play in two windows"; then

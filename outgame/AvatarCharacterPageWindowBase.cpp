@@ -15,10 +15,7 @@ namespace game {
 
 namespace {
 
-std::string I18N(const char* key) {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
+std::string I18N(const char* key) { return MasterDataManager::Localised(key); }
 
 }  // namespace
 

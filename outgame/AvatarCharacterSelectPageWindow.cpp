@@ -30,10 +30,7 @@ using platform::scene::Transform;
 
 namespace {
 
-std::string I18N(const char* key) {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->I18N(key) : std::string(key);
-}
+std::string I18N(const char* key) { return MasterDataManager::Localised(key); }
 
 void SetActive(platform::scene::GameObject* object, bool on) {
     if (object) object->SetActive(on);

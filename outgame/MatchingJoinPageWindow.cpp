@@ -15,6 +15,7 @@
 #include "groupplay/RealtimeRoom.h"
 #include "groupplay/RealtimeSession.h"
 #include "outgame/GroupRoads.h"
+#include "outgame/MatchingScreen.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
@@ -45,8 +46,8 @@ using platform::scene::Transform;
 
 namespace {
 
-constexpr const char* CreateOrFindPage = "Windows/MatchingCreateOrFindPage";
-constexpr const char* FindPage = "Windows/MatchingFindPage";
+constexpr const char* CreateOrFindPage = MatchingScreen::CreateOrFindPage;
+constexpr const char* FindPage = MatchingScreen::FindPage;
 
 std::string I18N(std::string_view key) { return MasterDataManager::Localised(key); }
 

@@ -6,32 +6,17 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/Schema.h"
 #include "platform/ui/PointerEventData.h"
+#include "ui/SnapPaging.h"
 
 namespace game {
 
 namespace {
 
-// The paging arithmetic is the same as ScrollRectSnap's; keep the two in step.
-
-// The normalised distance between neighbouring pages; 0 for a single page, which stays at 0.
-float StepOf(int pages) { return pages > 1 ? 1.0f / static_cast<float>(pages - 1) : 0.0f; }
-
-// How far, in pages, the position stands from the page; 0 without a step.
-float PageOffset(float position, float step, int index) {
-    return step > 0 ? position / step - static_cast<float>(index) : 0.0f;
-}
-
-// The index after a drag that left the view `offset` pages from it: one page at most.
-int StepIndex(int index, float offset, float weight) {
-    if (offset >= weight) return index + 1;
-    if (offset <= -weight) return index - 1;
-    return index;
-}
+using snap_paging::StepIndex;
+using snap_paging::StepOf;
 
 // A movement of more screen pixels than this flicks a page in flick-only mode.
 constexpr float FlickThreshold = 10.0f;
-// Closer than this (normalised) the view lands on its target.
-constexpr float LandDistance = 0.009f;
 // Squared distance under which the view is at rest.
 constexpr float RestDistanceSquared = 1e-10f;
 // The loop's jump points near both ends.
@@ -108,19 +93,18 @@ void AvatarCharacterScrollRect::SetHPageNum(int count) {
 
 glm::vec2 AvatarCharacterScrollRect::GetTargetPosition() const {
     const glm::vec2 now = NormalizedPosition();
-    return {Horizontal() && m_hPageNum > 0 ? m_HStep * static_cast<float>(m_hIndex) : now.x,
-            Vertical() && m_vPageNum > 0 ? m_VStep * static_cast<float>(m_vIndex) : now.y};
+    return {snap_paging::Target(Horizontal(), m_hPageNum, m_HStep, m_hIndex, now.x),
+            snap_paging::Target(Vertical(), m_vPageNum, m_VStep, m_vIndex, now.y)};
 }
 
 void AvatarCharacterScrollRect::UpdatePageIndex() {
     const glm::vec2 now = NormalizedPosition();
     if (Horizontal() && m_hPageNum > 0) {
-        m_hIndex = StepIndex(m_hIndex, PageOffset(now.x, m_HStep, m_hIndex), m_ScrollWeight);
+        m_hIndex = StepIndex(m_hIndex, now.x, m_HStep, m_ScrollWeight);
         m_hIndex = std::clamp(m_hIndex, 0, m_hPageNum - 1);
     }
     // The vertical index is not clamped: the screens turn vertical paging off.
-    if (Vertical() && m_vPageNum > 0)
-        m_vIndex = StepIndex(m_vIndex, PageOffset(now.y, m_VStep, m_vIndex), m_ScrollWeight);
+    if (Vertical() && m_vPageNum > 0) m_vIndex = StepIndex(m_vIndex, now.y, m_VStep, m_ScrollWeight);
 }
 
 void AvatarCharacterScrollRect::OnBeginDrag(platform::ui::PointerEventData& e) {
@@ -171,14 +155,10 @@ void AvatarCharacterScrollRect::Update() {
             if (!m_NeedsRetarget) ReportScrollEnd();
         } else {
             m_ScrollEndPending = true;
-            const float t = std::clamp(m_Smoothness * platform::loop::Time::UnscaledDeltaTime(), 0.0f, 1.0f);
-            const glm::vec2 next = now + way * t;
-            if (glm::length(m_TargetPosition - next) < LandDistance) {
-                SetNormalizedPosition(m_TargetPosition);
-                ReportScrollEnd();
-            } else {
-                SetNormalizedPosition(next);
-            }
+            bool landed = false;
+            SetNormalizedPosition(snap_paging::Approach(now, m_TargetPosition, m_Smoothness,
+                                                        platform::loop::Time::UnscaledDeltaTime(), landed));
+            if (landed) ReportScrollEnd();
             // Flick-only: the view jumps straight to the new page.
             if (m_FlickOnly) {
                 SetNormalizedPosition(m_TargetPosition);

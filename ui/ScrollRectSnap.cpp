@@ -6,20 +6,12 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/Schema.h"
 #include "platform/scene/Transform.h"
+#include "ui/SnapPaging.h"
 
 namespace game {
 
-namespace {
-
-// The normalised distance between neighbouring pages; 0 for a single page, which stays at 0.
-float StepOf(int pages) { return pages > 1 ? 1.0f / static_cast<float>(pages - 1) : 0.0f; }
-
-// How far, in pages, the position stands from the page; 0 without a step.
-float PageOffset(float position, float step, int index) {
-    return step > 0 ? position / step - static_cast<float>(index) : 0.0f;
-}
-
-}  // namespace
+using snap_paging::StepIndex;
+using snap_paging::StepOf;
 
 void ScrollRectSnap::Describe(platform::scene::Schema<ScrollRectSnap>& s) {
     s.Field("hPageNum", &ScrollRectSnap::hPageNum)
@@ -68,26 +60,17 @@ void ScrollRectSnap::ResetContentX() {
 
 glm::vec2 ScrollRectSnap::GetTargetPosition() const {
     const glm::vec2 now = NormalizedPosition();
-    return {Horizontal() && hPageNum > 0 ? m_HStep * static_cast<float>(hIndex) : now.x,
-            Vertical() && vPageNum > 0 ? m_VStep * static_cast<float>(vIndex) : now.y};
+    return {snap_paging::Target(Horizontal(), hPageNum, m_HStep, hIndex, now.x),
+            snap_paging::Target(Vertical(), vPageNum, m_VStep, vIndex, now.y)};
 }
 
 void ScrollRectSnap::UpdatePageIndex() {
     const glm::vec2 now = NormalizedPosition();
     if (Horizontal() && hPageNum > 0) {
-        const float offset = PageOffset(now.x, m_HStep, hIndex);
-        if (offset >= scrollWeight)
-            ++hIndex;
-        else if (offset <= -scrollWeight)
-            --hIndex;
-        hIndex = std::clamp(hIndex, 0, hPageNum - 1);
+        hIndex = std::clamp(StepIndex(hIndex, now.x, m_HStep, scrollWeight), 0, hPageNum - 1);
     }
     if (Vertical() && vPageNum > 0) {
-        const float offset = PageOffset(now.y, m_VStep, vIndex);
-        if (offset >= scrollWeight)
-            ++vIndex;
-        else if (offset <= -scrollWeight)
-            --vIndex;
+        vIndex = StepIndex(vIndex, now.y, m_VStep, scrollWeight);
     }
 }
 
@@ -110,10 +93,9 @@ void ScrollRectSnap::Update() {
         const glm::vec2 now = NormalizedPosition();
         const glm::vec2 way = m_TargetPosition - now;
         if (glm::dot(way, way) >= 1e-10f) {
-            const float t = std::clamp(smoothness * platform::loop::Time::UnscaledDeltaTime(), 0.0f, 1.0f);
-            glm::vec2 next = now + way * t;
-            if (glm::length(m_TargetPosition - next) < 0.009f) next = m_TargetPosition;
-            SetNormalizedPosition(next);
+            bool landed = false;
+            SetNormalizedPosition(snap_paging::Approach(now, m_TargetPosition, smoothness,
+                                                        platform::loop::Time::UnscaledDeltaTime(), landed));
         }
     }
     if (m_NeedsRetarget) {

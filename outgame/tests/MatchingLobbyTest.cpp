@@ -135,23 +135,6 @@ protected:
     // The room's player id as B sees it.
     int RoomPlayerIdAtB() { return B->Client()->Room()->RoomProperties.PlayerId.GetValue(); }
 
-    std::optional<std::string> OpenMessage() {
-        auto* modal = game::ModalFacade::FindOpenModal<game::ModalMessage>();
-        if (!modal || !modal->GetGameObject().ActiveInHierarchy()) return std::nullopt;
-        const auto text = [&](const char* key) {
-            const std::optional<std::any> value = modal->Data().GetItem(key);
-            return value ? game::ui_data::AsText(*value) : std::string();
-        };
-        return text(game::ModalMessage::PARAM_MESSAGE_TEXT) + "|" +
-               text(game::ModalMessage::PARAM_TITLE_TEXT);
-    }
-    bool LoadingOpen() const {
-        for (const auto& [order, entry] : m_manager->Modals().Entries())
-            if (entry.ui && entry.ui->GetGameObject().ActiveInHierarchy() &&
-                entry.ui->GetGameObject().Name() == "ModalWaitingCommon")
-                return true;
-        return false;
-    }
     std::size_t RoomChecks() {
         std::size_t n = 0;
         Server.WithHandlers(

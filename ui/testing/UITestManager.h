@@ -4,6 +4,8 @@
 // derive from it.
 #pragma once
 
+#include <any>
+#include <optional>
 #include <string>
 
 #include "app/testing/GameTestEngine.h"
@@ -14,8 +16,11 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "ui/ModalFacade.h"
+#include "ui/ModalMessage.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIManager.h"
+#include "ui/UIDataValues.h"
 #include "ui/UIManager.h"
 #include "ui/testing/UITestTexts.h"
 
@@ -75,6 +80,26 @@ protected:
     }
 
     int ModalCount() const { return static_cast<int>(m_manager->Modals().Entries().size()); }
+
+    // The message modal on screen, if any: "message|title".
+    std::optional<std::string> OpenMessage() const {
+        auto* modal = game::ModalFacade::FindOpenModal<game::ModalMessage>();
+        if (!modal || !modal->GetGameObject().ActiveInHierarchy()) return std::nullopt;
+        const auto text = [&](const char* key) {
+            const std::optional<std::any> value = modal->Data().GetItem(key);
+            return value ? game::ui_data::AsText(*value) : std::string();
+        };
+        return text(game::ModalMessage::PARAM_MESSAGE_TEXT) + "|" +
+               text(game::ModalMessage::PARAM_TITLE_TEXT);
+    }
+    // The loading modal is on screen.
+    bool LoadingOpen() const {
+        for (const auto& [order, entry] : m_manager->Modals().Entries())
+            if (entry.ui && entry.ui->GetGameObject().ActiveInHierarchy() &&
+                entry.ui->GetGameObject().Name() == "ModalWaitingCommon")
+                return true;
+        return false;
+    }
 
     platform::scene::GameObject* m_managers = nullptr;
     game::UIManager* m_manager = nullptr;

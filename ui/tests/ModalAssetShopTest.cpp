@@ -164,25 +164,6 @@ protected:
         return toggle && toggle->IsOn();
     }
 
-    // The message modal on screen, if any: "message|title".
-    std::optional<std::string> OpenMessage() {
-        auto* modal = ModalFacade::FindOpenModal<game::ModalMessage>();
-        if (!modal || !modal->GetGameObject().ActiveInHierarchy()) return std::nullopt;
-        const auto text = [&](const char* key) {
-            const std::optional<std::any> value = modal->Data().GetItem(key);
-            return value ? game::ui_data::AsText(*value) : std::string();
-        };
-        return text(game::ModalMessage::PARAM_MESSAGE_TEXT) + "|" +
-               text(game::ModalMessage::PARAM_TITLE_TEXT);
-    }
-    bool LoadingOpen() const {
-        for (const auto& [order, entry] : m_manager->Modals().Entries())
-            if (entry.ui && entry.ui->GetGameObject().ActiveInHierarchy() &&
-                entry.ui->GetGameObject().Name() == "ModalWaitingCommon")
-                return true;
-        return false;
-    }
-
     standin::StandinServer Server;
     game::NetworkManager* Network = nullptr;
     FakeStore Store;
