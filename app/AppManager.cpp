@@ -17,16 +17,6 @@ namespace game {
 using platform::log::Log;
 using platform::log::LogType;
 
-namespace {
-
-const DramaMasterData* CurrentDrama() {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
-}
-
-}  // namespace
-
-
 void AppManager::Awake() {
     if (DestroyIfNotInstance()) return;
 }
@@ -150,7 +140,7 @@ void AppManager::StartLastEpisodeGroupScenario() {
 }
 
 void AppManager::RequestGroupGameStart(bool resume, const char* caller) {
-    const DramaMasterData* drama = CurrentDrama();
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
     GameManager* game = GameManager::Instance();
     if (!drama || drama->EpisodeList.empty() || !game) {
         Log::Error("{}: no drama with episodes for the package '{}'", caller,
@@ -161,7 +151,7 @@ void AppManager::RequestGroupGameStart(bool resume, const char* caller) {
 }
 
 void AppManager::RemoveSoloSaveData() {
-    const DramaMasterData* drama = CurrentDrama();
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
     GameManager* game = GameManager::Instance();
     if (!drama || drama->EpisodeList.empty() || !game) {
         Log::Error("RemoveSoloSaveData: no drama with episodes for the package '{}'",

@@ -7,14 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace game {
+#include "outgame/ChatApp.h"
 
-enum class ChatApp : std::int32_t {
-    NONE = 0,
-    FBMessenger = 1,
-    Whatsapp = 2,
-    Discord = 3,
-};
+namespace game {
 
 class ChatAppLauncher {
 public:

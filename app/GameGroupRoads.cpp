@@ -7,6 +7,7 @@
 #include "gamescreen/GameHeaderUI.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/GroupRoads.h"
+#include "outgame/MatchingScreen.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 
@@ -43,7 +44,8 @@ public:
         GameManager* game = GameManager::Instance();
         if (!game) return nullptr;
         if (!game->GroupScenarioPlaybackController) {
-            platform::scene::GameObject* kept = platform::scene::GameObject::Find("GlobalScene");
+            platform::scene::GameObject* kept =
+                platform::scene::GameObject::Find(MatchingScreen::KeptManagersRoot);
             platform::scene::GameObject::Create("GroupScenarioPlayback", false,
                                                 kept ? &kept->GetTransform() : nullptr)
                 .AddComponent<GroupScenarioPlaybackController>();
@@ -63,9 +65,7 @@ public:
             Log::Error("The group game cannot start: there is no game manager");
     }
     void PauseBalloonHelp() override { GameHeaderUI::Request_BallonHelp_PauseStop = true; }
-    void OpenChatApp(std::int32_t app) override {
-        ChatAppLauncher::OpenChatApp(static_cast<ChatApp>(app), false);
-    }
+    void OpenChatApp(ChatApp app) override { ChatAppLauncher::OpenChatApp(app, false); }
     void ShareInvite(std::string_view headText) override {
         ChatAppLauncher::ShareInviteText(false, headText);
     }

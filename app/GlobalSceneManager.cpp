@@ -58,11 +58,6 @@ PF_STATIC_RESET(GlobalSceneManager_SceneState, [] { State() = SceneState{}; });
 // The messages of the folders below are shown as this manager's (or logged without one).
 const bool kMessagesShown = (MessagePresenter::Install(&GlobalSceneManager::Show), true);
 
-const DramaMasterData* CurrentDrama() {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    return master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
-}
-
 std::string Text(const char* key) { return MasterDataManager::Localised(key); }
 
 }  // namespace
@@ -284,7 +279,7 @@ void GlobalSceneManager::OnSoloStartFailed() {
 
 void GlobalSceneManager::SoloLogin(std::function<void()> successCallback,
                                    std::function<void()> failedCallback) {
-    const DramaMasterData* drama = CurrentDrama();
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
     ApiManager* api = ApiManager::Instance();
     if (!drama || !api) {
         Log::Error("SoloLogin: {} for the package '{}'", drama ? "no API manager" : "no drama record",
@@ -346,7 +341,7 @@ void GlobalSceneManager::InputUserNameEnd() {
 
 void GlobalSceneManager::SoloRequestAvatarChoice(std::function<void()> success,
                                                  std::function<void()> failed) {
-    const DramaMasterData* drama = CurrentDrama();
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
     ApiManager* api = ApiManager::Instance();
     GameManager* game = GameManager::Instance();
     if (!drama || !api || !game || !game->GroupScenarioIdentity) {

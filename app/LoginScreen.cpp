@@ -749,8 +749,7 @@ void LoginSceneRoot::Awake() {
         Log::Info("The login scene is loaded without the global scene's login manager: it stays empty");
         return;
     }
-    if (!PrefabManager::LoadPrefab(UiTemplate, &GetTransform()))
-        Log::Error("The login scene's UI '{}' did not load", UiTemplate);
+    SceneUIRoot::Awake();
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Transform.h"
 #include "ui/IModalInterface.h"
+#include "ui/SceneUIRoot.h"
 #include "ui/TRUIWindow.h"
 
 namespace game {
@@ -140,11 +141,12 @@ private:
 // The root of the login scene. On a device's start (the global scene's login manager lives) it
 // builds the scene's UI from its template: the UI manager with its layers, which opens the login
 // screen. A login scene loaded without the global scene's managers stays empty.
-class LoginSceneRoot : public platform::scene::Behaviour {
-    PF_COMPONENT(LoginSceneRoot, platform::scene::Behaviour)
+class LoginSceneRoot : public SceneUIRoot {
+    PF_COMPONENT(LoginSceneRoot, SceneUIRoot)
 public:
-    static constexpr const char* UiTemplate = "Prefabs/Screens/LoginSceneUI";
+    static constexpr const char* LoginUiTemplate = "Prefabs/Screens/LoginSceneUI";
 
+    LoginSceneRoot() { UiTemplate = LoginUiTemplate; }
     void Awake() override;
 };
 

@@ -446,6 +446,11 @@ const DramaMasterData* MasterDataManager::GetDramaMasterData(std::int32_t dramaI
     return m_dramas.Find(dramaId);
 }
 
+const DramaMasterData* MasterDataManager::CurrentDrama() {
+    const MasterDataManager* master = Instance();
+    return master ? master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()) : nullptr;
+}
+
 const DramaMasterData* MasterDataManager::GetDramaMasterData(std::string_view packageName) const {
     for (const auto& entry : m_dramas)
         if (entry.second.PackageName == packageName) return &entry.second;

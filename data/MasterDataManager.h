@@ -139,6 +139,9 @@ public:
     const DramaMasterData* GetDramaMasterData(std::int32_t dramaId) const;
     // The first stored drama, in storing order, with exactly this package name.
     const DramaMasterData* GetDramaMasterData(std::string_view packageName) const;
+    // The live manager's drama of the current package (DeviceInfoUtil::GetPackageName); null
+    // without a manager or such a drama.
+    static const DramaMasterData* CurrentDrama();
     const EpisodeMasterData* GetEpisodeMasterData(std::int32_t episodeId) const;
     const DramaTable& DramaList() const { return m_dramas; }
 

@@ -43,10 +43,10 @@ AvatarSyncState StateOf(const RealtimePlayer& player) {
 }
 
 const DramaMasterData* CurrentDrama() {
-    const MasterDataManager* master = MasterDataManager::Instance();
-    const std::string package = DeviceInfoUtil::GetPackageName();
-    const DramaMasterData* drama = master ? master->GetDramaMasterData(package) : nullptr;
-    if (!drama) Log::Error("{}: no drama record of the current package \"{}\"", LogName, package);
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
+    if (!drama)
+        Log::Error("{}: no drama record of the current package \"{}\"", LogName,
+                   DeviceInfoUtil::GetPackageName());
     return drama;
 }
 
@@ -145,12 +145,6 @@ void AvatarCharacterConfirmPageWindow::FindParts() {
     if (!m_btnOk) Log::Error("{}: {} has no BtnOk", LogName, GetGameObject().Name());
 }
 
-void AvatarCharacterConfirmPageWindow::Open() {
-    TRUIWindow::Open();
-    if (UIManager* ui = UIManager::Instance()) ui->FadeCanvas(true);
-    OnOpen();
-}
-
 void AvatarCharacterConfirmPageWindow::OnOpen() {
     AvatarCharacterPageWindowBase::OnOpen();
     IsTryShowModalReturnCharacterSelectEnable = true;
@@ -159,10 +153,6 @@ void AvatarCharacterConfirmPageWindow::OnOpen() {
     HideWaiting();
     m_deciding = false;
     m_loggedBadPartner.reset();
-    if (!m_buttonsMapped) {
-        GenericBtnsMap();  // "BtnOk", "BtnBack" and the base's menu button
-        m_buttonsMapped = true;
-    }
     FindParts();
     SetOkInteractable(false);
     watchPartnerUnnamed = false;
@@ -256,16 +246,10 @@ void AvatarCharacterConfirmPageWindow::OnClickBack() {
     Screen->ChangeWindow(AvatarPage::StyleSelect);
 }
 
-void AvatarCharacterConfirmPageWindow::HideWaiting() {
-    if (m_waitingModal) m_waitingModal->Hide();
-    m_waitingModal.Reset();
-}
-
 platform::routine::Routine AvatarCharacterConfirmPageWindow::WaitPlayerSync() {
     m_deciding = true;
     IsTryShowModalReturnCharacterSelectEnable = false;
-    m_waitingModal =
-        platform::Ref<TRUIBase>(ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
+    ShowWaiting();
     Screen->SetSyncState(AvatarSyncState::FinalDecision);
 
     while (!Screen->IsSyncStateQueueEmpty()) {

@@ -61,7 +61,6 @@ public:
     // The resource name of a look sent with the avatar choice: "style_<looks id>".
     static std::string StyleResourceName(int looksId);
 
-    void Open() override;
     void OnOpen() override;
 
     // Starts the final decision (behind the waiting modal); ignored while it runs.
@@ -94,7 +93,6 @@ private:
     // logged once).
     bool IsPartnerLookKnown(const RealtimePlayer& partner);
     void ShowPartner(const RealtimePlayer& partner);
-    void HideWaiting();
     platform::routine::Routine WaitOtherdNamed();
     platform::routine::Routine WaitPlayerSync();
     // The avatar choice until the server takes it; then `done`.
@@ -107,13 +105,11 @@ private:
     std::vector<AvatarPlayerPlate> plates;
     bool watchPartnerUnnamed = false;
     bool m_deciding = false;
-    bool m_buttonsMapped = false;
     platform::routine::RoutineHandle m_waitNamed;
     // The choice being sent, and whether the server took it.
     AvatarSetting m_choice;
     bool m_choiceAccepted = false;
     int m_decision = 0;  // numbers each final decision
-    platform::Ref<TRUIBase> m_waitingModal;
     // The last partner indexes found out of range, so each is logged once.
     std::optional<std::pair<int, int>> m_loggedBadPartner;
 };

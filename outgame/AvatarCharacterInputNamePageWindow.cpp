@@ -72,22 +72,12 @@ void AvatarCharacterInputNamePageWindow::FindParts() {
                    GetGameObject().Name());
 }
 
-void AvatarCharacterInputNamePageWindow::Open() {
-    TRUIWindow::Open();
-    if (UIManager* ui = UIManager::Instance()) ui->FadeCanvas(true);
-    OnOpen();
-}
-
 void AvatarCharacterInputNamePageWindow::OnOpen() {
     AvatarCharacterPageWindowBase::OnOpen();
     IsTryShowModalReturnCharacterSelectEnable = true;
     okRoutine = false;
     FindParts();
     ShowChosenLook();
-    if (!m_buttonsMapped) {
-        GenericBtnsMap();  // "BtnOk", "BtnBack" and the base's menu button
-        m_buttonsMapped = true;
-    }
     if (m_inputName) {
         m_inputName->SetPlaceHolderText(GetDefaultName());
         platform::Ref<AvatarCharacterInputNamePageWindow> self(this);

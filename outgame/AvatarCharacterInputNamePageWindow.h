@@ -52,7 +52,6 @@ public:
     // (logged), empty when the list is empty.
     static std::string DefaultName(AvatarGender gender, int index);
 
-    void Open() override;
     void OnOpen() override;
 
     // The field's over-limit callback: the notice for LimitNoticeSeconds.
@@ -84,7 +83,6 @@ private:
     // Set while OK's steps run: a second OK or a Back meanwhile is ignored.
     bool okRoutine = false;
     float limitNoticeTime = 0;
-    bool m_buttonsMapped = false;
 
     static inline std::optional<std::map<AvatarGender, std::vector<std::string>>> s_defaultNameTable;
     static inline const bool s_resetRegistered =

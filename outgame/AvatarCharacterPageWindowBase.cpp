@@ -9,18 +9,36 @@
 #include "platform/scene/Schema.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
+#include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
+#include "ui/UIManager.h"
 
 namespace game {
 
-namespace {
-
-std::string I18N(const char* key) { return MasterDataManager::Localised(key); }
-
-}  // namespace
-
 void AvatarCharacterPageWindowBase::Describe(platform::scene::Schema<AvatarCharacterPageWindowBase>& s) {
     s.Method("OnClickMenu", &AvatarCharacterPageWindowBase::OnClickMenu);
+}
+
+void AvatarCharacterPageWindowBase::Open() {
+    TRUIWindow::Open();
+    if (!m_buttonsMapped) {
+        m_buttonsMapped = true;
+        GenericBtnsMap();
+    }
+    if (UIManager* ui = UIManager::Instance()) ui->FadeCanvas(true);
+    OnOpen();
+}
+
+void AvatarCharacterPageWindowBase::ShowWaiting() {
+    HideWaiting();
+    m_waitingModal = platform::Ref<ModalWaitingScenario>(
+        ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
+}
+
+void AvatarCharacterPageWindowBase::HideWaiting() {
+    if (ModalWaitingScenario* waiting = m_waitingModal.Get(); waiting && !waiting->IsClosing())
+        waiting->Hide();
+    m_waitingModal.Reset();
 }
 
 void AvatarCharacterPageWindowBase::OnOpen() {
@@ -60,7 +78,8 @@ bool AvatarCharacterPageWindowBase::TryShowModalReturnCharacterSelect() {
     IsTryShowModalReturnCharacterSelectEnable = false;
     platform::Ref<AvatarCharacterPageWindowBase> self(this);
     auto message = ModalMessage::MessageData(
-        I18N("GSD06_DLG_3C_DETAIL"), I18N("GSD06_DLG_3C_TITLE"),
+        MasterDataManager::Localised("GSD06_DLG_3C_DETAIL"),
+        MasterDataManager::Localised("GSD06_DLG_3C_TITLE"),
         [self] {
             if (AvatarCharacterPageWindowBase* page = self.Get(); page && page->Screen)
                 page->Screen->ChangeWindow(AvatarPage::CharacterSelect);
@@ -75,7 +94,8 @@ void AvatarCharacterPageWindowBase::OnClickBackCharacterSelect() {
     IsTryShowModalReturnCharacterSelectEnable = false;
     platform::Ref<AvatarCharacterPageWindowBase> self(this);
     auto message = ModalMessage::MessageData(
-        I18N("GSD06_DLG_3B_DETAIL"), I18N("GSD06_DLG_3B_TITLE"),
+        MasterDataManager::Localised("GSD06_DLG_3B_DETAIL"),
+        MasterDataManager::Localised("GSD06_DLG_3B_TITLE"),
         [self] {
             if (AvatarCharacterPageWindowBase* page = self.Get(); page && page->Screen)
                 page->Screen->ChangeWindow(AvatarPage::CharacterSelect);

@@ -9,6 +9,7 @@
 
 namespace game {
 
+class ModalWaitingScenario;
 class RealtimePlayer;
 
 class AvatarCharacterPageWindowBase : public TRUIWindow {
@@ -16,6 +17,9 @@ class AvatarCharacterPageWindowBase : public TRUIWindow {
 public:
     static void Describe(platform::scene::Schema<AvatarCharacterPageWindowBase>& s);
 
+    // The window's opening, the page's buttons bound by name (once: pages are kept and opened
+    // again), the canvas faded in, then OnOpen.
+    void Open() override;
     void OnOpen() override;
     void Resume() override;
 
@@ -37,6 +41,13 @@ public:
 
 protected:
     void Update() override;
+    // The waiting modal for the partner (no timer, an invisible menu button), one at a time.
+    void ShowWaiting();
+    void HideWaiting();
+
+private:
+    platform::Ref<ModalWaitingScenario> m_waitingModal;
+    bool m_buttonsMapped = false;
 };
 
 }  // namespace game

@@ -30,8 +30,6 @@ using platform::scene::Transform;
 
 namespace {
 
-std::string I18N(const char* key) { return MasterDataManager::Localised(key); }
-
 void SetActive(platform::scene::GameObject* object, bool on) {
     if (object) object->SetActive(on);
 }
@@ -43,16 +41,6 @@ void AvatarCharacterSelectPageWindow::Describe(platform::scene::Schema<AvatarCha
 }
 
 // ---- Opening ----
-
-void AvatarCharacterSelectPageWindow::Open() {
-    AvatarCharacterPageWindowBase::Open();
-    if (!m_buttonsBound) {
-        m_buttonsBound = true;
-        GenericBtnsMap();  // "BtnOnClickNext", "BtnOnClickMenu"
-    }
-    if (UIManager* ui = UIManager::Instance()) ui->FadeCanvas(true);
-    OnOpen();
-}
 
 void AvatarCharacterSelectPageWindow::OnOpen() {
     AvatarCharacterPageWindowBase::OnOpen();
@@ -90,7 +78,7 @@ void AvatarCharacterSelectPageWindow::FindParts() {
     if (carousel && m_subscribedCarousel.Get() != carousel) {
         m_subscribedCarousel = platform::Ref<AvatarCharacterScrollViewItem>(carousel);
         platform::Ref<AvatarCharacterSelectPageWindow> self(this);
-        m_avatarChangedId = carousel->OnAvatarChanged.Add([self](AvatarCharacterAvatarItem& item) {
+        carousel->OnAvatarChanged.Add([self](AvatarCharacterAvatarItem& item) {
             if (AvatarCharacterSelectPageWindow* page = self.Get()) page->OnAvatarChanged(item);
         });
     }
@@ -138,11 +126,6 @@ void AvatarCharacterSelectPageWindow::ResetLayout() {
 
 void AvatarCharacterSelectPageWindow::ShowCarousel(bool on) {
     if (AvatarCharacterScrollViewItem* carousel = m_carousel.Get()) carousel->GetGameObject().SetActive(on);
-}
-
-void AvatarCharacterSelectPageWindow::HideWaiting() {
-    if (ModalWaitingScenario* waiting = m_waiting.Get(); waiting && !waiting->IsClosing()) waiting->Hide();
-    m_waiting.Reset();
 }
 
 // ---- The local choice ----
@@ -201,12 +184,10 @@ std::optional<std::vector<std::optional<std::uint8_t>>> AvatarCharacterSelectPag
     std::vector<std::optional<std::uint8_t>> values;
     for (const auto& v : *parsed) {
         std::optional<std::uint8_t> value;
+        // Unsigned numbers are integers too.
         if (v.is_number_integer()) {
             const auto n = v.get<std::int64_t>();
             if (n >= 0 && n <= 255) value = static_cast<std::uint8_t>(n);
-        } else if (v.is_number_unsigned()) {
-            const auto n = v.get<std::uint64_t>();
-            if (n <= 255) value = static_cast<std::uint8_t>(n);
         }
         values.push_back(value);
     }
@@ -301,9 +282,7 @@ Routine AvatarCharacterSelectPageWindow::InitializeDefaultName() {
 }
 
 Routine AvatarCharacterSelectPageWindow::SyncDefaultName() {
-    HideWaiting();
-    m_waiting = platform::Ref<ModalWaitingScenario>(
-        ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
+    ShowWaiting();
     const std::vector<std::uint8_t> indexes = DefaultNameIndexes();
     while (!Screen->SendEventFromAvatarDefaultName(indexes)) co_yield Wait::NextFrame();
     while (!FirstPublisher()) co_yield Wait::NextFrame();
@@ -357,9 +336,7 @@ bool AvatarCharacterSelectPageWindow::PartnerChoseSameCharacter(const AvatarSett
 }
 
 Routine AvatarCharacterSelectPageWindow::WaitPlayerSync() {
-    HideWaiting();
-    m_waiting = platform::Ref<ModalWaitingScenario>(
-        ModalFacade::ShowWaitingScenario(false, WaitingVisibility::Invisible));
+    ShowWaiting();
     Screen->SetSyncState(AvatarSyncState::Sync);
     while (!Screen->IsSyncStateQueueEmpty()) co_yield Wait::NextFrame();
     // Every partner has left Ready.
@@ -384,8 +361,9 @@ Routine AvatarCharacterSelectPageWindow::WaitPlayerSync() {
         // Both devices make this comparison: both show the dialog and both choose again. The
         // waiting modal goes first, so the dialog does not hide it half-closed.
         HideWaiting();
-        auto message = ModalMessage::MessageData(I18N("GSD06_DLG_3A_DETAIL"), I18N("GSD06_DLG_3A_TITLE"),
-                                                 nullptr, nullptr);
+        auto message =
+            ModalMessage::MessageData(MasterDataManager::Localised("GSD06_DLG_3A_DETAIL"),
+                                      MasterDataManager::Localised("GSD06_DLG_3A_TITLE"), nullptr, nullptr);
         ModalFacade::ShowModal<ModalMessage>(
             ModalPrefabTable::MODAL_MESSAGE(), std::move(message), [](const UIData&) {}, true);
         Screen->SetSyncState(AvatarSyncState::Ready);

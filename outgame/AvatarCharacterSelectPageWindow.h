@@ -44,7 +44,6 @@ public:
     static constexpr int FemaleNameCount = 10;
 
     // The window's Open, the canvas faded in, then OnOpen.
-    void Open() override;
     // Rebuilds the carousel, goes back to Ready and draws (or re-reads) the default names.
     void OnOpen() override;
     using AvatarCharacterPageWindowBase::Hide;
@@ -75,7 +74,6 @@ private:
     void BuildCarousel();
     void ResetLayout();
     void ShowCarousel(bool on);
-    void HideWaiting();
     void DrawDefaultNames();
     // Puts the page's own draw on the items, then the published list over it.
     void ApplyDefaultNames(const RealtimePlayer* publisher);
@@ -97,16 +95,13 @@ private:
     platform::Ref<AvatarCharacterScrollViewItem> m_carousel;
     platform::Ref<platform::scene::GameObject> m_blockAll;
     platform::Ref<platform::scene::Transform> m_title;
-    platform::Ref<ModalWaitingScenario> m_waiting;
     // Set after the first draw; the page object is cached, so the draw happens once.
     bool defaultNamesDrawn = false;
-    bool m_buttonsBound = false;
     // This page's own draw, kept because every opening builds the items anew.
     std::vector<std::uint8_t> m_drawnIndexes;
     // The published list last logged as faulty, so it is logged once.
     std::string m_loggedBadList;
     platform::Ref<AvatarCharacterScrollViewItem> m_subscribedCarousel;
-    platform::Signal<AvatarCharacterAvatarItem&>::Id m_avatarChangedId = 0;
     platform::routine::RoutineHandle m_setupRoutine;
     platform::routine::RoutineHandle m_nextRoutine;
 };

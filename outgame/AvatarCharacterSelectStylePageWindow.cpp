@@ -60,20 +60,10 @@ void AvatarCharacterSelectStylePageWindow::FindParts() {
         Log::Error("AvatarCharacterSelectStylePage: {} has no carousel", GetGameObject().Name());
 }
 
-void AvatarCharacterSelectStylePageWindow::Open() {
-    TRUIWindow::Open();
-    if (UIManager* ui = UIManager::Instance()) ui->FadeCanvas(true);
-    OnOpen();
-}
-
 void AvatarCharacterSelectStylePageWindow::OnOpen() {
     AvatarCharacterPageWindowBase::OnOpen();
     IsTryShowModalReturnCharacterSelectEnable = true;
     FindParts();
-    if (!m_buttonsMapped) {
-        GenericBtnsMap();  // "BtnOnClickNext", "BtnBack" and the base's menu button
-        m_buttonsMapped = true;
-    }
     // Read before the carousel is rebuilt: its first report of the centred item overwrites it.
     const int savedLooksId = Screen ? Screen->SelfAvatarLooksID() : 0;
     if (m_scrollView && m_subscribed.Get() != m_scrollView.Get()) {

@@ -32,7 +32,6 @@ public:
 
     static constexpr const char* InAnimState = "PageIn";
 
-    void Open() override;
     void OnOpen() override;
 
     // The centred look becomes the screen's look and the choice's look and character id.
@@ -61,7 +60,6 @@ private:
     // The carousel the page listens to; its items are rebuilt on each opening, the carousel not.
     platform::Ref<AvatarCharacterScrollViewItem> m_subscribed;
     platform::Signal<AvatarCharacterAvatarItem&>::Id m_changedId = 0;
-    bool m_buttonsMapped = false;
     bool m_inAnimPlaying = false;
 };
 

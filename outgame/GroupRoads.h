@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "api/ApiRecordBase.h"
+#include "outgame/ChatApp.h"
 
 namespace game {
 
@@ -47,9 +48,8 @@ public:
     // The game header's balloon help stays paused when the next chapter's header opens.
     virtual void PauseBalloonHelp() = 0;
 
-    // Chat launcher: opens the chat app (ChatApp's value: 1 FBMessenger, 2 Whatsapp, 3
-    // Discord), or its store page when it is not installed.
-    virtual void OpenChatApp(std::int32_t app) = 0;
+    // Chat launcher: opens the chat app, or its store page when it is not installed.
+    virtual void OpenChatApp(ChatApp app) = 0;
     // Shares the head text, a blank line and the configured store link.
     virtual void ShareInvite(std::string_view headText) = 0;
 

@@ -12,12 +12,16 @@
 #include "outgame/MatchingJoinPageWindow.h"
 #include "outgame/MatchingScreen.h"
 #include "platform/core/Random.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/realtime/ServiceTypes.h"
 #include "platform/scene/Schema.h"
 #include "ui/UIManager.h"
 
 namespace game {
+
+PF_STATIC_RESET(MatchingCreateOrFindPageWindow_Reset,
+                [] { MatchingCreateOrFindPageWindow::DrawRoomId = nullptr; });
 
 using platform::log::Log;
 using State = CreateOrFindState;

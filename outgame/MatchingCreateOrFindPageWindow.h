@@ -12,7 +12,6 @@
 
 #include "outgame/MatchingPageWindow.h"
 #include "platform/core/FieldTraits.h"
-#include "platform/core/StaticRegistry.h"
 
 namespace game {
 
@@ -71,9 +70,6 @@ private:
     CreateOrFindState state = CreateOrFindState::None;
     int createRetryLeft = CreateAttempts;
     std::vector<int> failedRoomIds;
-
-    static inline const bool s_resetRegistered =
-        (platform::StaticRegistry::Add([] { DrawRoomId = nullptr; }), true);
 };
 
 }  // namespace game

@@ -32,7 +32,7 @@ void MatchingInviteFriendPageWindow::OnFadedIn() {
 
 void MatchingInviteFriendPageWindow::OpenChat(ChatApp app) {
     if (GroupRoads* roads = GroupRoads::Current())
-        roads->OpenChatApp(static_cast<std::int32_t>(app));
+        roads->OpenChatApp(app);
     else
         Log::Error("Matching: no game shell to open the chat app {}", static_cast<int>(app));
     ServerLogContext::ChatUse = 1;

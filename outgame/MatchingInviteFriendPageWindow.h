@@ -3,15 +3,10 @@
 // back leaves the matching scene for the login scene and drops the realtime connection.
 #pragma once
 
-#include <cstdint>
-
+#include "outgame/ChatApp.h"
 #include "outgame/MatchingPageWindow.h"
-#include "platform/core/FieldTraits.h"
 
 namespace game {
-
-enum class ChatApp : std::int32_t { NONE = 0, FBMessenger = 1, Whatsapp = 2, Discord = 3 };
-PF_ENUM_NAMES(ChatApp, NONE, FBMessenger, Whatsapp, Discord)
 
 class MatchingInviteFriendPageWindow : public MatchingPageWindow {
     PF_COMPONENT(MatchingInviteFriendPageWindow, MatchingPageWindow)

@@ -7,6 +7,7 @@
 
 #include "api/ApiManager.h"
 #include "api/ServerLogger.h"
+#include "base/SceneHelpers.h"
 #include "base/ServerLogContext.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/ITextContent.h"
 #include "platform/ui/Text.h"
 #include "ui/AttributionManager.h"
+#include "ui/ButtonEnabled.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
@@ -52,11 +54,9 @@ constexpr const char* FindPage = MatchingScreen::FindPage;
 std::string I18N(std::string_view key) { return MasterDataManager::Localised(key); }
 
 // The first object named `name` at or under `root` (inactive ones included), depth first.
-GameObject* FindNamed(const Transform& root, const std::string& name) {
-    if (root.GetGameObject().Name() == name) return &root.GetGameObject();
-    for (int i = 0; i < root.ChildCount(); ++i)
-        if (GameObject* found = FindNamed(root.GetChild(i), name)) return found;
-    return nullptr;
+GameObject* FindNamed(Transform& root, const std::string& name) {
+    Transform* found = SceneHelpers::Child(&root, name, true);
+    return found ? &found->GetGameObject() : nullptr;
 }
 
 platform::ui::ITextContent* TextOf(GameObject* go) {
@@ -219,7 +219,7 @@ void MatchingJoinPageWindow::Remap() {
 }
 
 void MatchingJoinPageWindow::Open_Setting() {
-    const Transform& root = GetTransform();
+    Transform& root = GetTransform();
     // The fixed labels of the template name their text keys.
     if (const MasterDataManager* master = MasterDataManager::Instance())
         for (platform::ui::Text* text : GetElements<platform::ui::Text>())
@@ -246,7 +246,7 @@ void MatchingJoinPageWindow::ResetMemberBoards() {
     SetTextOf(titleText.Get(), I18N(isRoomCreater ? "GSD05_J11_TITLE" : "GSD05_J11_TITLE_GUEST"));
 
     // Board 1 always shows the creator.
-    const Transform& root = GetTransform();
+    Transform& root = GetTransform();
     GameObject* board1 = FindNamed(root, "PlayerInfo_Board_1");
     GameObject* board2 = FindNamed(root, "PlayerInfo_Board_2");
     memberRows.clear();
@@ -274,16 +274,7 @@ void MatchingJoinPageWindow::ResetToWait() {
 }
 
 void MatchingJoinPageWindow::SetStartButtonEnabled(bool on) {
-    if (!startButton) return;
-    startButton->SetInteractable(on);
-    const float alpha = on ? startButton->NormalColor().a : startButton->DisabledColor().a;
-    GameObject& own = startButton->GetGameObject();
-    for (platform::ui::Graphic* graphic : own.GetComponentsInChildren<platform::ui::Graphic>(true)) {
-        if (&graphic->GetGameObject() == &own) continue;
-        platform::render::Color color = graphic->GetColor();
-        color.a = alpha;
-        graphic->SetColor(color);
-    }
+    if (startButton) ApplyButtonEnabled(*startButton, on, true);
 }
 
 void MatchingJoinPageWindow::UpdateMemberRows() {
@@ -603,10 +594,8 @@ void MatchingJoinPageWindow::CallRoomConfirmApi() {
     // The pair asked about is the one present now: a partner who left the room is not it.
     if (const RealtimePlayer* partner = ActivePartner())
         identity->SetPartnerMatchingIdentifier(partner->NickName);
-    std::int32_t dramaId = 0;
-    if (const MasterDataManager* master = MasterDataManager::Instance())
-        if (const DramaMasterData* drama = master->GetDramaMasterData(DeviceInfoUtil::GetPackageName()))
-            dramaId = drama->DramaId;
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
+    const std::int32_t dramaId = drama ? drama->DramaId : 0;
     if (dramaId == 0) Log::Error("No drama record for the package {}", DeviceInfoUtil::GetPackageName());
     std::string partnerVersion, partnerOs;
     GetPartnerAppVersion(partnerVersion, partnerOs);

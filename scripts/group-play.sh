@@ -197,10 +197,9 @@ for pid in "$first" "$second"; do
   done
   wait "$pid" || status=$?
 done
-second_name=second
 [[ $status -eq 0 ]] || fail "a program ended with status $status"
 flags_first="$(grep -m1 '^{"chapter_flags"' "$work/first.out")"
-flags_second="$(grep -m1 '^{"chapter_flags"' "$work/$second_name.out")"
+flags_second="$(grep -m1 '^{"chapter_flags"' "$work/second.out")"
 [[ -n "$flags_first" ]] || fail "the first program printed no flags"
 [[ -n "$flags_second" ]] || fail "the second program printed no flags"
 if [[ "$flags_first" != "$flags_second" ]]; then

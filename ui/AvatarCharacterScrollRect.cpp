@@ -36,8 +36,8 @@ void AvatarCharacterScrollRect::Describe(platform::scene::Schema<AvatarCharacter
 
 void AvatarCharacterScrollRect::Awake() {
     ScrollRect::Awake();
-    m_HStep = m_hPageNum < 1 ? 0.0f : StepOf(m_hPageNum);
-    m_VStep = m_vPageNum < 1 ? 0.0f : StepOf(m_vPageNum);
+    m_HStep = StepOf(m_hPageNum);
+    m_VStep = StepOf(m_vPageNum);
     ScrollImmediatelyTo(0);
 }
 
@@ -169,7 +169,7 @@ void AvatarCharacterScrollRect::Update() {
     // Past a sentinel page the view jumps to the same picture on the real page at the other end.
     // Only once the content is wider than the view: before, every position reads as 0.
     if (m_IsLoop && !m_IsDragging && m_hPageNum > 2 && ContentBounds().Size().x > ViewBounds().Size().x) {
-        const float step = StepOf(m_hPageNum);
+        const float step = m_HStep;
         const float span = step * static_cast<float>(m_hPageNum - 2);
         const float x = HorizontalNormalizedPosition();
         if (x < LoopLow) {

@@ -599,7 +599,7 @@ void PlayChapter::ConfirmMessage() {
 void PlayChapter::LateUpdate() {
     // After the frame's routines: a line the runner reached this frame is printed before the
     // next frame's Update can move past it.
-    if (!m_finished && !s_left) ShowMessage();
+    if (!m_finished) ShowMessage();
 }
 
 void PlayChapter::OnDestroy() {
@@ -835,7 +835,6 @@ void PlayChapter::Update() {
         if (m_engine) m_engine->RequestQuit();
         return;
     }
-    if (s_left) return;
     game::CommandThreadV1* runner = m_runner.Get();
     WatchWaiting();
     if (m_followingEnd) {

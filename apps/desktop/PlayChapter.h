@@ -78,12 +78,6 @@ public:
     static int ExitCode() { return s_exitCode; }
     // For a start that failed before a chapter played.
     static void SetExitCode(int code) { s_exitCode = code; }
-    // The program leaves the chapter where it stands (a group device dropping out): from the
-    // next frame on the play prints and decides nothing more, and the exit status stays code.
-    static void Leave(int code) {
-        s_exitCode = code;
-        s_left = true;
-    }
     // The name of the chapter-clear panel on screen ("EndingRank" for the ending rank after the
     // episode's last chapter), once per panel when it has been shown for PanelSettleSeconds (its
     // animations over); empty otherwise. The program takes its
@@ -205,7 +199,6 @@ private:
     static inline std::string s_qteReadyForInput;
     static inline bool s_settledCipherPage = false;
     static inline bool s_printFlags = false;
-    static inline bool s_left = false;
     static inline bool s_settledChoicePage = false;
     static inline bool s_settledWaiting = false;
     bool m_panelSettled = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/SceneHelpers.h"
 #include "platform/core/Text.h"
 #include "platform/drive/InputDriver.h"
 #include "platform/loop/Screen.h"
@@ -14,11 +15,8 @@ namespace desktop {
 using platform::scene::GameObject;
 
 GameObject* TapRoad::FindActive(GameObject& root, const std::string& name) {
-    if (root.Name() == name && root.ActiveInHierarchy()) return &root;
-    const platform::scene::Transform& t = root.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i)
-        if (GameObject* found = FindActive(t.GetChild(i).GetGameObject(), name)) return found;
-    return nullptr;
+    platform::scene::Transform* found = game::SceneHelpers::Child(&root.GetTransform(), name);
+    return found ? &found->GetGameObject() : nullptr;
 }
 
 void TapRoad::CollectActive(GameObject& root, const std::string& name, std::vector<GameObject*>& out) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "groupplay/RealtimePlayer.h"
+#include "outgame/AvatarScreen.h"
 #include "outgame/IAvatarScreen.h"
 #include "platform/core/Value.h"
 #include "ui/UIManager.h"
@@ -20,15 +21,7 @@ namespace game::testing {
 
 class FakeAvatarScreen final : public IAvatarScreen {
 public:
-    static const char* PagePath(AvatarPage page) {
-        switch (page) {
-            case AvatarPage::CharacterSelect: return "Windows/AvatarCharacterSelectPage";
-            case AvatarPage::StyleSelect: return "Windows/AvatarCharacterSelectStylePage";
-            case AvatarPage::NameInput: return "Windows/AvatarCharacterInputNamePage";
-            case AvatarPage::Confirm: return "Windows/AvatarCharacterConfirmPage";
-        }
-        return "";
-    }
+    static const char* PagePath(AvatarPage page) { return AvatarScreen::PagePath(page); }
     static const char* PageName(AvatarPage page) {
         switch (page) {
             case AvatarPage::CharacterSelect: return "CharacterSelect";

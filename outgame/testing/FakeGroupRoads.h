@@ -62,7 +62,9 @@ public:
                         "," + std::to_string(endingId) + "," + (resume ? "1" : "0"));
     }
     void PauseBalloonHelp() override { calls.emplace_back("PauseBalloonHelp"); }
-    void OpenChatApp(std::int32_t app) override { calls.push_back("OpenChatApp:" + std::to_string(app)); }
+    void OpenChatApp(ChatApp app) override {
+        calls.push_back("OpenChatApp:" + std::to_string(static_cast<std::int32_t>(app)));
+    }
     void ShareInvite(std::string_view head) override { calls.push_back("ShareInvite:" + std::string(head)); }
 
 private:

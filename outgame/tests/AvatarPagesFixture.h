@@ -12,6 +12,7 @@
 
 #include "data/MasterDataManager.h"
 #include "outgame/AvatarCharacterData.h"
+#include "outgame/AvatarScreen.h"
 #include "outgame/IAvatarScreen.h"
 #include "outgame/testing/FakeAvatarScreen.h"
 #include "ui/ModalFacade.h"
@@ -31,8 +32,8 @@ protected:
         screen.SetPartner(AvatarSyncState::SyncCompleted);
         // The game's own character list: a heroine and a hero of two looks each.
         auto& holder = CreateObject("AvatarData", true);
-        platform::Ref<platform::scene::GameObject> data = PrefabManager::LoadPrefab(
-            "Prefabs/Items/AvatarCharacter/AvatarCharacterDataManager", &holder.GetTransform());
+        platform::Ref<platform::scene::GameObject> data =
+            PrefabManager::LoadPrefab(game::AvatarScreen::DataTemplate, &holder.GetTransform());
         ASSERT_TRUE(data);
         manager = data->GetComponent<AvatarCharacterDataManager>();
         ASSERT_NE(manager, nullptr);
