@@ -4,6 +4,7 @@
 #include "app/ChatAppLauncher.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
+#include "data/UserScenarioSaveData.h"
 #include "gamescreen/GameHeaderUI.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/GroupRoads.h"
@@ -64,6 +65,56 @@ public:
         else
             Log::Error("The group game cannot start: there is no game manager");
     }
+    void LoadMatchingScene() override {
+        GlobalSceneManager::LoadMatchingScene([] {});
+    }
+    void ReloadLoginFromEnding() override {
+        if (GlobalSceneManager* scenes = GlobalSceneManager::Instance()) scenes->fromEnding = true;
+        GlobalSceneManager::ReloadLoginScene();
+    }
+    void RestartEpisode() override {
+        if (AppManager* app = AppManager::Instance())
+            app->RestartEpisodeGroupScenario();
+        else
+            Log::Error("The episode cannot start again: there is no app manager");
+    }
+    bool IsSolo() const override {
+        const GameManager* game = GameManager::Instance();
+        return game && game->IsSolo;
+    }
+    void SetSolo(bool solo) override {
+        if (GameManager* game = GameManager::Instance()) game->IsSolo = solo;
+    }
+    std::vector<std::string> PackageNames() const override {
+        const GameManager* game = GameManager::Instance();
+        return game ? game->PackageNameList : std::vector<std::string>{};
+    }
+    void SetPackageName(const std::string& packageName, bool solo) override {
+        if (GameManager* game = GameManager::Instance())
+            game->SetPackageName(packageName, solo);
+        else
+            Log::Error("The package '{}' has no game manager to go to", packageName);
+    }
+    std::shared_ptr<UserScenarioSaveData> ScenarioSave() override {
+        GameManager* game = GameManager::Instance();
+        if (!game) return nullptr;
+        if (!game->LoadedScenarioSaveData)
+            game->LoadedScenarioSaveData = std::make_shared<UserScenarioSaveData>();
+        return game->LoadedScenarioSaveData;
+    }
+    void DeleteSlotSave(std::int32_t dramaId, std::int32_t episodeId) override {
+        GameManager* game = GameManager::Instance();
+        if (!game) return;
+        game->DeleteBackupData(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT);
+        game->DeleteSaveData(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT);
+    }
+    void LeaveRoom(std::function<void()> done) override {
+        if (GameManager* game = GameManager::Instance())
+            game->LeaveRoom(std::move(done));
+        else if (done)
+            done();
+    }
+    void TutorialEnd() override { GameManager::TutorialEnd(); }
     void PauseBalloonHelp() override { GameHeaderUI::Request_BallonHelp_PauseStop = true; }
     void OpenChatApp(ChatApp app) override { ChatAppLauncher::OpenChatApp(app, false); }
     void ShareInvite(std::string_view headText) override {

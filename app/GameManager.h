@@ -170,6 +170,7 @@ public:
     static void FixPortrait();
     // The first-run introduction is still to be shown: the preference "title_tutorial" is 0 or missing.
     static bool IsTutorial();
+    // Marks it shown: "title_tutorial" = 1, and the preferences saved.
     static void TutorialEnd();
 
     // The running story's operations (engine/RunningStory.h says what each does); IsAutoPlay,

@@ -1,5 +1,6 @@
 // GameManager's screen-orientation services and its first-run preference.
 #include "app/GameManager.h"
+#include "platform/log/Log.h"
 #include "platform/storage/Preferences.h"
 
 namespace game {
@@ -41,6 +42,8 @@ bool GameManager::IsTutorial() {
 
 void GameManager::TutorialEnd() {
     platform::storage::Preferences::SetInt("title_tutorial", 1);
+    if (!platform::storage::Preferences::Save())
+        platform::log::Log::Warning("The preferences could not be saved; the title tutorial may show again");
 }
 
 }  // namespace game

@@ -1,14 +1,18 @@
-// GroupRoads: what the matching pages, the room lobby and the avatar pages ask of the hubs above
-// them: the scene manager (the avatar, title and login scenes), the app manager's group resume,
-// the game manager (the group identity, the playback controller, the group save and the group
-// game start), the game header's balloon help and the chat launcher. The game shell implements
-// it and installs the finder when it boots; tests install FakeGroupRoads.
+// GroupRoads: what the matching pages, the room lobby, the avatar pages, the title and ending pages
+// and the first-run pages ask of the hubs above them: the scene manager (the avatar, title,
+// matching and login scenes), the app manager's group resume and restart, the game manager (the
+// play mode and packages, the group identity, the playback controller, the saves, the room and
+// the group game start), the game header's balloon help and the chat launcher. The game shell
+// implements it and installs the finder when it boots; tests install FakeGroupRoads.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/ApiRecordBase.h"
 #include "outgame/ChatApp.h"
@@ -17,6 +21,7 @@ namespace game {
 
 class GroupScenarioPlaybackController;
 class UserSaveData;
+class UserScenarioSaveData;
 
 class GroupRoads {
 public:
@@ -33,6 +38,11 @@ public:
     virtual void ReturnToLogin() = 0;
     // The group resume of the current drama's last episode.
     virtual void StartSavedEpisode() = 0;
+    virtual void LoadMatchingScene() = 0;
+    // The scene manager's fromEnding set, then the login scene afresh (only the full login runs).
+    virtual void ReloadLoginFromEnding() = 0;
+    // The current drama's first episode started anew (the app manager's restart).
+    virtual void RestartEpisode() = 0;
 
     // Game manager. Without one: no identity, no controller, no save, and the setters and the
     // start do nothing (logged).
@@ -44,6 +54,22 @@ public:
     virtual std::shared_ptr<UserSaveData> GroupSave(std::int32_t dramaId, std::int32_t episodeId) = 0;
     virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
                                        bool resume) = 0;
+    // Play mode and packages: IsSolo false and no names without a game manager. PackageNames
+    // holds the solo package at 0 and the group package at 1 (either may be empty).
+    virtual bool IsSolo() const = 0;
+    virtual void SetSolo(bool solo) = 0;
+    virtual std::vector<std::string> PackageNames() const = 0;
+    virtual void SetPackageName(const std::string& packageName, bool solo) = 0;
+    // The loaded group save record the ending and title requests carry, made (empty, on no
+    // file) when there is none; null without a game manager.
+    virtual std::shared_ptr<UserScenarioSaveData> ScenarioSave() = 0;
+    // Deletes save slot 1 of the episode and its backup.
+    virtual void DeleteSlotSave(std::int32_t dramaId, std::int32_t episodeId) = 0;
+    // Leaves the group room (asking the player again when it cannot be left); done runs once
+    // it is left, at once without a room.
+    virtual void LeaveRoom(std::function<void()> done) = 0;
+    // The title tutorial is done: the preference "title_tutorial" = 1, saved.
+    virtual void TutorialEnd() = 0;
 
     // The game header's balloon help stays paused when the next chapter's header opens.
     virtual void PauseBalloonHelp() = 0;

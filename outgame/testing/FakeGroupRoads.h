@@ -3,12 +3,14 @@
 // goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/UserScenarioSaveData.h"
 #include "outgame/GroupRoads.h"
 
 namespace game::testing {
@@ -19,11 +21,19 @@ public:
     std::optional<GroupScenarioIdentity> identity;
     GroupScenarioPlaybackController* playback = nullptr;
     std::shared_ptr<UserSaveData> groupSave;
+    bool solo = false;
+    std::vector<std::string> packageNames;
+    std::shared_ptr<UserScenarioSaveData> scenarioSave;
+    // LeaveRoom's done callback runs at once unless this is false; then it waits in leaveDone.
+    bool leaveAtOnce = true;
+    std::function<void()> leaveDone;
 
     // What the screens asked for, in order: "LoadAvatarScene", "LoadTitleScene", "ReturnToLogin",
     // "StartSavedEpisode", "SetIdentity:<player id>", "GroupSave:<drama>,<episode>",
     // "RequestGroupGameStart:<drama>,<episode>,<ending>,<resume 0|1>", "PauseBalloonHelp",
-    // "OpenChatApp:<app>", "ShareInvite:<head>".
+    // "OpenChatApp:<app>", "ShareInvite:<head>", "LoadMatchingScene", "ReloadLoginFromEnding",
+    // "RestartEpisode", "SetSolo:<0|1>", "SetPackageName:<name>,<solo 0|1>",
+    // "DeleteSlotSave:<drama>,<episode>", "LeaveRoom", "TutorialEnd".
     std::vector<std::string> calls;
 
     void Install() {
@@ -66,6 +76,35 @@ public:
         calls.push_back("OpenChatApp:" + std::to_string(static_cast<std::int32_t>(app)));
     }
     void ShareInvite(std::string_view head) override { calls.push_back("ShareInvite:" + std::string(head)); }
+    void LoadMatchingScene() override { calls.emplace_back("LoadMatchingScene"); }
+    void ReloadLoginFromEnding() override { calls.emplace_back("ReloadLoginFromEnding"); }
+    void RestartEpisode() override { calls.emplace_back("RestartEpisode"); }
+    bool IsSolo() const override { return solo; }
+    void SetSolo(bool value) override {
+        solo = value;
+        calls.push_back(std::string("SetSolo:") + (value ? "1" : "0"));
+    }
+    std::vector<std::string> PackageNames() const override { return packageNames; }
+    void SetPackageName(const std::string& name, bool value) override {
+        solo = value;
+        calls.push_back("SetPackageName:" + name + "," + (value ? "1" : "0"));
+    }
+    std::shared_ptr<UserScenarioSaveData> ScenarioSave() override {
+        if (!scenarioSave) scenarioSave = std::make_shared<UserScenarioSaveData>();
+        return scenarioSave;
+    }
+    void DeleteSlotSave(std::int32_t dramaId, std::int32_t episodeId) override {
+        calls.push_back("DeleteSlotSave:" + std::to_string(dramaId) + "," + std::to_string(episodeId));
+    }
+    void LeaveRoom(std::function<void()> done) override {
+        calls.emplace_back("LeaveRoom");
+        if (leaveAtOnce) {
+            if (done) done();
+        } else {
+            leaveDone = std::move(done);
+        }
+    }
+    void TutorialEnd() override { calls.emplace_back("TutorialEnd"); }
 
 private:
     static inline FakeGroupRoads* s_installed = nullptr;
