@@ -22,6 +22,10 @@
 #include "platform/scene/TypeInfo.h"
 #include "ui/UITypes.h"
 
+// Page controls, title tutorial and first-run description.
+
+// Play-mode page.
+
 namespace game {
 
 void RegisterAll() {
@@ -36,6 +40,10 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<LoginScreen>();
     platform::scene::TypeRegistry::Register<LoginSceneRoot>();
     platform::scene::TypeRegistry::Register<DownloadManager>();
+    // Page controls, title tutorial and first-run description.
+
+    // Play-mode page.
+
     RegisterBaseTypes();
     RegisterDataTypes();
     RegisterApiTypes();

@@ -539,6 +539,16 @@ def localised_texts():
         ("GSD06_CHARA_LENA_DESC", "A lantern-maker's daughter who knows every stone of the old bridge."),
         ("GSD06_CHARA_TOM_LABEL", "Tom"),
         ("GSD06_CHARA_TOM_DESC", "A ferryman's son, quick with a rope and slow to give up."),
+
+        # Page controls, title tutorial and first-run description.
+
+        # Play-mode page.
+
+        # Title page.
+
+        # Ending list.
+
+        # Ending rank and ending tutorial.
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

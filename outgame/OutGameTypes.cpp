@@ -32,6 +32,16 @@
 #include "outgame/AvatarCharacterHeaderItem.h"
 #include "outgame/AvatarCharacterScrollViewItem.h"
 
+// Page controls, title tutorial and first-run description.
+
+// Play-mode page.
+
+// Title page.
+
+// Ending list.
+
+// Ending rank and ending tutorial.
+
 #include "platform/scene/TypeInfo.h"
 
 namespace game {
@@ -71,6 +81,16 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<AvatarCharacterAvatarItem>();
     TypeRegistry::Register<AvatarCharacterScrollViewItem>();
     TypeRegistry::Register<AvatarCharacterHeaderItem>();
+
+    // Page controls, title tutorial and first-run description.
+
+    // Play-mode page.
+
+    // Title page.
+
+    // Ending list.
+
+    // Ending rank and ending tutorial.
 }
 
 }  // namespace game
