@@ -25,6 +25,7 @@
 // Page controls, title tutorial and first-run description.
 
 // Play-mode page.
+#include "app/SelectPlayModePageWindow.h"
 
 namespace game {
 
@@ -43,6 +44,7 @@ void RegisterAll() {
     // Page controls, title tutorial and first-run description.
 
     // Play-mode page.
+    platform::scene::TypeRegistry::Register<SelectPlayModePageWindow>();
 
     RegisterBaseTypes();
     RegisterDataTypes();

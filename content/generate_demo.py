@@ -543,6 +543,18 @@ def localised_texts():
         # Page controls, title tutorial and first-run description.
 
         # Play-mode page.
+        ("SELECT_PLAY_MODE_TITLE", "How would you like to play?"),
+        ("SELECT_PLAY_MODE_SOLO", "Play alone"),
+        ("SELECT_PLAY_MODE_SOLO_DETAIL", "Follow the story on your own, at your own pace."),
+        ("SELECT_PLAY_MODE_GROUP", "Play together"),
+        ("SELECT_PLAY_MODE_GROUP_DETAIL", "Meet a friend in a room and make the choices as two."),
+        ("SELECT_PLAY_MODE_LANGUAGE", "Language"),
+        ("AD_TOGETHER_TITLE", "Sorvane Together"),
+        ("AD_TOGETHER_DETAIL", "Cross the old bridge with a friend: a story for two players."),
+        ("AD_LANTERN_TITLE", "The Lantern Maker"),
+        ("AD_LANTERN_DETAIL", "A new story of the riverside town, coming soon."),
+        ("AD_NEWS_TITLE", "Sorvane News"),
+        ("AD_NEWS_DETAIL", "What is new in the stories, every month."),
 
         # Title page.
 
