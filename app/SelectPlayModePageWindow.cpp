@@ -67,7 +67,7 @@ void SelectPlayModePageWindow::Resume() {
 
 void SelectPlayModePageWindow::ShowSprite(platform::ui::Image* image, bool free) const {
     if (!image) return;
-    const std::size_t index = free ? FreeSprite : PaidSprite;
+    const auto index = static_cast<std::size_t>(free ? FreeSprite : PaidSprite);
     if (index >= buttonSpriteList.size() || !buttonSpriteList[index]) {
         Log::Error("SelectPlayModePage: {} has no {} picture", GetGameObject().Name(),
                    free ? "free" : "paid");
@@ -89,9 +89,9 @@ void SelectPlayModePageWindow::Choose(int index, bool solo) {
     // Taps queued in one frame reach the page after it deactivated: the first choice holds.
     if (m_chosen) return;
     GameManager* game = GameManager::Instance();
-    const std::string name = game && static_cast<int>(game->PackageNameList.size()) > index
-                                 ? game->PackageNameList[index]
-                                 : std::string();
+    const auto at = static_cast<std::size_t>(index);
+    const std::string name =
+        game && game->PackageNameList.size() > at ? game->PackageNameList[at] : std::string();
     if (name.empty()) {
         Log::Error("SelectPlayModePage: there is no {} package to play", solo ? "solo" : "group");
         return;

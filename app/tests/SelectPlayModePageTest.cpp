@@ -25,7 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "tools/standin/StandinHandlers.h"
-#include "ui/ModalLanguage.h"
+#include "ui/ModalList.h"
 #include "ui/PrefabManager.h"
 #include "ui/TRUIManager.h"
 #include "ui/UIManager.h"
@@ -109,7 +109,7 @@ TEST_F(SelectPlayModePage, TheLanguageButtonOpensTheLanguageList) {
     ASSERT_NE(OpenPage(), nullptr) << Log().Tail();
     ASSERT_TRUE(TapObject("BtnOnClickSelectLanguageButton"));
     Frames(2);
-    EXPECT_NE(game::ModalFacade::FindOpenModal<game::ModalLanguage>(), nullptr) << Log().Tail();
+    EXPECT_NE(game::ModalFacade::FindOpenModal<game::ModalList>(), nullptr) << Log().Tail();
 }
 
 // Without a login screen beside it (the page opened outside the login scene) a choice is
