@@ -1,6 +1,7 @@
 #include "app/SelectPlayModePageWindow.h"
 
 #include <string>
+#include <utility>
 
 #include "api/ServerLogger.h"
 #include "app/GameManager.h"
@@ -47,6 +48,8 @@ void SelectPlayModePageWindow::FindLoginScreen() {
 
 void SelectPlayModePageWindow::Open() {
     TRUIWindow::Open();
+    // The window is kept and opened again: its buttons are bound once.
+    if (!std::exchange(m_buttonsBound, true)) GenericBtnsMap();
     m_chosen = false;
     const MVPConfigAsset* config = MVPConfigAsset::current ? &*MVPConfigAsset::current : nullptr;
     if (!config) Log::Warning("SelectPlayModePage: no build configuration; both modes show as paid");

@@ -61,6 +61,7 @@ private:
     void ShowSprite(platform::ui::Image* image, bool free) const;
 
     bool m_chosen = false;
+    bool m_buttonsBound = false;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "data/UserDataManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/World.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -109,7 +110,9 @@ TEST_F(SelectPlayModePage, TheLanguageButtonOpensTheLanguageList) {
     ASSERT_NE(OpenPage(), nullptr) << Log().Tail();
     ASSERT_TRUE(TapObject("BtnOnClickSelectLanguageButton"));
     Frames(2);
-    EXPECT_NE(game::ModalFacade::FindOpenModal<game::ModalList>(), nullptr) << Log().Tail();
+    auto* list = platform::scene::World::Current().FindObjectOfType<game::ModalList>();
+    ASSERT_NE(list, nullptr) << Log().Tail();
+    EXPECT_TRUE(list->GetGameObject().ActiveInHierarchy());
 }
 
 // Without a login screen beside it (the page opened outside the login scene) a choice is
