@@ -6,7 +6,8 @@
 // stops on SIGINT/SIGTERM, after --exit-when-idle seconds without a request, or with
 // --exit-with-parent once the process that started it is gone. With --developer it also
 // answers the developer operations ("0120xx"), which it refuses otherwise; with --group-only it
-// is a server of the group demo alone, the title tutorial done; with --cleared every user has
+// is a server of the group demo alone, the title tutorial done, with --solo-only one of the solo
+// demo alone; with --cleared every user has
 // cleared the demo drama. The seed's own store folder (the house ads' pictures) is served under
 // /store/ beside the --store folder.
 #include <sys/prctl.h>
@@ -45,13 +46,14 @@ int main(int argc, char** argv) {
     bool developer = false;
     bool groupOnly = false;
     bool cleared = false;
+    bool soloOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
                 "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR] [--min-app-version V]\n"
-                "  [--state-file FILE] [--developer] [--group-only] [--cleared]\n"
+                "  [--state-file FILE] [--developer] [--group-only] [--solo-only] [--cleared]\n"
                 "  --listen          loopback HOST:PORT to bind, PORT from 0 to 65535 (0 picks a free "
                 "one; default 127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
                 "  --group-only      list the group demo's package alone (to a program of any package)\n"
                 "                    and count the title tutorial as done for every user, so the login\n"
                 "                    goes to the group road\n"
+                "  --solo-only       offer the solo demo alone, not the group demo beside it, so the login\n"
+                "                    shows no play-mode page\n"
                 "  --cleared         every user (the seeded one and each new one) has cleared the demo\n"
                 "                    drama: known, the tutorial done, ending 1 reached and marked new,\n"
                 "                    no save of the drama, so the solo login lands on the title page;\n"
@@ -99,6 +103,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--cleared") {
             cleared = true;
+            continue;
+        }
+        if (arg == "--solo-only") {
+            soloOnly = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -137,6 +145,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (groupOnly && soloOnly) {
+        std::fprintf(stderr, "--group-only and --solo-only exclude each other\n");
+        return 2;
+    }
     const auto colon = listen.rfind(':');
     if (colon == std::string::npos) {
         std::fprintf(stderr, "--listen needs HOST:PORT\n");
@@ -198,7 +210,7 @@ int main(int argc, char** argv) {
         const std::pair<const char*, std::int32_t> dramas[] = {{standin::DemoPackage, standin::DemoDramaId},
                                                                 {standin::GroupDemoPackage, standin::GroupDemoDramaId}};
         for (const auto& [package, dramaId] : dramas) {
-            if (!added || (dramaId == standin::GroupDemoDramaId && !groupDemo)) continue;
+            if (!added || (dramaId == standin::GroupDemoDramaId && (!groupDemo || soloOnly))) continue;
             std::string key;
             if (!keys.empty()) {
                 auto read = standin::ReadManifestKey(keys, package);
