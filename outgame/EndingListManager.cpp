@@ -85,6 +85,8 @@ void EndingListManager::SetCount(int count) {
         auto made = platform::scene::CloneTree(m_Item->GetGameObject(), m_Content.Get());
         if (!made) break;
         GameObject& row = **made;
+        // "Item00", "Item01", ...: each row findable by its place.
+        row.SetName(fmt::format("Item{:02d}", m_rows.size()));
         // Rows stack downwards from the template's place, one row height apart.
         if (auto* rect = row.GetTransform().AsRect()) {
             const glm::vec2 at = rect->AnchoredPosition();

@@ -30,8 +30,8 @@ public:
 
     // Keeps the template inactive; the rows made earlier stay for SetCount.
     void Init() override;
-    // Copies the template under the content until there are n rows, or destroys rows from the
-    // end until there are n.
+    // Copies the template under the content until there are n rows (named "Item00",
+    // "Item01", ...), or destroys rows from the end until there are n.
     void SetCount(int count);
     // Row `index` (nothing past the rows): its banner, texts, buttons and their clicks.
     void SetItem(int index, const std::string& titleKey, const std::string& detailKey, std::int32_t endingId,

@@ -122,6 +122,7 @@ TEST_F(EndingListPageTest, RowsFollowThePriorityWithTheirBannersAndButtons) {
             EXPECT_EQ(Text(*page, i, "RubyText"), std::to_string(e.price));
         }
     }
+    EXPECT_EQ(Row(*page, 2)->Name(), "Item02") << "rows are named by their place";
     EXPECT_EQ(Text(*page, 0, "TicketText"), "1") << "reading costs a ticket";
     EXPECT_EQ(page->List()->GetEndingId(3), 0) << "past the rows";
     EXPECT_EQ(page->List()->GetRuby(3), 0);
