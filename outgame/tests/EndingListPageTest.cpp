@@ -21,9 +21,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/ModalMessage.h"
+#include "ui/testing/LayoutChecks.h"
 
 namespace {
 
+using game::AdData;
 using game::EndingListPageWindow;
 using game::EndingListState;
 using game::MasterDataManager;
@@ -245,6 +247,59 @@ TEST_F(EndingListPageTest, AFailedListLeavesAnEmptyPageThatStillGoesBack) {
     page->OnClickBack();
     EXPECT_FALSE(page->GetGameObject().ActiveSelf());
 }
+
+// On phone screens every text of the page, its rows, its notice and its ad holds its content
+// and lies on the screen (the row texts lie over their banner by design, so overlaps are not
+// checked).
+class EndingListLayout : public game::testing::EndingListStage,
+                         public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    EndingListLayout() : EndingListStage(ui_test::ScreenOptions(GetParam())) {}
+
+    void ExpectTextsFit(platform::scene::GameObject& root) {
+        const platform::scene::Rect screen = ui_test::ScreenRectOf(GetParam());
+        for (auto* text : root.GetComponentsInChildren<platform::ui::Text>(false)) {
+            if (!text->IsActiveAndEnabled()) continue;
+            const std::string path = platform::drive::UiQuery::PathOf(text->GetGameObject());
+            ui_test::ExpectTextFits(*text, *text->GetGameObject().GetTransform().AsRect(), path,
+                                    ui_test::WidthCheck::UnbrokenOnly);
+            const auto onScreen = platform::drive::UiQuery::ScreenRect(text->GetGameObject());
+            ASSERT_TRUE(onScreen) << path;
+            ui_test::ExpectOnScreen(*onScreen, screen, path);
+        }
+    }
+};
+
+TEST_P(EndingListLayout, EveryTextFitsAndLiesOnTheScreen) {
+    ServerEndings(standin::DemoEndings().Lists[DramaId]);
+    Reached({});
+    AdData ad;
+    ad.Title = "ENDING_TITLE_3";
+    ad.Detail = "ENDING_DETAIL_3";
+    ad.PackageName = "net.example.other";
+    ad.Weight = 1;
+    Users().AdDataList = {ad};
+    EndingListPageWindow* page = OpenFromTitle();
+    ASSERT_NE(page, nullptr);
+    auto* notice = platform::drive::UiQuery::Find("ModalEndingList");
+    ASSERT_NE(notice, nullptr);
+    ExpectTextsFit(*notice);
+    ASSERT_TRUE(TapObject("BtnOnClickClose"));
+    ASSERT_TRUE(RunUntil([&] { return page->State() == EndingListState::Wait; }, 10));
+    ExpectTextsFit(page->GetGameObject());
+
+    // Reached and unreached rows with their titles and prices.
+    game::UIManager::CloseAllWindows();
+    Reached({1});
+    page = OpenFromTitle();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->List()->Rows().size(), 3u);
+    ExpectTextsFit(page->GetGameObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, EndingListLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2400}),
+                         ui_test::ScreenCaseName);
 
 // Group play on two in-process devices in one room: the choice of ending e is e + 1000 for
 // both to agree on, behind the waiting notice with in-game play paused; an agreed read starts

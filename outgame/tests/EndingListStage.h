@@ -37,6 +37,8 @@ namespace game::testing {
 
 class EndingListStage : public ui_test::OutGameUITest {
 protected:
+    explicit EndingListStage(platform::testing::TestOptions options = {}) : OutGameUITest(options) {}
+
     static constexpr const char* PagePath = "Windows/EndingListPage";
     static constexpr std::int32_t DramaId = standin::DemoDramaId;
     static constexpr std::int32_t FirstEpisodeId = 101;
