@@ -2,7 +2,7 @@
 // reached nothing sees the notice, then locked rows titled as unknown that do nothing; rows
 // follow the priority, with the banners of their priority; reading costs a ticket and unlocking
 // the row's price in rubies (the price itself is enough), a shortfall opens the shop instead, and
-// a drama without chapter lock makes both free; a solo start deletes slot 1 of the first episode
+// a drama of chapter lock type 1 makes both free; a solo start deletes slot 1 of the first episode
 // with its backup and starts it with the ending; outside the title page a confirmation comes
 // first; back leaves through the window history, or hides the page the game screen opened. In
 // group play the partner must agree on the ending first (two devices in one room).
