@@ -139,8 +139,8 @@ void TitlePageWindow::Open() {
     HideLoading();
     HideWaiting();
     SetInteractable(m_btnEndingList.Get(), false);
-    for (platform::ui::Button* b : {m_btnEndingList.Get(), m_btnNewGame.Get(), m_btnPlaySolo.Get(),
-                                    m_btnPlayGroup.Get()})
+    for (platform::ui::Button* b :
+         {m_btnEndingList.Get(), m_btnNewGame.Get(), m_btnPlaySolo.Get(), m_btnPlayGroup.Get()})
         if (b) SetShown(&b->GetTransform(), false);
     SetShown(m_imageNew.Get(), false);
     SetShown(m_panelEndingReleased.Get(), false);
@@ -159,7 +159,9 @@ void TitlePageWindow::Open() {
             save->PartnerMatchingIdentifier = group->GetPartnerNickname();
     platform::Ref<TitlePageWindow> self(this);
     const int opening = m_opening;
-    const auto current = [self, opening] { return self && self->m_opening == opening ? self.Get() : nullptr; };
+    const auto current = [self, opening] {
+        return self && self->m_opening == opening ? self.Get() : nullptr;
+    };
     api->RequestGetPlayerData(
         *save,
         [current] {
@@ -236,7 +238,8 @@ void TitlePageWindow::UpdateTitleButtons() {
         if (m_btnEndingList) SetShown(&m_btnEndingList->GetTransform(), false);
         // Without a list (the player data did not come) the page cannot tell whether the drama
         // has a single ending, so the ending tutorial waits for a visit that knows.
-        if (endingList && solo && ShowSoloTutorial) UIManager::ChangeWindow(EndingTutorialPage, nullptr, nullptr);
+        if (endingList && solo && ShowSoloTutorial)
+            UIManager::ChangeWindow(EndingTutorialPage, nullptr, nullptr);
         return;
     }
     ShowSoloTutorial = false;
@@ -271,24 +274,21 @@ void TitlePageWindow::OnClickNewGame() {
     state = State::WAIT_SYNC;
     GroupScenarioPlaybackController* playback = roads->Playback();
     platform::Ref<TitlePageWindow> self(this);
-    const bool asked =
-        playback &&
-        playback->SelectChoiceOutGame(
-            NewGameChoice,
-            [self] {
-                TitlePageWindow* page = self.Get();
-                if (!page || page->state != State::WAIT_SYNC) return;
-                page->HideWaiting();
-                page->state = State::NEED_REQUEST_START_OVER;
-                page->RequestStartOver();
-            },
-            [self](ChoiceFailureReason reason) {
-                TitlePageWindow* page = self.Get();
-                if (!page || page->state != State::WAIT_SYNC) return;
-                page->HideWaiting();
-                page->state = State::IDLE;
-                ModalFacade::ShowSyncFailureModal(reason, nullptr);
-            });
+    const auto agreed = [self] {
+        TitlePageWindow* page = self.Get();
+        if (!page || page->state != State::WAIT_SYNC) return;
+        page->HideWaiting();
+        page->state = State::NEED_REQUEST_START_OVER;
+        page->RequestStartOver();
+    };
+    const auto failed = [self](ChoiceFailureReason reason) {
+        TitlePageWindow* page = self.Get();
+        if (!page || page->state != State::WAIT_SYNC) return;
+        page->HideWaiting();
+        page->state = State::IDLE;
+        ModalFacade::ShowSyncFailureModal(reason, nullptr);
+    };
+    const bool asked = playback && playback->SelectChoiceOutGame(NewGameChoice, agreed, failed);
     if (!asked) {
         // No callback will come: the page takes its taps again at once.
         Log::Warning("Title page: the playback controller refused the agreement on a new game");
@@ -311,8 +311,7 @@ void TitlePageWindow::RequestStartOver() {
     platform::Ref<TitlePageWindow> self(this);
     RetrySchedule::Run(
         *this, "The start-over request",
-        [self, identity, dramaId, episodeId](std::function<void()> succeeded,
-                                                         std::function<void()> failed) {
+        [self, identity, dramaId, episodeId](std::function<void()> succeeded, std::function<void()> failed) {
             TitlePageWindow* page = self.Get();
             ApiManager* api = ApiManager::Instance();
             if (!page || page->state != State::WAIT_REQUEST_START_OVER) return;
@@ -363,7 +362,8 @@ void TitlePageWindow::OnClickNewSoloGame() {
     ServerLogger::LogScenarioMoveToSs();
     if (isEndingNew)
         if (ApiManager* api = ApiManager::Instance())
-            if (auto identity = roads->Identity()) api->RequestDisplayedEndingList(*identity, CurrentDramaId());
+            if (auto identity = roads->Identity())
+                api->RequestDisplayedEndingList(*identity, CurrentDramaId());
     roads->SetSolo(true);
     platform::Ref<TitlePageWindow> self(this);
     roads->LeaveRoom([self] {

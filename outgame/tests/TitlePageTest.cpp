@@ -27,6 +27,7 @@
 #include "outgame/testing/FakeGroupRoads.h"
 #include "pages/testing/GroupPlayStage.h"
 #include "platform/formats/MsgPack.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "tools/standin/StandinServer.h"
@@ -34,6 +35,8 @@
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalWaitingScenario.h"
+#include "ui/PrefabManager.h"
+#include "ui/TRUIManager.h"
 #include "ui/UIManager.h"
 #include "ui/testing/UITestManager.h"
 
@@ -69,7 +72,8 @@ protected:
         game::ApiManager::BaseAddress = Server.BaseUrl();
         m_managers->AddComponent<game::NetworkManager>();
         m_managers->AddComponent<game::ApiManager>();
-        platform::storage::Resources::AddVirtual("Prefabs/Windows/EndingListPage.json", StandIn("EndingListPage"));
+        platform::storage::Resources::AddVirtual("Prefabs/Windows/EndingListPage.json",
+                                                 StandIn("EndingListPage"));
         platform::storage::Resources::AddVirtual("Prefabs/Windows/EndingTutorialPage.json",
                                                  StandIn("EndingTutorialPage"));
         game::DramaMasterData drama;
@@ -205,12 +209,26 @@ TEST_F(TitlePage, TheEndingCountDecidesTheListButtonItsMarkTheNoticeAndTheTutori
         const char* landedOn;  // the page up at the end
     };
     const Case cases[] = {
-        {"one ending in solo opens the ending tutorial", true, 1, {1}, true, "hidden", "hidden", "hidden",
+        {"one ending in solo opens the ending tutorial",
+         true,
+         1,
+         {1},
+         true,
+         "hidden",
+         "hidden",
+         "hidden",
          "EndingTutorialPage"},
         {"one ending in group play stays", false, 1, {1}, true, "hidden", "hidden", "hidden", "TitlePage"},
         {"three endings, none opened", true, 3, {}, true, "shown", "hidden", "hidden", "TitlePage"},
         {"three endings, one opened and new", true, 3, {1}, true, "usable", "shown", "shown", "TitlePage"},
-        {"three endings, one opened, nothing new", true, 3, {2}, false, "usable", "hidden", "shown",
+        {"three endings, one opened, nothing new",
+         true,
+         3,
+         {2},
+         false,
+         "usable",
+         "hidden",
+         "shown",
          "TitlePage"},
     };
     int player = Player;
@@ -421,7 +439,8 @@ TEST_F(TitlePageGroup, TheNewGameStartsOverOnceThePartnerAgrees) {
     Seconds(1);
     EXPECT_EQ(Calls("050032").size(), 0u) << "nothing is sent before the partner agrees";
 
-    ASSERT_TRUE(partnerPlayback->SelectChoiceOutGame(TitlePageWindow::NewGameChoice, [] {}, [](auto) {}));
+    ASSERT_TRUE(partnerPlayback->SelectChoiceOutGame(
+        TitlePageWindow::NewGameChoice, [] {}, [](auto) {}));
     ASSERT_TRUE(Pump([&] { return roads.Called("RestartEpisode"); }));
     EXPECT_FALSE(Waiting());
     EXPECT_EQ(Calls("050032").size(), 1u);
@@ -444,7 +463,8 @@ TEST_F(TitlePageGroup, AFailedAgreementGivesItsMessageAndTakesTapsAgain) {
         ASSERT_TRUE(TapPart(TitlePageWindow::BtnNewGame));
         ASSERT_EQ(page->State(), TitlePageState::WAIT_SYNC);
         if (c.partnerPick > 0)
-            ASSERT_TRUE(partnerPlayback->SelectChoiceOutGame(c.partnerPick, [] {}, [](auto) {}));
+            ASSERT_TRUE(partnerPlayback->SelectChoiceOutGame(
+                c.partnerPick, [] {}, [](auto) {}));
         else if (c.partnerPick == 0)
             Seconds(game::GroupScenarioPlaybackController::ElapsedMaxOutGame + 0.5);
         else
@@ -464,6 +484,28 @@ TEST_F(TitlePageGroup, AFailedAgreementGivesItsMessageAndTakesTapsAgain) {
         ASSERT_TRUE(Pump([&] { return partnerPlayback->State() == game::PlaybackState::Playing; }));
         EXPECT_EQ(Calls("050032").size(), 0u);
     }
+}
+
+// The title scene as the scene manager loads it: its root builds the UI manager, whose start
+// screen opens the title page.
+class TitleSceneLoad : public game::testing::GameTestEngine {};
+
+TEST_F(TitleSceneLoad, TheSceneOpensTheTitlePage) {
+    using platform::scene::SceneManager;
+    game::testing::FakeGroupRoads roads;
+    roads.solo = true;
+    roads.Install();
+    Game().PackageName = SoloPackage;
+    auto& managers = CreateObject("Managers");
+    managers.AddComponent<game::TRUIManager>();
+    managers.AddComponent<game::PrefabManager>();
+    ASSERT_TRUE(ui_test::InstallDemoTexts(managers));
+    auto loading = SceneManager::LoadSceneAsync("TitleScene", true);
+    ASSERT_TRUE(RunUntil([&] { return loading->IsDone(); }, 30));
+    ASSERT_TRUE(loading->Ok()) << loading->Error();
+    SceneManager::SetActiveScene(SceneManager::GetSceneByName("TitleScene"));
+    EXPECT_TRUE(RunUntil(
+        [] { return dynamic_cast<TitlePageWindow*>(game::UIManager::GetActiveWindow()) != nullptr; }, 60));
 }
 
 }  // namespace
