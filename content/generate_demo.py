@@ -557,6 +557,16 @@ def localised_texts():
         ("AD_NEWS_DETAIL", "What is new in the stories, every month."),
 
         # Title page.
+        ("TITLE_PAGE_HEADING", "The Sorvane Demo"),
+        ("TITLE_NEW_GAME", "New Game"),
+        ("TITLE_ENDING_LIST", "Endings"),
+        ("TITLE_NEW_MARK", "NEW"),
+        ("TITLE_PLAY_SOLO", "Play Solo"),
+        ("TITLE_PLAY_GROUP", "Play Together"),
+        ("TITLE_MENU", "Menu"),
+        ("TITLE_ENDING_RELEASED_TITLE", "Endings released"),
+        ("TITLE_ENDING_RELEASED_DETAIL", "You reached an ending. The other endings can now be read from the ending list."),
+        ("TITLE_ENDING_RELEASED_BUTTON", "How endings work"),
 
         # Ending list.
         ("GSD15_TITLE", "Endings"),

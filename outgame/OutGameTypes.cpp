@@ -37,6 +37,8 @@
 // Play-mode page.
 
 // Title page.
+#include "outgame/TitlePageWindow.h"
+#include "outgame/TitleScreen.h"
 
 // Ending list.
 #include "outgame/AdItem.h"
@@ -91,6 +93,8 @@ void RegisterOutGameTypes() {
     // Play-mode page.
 
     // Title page.
+    TypeRegistry::Register<TitleScreen>();
+    TypeRegistry::Register<TitlePageWindow>();
 
     // Ending list.
     TypeRegistry::Register<EndingListManager>();

@@ -17,6 +17,7 @@
 #include "app/GameManager.h"
 #include "app/testing/LoginSceneTest.h"
 #include "app/testing/StartTestModals.h"
+#include "base/SceneHelpers.h"
 #include "base/UnixTimeUtil.h"
 #include "data/GroupRoomState.h"
 #include "data/MVPConfigAsset.h"
@@ -27,6 +28,7 @@
 #include "outgame/CommonMenuRoads.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/ModalGetTicket.h"
+#include "platform/drive/UiQuery.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/FakeRewardedNetworkA.h"
 #include "platform/services/Services.h"
@@ -34,6 +36,7 @@
 #include "tools/standin/StandinServer.h"
 #include "ui/AdManager.h"
 #include "ui/ModalFacade.h"
+#include "ui/ModalMessage.h"
 
 namespace {
 
@@ -162,7 +165,13 @@ TEST_F(CommonMenuRoads, ARestartOnTheTitleSceneStartsOverOnTheServer) {
     game::GlobalSceneManager::LoadTitleScene();
     ASSERT_TRUE(RunUntil([] { return platform::scene::SceneManager::GetSceneByName("TitleScene"); }, 10));
     TapAndClose(OpenMenu(), "RestartButton");
-    Modals->PressOk();
+    // The question shows on the title scene's own UI, not through the recorded dialogs.
+    auto* question = game::ModalFacade::FindOpenModal<game::ModalMessage>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(Modals->Dialogs.empty());
+    auto* ok = game::SceneHelpers::Child(&question->GetTransform(), "ok", true);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(TapObject(platform::drive::UiQuery::PathOf(ok->GetGameObject())));
     ASSERT_TRUE(Pump([&] { return !Game->Starts.empty(); }));
     Settle();
     const auto calls = Calls("050032");

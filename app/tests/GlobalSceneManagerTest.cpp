@@ -78,6 +78,10 @@ public:
             (platform::storage::Resources::AddUnloadHook([] { ++g_assetReleases; }), true);
         (void)hooked;
         g_assetReleases = 0;
+        // The title scene stands for any scene here, without its UI: a UI manager woken with no
+        // story running loads the global scene afresh, which these cases do not look at.
+        platform::storage::Resources::AddVirtual("Scenes/TitleScene.scene.json",
+                                                 R"({"name": "TitleScene", "roots": []})");
         first.owner = second.owner = this;
         first.tag = "r1";
         second.tag = "r2";
