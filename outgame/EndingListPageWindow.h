@@ -24,10 +24,4 @@ private:
     bool m_isUIManager = true;
 };
 
-// EndingRankPageWindow: the ranks of a drama's endings; GameUIManager::OpenEndingRank keeps it
-// and re-initialises it with new data on each later call.
-class EndingRankPageWindow : public TRUIWindow {
-    PF_COMPONENT(EndingRankPageWindow, TRUIWindow)
-};
-
 }  // namespace game

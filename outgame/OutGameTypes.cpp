@@ -41,6 +41,10 @@
 // Ending list.
 
 // Ending rank and ending tutorial.
+#include "outgame/EndingRankPageWindow.h"
+#include "outgame/EndingTutorialPageWindow.h"
+#include "outgame/FirstTutorialPageWindow.h"
+#include "outgame/TestUILayoutPageWindow.h"
 
 #include "platform/scene/TypeInfo.h"
 
@@ -91,6 +95,9 @@ void RegisterOutGameTypes() {
     // Ending list.
 
     // Ending rank and ending tutorial.
+    TypeRegistry::Register<EndingTutorialPageWindow>();
+    TypeRegistry::Register<FirstTutorialPageWindow>();
+    TypeRegistry::Register<TestUILayoutPageWindow>();
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@
 #include "platform/routine/Invoker.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
-#include "outgame/EndingListPageWindow.h"
+#include "outgame/EndingRankPageWindow.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "ui/PrefabTables.h"
