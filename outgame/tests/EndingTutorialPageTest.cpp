@@ -2,7 +2,7 @@
 // only once the canvas has faded in (at once when it was visible already, as a fade with nothing
 // to do reports no end) and only once; then on to the ending list in the tutorial's place in the
 // history, or, when the title asked for the tutorial after a solo ending, back to the title with
-// the request cleared.
+// the request cleared. Both panels read well on phone screens.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -17,6 +17,7 @@
 #include "platform/storage/Resources.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestManager.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr const char* TitleStandIn = R"({"name": "TitleStandIn",
 
 class EndingTutorialPageTest : public ui_test::OutGameUITest {
 protected:
+    explicit EndingTutorialPageTest(platform::testing::TestOptions options = {}) : OutGameUITest(options) {}
     void SetUp() override {
         OutGameUITest::SetUp();
         game::TitlePageWindow::ShowSoloTutorial = false;
@@ -132,5 +134,28 @@ TEST_F(EndingTutorialPageTest, AfterASoloEndingStartGoesBackToTheTitle) {
     EXPECT_FALSE(game::TitlePageWindow::ShowSoloTutorial);
     EXPECT_EQ(History(), std::vector<std::string>{TitlePath});
 }
+
+class EndingTutorialPageLayout : public EndingTutorialPageTest,
+                                 public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    EndingTutorialPageLayout() : EndingTutorialPageTest(ui_test::ScreenOptions(GetParam())) {}
+};
+
+TEST_P(EndingTutorialPageLayout, BothPanelsReadWell) {
+    const auto screen = ui_test::ScreenRectOf(GetParam());
+    for (const bool solo : {true, false}) {
+        SCOPED_TRACE(solo ? "solo" : "group");
+        roads.solo = solo;
+        EndingTutorialPageWindow* page = Open();
+        ASSERT_TRUE(page);
+        Frames(2);
+        ui_test::ExpectTemplateReadable(page->GetGameObject(), screen);
+        UIManager::OnBackWindow();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, EndingTutorialPageLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}),
+                         ui_test::ScreenCaseName);
 
 }  // namespace
