@@ -585,6 +585,19 @@ def localised_texts():
         ("ENDING_DETAIL_3", "You part at the weir under a sky full of stars, each of you alone."),
 
         # Ending rank and ending tutorial.
+        ("ENDING_RANK_TRUE", "True End"),
+        ("ENDING_RANK_ALTERNATE", "Another End"),
+        ("ENDING_RANK_CONTINUE", "Continue"),
+        ("GSD15_ENDING_TUTORIAL_SS_TITLE", "Your endings"),
+        ("GSD15_ENDING_TUTORIAL_SS_DESCRIPTION",
+         "The story has more than one ending. The ending list shows the endings you have reached: read one "
+         "again for a ticket, or unlock one you have not reached yet with rubies."),
+        ("GSD15_ENDING_TUTORIAL_GS_TITLE", "Your endings together"),
+        ("GSD15_ENDING_TUTORIAL_GS_DESCRIPTION",
+         "The story you play together has more than one ending. The ending list shows the endings the two of "
+         "you have reached: read one again or unlock another once your partner agrees."),
+        ("FIRST_TUTORIAL_TITLE", "Tutorial"),
+        ("FIRST_TUTORIAL_DESCRIPTION", "A short scene shows how a story plays: tap to read on and choose what happens."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -6,6 +6,7 @@
 #include "gamescreen/GameHeaderUI.h"
 #include "gamescreen/GameTextScrollerUI.h"
 #include "outgame/EndingListPageWindow.h"
+#include "outgame/EndingRankPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/ModalCommonMenu.h"
 #include "pages/ChoiceSelectPageWindow.h"
@@ -122,9 +123,11 @@ EndingListPageWindow* GameUIManager::OpenEndingList(UICompleteCallback callback)
 
 EndingRankPageWindow* GameUIManager::OpenEndingRank(UIData data, UICompleteCallback callback) {
     if (EndingRankPageWindow* page = EndingRankUI()) {
-        page->Initialize(std::move(data), std::move(callback));
-        page->Open();
-        page->Init();
+        // Opened again as a window, so that its step after one frame asks for the new ending's list;
+        // a page still open leaves its old place in the window stack first.
+        if (auto it = m_windows.find(page->Order()); it != m_windows.end() && it->second.Get() == page)
+            m_windows.erase(it);
+        ShowWindow(*page, std::move(data), std::move(callback), true);
         return page;
     }
     EndingRankPageWindow* page =

@@ -99,10 +99,4 @@ private:
     platform::routine::RoutineHandle m_listRoutine;
 };
 
-// EndingRankPageWindow: the ranks of a drama's endings; GameUIManager::OpenEndingRank keeps it
-// and re-initialises it with new data on each later call.
-class EndingRankPageWindow : public TRUIWindow {
-    PF_COMPONENT(EndingRankPageWindow, TRUIWindow)
-};
-
 }  // namespace game

@@ -47,6 +47,10 @@
 #include "outgame/ModalEndingList.h"
 
 // Ending rank and ending tutorial.
+#include "outgame/EndingRankPageWindow.h"
+#include "outgame/EndingTutorialPageWindow.h"
+#include "outgame/FirstTutorialPageWindow.h"
+#include "outgame/TestUILayoutPageWindow.h"
 
 #include "platform/scene/TypeInfo.h"
 
@@ -103,6 +107,9 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<AdItem>();
 
     // Ending rank and ending tutorial.
+    TypeRegistry::Register<EndingTutorialPageWindow>();
+    TypeRegistry::Register<FirstTutorialPageWindow>();
+    TypeRegistry::Register<TestUILayoutPageWindow>();
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@
 #include "platform/routine/Invoker.h"
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
-#include "outgame/EndingListPageWindow.h"
+#include "outgame/EndingRankPageWindow.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "ui/PrefabTables.h"
@@ -240,11 +240,12 @@ TEST_F(ChapterEndTest, ARefusedClearIsSentAgainLaterAndLaterUntilTaken) {
 
 // The last chapter of the episode: the player data ("010009") is asked for, the ending rank opens
 // with the server's ending id and the title theme plays, the clear info is emptied; the rank's
-// close opens the story review, whose close fades the screen and loads the title scene. No
-// chapter-clear screen and no next chapter.
+// Continue, once it has the drama's ending list, opens the story review, whose close fades the
+// screen and loads the title scene. No chapter-clear screen and no next chapter.
 TEST_F(ChapterEndTest, TheEpisodesLastChapterLeadsToTheEndingRankTheReviewAndTheTitle) {
     Server.WithHandlers([](standin::StandinHandlers& h) {
         h.State().ChapterEnd.Endings[{kDrama, kEpisode}] = 3;
+        h.State().Endings.Lists[kDrama] = {{3, 2, 1, 0, "ENDING_TITLE_3", "ENDING_DETAIL_3"}};
         auto& save = h.State().Catalogue.Saves[{kDrama, kEpisode, 1}];
         save.Set("chapter_id", platform::Value(std::int32_t{2}));
         save.Set("command_id", platform::Value(std::int32_t{1}));
@@ -283,7 +284,11 @@ TEST_F(ChapterEndTest, TheEpisodesLastChapterLeadsToTheEndingRankTheReviewAndThe
     };
     EXPECT_FALSE(openReview()) << "the review waits for the rank";
 
-    rank->Hide();
+    // Continue takes taps once the rank has the ending list.
+    ASSERT_TRUE(Pump([&] { return rank->State() == game::EndingRankState::Wait; })) << Log().Tail();
+    EXPECT_TRUE(rank->m_AlternateEnd->GetGameObject().ActiveSelf()) << "ending 3 is no true end";
+    EXPECT_FALSE(openReview()) << "the review waits for the rank";
+    rank->OnClickContinue();
     game::ModalReview* review = nullptr;
     ASSERT_TRUE(Pump([&] { return (review = openReview()) != nullptr; })) << Log().Tail();
     auto* scenes = game::GlobalSceneManager::Instance();

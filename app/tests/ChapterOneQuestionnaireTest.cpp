@@ -19,6 +19,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/GameUIManager.h"
+#include "outgame/EndingRankPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "ui/TRUIBase.h"
 
@@ -75,6 +76,7 @@ protected:
         Server.WithHandlers([&](standin::StandinHandlers& h) {
             auto& catalogue = h.State().Catalogue;
             bool ok = false;
+            h.State().Endings.Lists[kDrama] = {{1, 1, 1, 0, "ENDING_TITLE_1", "ENDING_DETAIL_1"}};
             catalogue.Drama.Set("drama_id", platform::Value(kDrama));
             catalogue.Drama.Set("package_name", platform::Value(kPackage));
             catalogue.Drama.Set("episode_list", standin::StandinHandlers::FromJson(
@@ -174,12 +176,19 @@ TEST_F(ChapterOneQuestionnaireTest, TheFetchComesBeforeTheEndAndOpensNothingWhen
             EXPECT_LT(fetch, save) << "the fetch comes before the chapter end";
         }
         EXPECT_EQ(OpenPage(), nullptr);
+        // The chapter is the episode's last: the ending rank follows and asks for the ending list
+        // behind a gauge loading modal of its own.
+        ASSERT_TRUE(Pump([] {
+            const game::EndingRankPageWindow* rank = game::GameUIManager::Instance()->EndingRankUI();
+            return rank && rank->State() == game::EndingRankState::Wait;
+        })) << Log().Tail();
         EXPECT_EQ(Loading->Dialogs.size(), c.refused ? 1u : 0u) << "a failed fetch shows the transport's error";
         Loading->Dialogs.clear();
         EXPECT_TRUE(!runner || runner->STATUS() == game::COMMAND_STATUS::END) << "the chapter ended";
-        EXPECT_EQ(Loading->Styles, std::vector<game::LoadingStyle>{game::LoadingStyle::Gauge});
-        ASSERT_EQ(Loading->Shown.size(), 1u);
-        EXPECT_TRUE(!Loading->Shown[0] || !Loading->Shown[0]->GetGameObject().ActiveSelf()) << "the modal is hidden";
+        EXPECT_EQ(Loading->Styles, std::vector<game::LoadingStyle>(2, game::LoadingStyle::Gauge));
+        ASSERT_EQ(Loading->Shown.size(), 2u);
+        for (const auto& shown : Loading->Shown)
+            EXPECT_TRUE(!shown || !shown->GetGameObject().ActiveSelf()) << "the modal is hidden";
     }
 }
 

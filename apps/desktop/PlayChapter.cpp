@@ -26,7 +26,7 @@
 #include "gamescreen/GameUIManager.h"
 #include "gamescreen/IGameClearUI.h"
 #include "apps/desktop/LoginAuto.h"
-#include "outgame/EndingListPageWindow.h"
+#include "outgame/EndingRankPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "pages/CryptoDiallockItem.h"
 #include "pages/CryptographPageWindow.h"
