@@ -9,7 +9,6 @@
 #include "outgame/TitlePageWindow.h"
 #include "platform/scene/Schema.h"
 #include "platform/ui/Text.h"
-#include "ui/UILayerStack.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -18,16 +17,6 @@ namespace {
 
 void SetKey(platform::ui::Text* text, const char* key) {
     if (text) text->SetContent(MasterDataManager::Localised(key));
-}
-
-// The canvas fades, and then. A fade with nothing to do reports no end: then at once.
-void FadeThen(bool show, std::function<void()> then) {
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), show)) {
-        then();
-        return;
-    }
-    ui->FadeCanvas(show, std::move(then));
 }
 
 }  // namespace
@@ -64,7 +53,7 @@ void EndingTutorialPageWindow::Open() {
     // Start waits for the fade-in, also on a page opened again.
     state = EndingTutorialState::None;
     platform::Ref<EndingTutorialPageWindow> self(this);
-    FadeThen(true, [self] {
+    UIManager::FadeCanvasThen(true, [self] {
         if (EndingTutorialPageWindow* page = self.Get(); page && !page->IsClosing())
             page->state = EndingTutorialState::Idle;
     });
@@ -79,7 +68,7 @@ void EndingTutorialPageWindow::OnClickStart() {
     if (state != EndingTutorialState::Idle) return;
     state = EndingTutorialState::None;
     platform::Ref<EndingTutorialPageWindow> self(this);
-    FadeThen(false, [self] {
+    UIManager::FadeCanvasThen(false, [self] {
         if (EndingTutorialPageWindow* page = self.Get()) page->Leave();
     });
 }

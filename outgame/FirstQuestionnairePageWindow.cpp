@@ -27,7 +27,6 @@
 #include "ui/ListManager.h"
 #include "ui/ModalFacade.h"
 #include "ui/PageManager.h"
-#include "ui/UILayerStack.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -430,16 +429,10 @@ void FirstQuestionnairePageWindow::StartSend(bool skip, int answeredPages) {
 
 void FirstQuestionnairePageWindow::EndPage() {
     state = State::None;
-    UIManager* ui = UIManager::Instance();
-    // The fade calls back only when it runs: a canvas already faded out hides the page at once.
-    if (ui && UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), false)) {
-        platform::Ref<FirstQuestionnairePageWindow> self(this);
-        ui->FadeCanvas(false, [self] {
-            if (self && self->GetGameObject().ActiveSelf()) self->Hide();
-        });
-    } else {
-        Hide();
-    }
+    platform::Ref<FirstQuestionnairePageWindow> self(this);
+    UIManager::FadeCanvasThen(false, [self] {
+        if (self && self->GetGameObject().ActiveSelf()) self->Hide();
+    });
 }
 
 // The controls

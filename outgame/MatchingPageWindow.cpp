@@ -8,7 +8,6 @@
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabTables.h"
-#include "ui/UILayerStack.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -23,17 +22,8 @@ void MatchingPageWindow::Open() {
     // The window is kept and opened again: its buttons are bound once.
     if (!std::exchange(m_buttonsBound, true)) GenericBtnsMap();
     OpenPage();
-    UIManager* ui = UIManager::Instance();
-    if (!ui) {
-        OnFadedIn();
-        return;
-    }
-    if (!UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), true)) {
-        OnFadedIn();
-        return;
-    }
     platform::Ref<MatchingPageWindow> self(this);
-    ui->FadeCanvas(true, [self] {
+    UIManager::FadeCanvasThen(true, [self] {
         // Closed again before the fade ended: the page's steps wait for its next opening.
         if (self && self->GetGameObject().ActiveInHierarchy() && !self->IsClosing()) self->OnFadedIn();
     });

@@ -575,10 +575,7 @@ void ModalCommonMenu::RequestStartOver() {
                         if (auto id = group->GetGroupScenarioIdentity()) r->SetIdentity(*id);
                 r->RestartEpisode();
             };
-            if (UIManager* ui = UIManager::Instance())
-                ui->FadeCanvas(false, restart);
-            else
-                restart();
+            UIManager::FadeCanvasThen(false, restart);
         },
         [loading] {
             if (loading) loading->Hide();

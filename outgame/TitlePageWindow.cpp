@@ -23,7 +23,6 @@
 #include "ui/PrefabTables.h"
 #include "ui/RetrySchedule.h"
 #include "ui/UIDataValues.h"
-#include "ui/UILayerStack.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -345,7 +344,7 @@ void TitlePageWindow::OnStartOverDone(std::int32_t dramaId) {
         if (ApiManager* api = ApiManager::Instance())
             if (auto identity = roads ? roads->Identity() : std::nullopt)
                 api->RequestDisplayedEndingList(*identity, dramaId);
-    FadeOutThen([] {
+    UIManager::FadeCanvasThen(false, [] {
         GroupRoads* r = Roads();
         if (!r) return;
         RebuildGroupIdentity(*r);
@@ -412,14 +411,14 @@ void TitlePageWindow::OnClickUnlockEnding() {
         SetInteractable(m_btnEndingList.Get(), true);
         return;
     }
-    FadeOutThen([] { UIManager::ChangeWindow(EndingTutorialPage, nullptr, nullptr); });
+    UIManager::FadeCanvasThen(false, [] { UIManager::ChangeWindow(EndingTutorialPage, nullptr, nullptr); });
 }
 
 void TitlePageWindow::OnClicEndingList() {
     if (state != State::IDLE) return;
     state = State::END;
     RecordReleasePanelShown();
-    FadeOutThen([] {
+    UIManager::FadeCanvasThen(false, [] {
         auto args = std::make_shared<UIDataMap>();
         (*args)[KeyIsTitle] = true;
         UIManager::ChangeWindow(EndingListPage, std::move(args), nullptr);
@@ -443,15 +442,6 @@ void TitlePageWindow::HideLoading() {
 void TitlePageWindow::HideWaiting() {
     if (TRUIBase* waiting = m_waiting.Get(); waiting && !waiting->IsClosing()) waiting->Hide();
     m_waiting.Reset();
-}
-
-void TitlePageWindow::FadeOutThen(std::function<void()> then) {
-    UIManager* ui = UIManager::Instance();
-    // A fade with nothing to do reports no end: then runs at once.
-    if (ui && UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), false))
-        ui->FadeCanvas(false, std::move(then));
-    else
-        then();
 }
 
 }  // namespace game

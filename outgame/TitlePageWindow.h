@@ -87,8 +87,6 @@ private:
     void ShowLoading();
     void HideLoading();
     void HideWaiting();
-    // The UI canvas fades out, then `then` runs; at once when it is faded out already.
-    void FadeOutThen(std::function<void()> then);
 
     static void SetShown(platform::scene::Transform* t, bool shown);
     static void SetInteractable(platform::ui::Button* button, bool on);

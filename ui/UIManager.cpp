@@ -277,6 +277,14 @@ void UIManager::FadeCanvas(bool show, std::function<void()> callback) {
     UILayerStack::Fade(GetGameObject(), *group, show, fadeCanvasInterval, "", std::move(callback));
 }
 
+void UIManager::FadeCanvasThen(bool show, std::function<void()> then) {
+    UIManager* ui = Instance();
+    if (ui && UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), show))
+        ui->FadeCanvas(show, std::move(then));
+    else if (then)
+        then();
+}
+
 void UIManager::FadeCanvasDirectly(bool show) { UILayerStack::SetAlpha(m_CanvasObj.Get(), show); }
 
 void UIManager::ClearAllItem() {

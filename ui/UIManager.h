@@ -111,6 +111,9 @@ public:
     // Fades the UI canvas in or out over fadeCanvasInterval from its starting end; the
     // callback runs at the end. Already there: nothing happens and the callback is not called.
     void FadeCanvas(bool show, std::function<void()> callback = {});
+    // Fades the UI canvas and then runs `then`: at once when there is no UI manager or the
+    // canvas is already there, as FadeCanvas reports no end then.
+    static void FadeCanvasThen(bool show, std::function<void()> then);
     void FadeCanvasDirectly(bool show);
     void SetFadeCanvasInterval(float seconds) { fadeCanvasInterval = seconds; }
     platform::render::Camera* GetCamera() const { return UICamera.Get(); }

@@ -196,6 +196,18 @@ TEST_F(UIManagerTest, FadeCanvasRunsFromItsStartingEnd) {
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(UIManagerTest, FadeCanvasThenRunsAtOnceWhenTheCanvasIsAlreadyThere) {
+    auto& canvas = Group(m_manager->m_CanvasObj);
+    int done = 0;
+    UIManager::FadeCanvasThen(true, [&done] { ++done; });
+    EXPECT_EQ(done, 1) << "already shown: at once";
+    UIManager::FadeCanvasThen(false, [&done] { ++done; });
+    EXPECT_EQ(done, 1) << "a real fade: at its end";
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(canvas.Alpha(), 0.0f);
+    EXPECT_EQ(done, 2);
+}
+
 TEST_F(UIManagerTest, AnnouncesQueueInArrivalOrderAndCloseAllRunsEveryCallback) {
     Events closed;
     std::vector<TRUIBase*> shown;
