@@ -16,7 +16,6 @@
 #include "app/LoginScreen.h"
 #include "app/PushTokenManager.h"
 #include "app/TitleTutorialPageWindow.h"
-#include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/scene/SceneManager.h"
@@ -74,6 +73,13 @@ protected:
             platform::ValueMap save;
             save.Set("matching_identifier", Value("standin-match"));
             h.State().GroupEpisodes.ScenarioSaves[standin::DemoDramaId].push_back(Value(std::move(save)));
+            // The texts of the player's language, as the server has them.
+            bool ok = false;
+            h.State().I18n[1] = standin::StandinHandlers::FromJson(
+                R"([["TITLE_TUTORIAL_1", "Tap to read on."], ["TITLE_TUTORIAL_2", "Choose."],
+                    ["TITLE_TUTORIAL_3", "Play alone or together."], ["COMMON_START_BUTTON", "Go"]])",
+                ok);
+            ASSERT_TRUE(ok);
         });
         platform::storage::Resources::AddVirtual("Prefabs/Windows/SelectPlayModePage.json", PlayModeStandIn);
     }
@@ -135,9 +141,9 @@ TEST_F(TitleTutorial, TheStartButtonShowsFromTheThirdPageAndStartContinuesTheLog
     ASSERT_NE(page, nullptr) << Log().Tail();
     EXPECT_EQ(Snap->HPageNum(), TitleTutorialPageWindow::PageCount);
     ASSERT_EQ(page->tutorialTextList.size(), 3u);
-    EXPECT_EQ(page->tutorialTextList[0]->Content(), game::MasterDataManager::Localised("TITLE_TUTORIAL_1"));
-    EXPECT_NE(page->tutorialTextList[0]->Content(), "TITLE_TUTORIAL_1") << "the demo language has the text";
-    EXPECT_EQ(page->m_startText->Content(), game::MasterDataManager::Localised("COMMON_START_BUTTON"));
+    EXPECT_EQ(page->tutorialTextList[0]->Content(), "Tap to read on.");
+    EXPECT_EQ(page->tutorialTextList[2]->Content(), "Play alone or together.");
+    EXPECT_EQ(page->m_startText->Content(), "Go");
 
     struct SwipeCase {
         bool next;

@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         GameTestEngine::SetUp();
         roads.Install();
+        Game().PackageName = "net.sorvane.demo";
         auto& kept = CreateObject("GlobalScene");
         kept.AddComponent<game::TRUIManager>();
         kept.AddComponent<game::PrefabManager>();

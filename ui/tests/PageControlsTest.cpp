@@ -109,7 +109,7 @@ TEST_F(PageControls, ThePageButtonIsUsableFromTheLastPageOnAndStaysSo) {
         if (p.page != Snap->HIndex()) GoTo(p.page);
         EXPECT_EQ(button.Interactable(), p.usable);
         EXPECT_FLOAT_EQ(LabelAlpha(*Start), p.usable ? button.NormalColor().a : dimmed);
-        EXPECT_FLOAT_EQ(Start->Label()->GetColor().r, 0xEE / 255.0f) << "only the alpha changes";
+        EXPECT_FLOAT_EQ(Start->Label()->GetColor().g, 0xEE / 255.0f) << "only the alpha changes";
     }
     ASSERT_TRUE(TapObject("StartButton"));
     EXPECT_EQ(clicks, 1) << "usable on page 0 once the last page was seen";
@@ -117,9 +117,11 @@ TEST_F(PageControls, ThePageButtonIsUsableFromTheLastPageOnAndStaysSo) {
 
 TEST_F(PageControls, AButtonShownFirstOnTheLastPageIsUsableAtOnce) {
     GoTo(3);
-    UiQuery::Find("LateStart")->SetActive(true);
+    platform::scene::Transform* lateButton = UiQuery::Find("Controls")->GetTransform().Find("LateStart");
+    ASSERT_NE(lateButton, nullptr);
+    lateButton->GetGameObject().SetActive(true);
     Step();
-    auto* late = UiQuery::Find("LateStart")->GetComponent<PageButtonUI>();
+    auto* late = lateButton->GetGameObject().GetComponent<PageButtonUI>();
     EXPECT_TRUE(late->Button()->Interactable()) << "no movement of the view is left to tell it";
     EXPECT_EQ(late->Label(), nullptr);
 
