@@ -26,6 +26,8 @@
 #include "ui/ScrollRectSnap.h"
 #include "ui/TRUIManager.h"
 #include "ui/UIManager.h"
+#include "ui/testing/LayoutChecks.h"
+#include "ui/testing/UITestManager.h"
 
 namespace {
 
@@ -207,5 +209,39 @@ TEST_F(TitleTutorial, StartIsTakenOnceAnOpeningAndOnlyAfterItsFadeIn) {
     Seconds(2);
     EXPECT_EQ(Game->Starts.size(), 1u) << "one start, one full login";
 }
+
+// Each page as it shows on a phone screen, its start button shown: its text and the controls
+// read well. The other pages, masked out beside the view, are set aside for the check.
+class TitleTutorialLayout : public ui_test::OutGameUITest,
+                            public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    TitleTutorialLayout() : OutGameUITest(ui_test::ScreenOptions(GetParam())) {}
+};
+
+TEST_P(TitleTutorialLayout, EveryPageReadsWell) {
+    UIManager::ChangeWindow(game::LoginScreen::TitleTutorialPage, nullptr, nullptr);
+    Frames(2);
+    auto* page = dynamic_cast<TitleTutorialPageWindow*>(UIManager::GetActiveWindow());
+    ASSERT_NE(page, nullptr);
+    game::ScrollRectSnap* snap = page->scrollRectSnap.Get();
+    ASSERT_NE(snap, nullptr);
+    platform::scene::Transform* content = snap->Content();
+    ASSERT_EQ(content->ChildCount(), snap->HPageNum()) << "one page of content a page";
+    page->buttonTarget->SetActive(true);
+    for (int shown = 0; shown < snap->HPageNum(); ++shown) {
+        SCOPED_TRACE(shown);
+        for (int i = 0; i < content->ChildCount(); ++i)
+            content->GetChild(i).GetGameObject().SetActive(i == shown);
+        snap->ScrollTo(shown);
+        Step();  // the new target counts from the next frame
+        RunUntil([&] { return snap->NormalizedPosition() == snap->TargetPosition(); }, 300);
+        Frames(2);
+        ui_test::ExpectTemplateReadable(page->GetGameObject(), ui_test::ScreenRectOf(GetParam()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, TitleTutorialLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}),
+                         ui_test::ScreenCaseName);
 
 }  // namespace

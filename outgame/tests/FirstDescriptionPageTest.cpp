@@ -9,6 +9,7 @@
 
 #include "app/testing/GameTestEngine.h"
 #include "outgame/FirstDescriptionPageWindow.h"
+#include "outgame/FirstScreen.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/testing/FakeGroupRoads.h"
 #include "platform/drive/UiQuery.h"
@@ -20,6 +21,8 @@
 #include "ui/ScrollRectSnap.h"
 #include "ui/TRUIManager.h"
 #include "ui/UIManager.h"
+#include "ui/testing/LayoutChecks.h"
+#include "ui/testing/UITestManager.h"
 #include "ui/testing/UITestTexts.h"
 
 namespace {
@@ -126,5 +129,39 @@ TEST_F(FirstScene, StartActsOnceAfterTheFadeInAndLoadsMatchingOnceTheCanvasIsOut
     Frames(30);
     EXPECT_EQ(roads.calls, (std::vector<std::string>{"TutorialEnd", "LoadMatchingScene"}));
 }
+
+// Each page as it shows on a phone screen, its start button shown: its text and the controls
+// read well. The other pages, masked out beside the view, are set aside for the check.
+class FirstDescriptionLayout : public ui_test::OutGameUITest,
+                               public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    FirstDescriptionLayout() : OutGameUITest(ui_test::ScreenOptions(GetParam())) {}
+};
+
+TEST_P(FirstDescriptionLayout, EveryPageReadsWell) {
+    game::UIManager::ChangeWindow(game::FirstScreen::DescriptionPage, nullptr, nullptr);
+    Frames(2);
+    auto* page = dynamic_cast<FirstDescriptionPageWindow*>(game::UIManager::GetActiveWindow());
+    ASSERT_NE(page, nullptr);
+    game::ScrollRectSnap* snap = page->m_ScrollRectSnap.Get();
+    ASSERT_NE(snap, nullptr);
+    platform::scene::Transform* content = snap->Content();
+    ASSERT_EQ(content->ChildCount(), snap->HPageNum()) << "one page of content a page";
+    page->m_ButtonTarget->SetActive(true);
+    for (int shown = 0; shown < snap->HPageNum(); ++shown) {
+        SCOPED_TRACE(shown);
+        for (int i = 0; i < content->ChildCount(); ++i)
+            content->GetChild(i).GetGameObject().SetActive(i == shown);
+        snap->ScrollTo(shown);
+        Step();  // the new target counts from the next frame
+        RunUntil([&] { return snap->NormalizedPosition() == snap->TargetPosition(); }, 300);
+        Frames(2);
+        ui_test::ExpectTemplateReadable(page->GetGameObject(), ui_test::ScreenRectOf(GetParam()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, FirstDescriptionLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}),
+                         ui_test::ScreenCaseName);
 
 }  // namespace
