@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "app/LoginScreen.h"
-#include "app/TitleTutorialPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/InputNamePageWindow.h"
 #include "platform/loop/Time.h"
@@ -95,8 +94,6 @@ void LoginAuto::Update() {
         AnswerQuestionnaire(window->GetTransform());
     else if (dynamic_cast<game::InputNamePageWindow*>(window))
         AnswerNamePage();
-    else if (auto* tutorial = dynamic_cast<game::TitleTutorialPageWindow*>(window))
-        AnswerTitleTutorial(*tutorial);
 }
 
 bool LoginAuto::AnswerQuestionnaire(Transform& page) {
@@ -146,20 +143,6 @@ bool LoginAuto::AnswerNamePage() {
     if (!ok->IsInteractable()) return false;
     Print("Name page: OK pressed");
     ok->Press();
-    return true;
-}
-
-bool LoginAuto::AnswerTitleTutorial(game::TitleTutorialPageWindow& page) {
-    if (!page.GetGameObject().ActiveSelf() || page.State() != game::TitleTutorialPageState::Idle)
-        return false;
-    // Its start button shows from the last page on; until then the right arrow turns the page.
-    const char* name =
-        page.buttonTarget && page.buttonTarget->ActiveInHierarchy() ? "BtnOnClickStart" : "RightButton";
-    Transform* control = page.GetTransform().Find(name);
-    auto* button = control ? control->GetGameObject().GetComponent<platform::ui::Button>() : nullptr;
-    if (!button || !control->GetGameObject().ActiveInHierarchy() || !button->IsInteractable()) return false;
-    Print(std::string("Title tutorial: ") + (name[0] == 'B' ? "Start pressed" : "next page"));
-    button->Press();
     return true;
 }
 

@@ -1,7 +1,6 @@
 // LoginAuto: how an auto run (--auto) answers the pages of the login road as a player would:
 // on the first-run questionnaire it ticks the first option of each choice page (a free-text
-// page gets a short text) and presses Next; on the title tutorial it turns the pages with the
-// right arrow and presses Start; on the name page it types a name and presses OK.
+// page gets a short text) and presses Next; on the name page it types a name and presses OK.
 // It acts once a page has been shown for a moment, one step at a time, and prints each step.
 // The splash, each questionnaire page before it is answered and the name page with the name
 // typed are reported once each has settled on screen, for the program's screenshots.
@@ -14,10 +13,6 @@
 
 namespace platform::scene {
 class Transform;
-}
-
-namespace game {
-class TitleTutorialPageWindow;
 }
 
 namespace desktop {
@@ -58,8 +53,6 @@ public:
 
 private:
     bool AnswerNamePage();
-    // The title tutorial: the right arrow until the start button shows, then start.
-    bool AnswerTitleTutorial(game::TitleTutorialPageWindow& page);
 
     float m_waited = 0;
     std::string m_lastPrinted;
