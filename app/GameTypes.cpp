@@ -26,6 +26,7 @@
 #include "app/TitleTutorialPageWindow.h"
 
 // Play-mode page.
+#include "app/SelectPlayModePageWindow.h"
 
 namespace game {
 
@@ -45,6 +46,7 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<TitleTutorialPageWindow>();
 
     // Play-mode page.
+    platform::scene::TypeRegistry::Register<SelectPlayModePageWindow>();
 
     RegisterBaseTypes();
     RegisterDataTypes();

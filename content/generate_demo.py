@@ -550,10 +550,36 @@ def localised_texts():
         ("FIRST_DESCRIPTION_4", "Invite your friend and meet in a room. Tap Start to find each other."),
 
         # Play-mode page.
+        ("SELECT_PLAY_MODE_TITLE", "How would you like to play?"),
+        ("SELECT_PLAY_MODE_SOLO", "Play alone"),
+        ("SELECT_PLAY_MODE_SOLO_DETAIL", "Follow the story on your own, at your own pace."),
+        ("SELECT_PLAY_MODE_GROUP", "Play together"),
+        ("SELECT_PLAY_MODE_GROUP_DETAIL", "Meet a friend in a room and make the choices as two."),
+        ("SELECT_PLAY_MODE_LANGUAGE", "Language"),
+        ("AD_TOGETHER_TITLE", "Sorvane Together"),
+        ("AD_TOGETHER_DETAIL", "Cross the old bridge with a friend: a story for two players."),
+        ("AD_LANTERN_TITLE", "The Lantern Maker"),
+        ("AD_LANTERN_DETAIL", "A new story of the riverside town, coming soon."),
+        ("AD_NEWS_TITLE", "Sorvane News"),
+        ("AD_NEWS_DETAIL", "What is new in the stories, every month."),
 
         # Title page.
 
         # Ending list.
+        ("GSD15_TITLE", "Endings"),
+        ("GSD15_DETAIL", "Read an ending you reached again for a ticket, or unlock one you missed with rubies."),
+        ("GSD15_UNKNOWN_LIST", "An ending not yet reached"),
+        ("GSD15_TRUE_END", "True end"),
+        ("GSD15_P10_DLG_TITLE", "Start this ending?"),
+        ("GSD15_P10_DLG_DETAIL", "The story starts again from its first episode and leads to this ending."),
+        ("GSD15_NOTICE_TITLE", "No ending reached yet"),
+        ("GSD15_NOTICE_DETAIL", "Play the story to its end to read its endings here. Until then they stay hidden."),
+        ("ENDING_TITLE_1", "The Lantern Bridge"),
+        ("ENDING_DETAIL_1", "Every lantern is lit again, and the old bridge carries you both home."),
+        ("ENDING_TITLE_2", "The Last Ferry"),
+        ("ENDING_DETAIL_2", "The ferry leaves without you; the river keeps what was left unsaid."),
+        ("ENDING_TITLE_3", "Stars Over the Weir"),
+        ("ENDING_DETAIL_3", "You part at the weir under a sky full of stars, each of you alone."),
 
         # Ending rank and ending tutorial.
     ]

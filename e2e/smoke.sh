@@ -710,15 +710,17 @@ SERVER="$BUILD/tools/standin/sorvane-standin-server"
 
 # Starts the stand-in server in the background on a free loopback port, serving the content
 # packs (with their keys where they are built) and logging to $2, keeping the player's state in
-# the file $3 when one is given; the port is written to $1/port and the process id kept in
-# server_pid. Fails when no port shows within five seconds.
+# the file $3 when one is given, with the options from $4 on; the port is written to $1/port and
+# the process id kept in server_pid. Fails when no port shows within five seconds. The runs whose
+# clicks and frames are timed from the start give it --solo-only, so that no play-mode page
+# comes before their chapter.
 start_standin() {
     local keys=() state=()
     [[ -d "$BUILD/content-keys" ]] && keys=(--keys "$BUILD/content-keys")
     [[ -n "${3:-}" ]] && state=(--state-file "$3")
     rm -f "$1/port"
     "$SERVER" --listen 127.0.0.1:0 --port-file "$1/port" --exit-when-idle 600 \
-        --store "$BUILD/content-packs" "${keys[@]}" "${state[@]}" >"$2" 2>&1 &
+        --store "$BUILD/content-packs" "${keys[@]}" "${state[@]}" "${@:4}" >"$2" 2>&1 &
     server_pid=$!
     for _ in $(seq 1 100); do [[ -s "$1/port" ]] && break; sleep 0.05; done
     [[ -s "$1/port" ]]
@@ -744,7 +746,7 @@ if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
     returning_player "$state"
-    if ! start_standin "$folders" "$log" "$state"; then
+    if ! start_standin "$folders" "$log" "$state" --solo-only; then
         fail "the stand-in server did not start" "$log"
     else
         run_args=(--window 540x960 --mute --data-dir "$folders/data" --cache-dir "$folders/cache"
@@ -847,7 +849,8 @@ else
         rest="$(cat "$first")"
         missing=""
         for line in "Questionnaire: the first option ticked" "Questionnaire: Next pressed" \
-                    "Questionnaire: a free text typed" "Name page: typed " "Name page: OK pressed" \
+                    "Questionnaire: a free text typed" "Title tutorial: Start pressed" "Play mode: solo chosen" \
+                    "Name page: typed " "Name page: OK pressed" \
                     "Playing chapter 1 of net.sorvane.demo from command 1 " "Mia: Welcome to Sorvane." \
                     "Mia: This is my room. Come in."; do
             case $rest in
@@ -856,15 +859,17 @@ else
             esac
         done
         if [[ -z "$missing" ]]; then
-            pass "a new player's first start went through the questionnaire and the name page into the chapter"
+            pass "a new player's first start went through the questionnaire, the title tutorial, the play-mode page and the name page into the chapter"
         else
-            fail "the first start of a new player did not go questionnaire, name page, chapter: \"$missing\" is missing or out of order" "$first"
+            fail "the first start of a new player did not go questionnaire, title tutorial, play mode, name page, chapter: \"$missing\" is missing or out of order" "$first"
         fi
         # Each login page's screenshot came before auto mode answered it.
         rest="$(cat "$first")"
         missing=""
         for line in "Screenshot of the login page 1-splash: " "Screenshot of the login page 2-questionnaire-1: " \
-                    "Questionnaire: Next pressed" "Name page: typed " "Screenshot of the login page 3-name: " \
+                    "Questionnaire: Next pressed" "Screenshot of the login page 3-title-tutorial: " \
+                    "Title tutorial: Start pressed" "Screenshot of the login page 4-play-mode: " \
+                    "Play mode: solo chosen" "Name page: typed " "Screenshot of the login page 5-name: " \
                     "Name page: OK pressed"; do
             case $rest in
                 *"$line"*) rest=${rest#*"$line"} ;;
@@ -874,7 +879,7 @@ else
         asked="$(grep -c "^Questionnaire: Next pressed$" "$first")"
         page_shots=("${pages}1-splash.png")
         for ((n = 1; n <= asked; n++)); do page_shots+=("${pages}2-questionnaire-$n.png"); done
-        page_shots+=("${pages}3-name.png")
+        page_shots+=("${pages}3-title-tutorial.png" "${pages}4-play-mode.png" "${pages}5-name.png")
         bad=""
         for page in "${page_shots[@]}"; do
             if [[ "$(size_of "$page")" != "size 540 960" ]] || ! not_blank "$page"; then bad="$page"; break; fi
@@ -886,7 +891,7 @@ else
         elif [[ -n "$bad" ]]; then
             fail "the login page screenshot $bad is missing, not 540 x 960 or blank" "$first"
         else
-            pass "the splash, the $asked questionnaire pages and the name page were screenshotted before they were answered: ${page_shots[*]##*/}"
+            pass "the splash, the $asked questionnaire pages, the title tutorial, the play-mode page and the name page were screenshotted before they were answered: ${page_shots[*]##*/}"
         fi
         # The stand-in's batches, in order: the package group, the language list and the only
         # language chosen, the start-up login, the questionnaire fetched and answered, the full
@@ -906,7 +911,7 @@ else
         else
             fail "the stand-in's state file $state does not hold the known player, the tutorial and the save" "$log"
         fi
-        if ! start_standin "$folders" "$log2" "$state"; then
+        if ! start_standin "$folders" "$log2" "$state" --solo-only; then
             fail "the stand-in server did not start again on its state file" "$log2"
         else
             timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" "${run_args[@]}" \
@@ -935,9 +940,7 @@ else
                 fail "the returning start's screenshot $shot is missing or not 540 x 960" "$OUT/smoke-login-2.log"
             fi
         fi
-        # The title tutorial page is not built yet: the chain logs that it is missing and goes on.
-        grep -vE "TitleTutorialPage|the title tutorial cannot be shown" "$OUT/smoke-login-1.log" >"$folders/login-1.log"
-        fail_on_errors "errors on the login road" "$folders/login-1.log" "$OUT/smoke-login-2.log"
+        fail_on_errors "errors on the login road" "$OUT/smoke-login-1.log" "$OUT/smoke-login-2.log"
     fi
 fi
 rm -rf "$folders"
@@ -1026,6 +1029,74 @@ else
 fi
 rm -rf "$folders"
 
+# 8b. The title page of a player who has cleared the demo drama (the stand-in started with
+# --cleared on a returning player's state file), through taps in the window (--title-road): the
+# login answers the play-mode page with solo and lands on the title scene; the title page is
+# screenshotted, its ending-list button opens the list of the drama's three endings,
+# screenshotted, back leads to the title page again, and new game asks the server to start the
+# drama over ("050032") and starts the first episode, which waits at its first line.
+folders=$(mktemp -d)
+title_out="$OUT/title"
+log="$title_out/program.log"
+out="$title_out/program.txt"
+rm -rf "$title_out"
+mkdir -p "$title_out"
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+else
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$title_out/server.log" "$folders/standin-state.json" --cleared; then
+        fail "the stand-in server did not start" "$title_out/server.log"
+    else
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+            --data-dir "$folders/data" --cache-dir "$folders/cache" \
+            --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback \
+            --play-mode solo --title-road "$title_out/" --exit-after-frames 12000 >"$out" 2>"$log"
+        status=$?
+        if no_x_server "$log" "title page"; then
+            :
+        else
+            rest="$(cat "$out")"
+            missing=""
+            for line in "Play mode: solo chosen" "Screenshot of the title page: " \
+                        "Title road: tapped the title page's ending-list button" \
+                        "Title road: the ending list shows 3 endings" "Screenshot of the ending list: " \
+                        "Title road: tapped the ending list's back button" \
+                        "Title road: tapped the title page's new game button" \
+                        "Playing chapter 1 of net.sorvane.demo from command 1 " "Mia: Welcome to Sorvane." \
+                        "Title road: the first episode waits at its first line"; do
+                case $rest in
+                    *"$line"*) rest=${rest#*"$line"} ;;
+                    *) missing="$line"; break ;;
+                esac
+            done
+            if [[ -z "$missing" && $status -eq 0 ]]; then
+                pass "the cleared drama's title page opened its ending list of three endings and its new game started the first episode"
+            else
+                fail "the title road did not go title page, ending list of 3, back, new game, first line (exit $status): \"$missing\" is missing or out of order" "$out"
+            fi
+            bad=""
+            for shot in "$title_out/1-title.png" "$title_out/2-endings.png"; do
+                if [[ "$(size_of "$shot")" != "size 540 960" ]] || ! not_blank "$shot"; then bad="$shot"; break; fi
+            done
+            if [[ -z "$bad" ]]; then
+                pass "the title page and the ending list were screenshotted: title/1-title.png, title/2-endings.png"
+            else
+                fail "the title road's screenshot $bad is missing, not 540 x 960 or blank" "$out"
+            fi
+            if grep -qE "^calls: .*\b050032\b" "$title_out/server.log"; then
+                pass "the stand-in recorded the start-over request of the new game"
+            else
+                fail "the stand-in recorded no start-over request (050032)" "$title_out/server.log"
+            fi
+            fail_on_errors "errors on the title road" "$log"
+        fi
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
 # 9. The app's life in the window, for a returning player: the server start plays chapter 1, the
 # window is minimised (the window system's event through SDL's queue) while the chapter waits at
 # its first line and restored half a second later; the pause uploads the chapter's save, which
@@ -1040,7 +1111,7 @@ if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
     returning_player "$folders/standin-state.json"
-    if ! start_standin "$folders" "$OUT/smoke-pause-server.log" "$folders/standin-state.json"; then
+    if ! start_standin "$folders" "$OUT/smoke-pause-server.log" "$folders/standin-state.json" --solo-only; then
         fail "the stand-in server did not start" "$OUT/smoke-pause-server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
@@ -1105,7 +1176,7 @@ light_ink_in_row() {
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 elif ! { returning_player "$folders/standin-state.json" &&
-           start_standin "$folders" "$log" "$folders/standin-state.json"; }; then
+           start_standin "$folders" "$log" "$folders/standin-state.json" --solo-only; }; then
     fail "the stand-in server did not start" "$log"
     kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
@@ -1387,7 +1458,7 @@ else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
             --data-dir "$folders/data" --cache-dir "$folders/cache" \
             --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback \
-            --menu-road "$menu_out/" --exit-after-frames 12000 >"$out" 2>"$log"
+            --play-mode solo --menu-road "$menu_out/" --exit-after-frames 12000 >"$out" 2>"$log"
         status=$?
         if no_x_server "$log" "in-game menu"; then
             :

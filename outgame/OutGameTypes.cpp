@@ -41,6 +41,10 @@
 // Title page.
 
 // Ending list.
+#include "outgame/AdItem.h"
+#include "outgame/EndingListItem.h"
+#include "outgame/EndingListManager.h"
+#include "outgame/ModalEndingList.h"
 
 // Ending rank and ending tutorial.
 
@@ -93,6 +97,10 @@ void RegisterOutGameTypes() {
     // Title page.
 
     // Ending list.
+    TypeRegistry::Register<EndingListManager>();
+    TypeRegistry::Register<EndingListItem>();
+    TypeRegistry::Register<ModalEndingList>();
+    TypeRegistry::Register<AdItem>();
 
     // Ending rank and ending tutorial.
 }

@@ -413,8 +413,8 @@ TEST(LoginScreenPackages, TheListGivesTheNamesAndTheCurrentPackage) {
 }
 
 // Through the chain, a returning player with the tutorial finished: the play-mode choice after
-// the start-up login takes the only package and logs in fully, offers the page with both (which
-// this build lacks: the chain stops there), and does nothing with neither.
+// the start-up login takes the only package and logs in fully, offers the page with both (the
+// chain waits there for the choice), and does nothing with neither.
 struct PackageCase {
     const char* name;
     std::vector<std::pair<std::string, bool>> list;
@@ -422,6 +422,7 @@ struct PackageCase {
     std::string current;
     bool isSolo;
     bool fullLogin;
+    const char* window = nullptr;  // the window the chain waits on without the full login
 };
 
 class LoginScreenPackageList : public LoginScreenTest, public ::testing::WithParamInterface<PackageCase> {};
@@ -439,8 +440,19 @@ TEST_P(LoginScreenPackageList, DecidesWhatFollowsTheStartupLogin) {
     EXPECT_EQ(Game->IsSolo, c.isSolo);
     EXPECT_EQ(Count(kFullLogin), c.fullLogin ? 1u : 0u);
     if (!c.fullLogin) {
-        EXPECT_EQ(UIManager::GetActiveWindow(), nullptr) << "no window opened";
-        EXPECT_EQ(Trace.back(), "070002") << "nothing was sent after the start-up login and its texts";
+        std::vector<std::string> sent = Trace;
+        if (c.window) {
+            game::TRUIBase* window = UIManager::GetActiveWindow();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->GetGameObject().Name(), c.window);
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), std::string("window ") + c.window);
+            sent.pop_back();
+        } else {
+            EXPECT_EQ(UIManager::GetActiveWindow(), nullptr) << "no window opened";
+        }
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), "070002") << "nothing was sent after the start-up login and its texts";
     }
 }
 
@@ -450,7 +462,8 @@ const PackageCase kPackageCases[] = {
      {"net.sorvane.demo", "net.sorvane.group"},
      "net.sorvane.group",
      false,
-     false},
+     false,
+     "SelectPlayModePage"},
     {"SoloOnly", {{"net.sorvane.demo", true}}, {"net.sorvane.demo", ""}, "net.sorvane.demo", true, true},
     {"GroupOnly",
      {{"net.sorvane.group", false}},

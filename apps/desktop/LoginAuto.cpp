@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "ui/ScrollRectSnap.h"
 #include "ui/UIManager.h"
 
 namespace desktop {
@@ -36,6 +37,24 @@ void ForEachUsable(Transform& root, const std::function<void(T&)>& visit) {
     }
 }
 
+// The window is of the type named (the login chain's own pages are looked up by their type's
+// name, as the program holds no other tie to them).
+bool IsWindow(const platform::scene::Behaviour* window, std::string_view type) {
+    return window && window->GetType().Name == type;
+}
+constexpr std::string_view kTitleTutorial = "TitleTutorialPageWindow";
+constexpr std::string_view kPlayMode = "SelectPlayModePageWindow";
+
+// The first usable button below root whose name holds the word; null when there is none.
+platform::ui::Button* UsableButton(Transform& root, std::string_view word) {
+    platform::ui::Button* found = nullptr;
+    ForEachUsable<platform::ui::Button>(root, [&](platform::ui::Button& button) {
+        if (!found && std::string_view(button.GetGameObject().Name()).find(word) != std::string_view::npos)
+            found = &button;
+    });
+    return found;
+}
+
 void Print(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -48,6 +67,11 @@ std::string LoginAuto::ShownPage(platform::scene::Behaviour* window) const {
         return questionnaire->State() == game::QuestionnairePageState::Wait
                    ? "questionnaire-" + std::to_string(questionnaire->PageIndex())
                    : std::string();
+    if (IsWindow(window, kTitleTutorial)) {
+        const auto* scroll = window->GetGameObject().GetComponentInChildren<game::ScrollRectSnap>();
+        return scroll && scroll->HIndex() == 0 ? "title-tutorial" : std::string();
+    }
+    if (IsWindow(window, kPlayMode)) return "play-mode";
     if (auto* name = dynamic_cast<game::InputNamePageWindow*>(window)) {
         const platform::ui::InputField* field = name->m_inputField.Get();
         return field && field->Text() == TypedName ? "name" : std::string();
@@ -73,8 +97,12 @@ void LoginAuto::Update() {
         if (m_page == "splash") {
             m_splashSettled = true;
             s_settledPage = "1-splash";
+        } else if (m_page == "title-tutorial") {
+            s_settledPage = "3-title-tutorial";
+        } else if (m_page == "play-mode") {
+            s_settledPage = "4-play-mode";
         } else if (m_page == "name") {
-            s_settledPage = "3-name";
+            s_settledPage = "5-name";
         } else {
             s_settledPage = "2-questionnaire-" + std::to_string(++m_questionnairePages);
         }
@@ -90,7 +118,13 @@ void LoginAuto::Update() {
     const bool shotPage = !m_page.empty() && m_page != "splash";
     if (shotPage && (!m_pageSettled || (s_waitForShots && !s_settledPage.empty()))) return;
     m_waited = 0;
-    if (dynamic_cast<game::FirstQuestionnairePageWindow*>(window))
+    if (IsWindow(window, kPlayMode))
+        AnswerPlayMode(window->GetTransform());
+    else if (s_playModeOnly)
+        return;
+    else if (IsWindow(window, kTitleTutorial))
+        AnswerTitleTutorial(window->GetTransform());
+    else if (dynamic_cast<game::FirstQuestionnairePageWindow*>(window))
         AnswerQuestionnaire(window->GetTransform());
     else if (dynamic_cast<game::InputNamePageWindow*>(window))
         AnswerNamePage();
@@ -127,6 +161,29 @@ bool LoginAuto::AnswerQuestionnaire(Transform& page) {
     if (!next) return false;
     Print("Questionnaire: Next pressed");
     next->Press();
+    return true;
+}
+
+bool LoginAuto::AnswerTitleTutorial(Transform& page) {
+    auto* scroll = page.GetGameObject().GetComponentInChildren<game::ScrollRectSnap>();
+    if (!scroll) return false;
+    if (scroll->HIndex() < scroll->HPageNum() - 1) {
+        scroll->ScrollTo(scroll->HIndex() + 1);
+        Print("Title tutorial: page " + std::to_string(scroll->HIndex() + 2) + " asked for");
+        return true;
+    }
+    platform::ui::Button* start = UsableButton(page, "Start");
+    if (!start) return false;
+    Print("Title tutorial: Start pressed");
+    start->Press();
+    return true;
+}
+
+bool LoginAuto::AnswerPlayMode(Transform& page) {
+    platform::ui::Button* choice = UsableButton(page, s_solo ? "Solo" : "Group");
+    if (!choice) return false;
+    Print(std::string("Play mode: ") + (s_solo ? "solo" : "group") + " chosen");
+    choice->Press();
     return true;
 }
 

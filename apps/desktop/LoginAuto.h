@@ -1,9 +1,12 @@
 // LoginAuto: how an auto run (--auto) answers the pages of the login road as a player would:
 // on the first-run questionnaire it ticks the first option of each choice page (a free-text
-// page gets a short text) and presses Next; on the name page it types a name and presses OK.
-// It acts once a page has been shown for a moment, one step at a time, and prints each step.
-// The splash, each questionnaire page before it is answered and the name page with the name
-// typed are reported once each has settled on screen, for the program's screenshots.
+// page gets a short text) and presses Next; on the title tutorial it pages to the last page and
+// presses Start; on the play-mode page it picks the play mode (--play-mode, solo unless told);
+// on the name page it types a name and presses OK. Without --auto, --play-mode alone has it
+// answer the play-mode page only. It acts once a page has been shown for a moment, one step at
+// a time, and prints each step. The splash, each questionnaire page before it is answered, the
+// title tutorial, the play-mode page and the name page with the name typed are reported once
+// each has settled on screen, for the program's screenshots.
 #pragma once
 
 #include <string>
@@ -26,9 +29,9 @@ public:
     static constexpr const char* TypedAnswer = "Played by the auto run";
 
     // The login page on screen, once per page when it has been shown for PageSettleSeconds:
-    // "1-splash", "2-questionnaire-N" (N from 1, each questionnaire page before it is answered)
-    // or "3-name" (the name page with the name typed, before OK); empty otherwise. The program
-    // takes its screenshot then.
+    // "1-splash", "2-questionnaire-N" (N from 1, each questionnaire page before it is answered),
+    // "3-title-tutorial" (its first page), "4-play-mode" or "5-name" (the name page with the
+    // name typed, before OK); empty otherwise. The program takes its screenshot then.
     static std::string TakeSettledPage() { return std::exchange(s_settledPage, std::string()); }
     static constexpr float PageSettleSeconds = 0.5f;
     // The splash is on screen only while the chain's first requests run, which on loopback can
@@ -37,6 +40,10 @@ public:
     // With it on, a questionnaire page or the typed name page is answered only after the
     // program took its settled page (and wrote its screenshot).
     static void WaitForScreenshots(bool on) { s_waitForShots = on; }
+    // The play mode the play-mode page is answered with: true solo, false group.
+    static void ChooseSolo(bool solo) { s_solo = solo; }
+    // With it on, only the play-mode page is answered.
+    static void AnswerPlayModeOnly(bool on) { s_playModeOnly = on; }
 
     void Update() override;
 
@@ -53,6 +60,9 @@ public:
 
 private:
     bool AnswerNamePage();
+    // One step on the title tutorial: the next page, or Start on the last one.
+    static bool AnswerTitleTutorial(platform::scene::Transform& page);
+    static bool AnswerPlayMode(platform::scene::Transform& page);
 
     float m_waited = 0;
     std::string m_lastPrinted;
@@ -63,6 +73,8 @@ private:
     int m_questionnairePages = 0;
     static inline std::string s_settledPage;
     static inline bool s_waitForShots = false;
+    static inline bool s_solo = true;
+    static inline bool s_playModeOnly = false;
 };
 
 }  // namespace desktop

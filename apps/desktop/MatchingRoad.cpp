@@ -8,14 +8,9 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/RealtimeClient.h"
 #include "groupplay/RealtimeSession.h"
-#include "platform/drive/InputDriver.h"
 #include "platform/drive/UiQuery.h"
-#include "platform/loop/Time.h"
 #include "platform/realtime/NetServiceClient.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Button.h"
-#include "ui/ModalFacade.h"
-#include "ui/ModalWaitingScenario.h"
 
 namespace desktop {
 
@@ -34,41 +29,9 @@ constexpr const char* StylePage = "AvatarCharacterSelectStylePage";
 constexpr const char* NamePage = "AvatarCharacterInputNamePage";
 constexpr const char* ConfirmPage = "AvatarCharacterConfirmPage";
 
-std::string In(const char* page, const char* child) { return std::string(page) + "/" + child; }
-
-// The active object of the name, or with "PAGE/NAME" the active one of that name at any depth
-// under the active page; null when there is none.
-GameObject* Active(const std::string& path) {
-    const std::size_t slash = path.find('/');
-    GameObject* root = UiQuery::Find(path.substr(0, slash));
-    if (!root || !root->ActiveInHierarchy()) return nullptr;
-    return slash == std::string::npos ? root : TapRoad::FindActive(*root, path.substr(slash + 1));
-}
-
-// The active object at the path while its button, if it has one, takes presses.
-GameObject* Pressable(const std::string& path) {
-    GameObject* object = Active(path);
-    if (!object) return nullptr;
-    if (const auto* button = object->GetComponent<platform::ui::Button>();
-        button && !button->IsInteractable())
-        return nullptr;
-    return object;
-}
-
-bool WaitingShown() {
-    const auto* waiting = game::ModalFacade::FindOpenModal<game::ModalWaitingScenario>();
-    return waiting && waiting->GetGameObject().ActiveInHierarchy() && !waiting->IsClosing();
-}
-
-// The page shows and its input blocker (up while an animation plays) is down.
-bool Settled(const char* page) {
-    GameObject* root = Active(page);
-    return root && !TapRoad::FindActive(*root, "BlockAll") && !WaitingShown();
-}
-
 // Both boards of the lobby show a player's id.
 bool BothBoardsFilled() {
-    GameObject* lobby = Active(LobbyPage);
+    GameObject* lobby = TapRoad::Active(LobbyPage);
     if (!lobby) return false;
     std::vector<GameObject*> ids;
     TapRoad::CollectActive(*lobby, "PlayerInfo_PlayerIdText", ids);
@@ -90,20 +53,6 @@ game::RealtimeClient* GroupClient() {
 }
 
 }  // namespace
-
-MatchingRoad::Step MatchingRoad::MakeStep(std::string name, float limit, std::string tap,
-                                          std::function<bool()> ready, std::function<bool()> done,
-                                          std::string shot, std::string shotWhat) {
-    Step step;
-    step.name = std::move(name);
-    step.limit = limit;
-    step.tap = std::move(tap);
-    step.ready = std::move(ready);
-    step.done = std::move(done);
-    step.shot = std::move(shot);
-    step.shotWhat = std::move(shotWhat);
-    return step;
-}
 
 bool MatchingRoad::IsRoomId(const std::string& text) {
     return text.size() == 5 &&
@@ -162,12 +111,10 @@ void MatchingRoad::Build() {
 
 void MatchingRoad::Update() {
     if (Stopped()) return;
-    if (m_at >= m_steps.size()) {
+    if (StepsDone()) {
         WatchDrop();
         return;
     }
-    const float dt = platform::loop::Time::DeltaTime();
-    m_seconds += dt;
     // The id the lobby shows, for the partner to type.
     if (!m_roomSaid)
         if (GameObject* shown = Active(In(LobbyPage, "RoomID_Text")))
@@ -175,53 +122,12 @@ void MatchingRoad::Update() {
                 Say("in room " + *id);
                 m_roomSaid = true;
             }
-    const Step& step = m_steps[m_at];
-    if (m_seconds > step.limit) {
-        Shot("stopped", "the screen where the road stopped");
-        Stop("the " + step.name + " step saw nothing happen within " +
-             std::to_string(static_cast<int>(step.limit)) + " s");
-        return;
-    }
-    if (m_sinceTap < 0) {
-        GameObject* target = step.tap.empty() ? nullptr : Pressable(step.tap);
-        const bool ready = (step.tap.empty() || target) && (!step.ready || step.ready());
-        m_readySeconds = ready ? m_readySeconds + dt : 0;
-        if (m_readySeconds < SettleSeconds) return;
-        if (!step.shot.empty() && !m_shotTaken) {
-            Shot(step.shot, step.shotWhat);
-            return;
-        }
-        if (target && !Tap(*target, step.name)) return;
-        m_sinceTap = 0;
-        return;
-    }
-    m_sinceTap += dt;
-    if (!step.type.empty() && !m_typed && m_sinceTap > 0.25f) {
-        Type(step.type);
-        m_typed = true;
-        return;
-    }
-    if (step.done && step.done()) {
-        ++m_at;
-        m_seconds = 0;
-        m_readySeconds = 0;
-        m_sinceTap = -1;
-        m_typed = false;
-        m_shotTaken = false;
-        if (m_at == m_steps.size()) {
-            Say("the group chapter started");
-            Complete(false);
-        }
-        return;
-    }
-    // A tap the page did not take yet (it was still connecting, say) is made again.
-    if (!step.tap.empty() && m_sinceTap > RetapSeconds)
-        if (GameObject* target = Pressable(step.tap);
-            target && platform::drive::InputDriver::TapPoint(*target)) {
-            Tap(*target, step.name + " again");
-            m_sinceTap = 0;
-            m_typed = false;
-        }
+    RunSteps();
+}
+
+void MatchingRoad::OnStepsDone() {
+    Say("the group chapter started");
+    Complete(false);
 }
 
 void MatchingRoad::WatchDrop() {

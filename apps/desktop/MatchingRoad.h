@@ -13,7 +13,6 @@
 // again by itself.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,6 @@ public:
         std::string roomId;  // the partner's room to find; empty: create one
         int dropAt = 0;      // the command id of the sync point to lose the connection at; 0: none
     };
-    // How long a page is left to settle before its screenshot or its tap, how long before a tap
-    // that changed nothing is made again, and how long a step may wait.
-    static constexpr float SettleSeconds = 1.0f;
-    static constexpr float RetapSeconds = 3.0f;
     static constexpr float StepWaitSeconds = 60.0f;
     // The first step waits for the login; the partner's steps may wait for the other program.
     static constexpr float StartWaitSeconds = 150.0f;
@@ -48,32 +43,11 @@ public:
     void Update() override;
 
 private:
-    struct Step {
-        std::string name;
-        float limit = StepWaitSeconds;
-        // The object tapped (a path as UiQuery finds it), once it is active and can be pressed;
-        // empty: nothing is tapped.
-        std::string tap;
-        // Before the tap: what must hold for SettleSeconds (besides the tapped object).
-        std::function<bool()> ready;
-        // After the tap: the step is over once this holds.
-        std::function<bool()> done;
-        std::string shot;  // the screenshot's name, taken once ready holds
-        std::string shotWhat;
-        std::string type;  // typed after the tap
-    };
-    static Step MakeStep(std::string name, float limit, std::string tap, std::function<bool()> ready,
-                         std::function<bool()> done, std::string shot = {}, std::string shotWhat = {});
     void Build();
+    void OnStepsDone() override;
     void WatchDrop();
 
     Options m_options;
-    std::vector<Step> m_steps;
-    std::size_t m_at = 0;
-    float m_seconds = 0;
-    float m_readySeconds = 0;
-    float m_sinceTap = -1;  // -1: not tapped yet in this step
-    bool m_typed = false;
     bool m_roomSaid = false;
     bool m_dropped = false;
     bool m_backAfterDrop = false;

@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/GameManager.h"
 #include "base/AudioManager.h"
-#include "engine/CommandThreadV1.h"
-#include "engine/CommandV1.h"
 #include "gamescreen/GameHeaderUI.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/ModalCommonMenuSetting.h"
@@ -42,15 +39,6 @@ GameObject* HeaderMenuButton() {
     platform::ui::Button* button = header ? header->m_menuBotton.Get() : nullptr;
     if (!button || !button->GetGameObject().ActiveInHierarchy() || !button->Interactable()) return nullptr;
     return &button->GetGameObject();
-}
-
-// True while the game's chapter runner waits at a line.
-bool ChapterWaitsAtLine() {
-    const game::GameManager* game = game::GameManager::Instance();
-    const auto* runner =
-        game ? dynamic_cast<const game::CommandThreadV1*>(game->activeThread.Get()) : nullptr;
-    return runner && runner->STATUS() == game::COMMAND_STATUS::WAITING &&
-           dynamic_cast<const game::MessageCommand*>(runner->FindCommand(runner->CommandId()));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using platform::MakeError;
 using platform::Result;
 using platform::log::Log;
 
-Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool autoPlay) {
+Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool autoPlay, bool answerPlayMode) {
     if (game::ApiManager::BaseAddress.empty())
         return MakeError(ErrorCode::InvalidArgument, "the start needs the API server (--api-base)");
     // Made first, so that the problems the start logs from its first frame are heard.
@@ -40,7 +40,10 @@ Result<ServerStart*> ServerStart::Launch(platform::boot::Engine& engine, bool au
             if (s && (type == platform::log::LogType::Error || type == platform::log::LogType::Warning))
                 s->m_lastProblem = text;
         });
-    if (autoPlay) self.GetGameObject().AddComponent<LoginAuto>();
+    if (autoPlay || answerPlayMode) {
+        LoginAuto::AnswerPlayModeOnly(!autoPlay);
+        self.GetGameObject().AddComponent<LoginAuto>();
+    }
     std::printf("Starting through %s\n",
                 platform::net::ITransport::LogTarget(game::ApiManager::BaseAddress).c_str());
     std::fflush(stdout);

@@ -27,8 +27,10 @@ public:
     static constexpr float AutoStartTimeoutSeconds = 60.0f;
 
     // Boots the global scene and follows the login road from there. Needs the API server's
-    // address (ApiManager::BaseAddress).
-    static platform::Result<ServerStart*> Launch(platform::boot::Engine& engine, bool autoPlay);
+    // address (ApiManager::BaseAddress). With answerPlayMode (and without autoPlay, which answers
+    // every login page) the play-mode page alone is answered.
+    static platform::Result<ServerStart*> Launch(platform::boot::Engine& engine, bool autoPlay,
+                                                 bool answerPlayMode = false);
 
     // Writes the running chapter's position to its save when the runner waits for the player
     // (at a message line); false when no chapter waits. The program calls it when it stops.

@@ -5,6 +5,8 @@
 // its steps with its own label.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,7 +40,51 @@ public:
     static void CollectActive(platform::scene::GameObject& root, const std::string& name,
                               std::vector<platform::scene::GameObject*>& out);
 
+    // "PAGE/CHILD", the path the step helpers below take.
+    static std::string In(const char* page, const char* child) { return std::string(page) + "/" + child; }
+    // The active object of the name, or with "PAGE/NAME" the active one of that name at any
+    // depth under the active page; null when there is none.
+    static platform::scene::GameObject* Active(const std::string& path);
+    // The active object at the path while its button, if it has one, takes presses.
+    static platform::scene::GameObject* Pressable(const std::string& path);
+    // The page shows, its input blocker (up while an animation plays) is down and no waiting
+    // modal covers it.
+    static bool Settled(const char* page);
+
 protected:
+    // How long a page is left to settle before its screenshot or its tap, how long before a tap
+    // that changed nothing is made again, and how long a step may wait by default.
+    static constexpr float SettleSeconds = 1.0f;
+    static constexpr float RetapSeconds = 3.0f;
+    static constexpr float StepWaitSeconds = 60.0f;
+
+    // One step of a road made of steps: wait until what it taps can be pressed and `ready` has
+    // held for SettleSeconds, take its screenshot, tap, type, and go on once `done` holds.
+    struct Step {
+        std::string name;
+        float limit = StepWaitSeconds;
+        // The object tapped (a path as Active takes it), once it is active and can be pressed;
+        // empty: nothing is tapped.
+        std::string tap;
+        // Before the tap: what must hold for SettleSeconds (besides the tapped object).
+        std::function<bool()> ready;
+        // After the tap: the step is over once this holds.
+        std::function<bool()> done;
+        std::string shot;  // the screenshot's name, taken once ready holds
+        std::string shotWhat;
+        std::string type;  // typed after the tap
+    };
+    static Step MakeStep(std::string name, float limit, std::string tap, std::function<bool()> ready,
+                         std::function<bool()> done, std::string shot = {}, std::string shotWhat = {});
+    // Runs the current step for this frame; OnStepsDone once the last one is over.
+    void RunSteps();
+    virtual void OnStepsDone() {}
+    bool StepsDone() const { return m_at >= m_steps.size(); }
+
+    std::vector<Step> m_steps;
+
+    // True while the game's chapter runner waits at a line.
+    static bool ChapterWaitsAtLine();
     // The road's label ("Menu road") and the window's size in points.
     void Setup(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix, std::string label);
     // The window point of a screen point (pixels from the bottom-left).
@@ -67,6 +113,11 @@ private:
     std::string m_prefix;
     std::string m_label;
     bool m_stopped = false;
+    std::size_t m_at = 0;
+    float m_seconds = 0;
+    float m_readySeconds = 0;
+    float m_sinceTap = -1;  // -1: not tapped yet in this step
+    bool m_typed = false;
 
     static inline std::optional<InputScript::Action> s_input;
     static inline std::pair<std::string, std::string> s_shot;

@@ -44,6 +44,7 @@
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
+#include "apps/desktop/TitleRoad.h"
 #include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
@@ -70,6 +71,8 @@ void OnStopSignal(int) { g_stopSignal = 1; }
 
 struct RunOptions {
     std::string window = "540x960";
+    std::string playMode;   // "solo" or "group": the play-mode page's answer
+    std::string titleRoad;  // --title-road's screenshot prefix
     bool headless = false;
     bool testStage = false;
     bool testUi = false;
@@ -187,6 +190,10 @@ int Run(const RunOptions& o) {
     }
     if (o.headless && !o.menuRoad.empty()) {
         std::fprintf(stderr, "--menu-road needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && !o.titleRoad.empty()) {
+        std::fprintf(stderr, "--title-road needs the window; it cannot be used with --headless\n");
         return 2;
     }
     if (o.headless && o.minimizeAt > 0) {
@@ -334,11 +341,13 @@ int Run(const RunOptions& o) {
     }
 
     if (o.startFromServer) {
-        if (auto started = desktop::ServerStart::Launch(engine, o.autoPlay); !started) {
+        desktop::LoginAuto::ChooseSolo(o.playMode != "group");
+        if (auto started = desktop::ServerStart::Launch(engine, o.autoPlay, !o.playMode.empty()); !started) {
             std::fprintf(stderr, "%s\n", platform::Text::Printable(started.Message()).c_str());
             return 1;
         }
         if (!o.menuRoad.empty()) desktop::MenuRoad::Begin(engine, {size->first, size->second}, o.menuRoad);
+        if (!o.titleRoad.empty()) desktop::TitleRoad::Begin(engine, {size->first, size->second}, o.titleRoad);
         if (o.matching) {
             desktop::PlayChapter::PrintFlagsAtEnd(true);
             desktop::MatchingRoad::Begin(engine, {size->first, size->second}, o.matchingOptions);
@@ -443,7 +452,8 @@ int Run(const RunOptions& o) {
     // A run stopped by its frame count keeps its place as a closed window does.
     if (o.startFromServer && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
     log::Log::Info("Stopped after {} frames", frames);
-    if ((!o.menuRoad.empty() || o.matching) && !desktop::TapRoad::Completed()) return 1;
+    if ((!o.menuRoad.empty() || !o.titleRoad.empty() || o.matching) && !desktop::TapRoad::Completed())
+        return 1;
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
 
@@ -569,9 +579,14 @@ static int RunProgram(int argc, char** argv) {
                    "PREFIX<N>-cipher.png");
     app.add_option("--screenshot-login-pages", run.loginShots,
                    "with the server start and --auto, write a PNG of the splash, of each first-run "
-                   "questionnaire page before it is answered and of the name page with the name typed, "
-                   "each once it has settled: PREFIX1-splash.png, PREFIX2-questionnaire-<N>.png, "
-                   "PREFIX3-name.png");
+                   "questionnaire page before it is answered, of the title tutorial's first page, of the "
+                   "play-mode page and of the name page with the name typed, each once it has settled: "
+                   "PREFIX1-splash.png, PREFIX2-questionnaire-<N>.png, PREFIX3-title-tutorial.png, "
+                   "PREFIX4-play-mode.png, PREFIX5-name.png");
+    app.add_option("--play-mode", run.playMode,
+                   "with the server start, answer the play-mode page (shown when the server offers a solo "
+                   "and a group package) with solo or group; --auto answers it with solo unless told")
+        ->check(CLI::IsMember({"solo", "group"}));
     app.add_option("--screenshot-choice-pages", run.choiceShots,
                    "write a PNG of each choice page once it has been open for a second: PREFIX<N>-choice.png");
     app.add_option("--screenshot-waiting", run.waitingShots,
@@ -582,6 +597,12 @@ static int RunProgram(int argc, char** argv) {
                    "line: the header's menu, its settings (the music slider dragged), the menu again and its "
                    "shop, with a PNG of each: PREFIX0-chapter.png, PREFIX1-menu.png, PREFIX2-settings.png, "
                    "PREFIX3-settings-moved.png, PREFIX4-shop.png; then quit");
+    app.add_option(
+        "--title-road", run.titleRoad,
+        "with the server start, for a player who has cleared the drama: take the title page's road "
+        "by taps: its ending list and back, then new game into the first episode, with a PNG of "
+        "the title page and of the ending list: PREFIX1-title.png, PREFIX2-endings.png; then quit "
+        "once the episode waits at its first line");
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
@@ -712,6 +733,12 @@ static int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "--menu-road needs the server start (--api-base and no other mode)\n");
         return 2;
     }
+    for (const auto& [given, option] :
+         {std::pair{!run.titleRoad.empty(), "--title-road"}, std::pair{!run.playMode.empty(), "--play-mode"}})
+        if (given && !run.startFromServer) {
+            std::fprintf(stderr, "%s needs the server start (--api-base and no other mode)\n", option);
+            return 2;
+        }
     if (run.matching && !run.startFromServer) {
         std::fprintf(stderr, "--matching-road needs the server start (--api-base and no other mode)\n");
         return 2;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -240,6 +242,27 @@ void OfferOnlyGroupDemo(StandinState& state) {
     state.Login.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{1}));
     state.Debug.StartFinishedTutorial = state.Login.LoginBonus["is_finish_tutorial"];
     // A new user starts from the seeded user's part, tutorial done.
+    state.SeedUser = CopyUser(state);
+}
+
+void ClearDemoForEveryUser(StandinState& state) {
+    state.IsInit = 1;
+    if (!state.Login.LoginBonus.IsMap()) state.Login.LoginBonus = Value(ValueMap{});
+    state.Login.LoginBonus.Set("is_finish_tutorial", Value(std::int32_t{1}));
+    state.Debug.StartFinishedTutorial = state.Login.LoginBonus["is_finish_tutorial"];
+    if (!state.RoomConfirm.IsMap()) state.RoomConfirm = Value(ValueMap{});
+    Value player =
+        state.RoomConfirm["player_data"].IsMap() ? state.RoomConfirm["player_data"] : Value(ValueMap{});
+    player.Set("is_clear", Value(std::int32_t{1}));
+    player.Set("is_ending_new", Value(std::int32_t{1}));
+    player.Set("open_ending_ids", Value(ValueArray{Value(std::int32_t{1})}));
+    state.RoomConfirm.Set("player_data", std::move(player));
+    state.RoomConfirm.Set("is_exist_scenario_save_data", Value(false));
+    // A save would send the login on to the story in place of the title.
+    auto& saves = state.Catalogue.Saves;
+    for (auto it = saves.begin(); it != saves.end();)
+        it = std::get<0>(it->first) == DemoDramaId ? saves.erase(it) : std::next(it);
+    state.GroupEpisodes.ScenarioSaves.erase(DemoDramaId);
     state.SeedUser = CopyUser(state);
 }
 

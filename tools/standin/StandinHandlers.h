@@ -151,6 +151,10 @@ void OfferGroupDemo(StandinState& state);
 // one listed, so that a program of any package takes the group road of the login, and every
 // user, the seeded one and each new one, has finished the title tutorial. Run after the seed.
 void OfferOnlyGroupDemo(StandinState& state);
+// Every user, the seeded one and each new one, has cleared the demo drama: known to the server,
+// the tutorial finished, the player record cleared with ending 1 reached and the new-ending mark
+// set, and no save of the drama, so the solo login lands on the title. Run after the seed.
+void ClearDemoForEveryUser(StandinState& state);
 
 // The fields of a URL-encoded form, decoded, in order.
 HeaderList ParseForm(const std::string& body);

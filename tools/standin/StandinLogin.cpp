@@ -106,6 +106,22 @@ Result<Value> MiniGameAdBonus(const Value&, StandinState& state) {
     return state.Login.MiniGameAdBonus;
 }
 
+// "010004": the house ads, each picture named by a store path ("/store/...") given as an
+// address of the store this server serves.
+Result<Value> AdUrls(const Value&, StandinState& state) {
+    Value answer = state.Login.AdUrls;
+    const Value* dramas = answer.Find("dramas");
+    if (!dramas || !dramas->IsArray()) return answer;
+    ValueArray ads = dramas->AsArray();
+    for (Value& ad : ads) {
+        const std::string* image = ad.IsMap() ? ad["image"].GetString() : nullptr;
+        if (image && image->rfind("/store/", 0) == 0)
+            ad.Set("image", Value(state.Catalogue.StoreBaseUrl + *image));
+    }
+    answer.Set("dramas", Value(std::move(ads)));
+    return answer;
+}
+
 // What a key answers as it stands in the state.
 StandinHandlers::CallHandler Answer(Value StandinLogin::*field) {
     return [field](const Value&, StandinState& state) -> Result<Value> { return state.Login.*field; };
@@ -145,7 +161,7 @@ void AddLoginHandlers(StandinHandlers& handlers) {
     handlers.SetHandler("050036", AnalyticsUserId);
     handlers.SetHandler("010012", PushToken);
     handlers.SetHandler("020009", Answer(&StandinLogin::AdConfig));
-    handlers.SetHandler("010004", Answer(&StandinLogin::AdUrls));
+    handlers.SetHandler("010004", AdUrls);
     handlers.SetHandler("010006", ConstantList);
     handlers.SetHandler("013003", Answer(&StandinLogin::MiniGameStatus));
     handlers.SetHandler("070001", LanguageList);

@@ -34,7 +34,8 @@ struct StandinLogin {
     std::vector<platform::Value> PushTokens;  // the "010012" maps, the token "<redacted>" (nil stays nil)
 };
 
-// The demo's answers, as seed/login.json holds them.
+// The demo's answers, as seed/login.json holds them but for the house ads: one here, without a
+// picture; the seed's three name pictures of the seed's store (seed/store, served under /store/).
 StandinLogin DemoLogin();
 
 // Replaces the answers with those of a seed object; every key is optional, but one present

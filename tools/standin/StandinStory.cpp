@@ -9,6 +9,7 @@
 
 #include "tools/standin/CallFields.h"
 #include "tools/standin/ObjectStore.h"
+#include "tools/standin/StandinGroupEpisode.h"
 #include "tools/standin/StandinHandlers.h"
 
 namespace standin {
@@ -202,17 +203,22 @@ Result<Value> StartOver(const Value& call, StandinState& state) {
         else
             ++it;
     }
+    // The story starts again from the episode's beginning: a login before the next chapter
+    // start resumes there, not where the last play ended.
+    if (OwnScenarioSave(state, *drama)) MoveOwnScenarioSave(state, *drama, *episode, 1);
     return Value(true);
 }
 
-// "020008": the package group of the asked package. The packages of the dramas beyond the first
-// each form a group of their own, so that a program of the first drama's package keeps to it. A
-// package whose group would be empty (a server of the group demo alone) is given every listed one.
+// "020008": the package group of the asked package. The solo demo and the group demo form one
+// group, so that a program of either package is offered both and asks for the play mode; the
+// packages of the other dramas beyond the first each form a group of their own. A package whose
+// group would be empty (a server of the group demo alone) is given every listed one.
 Result<Value> Packages(const Value& call, StandinState& state) {
     auto package = Text(call, "package_name");
     if (!package) return package.Err();
     const StandinCatalogue& c = state.Catalogue;
     auto another = [&](const std::string& name) {
+        if (name == GroupDemoPackage) return false;
         return std::any_of(c.MoreDramas.begin(), c.MoreDramas.end(),
                            [&](const Value& d) { return d["package_name"].AsString() == name; });
     };

@@ -6,7 +6,10 @@
 // stops on SIGINT/SIGTERM, after --exit-when-idle seconds without a request, or with
 // --exit-with-parent once the process that started it is gone. With --developer it also
 // answers the developer operations ("0120xx"), which it refuses otherwise; with --group-only it
-// is a server of the group demo alone, the title tutorial done.
+// is a server of the group demo alone, the title tutorial done, with --solo-only one of the solo
+// demo alone; with --cleared every user has
+// cleared the demo drama. The seed's own store folder (the house ads' pictures) is served under
+// /store/ beside the --store folder.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -42,18 +45,21 @@ int main(int argc, char** argv) {
     bool withParent = false;
     bool developer = false;
     bool groupOnly = false;
+    bool cleared = false;
+    bool soloOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "sorvane-standin-server [--listen HOST:PORT] [--port-file FILE] [--seed DIR] "
                 "[--exit-when-idle S] [--exit-with-parent] [--store DIR] [--keys DIR] [--min-app-version V]\n"
-                "  [--state-file FILE] [--developer] [--group-only]\n"
+                "  [--state-file FILE] [--developer] [--group-only] [--solo-only] [--cleared]\n"
                 "  --listen          loopback HOST:PORT to bind, PORT from 0 to 65535 (0 picks a free "
                 "one; default 127.0.0.1:0)\n"
                 "  --port-file       file the bound port is written to\n"
                 "  --seed            folder of user_status.json, languages.json, login.json, shop.json\n"
-                "                    and player.json\n"
+                "                    and player.json; its store/ folder (the house ads' pictures) is\n"
+                "                    served under /store/ too\n"
                 "  --state-file      file the players' state is kept in between runs (each user's:\n"
                 "                    known, the tutorial, the questionnaires answered, the name, the\n"
                 "                    saves): read\n"
@@ -72,7 +78,15 @@ int main(int argc, char** argv) {
                 "                    without it\n"
                 "  --group-only      list the group demo's package alone (to a program of any package)\n"
                 "                    and count the title tutorial as done for every user, so the login\n"
-                "                    goes to the group road\n");
+                "                    goes to the group road\n"
+                "  --solo-only       offer the solo demo alone, not the group demo beside it, so the login\n"
+                "                    shows no play-mode page\n"
+                "  --cleared         every user (the seeded one and each new one) has cleared the demo\n"
+                "                    drama: known, the tutorial done, ending 1 reached and marked new,\n"
+                "                    no save of the drama, so the solo login lands on the title page;\n"
+                "                    a start over (\"050032\") makes the drama playable again from its\n"
+                "                    first episode (with --state-file, what the file keeps of a\n"
+                "                    returning player is read over it)\n");
             return 0;
         }
         if (arg == "--exit-with-parent") {
@@ -85,6 +99,14 @@ int main(int argc, char** argv) {
         }
         if (arg == "--group-only") {
             groupOnly = true;
+            continue;
+        }
+        if (arg == "--cleared") {
+            cleared = true;
+            continue;
+        }
+        if (arg == "--solo-only") {
+            soloOnly = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -123,6 +145,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (groupOnly && soloOnly) {
+        std::fprintf(stderr, "--group-only and --solo-only exclude each other\n");
+        return 2;
+    }
     const auto colon = listen.rfind(':');
     if (colon == std::string::npos) {
         std::fprintf(stderr, "--listen needs HOST:PORT\n");
@@ -158,12 +184,22 @@ int main(int argc, char** argv) {
         h.State().UsersByLogin = true;
         h.State().GroupEpisodes.MinimumAppVersion = minAppVersion;
         if (seeded && groupOnly) standin::OfferOnlyGroupDemo(h.State());
+        if (seeded && cleared) standin::ClearDemoForEveryUser(h.State());
         // After the seed: the user reset goes back to the seeded user status.
         h.SetDeveloper(developer);
     });
     if (!seeded) {
         std::fprintf(stderr, "seed: %s\n", seeded.Message().c_str());
         return 1;
+    }
+    if (const std::filesystem::path seedStore = std::filesystem::path(seed) / "store";
+        std::filesystem::is_directory(seedStore)) {
+        platform::Status added;
+        server.WithStore([&](standin::ObjectStore& objects) { added = objects.AddFolder(seedStore); });
+        if (!added) {
+            std::fprintf(stderr, "seed store: %s\n", added.Message().c_str());
+            return 1;
+        }
     }
     if (!store.empty()) {
         platform::Status added;
@@ -174,7 +210,7 @@ int main(int argc, char** argv) {
         const std::pair<const char*, std::int32_t> dramas[] = {{standin::DemoPackage, standin::DemoDramaId},
                                                                 {standin::GroupDemoPackage, standin::GroupDemoDramaId}};
         for (const auto& [package, dramaId] : dramas) {
-            if (!added || (dramaId == standin::GroupDemoDramaId && !groupDemo)) continue;
+            if (!added || (dramaId == standin::GroupDemoDramaId && (!groupDemo || soloOnly))) continue;
             std::string key;
             if (!keys.empty()) {
                 auto read = standin::ReadManifestKey(keys, package);

@@ -3,8 +3,9 @@
 // writes the port it took to its port file, answers the token grant over HTTP and stops by
 // itself once idle, and once the script that started it is killed. It starts from its state
 // file, or from the seed when the file is broken; each login name is a user of its own; with
-// --group-only it lists the group demo's package alone and the tutorial is done. Every server
-// started here is stopped by its process id on every path.
+// --group-only it lists the group demo's package alone and the tutorial is done; with --cleared
+// the solo login lands on the title, and the house ads' pictures of the seed are served from its
+// store. Every server started here is stopped by its process id on every path.
 #ifdef SORVANE_STANDIN_TOOL
 
 #include <curl/curl.h>
@@ -221,6 +222,56 @@ TEST(StandinProgram, TheGroupOnlyServerListsTheGroupDemoAloneWithTheTutorialDone
     const Value login =
         PostCall(port, bearer, standin_test::CallMap("010001", {{"account_id", Value("device")}}));
     EXPECT_EQ(login["is_finish_tutorial"].AsInt(), 1);
+    EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// A GET of the path: the status (0 when nothing answered) and the body.
+long Get(const std::string& port, const std::string& path, std::string& body) {
+    CURL* curl = curl_easy_init();
+    const std::string url = "http://127.0.0.1:" + port + path;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+TEST(StandinProgram, TheClearedServerSendsTheSoloLoginToTheTitleAndServesTheAdPictures) {
+    using platform::Value;
+    const auto dir = std::filesystem::temp_directory_path() / ("standin-cleared-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string portFile = (dir / "port").string();
+    Child server =
+        Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1", "--cleared"});
+    ASSERT_GT(server.Pid, 0);
+    const std::string port = WaitForPort(portFile);
+    ASSERT_FALSE(port.empty());
+    std::string headers, body;
+    ASSERT_TRUE(PostTokenGrant(port, headers, body, "device"));
+    const auto at = body.find("standin-token-");
+    ASSERT_NE(at, std::string::npos) << body;
+    const std::string bearer = "Bearer " + body.substr(at, body.find('"', at) - at);
+    const Value confirm = PostCall(
+        port, bearer,
+        standin_test::CallMap(
+            "010008", {{"drama_id", Value("1")}, {"app_version", Value("1.0.0")}, {"os_type", Value("1")}}));
+    EXPECT_EQ(confirm["player_data"]["is_clear"].AsInt(), 1);
+    EXPECT_FALSE(confirm["is_exist_scenario_save_data"].AsBool(true));
+
+    const Value ads = PostCall(port, bearer, standin_test::CallMap("010004", {}))["dramas"];
+    ASSERT_TRUE(ads.IsArray());
+    ASSERT_FALSE(ads.AsArray().empty());
+    const std::string image = ads.AsArray()[0]["image"].AsString();
+    const std::string base = "http://127.0.0.1:" + port;
+    ASSERT_EQ(image.rfind(base + "/store/", 0), 0u) << image;
+    std::string picture;
+    EXPECT_EQ(Get(port, image.substr(base.size()), picture), 200);
+    EXPECT_EQ(picture.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(server.WaitFor(std::chrono::seconds(10)), 0);
     std::filesystem::remove_all(dir);
 }

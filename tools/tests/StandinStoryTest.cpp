@@ -15,6 +15,7 @@
 #include "platform/formats/Md5.h"
 #include "platform/formats/MsgPack.h"
 #include "tools/packer/DramaPacker.h"
+#include "tools/standin/CallFields.h"
 #include "tools/standin/ObjectStore.h"
 #include "tools/standin/StandinHandlers.h"
 #include "tools/tests/HandlerBatch.h"
@@ -170,7 +171,7 @@ TEST_F(StandinStory, AManifestKeyListsAndServesTheManifestUnderThatKeyOnly) {
     EXPECT_TRUE(refused.Manifests.empty());
 }
 
-TEST_F(StandinStory, TheGroupDemoIsOfferedBesideTheSoloDemoInAPackageGroupOfItsOwn) {
+TEST_F(StandinStory, TheGroupDemoIsOfferedBesideTheSoloDemoInOnePackageGroup) {
     // Each package's manifest, listed under its own drama.
     for (const char* package : {standin::DemoPackage, standin::GroupDemoPackage}) {
         const std::string xml = std::string("<manifest package=\"") + package + "\"/>";
@@ -198,19 +199,27 @@ TEST_F(StandinStory, TheGroupDemoIsOfferedBesideTheSoloDemoInAPackageGroupOfItsO
         standin::AddPackedDrama(catalogue, folder, standin::GroupDemoPackage, standin::GroupDemoDramaId).Ok());
     standin::OfferGroupDemo(h.State());
     standin::OfferGroupDemo(h.State());  // once is enough; a second time adds nothing
-    const struct {
-        const char* asked;
-        const char* answered;
-        bool solo;
-    } groups[] = {{standin::DemoPackage, standin::DemoPackage, true},
-                  {standin::GroupDemoPackage, standin::GroupDemoPackage, false}};
-    for (const auto& g : groups) {
-        SCOPED_TRACE(g.asked);
-        const Value list = Call(h, group(g.asked))["020008"];
-        ASSERT_EQ(list.Size(), 1u) << "the solo program keeps to the solo demo";
-        EXPECT_EQ(list.At(0)["package_name"].AsString(), g.answered);
-        EXPECT_EQ(list.At(0)["is_solo"].AsBool(!g.solo), g.solo);
+    // A program of either package is offered both: the solo demo and the group demo.
+    for (const char* asked : {standin::DemoPackage, standin::GroupDemoPackage}) {
+        SCOPED_TRACE(asked);
+        const Value list = Call(h, group(asked))["020008"];
+        ASSERT_EQ(list.Size(), 2u);
+        EXPECT_EQ(list.At(0)["package_name"].AsString(), standin::DemoPackage);
+        EXPECT_TRUE(list.At(0)["is_solo"].AsBool(false));
+        EXPECT_EQ(list.At(1)["package_name"].AsString(), standin::GroupDemoPackage);
+        EXPECT_FALSE(list.At(1)["is_solo"].AsBool(true));
     }
+    // Another drama's package keeps to a group of its own.
+    catalogue.MoreDramas.push_back(
+        standin::Map({{"drama_id", Value(std::int32_t{3})}, {"package_name", Value("net.sorvane.third")}}));
+    catalogue.Packages.push_back(
+        standin::Map({{"package_name", Value("net.sorvane.third")}, {"is_solo", Value(true)}}));
+    const Value third = Call(h, group("net.sorvane.third"))["020008"];
+    ASSERT_EQ(third.Size(), 1u);
+    EXPECT_EQ(third.At(0)["package_name"].AsString(), "net.sorvane.third");
+    EXPECT_EQ(Call(h, group(standin::DemoPackage))["020008"].Size(), 2u) << "the demos' group leaves it out";
+    catalogue.MoreDramas.pop_back();
+    catalogue.Packages.pop_back();
     for (const auto& [drama, package] : {std::pair{"1", standin::DemoPackage}, std::pair{"2", standin::GroupDemoPackage}}) {
         SCOPED_TRACE(drama);
         const Value record = Call(h, standin_test::CallMap("020001", {{"drama_id", Value(drama)}}))["020001"];
