@@ -23,6 +23,7 @@
 #include "ui/UITypes.h"
 
 // Page controls, title tutorial and first-run description.
+#include "app/TitleTutorialPageWindow.h"
 
 // Play-mode page.
 #include "app/SelectPlayModePageWindow.h"
@@ -42,6 +43,7 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<LoginSceneRoot>();
     platform::scene::TypeRegistry::Register<DownloadManager>();
     // Page controls, title tutorial and first-run description.
+    platform::scene::TypeRegistry::Register<TitleTutorialPageWindow>();
 
     // Play-mode page.
     platform::scene::TypeRegistry::Register<SelectPlayModePageWindow>();

@@ -541,6 +541,13 @@ def localised_texts():
         ("GSD06_CHARA_TOM_DESC", "A ferryman's son, quick with a rope and slow to give up."),
 
         # Page controls, title tutorial and first-run description.
+        ("TITLE_TUTORIAL_1", "Welcome to Sorvane. Tap to read on: the story unfolds scene by scene."),
+        ("TITLE_TUTORIAL_2", "At the turning points you choose what happens next, and your choices lead the story to one of its endings."),
+        ("TITLE_TUTORIAL_3", "Play on your own, or together with a friend on your two phones. Tap Start to begin."),
+        ("FIRST_DESCRIPTION_1", "In group play two friends share one story, each on their own phone."),
+        ("FIRST_DESCRIPTION_2", "You read the same scenes at the same time, and when a choice comes, you make it together."),
+        ("FIRST_DESCRIPTION_3", "Before the story begins, each of you picks a character, a look and a name."),
+        ("FIRST_DESCRIPTION_4", "Invite your friend and meet in a room. Tap Start to find each other."),
 
         # Play-mode page.
         ("SELECT_PLAY_MODE_TITLE", "How would you like to play?"),

@@ -1030,7 +1030,7 @@ fi
 rm -rf "$folders"
 
 # 8b. The title page of a player who has cleared the demo drama (the stand-in started with
-# --cleared on a returning player's state file), through taps in the window (--title-road): the
+# --cleared, whose players are known, past the tutorial and hold no save of it), through taps in the window (--title-road): the
 # login answers the play-mode page with solo and lands on the title scene; the title page is
 # screenshotted, its ending-list button opens the list of the drama's three endings,
 # screenshotted, back leads to the title page again, and new game asks the server to start the
@@ -1044,8 +1044,7 @@ mkdir -p "$title_out"
 if [[ ! -x "$SERVER" ]]; then
     fail "the stand-in server $SERVER is not built"
 else
-    returning_player "$folders/standin-state.json"
-    if ! start_standin "$folders" "$title_out/server.log" "$folders/standin-state.json" --cleared; then
+    if ! start_standin "$folders" "$title_out/server.log" "" --cleared; then
         fail "the stand-in server did not start" "$title_out/server.log"
     else
         timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \

@@ -33,6 +33,8 @@
 #include "outgame/AvatarCharacterScrollViewItem.h"
 
 // Page controls, title tutorial and first-run description.
+#include "outgame/FirstDescriptionPageWindow.h"
+#include "outgame/FirstScreen.h"
 
 // Play-mode page.
 
@@ -93,6 +95,8 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<AvatarCharacterHeaderItem>();
 
     // Page controls, title tutorial and first-run description.
+    TypeRegistry::Register<FirstScreen>();
+    TypeRegistry::Register<FirstDescriptionPageWindow>();
 
     // Play-mode page.
 

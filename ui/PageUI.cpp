@@ -4,25 +4,13 @@
 
 #include "base/SceneHelpers.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Schema.h"
 #include "platform/scene/Transform.h"
 #include "ui/ScrollRectSnap.h"
 
 namespace game {
 
-void PageUI::Describe(platform::scene::Schema<PageUI>& s) {
-    s.Ref("m_ScrollTarget", &PageUI::m_ScrollTarget);
-}
-
 void PageUI::Start() {
-    if (m_ScrollTarget)
-        if (auto* snap = m_ScrollTarget->GetGameObject().GetComponent<ScrollRectSnap>()) {
-            m_ScrollRectSnap = platform::Ref<ScrollRectSnap>(snap);
-            platform::Ref<PageUI> self(this);
-            m_listener = snap->OnValueChanged.Add([self](glm::vec2) {
-                if (self) self.Get()->changePage();
-            });
-        }
+    FindScroll();
     platform::scene::Transform& row = GetTransform();
     for (int i = 0; i < row.ChildCount(); ++i) {
         platform::scene::GameObject& dot = row.GetChild(i).GetGameObject();
@@ -33,12 +21,8 @@ void PageUI::Start() {
     }
 }
 
-void PageUI::OnDestroy() {
-    if (ScrollRectSnap* snap = m_ScrollRectSnap.Get()) snap->OnValueChanged.Remove(m_listener);
-}
-
 void PageUI::changePage() {
-    const ScrollRectSnap* snap = m_ScrollRectSnap.Get();
+    const ScrollRectSnap* snap = Scroll();
     if (!snap) return;
     const std::string name = "Toggle0" + std::to_string(snap->hIndex);
     const Dot* current = nullptr;

@@ -4,38 +4,30 @@
 // The dots carry no Toggle: a "Tog…" toggle below a UI is bound to a method by its name.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Component.h"
+#include "ui/SnapPageFollower.h"
 
 namespace platform::scene {
 class GameObject;
-class RectTransform;
 }  // namespace platform::scene
 
 namespace game {
 
-class ScrollRectSnap;
-
-class PageUI : public platform::scene::Behaviour {
-    PF_COMPONENT(PageUI, platform::scene::Behaviour)
+class PageUI : public SnapPageFollower {
+    PF_COMPONENT(PageUI, SnapPageFollower)
 public:
     static constexpr const char* MarkName = "Checkmark";
-    static void Describe(platform::scene::Schema<PageUI>& s);
-
-    platform::Ref<platform::scene::RectTransform> m_ScrollTarget;
 
     // Nothing without a scroll; else the first dot named for the current page is switched on
     // (when it is off) and the others off. A page without its dot leaves the dots as they are.
-    void changePage();
+    void changePage() override;
     // Whether the dot at that child place shows its mark.
     bool IsOn(int place) const;
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     struct Dot {
@@ -43,9 +35,7 @@ private:
         platform::Ref<platform::scene::GameObject> mark;
     };
 
-    platform::Ref<ScrollRectSnap> m_ScrollRectSnap;
     std::vector<Dot> m_Toggles;
-    std::uint64_t m_listener = 0;
 };
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "ui/ModalReview.h"
 #include "ui/ModalTicketBounusAd.h"
 #include "ui/ModalWaitingScenario.h"
+#include "ui/PageButtonUI.h"
 #include "ui/PageManager.h"
 #include "ui/PageUI.h"
 #include "ui/PointerListener.h"
@@ -89,6 +90,7 @@ void RegisterUITypes() {
     TypeRegistry::Register<SceneUIRoot>();
     TypeRegistry::Register<FlickButtonUI>();
     TypeRegistry::Register<PageUI>();
+    TypeRegistry::Register<PageButtonUI>();
     TypeRegistry::Register<AnnouncePresent>();
     TypeRegistry::Register<SwipeDetector>();
     TypeRegistry::Register<TouchParticles>();

@@ -22,6 +22,7 @@
 #include "app/LoginManager.h"
 #include "app/LoginScreen.h"
 #include "app/PushTokenManager.h"
+#include "app/TitleTutorialPageWindow.h"
 #include "base/AudioManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
@@ -30,6 +31,7 @@
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/InputNamePageWindow.h"
 #include "platform/drive/InputDriver.h"
+#include "platform/drive/UiQuery.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
 #include "platform/services/FakeGamesSignIn.h"
@@ -44,6 +46,7 @@
 #include "ui/ModalLanguage.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabManager.h"
+#include "ui/ScrollRectSnap.h"
 #include "ui/TRUIManager.h"
 #include "ui/TitleBgmPlayer.h"
 #include "ui/UIDataValues.h"
@@ -219,6 +222,30 @@ protected:
             },
             60);
     }
+    // The title tutorial, once it shows and takes its start: swiped to its last page by drags,
+    // then its start button tapped.
+    bool PassTitleTutorial() {
+        game::TitleTutorialPageWindow* page = nullptr;
+        if (!Follow([&] {
+                page = dynamic_cast<game::TitleTutorialPageWindow*>(UIManager::GetActiveWindow());
+                return page && page->State() == game::TitleTutorialPageState::Idle;
+            }))
+            return false;
+        game::ScrollRectSnap* snap = page->scrollRectSnap.Get();
+        if (!snap || !page->buttonTarget) return false;
+        const platform::scene::Rect view = *platform::drive::UiQuery::ScreenRect(snap->GetGameObject());
+        for (int i = 1; i < snap->HPageNum(); ++i) {
+            const glm::vec2 from = view.center() + glm::vec2(view.width / 4, 0);
+            Drag(from, from - glm::vec2(view.width / 2, 0), 20);
+            if (!Follow([&] {
+                    return snap->HIndex() == i && snap->NormalizedPosition() == snap->TargetPosition();
+                }))
+                return false;
+        }
+        if (!page->buttonTarget->ActiveInHierarchy()) return false;
+        EXPECT_TRUE(TapObject(platform::drive::UiQuery::PathOf(*page->buttonTarget)));
+        return Follow([&] { return !page->GetGameObject().ActiveSelf(); });
+    }
     template <class T>
     static void Usable(platform::scene::Transform& root, std::vector<T*>& out) {
         for (int i = 0; i < root.ChildCount(); ++i) {
@@ -256,6 +283,7 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
         return page && page->Data().ContainsKey(LoginScreen::QuestionnaireKey);
     })) << "the questionnaire is handed to the page";
     ASSERT_TRUE(AnswerQuestionnaire()) << Log().Tail();
+    ASSERT_TRUE(PassTitleTutorial()) << Log().Tail();
     ASSERT_TRUE(Follow([] { return WindowIs("InputNamePage"); })) << Log().Tail();
     ASSERT_TRUE(EnterName("Rin"));
     ASSERT_TRUE(Follow([&] { return !Game->Starts.empty(); })) << Log().Tail();
@@ -271,6 +299,7 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
         "window FirstQuestionnairePage",
         "010011",
         "011007",
+        "window TitleTutorialPage",
         kFullLogin,
         "010008",
         "window InputNamePage",
@@ -281,12 +310,11 @@ TEST_F(LoginScreenTest, ANewPlayerGoesThroughTheLanguageTheQuestionnaireAndTheNa
     const auto title = std::find(Trace.begin(), Trace.end(), "modal ModalLoadingType2");
     EXPECT_LT(title - Trace.begin(), std::find(Trace.begin(), Trace.end(), "020008") - Trace.begin());
     EXPECT_EQ(Game->Starts, std::vector<std::string>{"1/1/0/true"});
-    // The name went with the avatar; the tutorial page, which this build lacks, was logged.
+    // The name went with the avatar.
     Server.WithHandlers([](standin::StandinHandlers& h) {
         ASSERT_EQ(h.State().AvatarChoices.size(), 1u);
         EXPECT_EQ(h.State().AvatarChoices[0]["chara_name"].AsString(), "Rin");
     });
-    EXPECT_TRUE(Log().Contains("the title tutorial cannot be shown", platform::log::LogType::Warning));
     EXPECT_EQ(Log().Count(platform::log::LogType::Error), 0) << Log().Tail();
     // The answers reached the server, and questionnaire 1 counts as the finished tutorial.
     Server.WithHandlers([](standin::StandinHandlers& h) {

@@ -1,0 +1,139 @@
+#include "app/TitleTutorialPageWindow.h"
+
+#include <string>
+#include <utility>
+
+#include "app/GameManager.h"
+#include "app/LoginScreen.h"
+#include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
+#include "outgame/ModalCommonMenu.h"
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Schema.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Text.h"
+#include "ui/ModalFacade.h"
+#include "ui/PrefabTables.h"
+#include "ui/ScrollRectSnap.h"
+#include "ui/UILayerStack.h"
+#include "ui/UIManager.h"
+
+namespace game {
+
+using platform::log::Log;
+
+void TitleTutorialPageWindow::Describe(platform::scene::Schema<TitleTutorialPageWindow>& s) {
+    s.Ref("buttonTarget", &TitleTutorialPageWindow::buttonTarget)
+        .Ref("scrollRectSnap", &TitleTutorialPageWindow::scrollRectSnap)
+        .Ref("m_startText", &TitleTutorialPageWindow::m_startText)
+        .Ref("tutorialTextList", &TitleTutorialPageWindow::tutorialTextList)
+        .Method("OnClickStart", &TitleTutorialPageWindow::OnClickStart)
+        .Method("OnClickMenu", &TitleTutorialPageWindow::OnClickMenu)
+        .Method("ChangePage", &TitleTutorialPageWindow::ChangePage);
+}
+
+void TitleTutorialPageWindow::Awake() {
+    TRUIWindow::Awake();
+    if (tutorialTextList.size() != TutorialTextKeys.size())
+        Log::Warning("TitleTutorialPage: {} tutorial texts for {} pages", tutorialTextList.size(),
+                     TutorialTextKeys.size());
+    for (std::size_t i = 0; i < tutorialTextList.size() && i < TutorialTextKeys.size(); ++i)
+        if (platform::ui::Text* text = tutorialTextList[i].Get())
+            text->SetContent(MasterDataManager::Localised(TutorialTextKeys[i]));
+    if (platform::ui::Text* start = m_startText.Get())
+        start->SetContent(MasterDataManager::Localised(StartTextKey));
+    ScrollRectSnap* snap = scrollRectSnap.Get();
+    if (!snap) {
+        Log::Error("TitleTutorialPage: no snap scroll; the start button cannot be reached");
+        return;
+    }
+    snap->ChangePageNum(PageCount, 0);
+    platform::Ref<TitleTutorialPageWindow> self(this);
+    m_pageListener = snap->OnValueChanged.Add([self](glm::vec2) {
+        if (self) self.Get()->ChangePage();
+    });
+}
+
+void TitleTutorialPageWindow::OnDestroy() {
+    if (ScrollRectSnap* snap = scrollRectSnap.Get()) snap->OnValueChanged.Remove(m_pageListener);
+    TRUIWindow::OnDestroy();
+}
+
+void TitleTutorialPageWindow::Init() { TRUIWindow::Init(); }
+
+void TitleTutorialPageWindow::Open() {
+    TRUIWindow::Open();
+    SetRefResolutionNewForWindow();
+    // The window is kept and opened again: its buttons are bound once.
+    if (!std::exchange(m_buttonsBound, true)) GenericBtnsMap();
+    // Start waits for the end of this opening's fade-in.
+    state = TitleTutorialPageState::None;
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), true)) {
+        // Nothing to fade, so no end will be reported.
+        state = TitleTutorialPageState::Idle;
+        return;
+    }
+    platform::Ref<TitleTutorialPageWindow> self(this);
+    ui->FadeCanvas(true, [self] {
+        if (self) self.Get()->state = TitleTutorialPageState::Idle;
+    });
+}
+
+void TitleTutorialPageWindow::Resume() {
+    TRUIWindow::Resume();
+    SetRefResolutionNewForWindow();
+}
+
+void TitleTutorialPageWindow::ChangePage() {
+    const ScrollRectSnap* snap = scrollRectSnap.Get();
+    if (!snap) return;
+    platform::scene::GameObject* button = buttonTarget.Get();
+    if (button && !button->ActiveSelf() && snap->hIndex >= snap->hPageNum - 1) button->SetActive(true);
+    currentPage = snap->hIndex;
+}
+
+LoginScreen* TitleTutorialPageWindow::FindLoginScreen() {
+    platform::scene::Transform* parent = GetTransform().Parent();
+    platform::scene::Transform* grandparent = parent ? parent->Parent() : nullptr;
+    return grandparent ? grandparent->GetGameObject().GetComponentInChildren<LoginScreen>(true) : nullptr;
+}
+
+void TitleTutorialPageWindow::OnClickStart() {
+    if (state != TitleTutorialPageState::Idle) return;
+    state = TitleTutorialPageState::None;
+    loginScreen = platform::Ref<LoginScreen>(FindLoginScreen());
+    GameManager* game = GameManager::Instance();
+    if (!game) {
+        Log::Error("TitleTutorialPage: no game manager to choose the package with");
+        return;
+    }
+    const std::vector<std::string>& names = game->PackageNameList;
+    const std::string solo = names.size() > 0 ? names[0] : std::string();
+    const std::string group = names.size() > 1 ? names[1] : std::string();
+    if (!solo.empty() && !group.empty()) {
+        UIManager::ChangeWindow(LoginScreen::SelectPlayModePage, nullptr, nullptr);
+        return;
+    }
+    if (!solo.empty()) {
+        game->SetPackageName(solo, true);
+    } else if (!group.empty()) {
+        game->SetPackageName(group, false);
+    } else {
+        Log::Error("TitleTutorialPage: the install names no package; the login cannot go on");
+        return;
+    }
+    if (UserDataManager* users = UserDataManager::Instance()) users->LoadUserLocalData();
+    if (LoginScreen* screen = loginScreen.Get())
+        screen->CheckTavrelLogin();
+    else
+        Log::Error("TitleTutorialPage: no login screen beside the windows; the login cannot go on");
+    GetGameObject().SetActive(false);
+}
+
+void TitleTutorialPageWindow::OnClickMenu() {
+    ModalFacade::ShowModal<ModalCommonMenu>(ModalPrefabTable::MODAL_COMMON_MENU(), nullptr, nullptr, true);
+}
+
+}  // namespace game
