@@ -500,24 +500,36 @@ void LoginScreen::AfterQuestionnaire() {
     ChoosePlayMode();
 }
 
-void LoginScreen::ChoosePlayMode() {
+LoginScreen* LoginScreen::BesideWindow(const platform::scene::Component& window) {
+    platform::scene::Transform* parent = window.GetTransform().Parent();
+    platform::scene::Transform* grandparent = parent ? parent->Parent() : nullptr;
+    return grandparent ? grandparent->GetGameObject().GetComponentInChildren<LoginScreen>(true) : nullptr;
+}
+
+bool LoginScreen::ChoosePlayMode() {
     GameManager* game = GameManager::Instance();
-    if (!game) return;
+    if (!game) {
+        Log::Error("LoginScreen: no game manager to choose the play mode with");
+        return false;
+    }
     const std::string solo = game->PackageNameList.size() > 0 ? game->PackageNameList[0] : std::string();
     const std::string group = game->PackageNameList.size() > 1 ? game->PackageNameList[1] : std::string();
     if (!solo.empty() && !group.empty()) {
-        if (!OpenWindow(SelectPlayModePage, nullptr, nullptr))
-            Log::Error("LoginScreen: the play-mode choice cannot be shown; the login stops here");
-        return;
+        if (OpenWindow(SelectPlayModePage, nullptr, nullptr)) return true;
+        Log::Error("LoginScreen: the play-mode choice cannot be shown; the login stops here");
+        return false;
     }
     if (!solo.empty()) {
         game->SetPackageName(solo, true);
     } else if (!group.empty()) {
         game->SetPackageName(group, false);
     } else {
-        return;
+        Log::Error("LoginScreen: the install names no package; the login cannot go on");
+        return false;
     }
+    if (UserDataManager* users = UserDataManager::Instance()) users->LoadUserLocalData();
     CheckTavrelLogin();
+    return false;
 }
 
 bool LoginScreen::OpenWindow(const std::string& path, UIData arguments, UICompleteCallback callback) {

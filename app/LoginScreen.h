@@ -62,9 +62,13 @@ public:
     // Continues the chain at the account login: at once for a user the server knows, after the
     // language step for a new one. The title tutorial and the play-mode pages call it too.
     void CheckTavrelLogin();
-    // The play-mode choice: the page with both packages, the one package made current
-    // otherwise (then the full login); nothing with neither.
-    void ChoosePlayMode();
+    // The play-mode choice: the page with both packages (true once it is open), the one package
+    // made current otherwise, its local settings loaded, then the full login; nothing with
+    // neither (logged).
+    bool ChoosePlayMode();
+    // The login screen beside a window of the login scene: among the children of the window's
+    // grandparent (the canvas that holds the screen and window layers); null when there is none.
+    static LoginScreen* BesideWindow(const platform::scene::Component& window);
     // Fetches the questionnaire on host and, when it came and is not answered, opens the
     // questionnaire page with it; callback runs when the page closes (without a callback the
     // window history steps back), or at once when nothing is to be answered.

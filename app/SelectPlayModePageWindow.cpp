@@ -34,16 +34,7 @@ void SelectPlayModePageWindow::Describe(platform::scene::Schema<SelectPlayModePa
 
 void SelectPlayModePageWindow::ExecuteAfterOneFrame() {
     TRUIWindow::ExecuteAfterOneFrame();
-    FindLoginScreen();
-}
-
-void SelectPlayModePageWindow::FindLoginScreen() {
-    // The page sits in the window layer; the login screen in the screen layer beside it.
-    platform::scene::Transform* parent = GetTransform().Parent();
-    platform::scene::Transform* layers = parent ? parent->Parent() : nullptr;
-    LoginScreen* screen =
-        layers ? layers->GetGameObject().GetComponentInChildren<LoginScreen>(true) : nullptr;
-    loginScreen = platform::Ref<LoginScreen>(screen);
+    loginScreen = platform::Ref<LoginScreen>(LoginScreen::BesideWindow(*this));
 }
 
 void SelectPlayModePageWindow::Open() {
@@ -99,7 +90,7 @@ void SelectPlayModePageWindow::Choose(int index, bool solo) {
         Log::Error("SelectPlayModePage: there is no {} package to play", solo ? "solo" : "group");
         return;
     }
-    if (!loginScreen) FindLoginScreen();
+    if (!loginScreen) loginScreen = platform::Ref<LoginScreen>(LoginScreen::BesideWindow(*this));
     if (!loginScreen) {
         Log::Error("SelectPlayModePage: no login screen to continue the login with");
         return;

@@ -57,7 +57,6 @@ public:
 private:
     // The package at index becomes current with the solo flag, then the login chain goes on.
     void Choose(int index, bool solo);
-    void FindLoginScreen();
     void ShowSprite(platform::ui::Image* image, bool free) const;
 
     bool m_chosen = false;

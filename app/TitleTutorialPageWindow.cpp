@@ -3,10 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/GameManager.h"
 #include "app/LoginScreen.h"
 #include "data/MasterDataManager.h"
-#include "data/UserDataManager.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -16,7 +14,6 @@
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 #include "ui/ScrollRectSnap.h"
-#include "ui/UILayerStack.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -69,14 +66,8 @@ void TitleTutorialPageWindow::Open() {
     if (!std::exchange(m_buttonsBound, true)) GenericBtnsMap();
     // Start waits for the end of this opening's fade-in.
     state = TitleTutorialPageState::None;
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), true)) {
-        // Nothing to fade, so no end will be reported.
-        state = TitleTutorialPageState::Idle;
-        return;
-    }
     platform::Ref<TitleTutorialPageWindow> self(this);
-    ui->FadeCanvas(true, [self] {
+    UIManager::FadeCanvasThen(true, [self] {
         if (self) self.Get()->state = TitleTutorialPageState::Idle;
     });
 }
@@ -94,42 +85,17 @@ void TitleTutorialPageWindow::ChangePage() {
     currentPage = snap->hIndex;
 }
 
-LoginScreen* TitleTutorialPageWindow::FindLoginScreen() {
-    platform::scene::Transform* parent = GetTransform().Parent();
-    platform::scene::Transform* grandparent = parent ? parent->Parent() : nullptr;
-    return grandparent ? grandparent->GetGameObject().GetComponentInChildren<LoginScreen>(true) : nullptr;
-}
-
 void TitleTutorialPageWindow::OnClickStart() {
     if (state != TitleTutorialPageState::Idle) return;
     state = TitleTutorialPageState::None;
-    loginScreen = platform::Ref<LoginScreen>(FindLoginScreen());
-    GameManager* game = GameManager::Instance();
-    if (!game) {
-        Log::Error("TitleTutorialPage: no game manager to choose the package with");
-        return;
-    }
-    const std::vector<std::string>& names = game->PackageNameList;
-    const std::string solo = names.size() > 0 ? names[0] : std::string();
-    const std::string group = names.size() > 1 ? names[1] : std::string();
-    if (!solo.empty() && !group.empty()) {
-        UIManager::ChangeWindow(LoginScreen::SelectPlayModePage, nullptr, nullptr);
-        return;
-    }
-    if (!solo.empty()) {
-        game->SetPackageName(solo, true);
-    } else if (!group.empty()) {
-        game->SetPackageName(group, false);
-    } else {
-        Log::Error("TitleTutorialPage: the install names no package; the login cannot go on");
-        return;
-    }
-    if (UserDataManager* users = UserDataManager::Instance()) users->LoadUserLocalData();
-    if (LoginScreen* screen = loginScreen.Get())
-        screen->CheckTavrelLogin();
-    else
+    loginScreen = platform::Ref<LoginScreen>(LoginScreen::BesideWindow(*this));
+    LoginScreen* screen = loginScreen.Get();
+    if (!screen) {
         Log::Error("TitleTutorialPage: no login screen beside the windows; the login cannot go on");
-    GetGameObject().SetActive(false);
+        return;
+    }
+    // With both packages the play-mode page takes over; otherwise the login goes on.
+    if (!screen->ChoosePlayMode()) GetGameObject().SetActive(false);
 }
 
 void TitleTutorialPageWindow::OnClickMenu() {

@@ -68,7 +68,6 @@ public:
 private:
     // The login screen among the children of the page's grandparent (the canvas holding the
     // window and the screen layers); null when none.
-    LoginScreen* FindLoginScreen();
 
     TitleTutorialPageState state = TitleTutorialPageState::Idle;
     platform::Ref<LoginScreen> loginScreen;

@@ -46,16 +46,6 @@ struct LoadingGuard {
 };
 
 // The loaded group save the ending requests carry; a fresh one when the game has none.
-std::shared_ptr<UserScenarioSaveData> RequestSave() {
-    GroupRoads* roads = GroupRoads::Current();
-    std::shared_ptr<UserScenarioSaveData> save = roads ? roads->ScenarioSave() : nullptr;
-    if (!save) {
-        Log::Warning("The ending list has no group save to send; an empty one goes");
-        save = std::make_shared<UserScenarioSaveData>();
-    }
-    return save;
-}
-
 const EpisodeMasterData* FirstEpisode(const DramaMasterData* drama) {
     return drama && !drama->EpisodeList.empty() ? &drama->EpisodeList.front() : nullptr;
 }
@@ -128,14 +118,24 @@ bool EndingListPageWindow::AnyReached() {
     return users && users->PlayerData && !users->PlayerData->OpenEndingIds.empty();
 }
 
-Routine EndingListPageWindow::SendGetEndingList() {
-    LoadingGuard loading{Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
-    std::shared_ptr<UserScenarioSaveData> save = RequestSave();
-    if (save->DramaID == 0)
+std::shared_ptr<UserScenarioSaveData> EndingListPageWindow::RequestSave(bool currentDrama) {
+    GroupRoads* roads = GroupRoads::Current();
+    std::shared_ptr<UserScenarioSaveData> save = roads ? roads->ScenarioSave() : nullptr;
+    if (!save) {
+        Log::Warning("The ending requests have no group save to send; an empty one goes");
+        save = std::make_shared<UserScenarioSaveData>();
+    }
+    if (currentDrama || save->DramaID == 0)
         if (const DramaMasterData* drama = MasterDataManager::CurrentDrama()) save->DramaID = drama->DramaId;
     if (save->PartnerMatchingIdentifier.empty())
         if (const GroupScenarioManager* group = GroupScenarioManager::Instance())
             save->PartnerMatchingIdentifier = group->GetPartnerNickname();
+    return save;
+}
+
+Routine EndingListPageWindow::SendGetEndingList() {
+    LoadingGuard loading{Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
+    std::shared_ptr<UserScenarioSaveData> save = RequestSave();
 
     ApiManager* api = ApiManager::Instance();
     UserDataManager* users = UserDataManager::Instance();

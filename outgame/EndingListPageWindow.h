@@ -60,6 +60,11 @@ public:
     // The in-game close: GameUIManager::CloseAllModals, then the page hides.
     void Close();
 
+    // The loaded group save the ending requests carry (an empty record, logged, without one):
+    // the current drama's id when it has none or with currentDrama, the partner's nickname when
+    // it names no partner. The title and ending rank pages send it too.
+    static std::shared_ptr<UserScenarioSaveData> RequestSave(bool currentDrama = false);
+
     // False when the in-game UI opened the page.
     bool IsUIManager() const { return m_isUIManager; }
     bool IsTitle() const { return m_isTitle; }

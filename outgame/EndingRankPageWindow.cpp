@@ -9,7 +9,7 @@
 #include "api/ApiManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
-#include "groupplay/GroupScenarioManager.h"
+#include "outgame/EndingListPageWindow.h"
 #include "outgame/GroupRoads.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/TitlePageWindow.h"
@@ -93,18 +93,7 @@ void EndingRankPageWindow::RequestEndingList() {
     HideLoading();
     m_loading = platform::Ref<TRUIBase>(ModalFacade::ShowLoading(false, LoadingStyle::Gauge));
 
-    GroupRoads* roads = GroupRoads::Current();
-    std::shared_ptr<UserScenarioSaveData> save = roads ? roads->ScenarioSave() : nullptr;
-    if (!save) {
-        Log::Warning(
-            "EndingRankPage: no loaded scenario save; the ending list is asked for the current drama");
-        save = std::make_shared<UserScenarioSaveData>();
-    }
-    if (save->DramaID == 0)
-        if (const DramaMasterData* drama = MasterDataManager::CurrentDrama()) save->DramaID = drama->DramaId;
-    if (save->PartnerMatchingIdentifier.empty())
-        if (const GroupScenarioManager* group = GroupScenarioManager::Instance())
-            save->PartnerMatchingIdentifier = group->GetPartnerNickname();
+    std::shared_ptr<UserScenarioSaveData> save = EndingListPageWindow::RequestSave();
 
     ApiManager* api = ApiManager::Instance();
     UserDataManager* users = UserDataManager::Instance();

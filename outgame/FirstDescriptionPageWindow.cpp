@@ -13,7 +13,6 @@
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
 #include "ui/ScrollRectSnap.h"
-#include "ui/UILayerStack.h"
 #include "ui/UIManager.h"
 
 namespace game {
@@ -60,14 +59,8 @@ void FirstDescriptionPageWindow::Open() {
     if (!std::exchange(m_buttonsBound, true)) GenericBtnsMap();
     // Start waits for the end of this opening's fade-in.
     state = FirstDescriptionPageState::None;
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), true)) {
-        // Nothing to fade, so no end will be reported.
-        state = FirstDescriptionPageState::Idle;
-        return;
-    }
     platform::Ref<FirstDescriptionPageWindow> self(this);
-    ui->FadeCanvas(true, [self] {
+    UIManager::FadeCanvasThen(true, [self] {
         if (self) self.Get()->state = FirstDescriptionPageState::Idle;
     });
 }
@@ -102,13 +95,7 @@ void FirstDescriptionPageWindow::changePage() {
 void FirstDescriptionPageWindow::OnClickStart() {
     if (state != FirstDescriptionPageState::Idle) return;
     state = FirstDescriptionPageState::None;
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !UILayerStack::FadeTarget(ui->m_CanvasObj.Get(), false)) {
-        // Hidden already: no fade, so no end to wait for.
-        GoToMatching();
-        return;
-    }
-    ui->FadeCanvas(false, [] { GoToMatching(); });
+    UIManager::FadeCanvasThen(false, [] { GoToMatching(); });
 }
 
 void FirstDescriptionPageWindow::GoToMatching() {

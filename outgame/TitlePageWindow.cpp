@@ -12,6 +12,7 @@
 #include "data/UserScenarioSaveData.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "outgame/EndingListPageWindow.h"
 #include "outgame/GroupRoads.h"
 #include "outgame/ModalCommonMenu.h"
 #include "platform/core/StaticRegistry.h"
@@ -144,18 +145,13 @@ void TitlePageWindow::Open() {
     SetShown(m_imageNew.Get(), false);
     SetShown(m_panelEndingReleased.Get(), false);
 
-    GroupRoads* roads = Roads();
-    std::shared_ptr<UserScenarioSaveData> save = roads ? roads->ScenarioSave() : nullptr;
     ApiManager* api = ApiManager::Instance();
-    if (!save || !api) {
-        Log::Error("Title page: {}", save ? "no API client" : "no group save record to ask with");
+    if (!api) {
+        Log::Error("Title page: no API client");
         UpdateTitleButtons();
         return;
     }
-    save->DramaID = CurrentDramaId();
-    if (save->PartnerMatchingIdentifier.empty())
-        if (const GroupScenarioManager* group = GroupScenarioManager::Instance())
-            save->PartnerMatchingIdentifier = group->GetPartnerNickname();
+    std::shared_ptr<UserScenarioSaveData> save = EndingListPageWindow::RequestSave(true);
     platform::Ref<TitlePageWindow> self(this);
     const int opening = m_opening;
     const auto current = [self, opening] {
