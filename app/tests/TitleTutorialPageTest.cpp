@@ -225,19 +225,8 @@ TEST_P(TitleTutorialLayout, EveryPageReadsWell) {
     ASSERT_NE(page, nullptr);
     game::ScrollRectSnap* snap = page->scrollRectSnap.Get();
     ASSERT_NE(snap, nullptr);
-    platform::scene::Transform* content = snap->Content();
-    ASSERT_EQ(content->ChildCount(), snap->HPageNum()) << "one page of content a page";
-    page->buttonTarget->SetActive(true);
-    for (int shown = 0; shown < snap->HPageNum(); ++shown) {
-        SCOPED_TRACE(shown);
-        for (int i = 0; i < content->ChildCount(); ++i)
-            content->GetChild(i).GetGameObject().SetActive(i == shown);
-        snap->ScrollTo(shown);
-        Step();  // the new target counts from the next frame
-        RunUntil([&] { return snap->NormalizedPosition() == snap->TargetPosition(); }, 300);
-        Frames(2);
-        ui_test::ExpectTemplateReadable(page->GetGameObject(), ui_test::ScreenRectOf(GetParam()));
-    }
+    ExpectEveryPageReadable(page->GetGameObject(), *snap, page->buttonTarget.Get(),
+                            ui_test::ScreenRectOf(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, TitleTutorialLayout,

@@ -145,19 +145,8 @@ TEST_P(FirstDescriptionLayout, EveryPageReadsWell) {
     ASSERT_NE(page, nullptr);
     game::ScrollRectSnap* snap = page->m_ScrollRectSnap.Get();
     ASSERT_NE(snap, nullptr);
-    platform::scene::Transform* content = snap->Content();
-    ASSERT_EQ(content->ChildCount(), snap->HPageNum()) << "one page of content a page";
-    page->m_ButtonTarget->SetActive(true);
-    for (int shown = 0; shown < snap->HPageNum(); ++shown) {
-        SCOPED_TRACE(shown);
-        for (int i = 0; i < content->ChildCount(); ++i)
-            content->GetChild(i).GetGameObject().SetActive(i == shown);
-        snap->ScrollTo(shown);
-        Step();  // the new target counts from the next frame
-        RunUntil([&] { return snap->NormalizedPosition() == snap->TargetPosition(); }, 300);
-        Frames(2);
-        ui_test::ExpectTemplateReadable(page->GetGameObject(), ui_test::ScreenRectOf(GetParam()));
-    }
+    ExpectEveryPageReadable(page->GetGameObject(), *snap, page->m_ButtonTarget.Get(),
+                            ui_test::ScreenRectOf(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, FirstDescriptionLayout,

@@ -19,9 +19,11 @@
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
 #include "ui/PrefabManager.h"
+#include "ui/ScrollRectSnap.h"
 #include "ui/TRUIManager.h"
 #include "ui/UIDataValues.h"
 #include "ui/UIManager.h"
+#include "ui/testing/LayoutChecks.h"
 #include "ui/testing/UITestTexts.h"
 
 namespace ui_test {
@@ -99,6 +101,27 @@ protected:
                 entry.ui->GetGameObject().Name() == "ModalWaitingCommon")
                 return true;
         return false;
+    }
+
+    // Each page of a paged window reads well on the screen: one page of content a page, each
+    // shown alone and scrolled to, with the window's start button shown.
+    void ExpectEveryPageReadable(platform::scene::GameObject& window, game::ScrollRectSnap& snap,
+                                 platform::scene::GameObject* startButton,
+                                 const platform::scene::Rect& screen) {
+        platform::scene::Transform* content = snap.Content();
+        ASSERT_NE(content, nullptr);
+        ASSERT_EQ(content->ChildCount(), snap.HPageNum()) << "one page of content a page";
+        if (startButton) startButton->SetActive(true);
+        for (int shown = 0; shown < snap.HPageNum(); ++shown) {
+            SCOPED_TRACE(shown);
+            for (int i = 0; i < content->ChildCount(); ++i)
+                content->GetChild(i).GetGameObject().SetActive(i == shown);
+            snap.ScrollTo(shown);
+            Step();  // the new target counts from the next frame
+            RunUntil([&] { return snap.NormalizedPosition() == snap.TargetPosition(); }, 300);
+            Frames(2);
+            ExpectTemplateReadable(window, screen);
+        }
     }
 
     platform::scene::GameObject* m_managers = nullptr;
