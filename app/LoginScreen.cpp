@@ -506,18 +506,18 @@ LoginScreen* LoginScreen::BesideWindow(const platform::scene::Component& window)
     return grandparent ? grandparent->GetGameObject().GetComponentInChildren<LoginScreen>(true) : nullptr;
 }
 
-bool LoginScreen::ChoosePlayMode() {
+LoginScreen::PlayModeChoice LoginScreen::ChoosePlayMode() {
     GameManager* game = GameManager::Instance();
     if (!game) {
         Log::Error("LoginScreen: no game manager to choose the play mode with");
-        return false;
+        return PlayModeChoice::Failed;
     }
     const std::string solo = game->PackageNameList.size() > 0 ? game->PackageNameList[0] : std::string();
     const std::string group = game->PackageNameList.size() > 1 ? game->PackageNameList[1] : std::string();
     if (!solo.empty() && !group.empty()) {
-        if (OpenWindow(SelectPlayModePage, nullptr, nullptr)) return true;
+        if (OpenWindow(SelectPlayModePage, nullptr, nullptr)) return PlayModeChoice::PageOpened;
         Log::Error("LoginScreen: the play-mode choice cannot be shown; the login stops here");
-        return false;
+        return PlayModeChoice::Failed;
     }
     if (!solo.empty()) {
         game->SetPackageName(solo, true);
@@ -525,11 +525,11 @@ bool LoginScreen::ChoosePlayMode() {
         game->SetPackageName(group, false);
     } else {
         Log::Error("LoginScreen: the install names no package; the login cannot go on");
-        return false;
+        return PlayModeChoice::Failed;
     }
     if (UserDataManager* users = UserDataManager::Instance()) users->LoadUserLocalData();
     CheckTavrelLogin();
-    return false;
+    return PlayModeChoice::Continued;
 }
 
 bool LoginScreen::OpenWindow(const std::string& path, UIData arguments, UICompleteCallback callback) {

@@ -62,10 +62,10 @@ public:
     // Continues the chain at the account login: at once for a user the server knows, after the
     // language step for a new one. The title tutorial and the play-mode pages call it too.
     void CheckTavrelLogin();
-    // The play-mode choice: the page with both packages (true once it is open), the one package
-    // made current otherwise, its local settings loaded, then the full login; nothing with
-    // neither (logged).
-    bool ChoosePlayMode();
+    // The play-mode choice: the page with both packages, the one package made current
+    // otherwise, its local settings loaded, then the full login; nothing with neither (logged).
+    enum class PlayModeChoice { PageOpened, Continued, Failed };
+    PlayModeChoice ChoosePlayMode();
     // The login screen beside a window of the login scene: among the children of the window's
     // grandparent (the canvas that holds the screen and window layers); null when there is none.
     static LoginScreen* BesideWindow(const platform::scene::Component& window);

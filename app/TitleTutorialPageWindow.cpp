@@ -9,7 +9,6 @@
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
-#include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
@@ -92,10 +91,16 @@ void TitleTutorialPageWindow::OnClickStart() {
     LoginScreen* screen = loginScreen.Get();
     if (!screen) {
         Log::Error("TitleTutorialPage: no login screen beside the windows; the login cannot go on");
+        state = TitleTutorialPageState::Idle;
         return;
     }
-    // With both packages the play-mode page takes over; otherwise the login goes on.
-    if (!screen->ChoosePlayMode()) GetGameObject().SetActive(false);
+    // With both packages the play-mode page takes over; with one the login goes on; a choice
+    // that failed (logged) leaves the page to be tapped again.
+    switch (screen->ChoosePlayMode()) {
+        case LoginScreen::PlayModeChoice::PageOpened: break;
+        case LoginScreen::PlayModeChoice::Continued: GetGameObject().SetActive(false); break;
+        case LoginScreen::PlayModeChoice::Failed: state = TitleTutorialPageState::Idle; break;
+    }
 }
 
 void TitleTutorialPageWindow::OnClickMenu() {

@@ -66,9 +66,6 @@ public:
     int CurrentPage() const { return currentPage; }
 
 private:
-    // The login screen among the children of the page's grandparent (the canvas holding the
-    // window and the screen layers); null when none.
-
     TitleTutorialPageState state = TitleTutorialPageState::Idle;
     platform::Ref<LoginScreen> loginScreen;
     int currentPage = 0;

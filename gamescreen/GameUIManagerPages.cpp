@@ -116,7 +116,7 @@ EndingListPageWindow* GameUIManager::OpenEndingList(UICompleteCallback callback)
     auto data = std::make_shared<UIDataMap>();
     (*data)[EndingListPageWindow::KeyIsUIManager] = false;
     EndingListPageWindow* page =
-        OpenPage<EndingListPageWindow>("Windows/EndingListPage", data, std::move(callback));
+        OpenPage<EndingListPageWindow>(EndingListPageWindow::PagePath, data, std::move(callback));
     m_endingListUI = platform::Ref<TRUIBase>(page);
     return page;
 }

@@ -17,8 +17,6 @@ namespace game {
 using platform::Ref;
 using platform::log::Log;
 
-PF_STATIC_RESET(AdItem_Reset, [] { AdItem::s_uniform = nullptr; });
-
 namespace {
 
 std::int64_t ProcessUniform(std::int64_t low, std::int64_t high) {
@@ -48,8 +46,7 @@ std::optional<std::size_t> AdItem::ChooseAd(const std::vector<AdData>& ads, cons
     for (const AdData& ad : ads) sum += std::max<std::int32_t>(ad.Weight, 0);
     // No weight to draw from: an empty range would have no number in it.
     if (sum < 1) return firstWithPackage(0).value_or(0);
-    const std::int64_t r =
-        std::clamp<std::int64_t>(uniform ? uniform(1, sum) : ProcessUniform(1, sum), 1, sum);
+    const std::int64_t r = std::clamp<std::int64_t>(uniform(1, sum), 1, sum);
     std::int64_t running = 0;
     for (std::size_t i = 0; i < ads.size(); ++i) {
         running += std::max<std::int32_t>(ads[i].Weight, 0);
@@ -58,15 +55,7 @@ std::optional<std::size_t> AdItem::ChooseAd(const std::vector<AdData>& ads, cons
     return 0;
 }
 
-bool AdItem::IsOpenableUrl(const std::string& url) {
-    const auto colon = url.find(':');
-    if (colon == std::string::npos) return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0 &&
-           url.size() > colon + 3;
-}
+bool AdItem::IsOpenableUrl(const std::string& url) { return platform::net::ITransport::IsWebAddress(url); }
 
 void AdItem::Awake() {
     TRUIComponent::Awake();
@@ -85,7 +74,7 @@ void AdItem::Init() {
     chosenAd.reset();
     const UserDataManager* users = UserDataManager::Instance();
     if (!users || users->AdDataList.empty()) return;
-    const std::optional<std::size_t> index = ChooseAd(users->AdDataList, s_uniform);
+    const std::optional<std::size_t> index = ChooseAd(users->AdDataList, ProcessUniform);
     if (!index) return;
     chosenAd = users->AdDataList[*index];
 

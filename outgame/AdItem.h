@@ -27,16 +27,13 @@ public:
 
     // A uniform integer in [low, high], both included.
     using UniformInt = std::function<std::int64_t(std::int64_t low, std::int64_t high)>;
-    // Tests install a seeded generator; null goes back to the process's own.
-    static void SetRandom(UniformInt uniform) { s_uniform = std::move(uniform); }
-    static inline UniformInt s_uniform;
 
     // The index of the ad drawn: r from 1 to the sum of the weights (a negative weight counts
     // as 0); at the first entry whose running sum reaches r, that entry if it has a package
     // name, else the next one after it that has one, else the first entry. With a sum below 1,
     // the first entry with a package name, else the first. None for an empty list.
     static std::optional<std::size_t> ChooseAd(const std::vector<AdData>& ads, const UniformInt& uniform);
-    // Only http and https addresses go to the URL opener.
+    // Only absolute http and https addresses with a host go to the URL opener.
     static bool IsOpenableUrl(const std::string& url);
 
     platform::Ref<platform::scene::Transform> m_Bg;

@@ -26,15 +26,15 @@ using platform::scene::Transform;
 
 namespace {
 
-// The row's part of that name, inactive ones included.
+// The row's child of that name, inactive ones included.
 template <class T>
-T* Part(GameObject& row, const std::string& name) {
+T* RowChild(GameObject& row, const std::string& name) {
     return SceneHelpers::Child<T>(&row.GetTransform(), name, true);
 }
 
 void SetActive(GameObject& row, const std::string& name, bool on) {
-    if (Transform* part = SceneHelpers::Child(&row.GetTransform(), name, true))
-        part->GetGameObject().SetActive(on);
+    if (Transform* child = SceneHelpers::Child(&row.GetTransform(), name, true))
+        child->GetGameObject().SetActive(on);
 }
 
 // The built-in picture as one sprite; null (logged) when it is missing.
@@ -124,11 +124,11 @@ void EndingListManager::SetItem(int index, const std::string& titleKey, const st
     }
     SetActive(row, "TrueEnd", endingType == EndingListEntry::TrueEnding);
 
-    auto* title = Part<platform::ui::Text>(row, "EndTitleText");
-    auto* detail = Part<platform::ui::Text>(row, "EndDetailText");
-    auto* rubyButton = Part<platform::ui::Button>(row, "RubyButton");
-    auto* ticketButton = Part<platform::ui::Button>(row, "TicketButton");
-    auto* rubyText = Part<platform::ui::Text>(row, "RubyText");
+    auto* title = RowChild<platform::ui::Text>(row, "EndTitleText");
+    auto* detail = RowChild<platform::ui::Text>(row, "EndDetailText");
+    auto* rubyButton = RowChild<platform::ui::Button>(row, "RubyButton");
+    auto* ticketButton = RowChild<platform::ui::Button>(row, "TicketButton");
+    auto* rubyText = RowChild<platform::ui::Text>(row, "RubyText");
     if (rubyButton) rubyButton->OnClick.Clear();
     if (ticketButton) ticketButton->OnClick.Clear();
     if (button) button->OnClick.Clear();
@@ -162,8 +162,10 @@ void EndingListManager::SetItem(int index, const std::string& titleKey, const st
         SetActive(row, "TicketButton", false);
         if (rubyButton) rubyButton->SetInteractable(false);
     }
-    if (MasterDataManager::CurrentDrama() && MasterDataManager::CurrentDrama()->ChapterLockType == 1)
-        if (auto* ticketText = Part<platform::ui::Text>(row, "TicketText")) ticketText->SetContent("0");
+    // A kept row shows its ticket price afresh: none when the drama's chapters are free.
+    const DramaMasterData* drama = MasterDataManager::CurrentDrama();
+    if (auto* ticketText = RowChild<platform::ui::Text>(row, "TicketText"))
+        ticketText->SetContent(drama && drama->ChapterLockType == 1 ? "0" : "1");
 
     if (button) {
         button->SetInteractable(anyReached);
@@ -179,7 +181,7 @@ void EndingListManager::SetItem(int index, const std::string& titleKey, const st
     const Color c =
         button ? (anyReached ? button->NormalColor() : button->DisabledColor()) : Color(1, 1, 1, 1);
     for (const char* name : {"LockIcon", "RubyIcon"})
-        if (auto* image = Part<platform::ui::Image>(row, name)) image->SetColor(c);
+        if (auto* image = RowChild<platform::ui::Image>(row, name)) image->SetColor(c);
     if (rubyText) {
         Color textColor = rubyText->GetColor();
         textColor.a = c.a;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "api/ApiManager.h"
-#include "base/SceneHelpers.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserScenarioSaveData.h"
@@ -45,7 +44,6 @@ struct LoadingGuard {
     ~LoadingGuard() { Hide(); }
 };
 
-// The loaded group save the ending requests carry; a fresh one when the game has none.
 const EpisodeMasterData* FirstEpisode(const DramaMasterData* drama) {
     return drama && !drama->EpisodeList.empty() ? &drama->EpisodeList.front() : nullptr;
 }
@@ -244,30 +242,25 @@ void EndingListPageWindow::Close() {
 }
 
 void EndingListPageWindow::OnClickRead(int index) {
-    if (m_state != EndingListState::Wait) return;
     UserDataManager* users = UserDataManager::Instance();
-    const std::int32_t tickets = users ? users->UserStatus().Ticket : 0;
-    if (tickets > 0 || ChapterLockFree()) {
-        StartEnding(index, EndingListState::Sync_ticket);
-        return;
-    }
-    auto shop = std::make_shared<UIDataMap>();
-    (*shop)["tab"] = std::string("ticket");
-    (*shop)["not_enough"] = std::string();
-    ModalFacade::ShowShop(std::move(shop), true);
+    StartOrOpenShop(index, users && users->UserStatus().Ticket > 0, EndingListState::Sync_ticket, "ticket");
 }
 
 void EndingListPageWindow::OnClickOpenFlag(int index) {
-    if (m_state != EndingListState::Wait) return;
     UserDataManager* users = UserDataManager::Instance();
-    const std::int32_t rubies = users ? users->UserStatus().Ruby : 0;
     const std::int32_t price = m_list ? m_list->GetRuby(index) : 0;
-    if (rubies >= price || ChapterLockFree()) {
-        StartEnding(index, EndingListState::Sync_ruby);
+    StartOrOpenShop(index, (users ? users->UserStatus().Ruby : 0) >= price, EndingListState::Sync_ruby,
+                    "ruby");
+}
+
+void EndingListPageWindow::StartOrOpenShop(int index, bool enough, EndingListState next, const char* tab) {
+    if (m_state != EndingListState::Wait) return;
+    if (enough || ChapterLockFree()) {
+        StartEnding(index, next);
         return;
     }
     auto shop = std::make_shared<UIDataMap>();
-    (*shop)["tab"] = std::string("ruby");
+    (*shop)["tab"] = std::string(tab);
     (*shop)["not_enough"] = std::string();
     ModalFacade::ShowShop(std::move(shop), true);
 }
@@ -392,10 +385,7 @@ void EndingListPageWindow::StartFirstEpisode(std::int32_t endingId, bool groupId
     }
     ClearCallback();
     roads->DeleteSlotSave(drama->DramaId, first->EpisodeId);
-    if (groupIdentity)
-        if (const GroupScenarioManager* group = GroupScenarioManager::Instance())
-            if (const std::optional<GroupScenarioIdentity> identity = group->GetGroupScenarioIdentity())
-                roads->SetIdentity(*identity);
+    if (groupIdentity) roads->TakeRoomIdentity();
     roads->RequestGroupGameStart(drama->DramaId, first->EpisodeId, endingId, false);
 }
 

@@ -37,6 +37,7 @@ class EndingListPageWindow : public TRUIWindow {
 public:
     static constexpr const char* KeyIsUIManager = "IsUIManager";
     static constexpr const char* KeyIsTitle = "is_title";
+    static constexpr const char* PagePath = "Windows/EndingListPage";
     // Added to the ending id to make the out-of-story choice both players must agree on.
     static constexpr std::int32_t GroupChoiceBase = 1000;
     // The pause after the unlock request before the ending starts.
@@ -80,6 +81,9 @@ private:
     platform::routine::Routine SendOpenEnding(std::int32_t endingId);
     void BuildEndingList();
     // With isTitle at once, else after the confirmation's OK.
+    // With enough (or chapters free) the ending starts towards `next`; else the shop opens on
+    // its tab with "not_enough". Only in Wait.
+    void StartOrOpenShop(int index, bool enough, EndingListState next, const char* tab);
     void StartEnding(int index, EndingListState next);
     void SyncEndingList(int index);
     // Deletes save slot 1 of the first episode with its backup and starts the episode with the

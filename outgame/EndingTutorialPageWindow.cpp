@@ -1,10 +1,10 @@
 #include "outgame/EndingTutorialPageWindow.h"
 
-#include <functional>
 #include <memory>
 #include <utility>
 
 #include "data/MasterDataManager.h"
+#include "outgame/EndingListPageWindow.h"
 #include "outgame/GroupRoads.h"
 #include "outgame/TitlePageWindow.h"
 #include "platform/scene/Schema.h"
@@ -82,8 +82,8 @@ void EndingTutorialPageWindow::Leave() {
     // Back from the list skips this page.
     UIManager::RemoveHistory();
     auto args = std::make_shared<UIDataMap>();
-    (*args)[KeyIsTitle] = true;
-    UIManager::ChangeWindow(EndingListPage, args, nullptr);
+    (*args)[EndingListPageWindow::KeyIsTitle] = true;
+    UIManager::ChangeWindow(EndingListPageWindow::PagePath, args, nullptr);
 }
 
 }  // namespace game

@@ -25,9 +25,6 @@ class EndingTutorialPageWindow : public TRUIWindow {
 public:
     static void Describe(platform::scene::Schema<EndingTutorialPageWindow>& s);
 
-    static constexpr const char* EndingListPage = "Windows/EndingListPage";
-    static constexpr const char* KeyIsTitle = "is_title";
-
     // Set in the template: the group and solo panels and their texts.
     platform::Ref<platform::scene::Transform> gsObj;
     platform::Ref<platform::scene::Transform> ssObj;

@@ -54,6 +54,9 @@ public:
     virtual std::shared_ptr<UserSaveData> GroupSave(std::int32_t dramaId, std::int32_t episodeId) = 0;
     virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
                                        bool resume) = 0;
+    // The room's identity of the player made the game's (SetIdentity); false, and nothing
+    // changed, without a room or an identity in it.
+    bool TakeRoomIdentity();
     // Play mode and packages: IsSolo false and no names without a game manager. PackageNames
     // holds the solo package at 0 and the group package at 1 (either may be empty).
     virtual bool IsSolo() const = 0;

@@ -18,6 +18,7 @@
 #include "groupplay/GroupScenarioManager.h"
 #include "groupplay/ModalPresent.h"
 #include "outgame/CommonMenuRoads.h"
+#include "outgame/EndingListPageWindow.h"
 #include "outgame/ModalCommonMenuSetting.h"
 #include "outgame/ModalGetTicket.h"
 #include "platform/log/Log.h"
@@ -512,7 +513,7 @@ void ModalCommonMenu::OnEndingList() {
         return;
     }
     if (UIManager::Instance()) {
-        UIManager::ChangeWindow("Windows/EndingListPage", nullptr, nullptr);
+        UIManager::ChangeWindow(EndingListPageWindow::PagePath, nullptr, nullptr);
         Hide();
     }
 }

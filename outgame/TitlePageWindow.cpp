@@ -50,11 +50,7 @@ std::int32_t CurrentDramaId() {
 
 // The room's identity of the player, made the game's, in group play.
 void RebuildGroupIdentity(GroupRoads& roads) {
-    if (roads.IsSolo()) return;
-    const GroupScenarioManager* group = GroupScenarioManager::Instance();
-    if (auto identity = group ? group->GetGroupScenarioIdentity() : std::nullopt)
-        roads.SetIdentity(*identity);
-    else
+    if (!roads.IsSolo() && !roads.TakeRoomIdentity())
         Log::Warning("Title page: no group room to take the player's identity from");
 }
 
@@ -109,17 +105,17 @@ void TitlePageWindow::Remap() {
         if (!found) Log::Error("Title page: no button {}", name);
         return platform::Ref<platform::ui::Button>(found);
     };
-    const auto part = [root](const char* name) {
+    const auto child = [root](const char* name) {
         auto* found = SceneHelpers::Child(root, name, true);
-        if (!found) Log::Error("Title page: no part {}", name);
+        if (!found) Log::Error("Title page: no child {}", name);
         return platform::Ref<platform::scene::Transform>(found);
     };
     m_btnEndingList = button(BtnEndingList);
     m_btnNewGame = button(BtnNewGame);
     m_btnPlaySolo = button(BtnPlaySolo);
     m_btnPlayGroup = button(BtnPlayGroup);
-    m_imageNew = part(ImageNew);
-    m_panelEndingReleased = part(PanelEndingReleased);
+    m_imageNew = child(ImageNew);
+    m_panelEndingReleased = child(PanelEndingReleased);
 }
 
 void TitlePageWindow::Open() {
@@ -252,11 +248,6 @@ void TitlePageWindow::UpdateTitleButtons() {
     }
 }
 
-void TitlePageWindow::Update() {
-    TRUIWindow::Update();
-    if (state == State::NEED_REQUEST_START_OVER) RequestStartOver();
-}
-
 void TitlePageWindow::OnClickNewGame() {
     if (state != State::IDLE) return;
     GroupRoads* roads = Roads();
@@ -328,7 +319,9 @@ void TitlePageWindow::RequestStartOver() {
                 });
         },
         [self, dramaId] {
-            if (TitlePageWindow* page = self.Get()) page->OnStartOverDone(dramaId);
+            // A page opened again meanwhile starts nothing.
+            if (TitlePageWindow* page = self.Get(); page && page->state == State::WAIT_REQUEST_START_OVER)
+                page->OnStartOverDone(dramaId);
         });
 }
 
@@ -416,8 +409,8 @@ void TitlePageWindow::OnClicEndingList() {
     RecordReleasePanelShown();
     UIManager::FadeCanvasThen(false, [] {
         auto args = std::make_shared<UIDataMap>();
-        (*args)[KeyIsTitle] = true;
-        UIManager::ChangeWindow(EndingListPage, std::move(args), nullptr);
+        (*args)[EndingListPageWindow::KeyIsTitle] = true;
+        UIManager::ChangeWindow(EndingListPageWindow::PagePath, std::move(args), nullptr);
     });
 }
 

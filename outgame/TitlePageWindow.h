@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 
 #include "api/EndingRecords.h"
 #include "platform/core/FieldTraits.h"
@@ -43,9 +41,7 @@ public:
     static constexpr const char* ImageNew = "ImageNew";
     static constexpr const char* PanelEndingReleased = "PanelEndingReleased";
 
-    static constexpr const char* EndingListPage = "Windows/EndingListPage";
     static constexpr const char* EndingTutorialPage = "Windows/EndingTutorialPage";
-    static constexpr const char* KeyIsTitle = "is_title";
     // The out-of-story choice both players pick to start the drama over together.
     static constexpr std::int32_t NewGameChoice = 2;
 
@@ -57,7 +53,6 @@ public:
     void Remap() override;
     void Open() override;
     void Resume() override;
-    void Update() override;
 
     // Each acts only in IDLE (the unlock control logs first, whatever the state).
     void OnClickNewGame();

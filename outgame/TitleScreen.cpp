@@ -1,6 +1,5 @@
 #include "outgame/TitleScreen.h"
 
-#include "groupplay/GroupScenarioManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "outgame/GroupRoads.h"
 #include "platform/log/Log.h"
@@ -15,13 +14,8 @@ void TitleScreen::Start() {
     if (UIManager* ui = UIManager::Instance()) ui->FadeCanvasDirectly(false);
     GroupRoads* roads = GroupRoads::Current();
     if (!roads) Log::Error("Title screen: no group roads are installed");
-    if (roads && !roads->IsSolo()) {
-        const GroupScenarioManager* group = GroupScenarioManager::Instance();
-        if (auto identity = group ? group->GetGroupScenarioIdentity() : std::nullopt)
-            roads->SetIdentity(*identity);
-        else
-            Log::Warning("Title screen: group play without a room to take the identity from");
-    }
+    if (roads && !roads->IsSolo() && !roads->TakeRoomIdentity())
+        Log::Warning("Title screen: group play without a room to take the identity from");
     UIManager::ChangeWindow(TitlePage, nullptr, nullptr);
     if (GroupScenarioPlaybackController* playback = roads ? roads->Playback() : nullptr)
         playback->Initialize(false);

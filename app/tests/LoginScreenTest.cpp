@@ -233,7 +233,10 @@ protected:
             return false;
         game::ScrollRectSnap* snap = page->scrollRectSnap.Get();
         if (!snap || !page->buttonTarget) return false;
-        const platform::scene::Rect view = *platform::drive::UiQuery::ScreenRect(snap->GetGameObject());
+        const std::optional<platform::scene::Rect> shown =
+            platform::drive::UiQuery::ScreenRect(snap->GetGameObject());
+        if (!shown) return false;
+        const platform::scene::Rect view = *shown;
         for (int i = 1; i < snap->HPageNum(); ++i) {
             const glm::vec2 from = view.center() + glm::vec2(view.width / 4, 0);
             Drag(from, from - glm::vec2(view.width / 2, 0), 20);

@@ -210,6 +210,21 @@ TEST_F(TitleTutorial, StartIsTakenOnceAnOpeningAndOnlyAfterItsFadeIn) {
     EXPECT_EQ(Game->Starts.size(), 1u) << "one start, one full login";
 }
 
+TEST_F(TitleTutorial, AStartWhoseChoiceFailsLeavesThePageToBeTappedAgain) {
+    Packages({{"net.sorvane.demo", true}});
+    TitleTutorialPageWindow* page = StartAtTutorial();
+    ASSERT_NE(page, nullptr) << Log().Tail();
+    Swipe(true);
+    Swipe(true);
+    // The install names no package by the time Start is tapped: nothing to go on with.
+    Game->SetPackageNameList({"", ""});
+    ASSERT_TRUE(TapStart(*page));
+    EXPECT_TRUE(page->GetGameObject().ActiveSelf()) << "no empty screen: the page stays";
+    EXPECT_EQ(page->State(), TitleTutorialPageState::Idle);
+    Seconds(2);
+    EXPECT_TRUE(Game->Starts.empty());
+}
+
 // Each page as it shows on a phone screen, its start button shown: its text and the controls
 // read well. The other pages, masked out beside the view, are set aside for the check.
 class TitleTutorialLayout : public ui_test::OutGameUITest,

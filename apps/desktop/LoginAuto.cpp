@@ -169,7 +169,8 @@ bool LoginAuto::AnswerTitleTutorial(Transform& page) {
     if (!scroll) return false;
     if (scroll->HIndex() < scroll->HPageNum() - 1) {
         scroll->ScrollTo(scroll->HIndex() + 1);
-        Print("Title tutorial: page " + std::to_string(scroll->HIndex() + 2) + " asked for");
+        // The index is the new page's at once; pages count from 1 here.
+        Print("Title tutorial: page " + std::to_string(scroll->HIndex() + 1) + " asked for");
         return true;
     }
     platform::ui::Button* start = UsableButton(page, "Start");

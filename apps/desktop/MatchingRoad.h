@@ -31,10 +31,6 @@ public:
         std::string roomId;  // the partner's room to find; empty: create one
         int dropAt = 0;      // the command id of the sync point to lose the connection at; 0: none
     };
-    static constexpr float StepWaitSeconds = 60.0f;
-    // The first step waits for the login; the partner's steps may wait for the other program.
-    static constexpr float StartWaitSeconds = 150.0f;
-
     // A room id as the find page takes it: five digits.
     static bool IsRoomId(const std::string& text);
 

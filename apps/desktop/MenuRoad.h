@@ -22,8 +22,6 @@ public:
     // screenshot or the next tap, and how long a step may wait for what it expects.
     static constexpr float SettleSeconds = 1.5f;
     static constexpr float StepWaitSeconds = 30.0f;
-    // The first step waits for the login and the chapter's start.
-    static constexpr float StartWaitSeconds = 150.0f;
 
     // Starts the road on the engine; the window is windowWidth x windowHeight points.
     static void Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix);

@@ -57,6 +57,8 @@ protected:
     static constexpr float SettleSeconds = 1.0f;
     static constexpr float RetapSeconds = 3.0f;
     static constexpr float StepWaitSeconds = 60.0f;
+    // A road's first step waits for the login; a partner's steps may wait for the other program.
+    static constexpr float StartWaitSeconds = 150.0f;
 
     // One step of a road made of steps: wait until what it taps can be pressed and `ready` has
     // held for SettleSeconds, take its screenshot, tap, type, and go on once `done` holds.

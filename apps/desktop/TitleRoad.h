@@ -18,9 +18,6 @@ namespace desktop {
 class TitleRoad : public TapRoad {
     PF_COMPONENT(TitleRoad, TapRoad)
 public:
-    // The first step waits for the login and the title scene.
-    static constexpr float StartWaitSeconds = 150.0f;
-
     static void Begin(platform::boot::Engine& engine, glm::ivec2 windowSize, std::string prefix);
 
     void Update() override;

@@ -183,14 +183,21 @@ TEST_F(AdItemPageTest, ThePictureIsFetchedOnlyOverHttpsOrFromLoopbackUnderTheTes
 }
 
 TEST_F(AdItemPageTest, ATapOpensOnlyAnHttpOrHttpsAddress) {
-    for (const char* url : {"https://example.com/app", "javascript:alert(1)", "market://details?id=x"}) {
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {{"https://example.com/app", true},
+                 {"javascript:alert(1)", false},
+                 {"market://details?id=x", false},
+                 {"https:///no-host", false}};
+    for (const auto& [url, opened] : cases) {
         SCOPED_TRACE(url);
         browser.Opened.clear();
         AdItem* ad = OpenWithAd(Ad(1, "net.example.other", url));
         ASSERT_NE(ad, nullptr);
         ASSERT_TRUE(TapObject("BtnOnClickAd"));
         Frames(2);
-        if (AdItem::IsOpenableUrl(url)) {
+        if (opened) {
             EXPECT_EQ(browser.Opened, std::vector<std::string>{url});
         } else {
             EXPECT_TRUE(browser.Opened.empty());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/MasterDataManager.h"
+#include "outgame/EndingListPageWindow.h"
 #include "outgame/EndingTutorialPageWindow.h"
 #include "outgame/TitlePageWindow.h"
 #include "outgame/testing/FakeGroupRoads.h"
@@ -110,7 +111,7 @@ TEST_F(EndingTutorialPageTest, StartActsOnceAfterTheFadeInAndLeadsToTheListInThe
     page->OnClickStart();
     ASSERT_TRUE(RunUntil([&] { return ActiveWindow() == "EndingListPage"; }, 60));
     Seconds(0.5);
-    EXPECT_EQ(History(), (std::vector<std::string>{TitlePath, EndingTutorialPageWindow::EndingListPage}))
+    EXPECT_EQ(History(), (std::vector<std::string>{TitlePath, game::EndingListPageWindow::PagePath}))
         << "the tutorial's place, once";
     const std::optional<std::any> isTitle = UIManager::GetActiveWindow()->Data().GetItem("is_title");
     ASSERT_TRUE(isTitle && std::any_cast<bool>(&*isTitle));

@@ -22,6 +22,7 @@
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
+#include "outgame/EndingListPageWindow.h"
 #include "outgame/TitlePageWindow.h"
 #include "outgame/TitleScreen.h"
 #include "outgame/testing/FakeGroupRoads.h"
@@ -133,20 +134,20 @@ protected:
         game::TRUIBase* window = game::UIManager::GetActiveWindow();
         return window ? window->GetGameObject().Name() : std::string();
     }
-    platform::scene::GameObject* Part(const char* name) {
+    platform::scene::GameObject* Child(const char* name) {
         game::TRUIBase* window = game::UIManager::GetActiveWindow();
         auto* t = window ? game::SceneHelpers::Child(&window->GetTransform(), name, true) : nullptr;
         return t ? &t->GetGameObject() : nullptr;
     }
     // "hidden", "shown" or "usable" (shown and interactable).
     std::string Look(const char* name) {
-        platform::scene::GameObject* part = Part(name);
+        platform::scene::GameObject* part = Child(name);
         if (!part) return "missing";
         if (!part->ActiveInHierarchy()) return "hidden";
         auto* button = part->GetComponent<platform::ui::Button>();
         return button && button->Interactable() ? "usable" : "shown";
     }
-    bool TapPart(const char* name) {
+    bool TapChild(const char* name) {
         const bool tapped = TapObject(name);
         Frames(2);
         return tapped;
@@ -262,11 +263,11 @@ TEST_F(TitlePage, TheReleaseNoticeShowsUntilThePlayerLeavesThroughTheListOrTheUn
     ServePlayer(Player, {1}, true, 3);
     ASSERT_NE(OpenTitle(), nullptr);
     ASSERT_EQ(Look(TitlePageWindow::PanelEndingReleased), "shown");
-    ASSERT_TRUE(TapPart(TitlePageWindow::BtnEndingList));
+    ASSERT_TRUE(TapChild(TitlePageWindow::BtnEndingList));
     Seconds(1);  // the canvas fades out first
     ASSERT_EQ(ActivePage(), "EndingListPage");
     const std::optional<std::any> isTitle =
-        game::UIManager::GetActiveWindow()->Data().GetItem(TitlePageWindow::KeyIsTitle);
+        game::UIManager::GetActiveWindow()->Data().GetItem(game::EndingListPageWindow::KeyIsTitle);
     ASSERT_TRUE(isTitle.has_value());
     EXPECT_TRUE(std::any_cast<bool>(*isTitle)) << "the list knows it was opened from the title";
     // Stored in the local settings, not only in memory.
@@ -282,7 +283,7 @@ TEST_F(TitlePage, TheReleaseNoticeShowsUntilThePlayerLeavesThroughTheListOrTheUn
     ServePlayer(Player + 1, {1}, false, 3);
     ASSERT_NE(OpenTitle(), nullptr);
     ASSERT_EQ(Look(TitlePageWindow::PanelEndingReleased), "shown");
-    ASSERT_TRUE(TapPart("BtnOnClickUnlockEnding"));
+    ASSERT_TRUE(TapChild("BtnOnClickUnlockEnding"));
     Seconds(1);
     EXPECT_EQ(ActivePage(), "EndingTutorialPage");
     EXPECT_TRUE(users->UserLocal().IsEndingReleaseDisplayed(Player + 1));
@@ -308,7 +309,7 @@ TEST_F(TitlePage, TheUnlockControlLogsEvenWhenTheTapIsIgnored) {
     page = OpenTitle();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(Look(TitlePageWindow::PanelEndingReleased), "shown");
-    ASSERT_TRUE(TapPart("BtnOnClickUnlockEnding"));
+    ASSERT_TRUE(TapChild("BtnOnClickUnlockEnding"));
     Seconds(1);
     EXPECT_EQ(ActivePage(), "TitlePage");
     EXPECT_EQ(page->State(), TitlePageState::IDLE);
@@ -346,7 +347,7 @@ TEST_F(TitlePage, TheSwitchButtonOffersTheOtherModeAndReloadsTheLogin) {
     roads.ScenarioSave()->DramaID = Drama;
     ASSERT_NE(OpenTitle(), nullptr);
     roads.calls.clear();
-    ASSERT_TRUE(TapPart(TitlePageWindow::BtnPlayGroup));
+    ASSERT_TRUE(TapChild(TitlePageWindow::BtnPlayGroup));
     EXPECT_EQ(roads.calls, (std::vector<std::string>{std::string("SetPackageName:") + GroupPackage + ",0",
                                                      "ReloadLoginFromEnding"}));
     EXPECT_EQ(roads.scenarioSave->DramaID, 0);
@@ -357,7 +358,7 @@ TEST_F(TitlePage, TheSwitchButtonOffersTheOtherModeAndReloadsTheLogin) {
     roads.leaveAtOnce = false;
     ASSERT_NE(OpenTitle(), nullptr);
     roads.calls.clear();
-    ASSERT_TRUE(TapPart(TitlePageWindow::BtnPlaySolo));
+    ASSERT_TRUE(TapChild(TitlePageWindow::BtnPlaySolo));
     EXPECT_EQ(roads.calls, (std::vector<std::string>{"SetSolo:1", "LeaveRoom"}));
     EXPECT_TRUE(LoadingOpen());
     ASSERT_TRUE(roads.leaveDone);
@@ -374,7 +375,7 @@ TEST_F(TitlePage, ANewSoloGameStartsOverOnceAndStartsTheFirstEpisode) {
     ServePlayer(Player, {1}, true, 3);
     TitlePageWindow* page = OpenTitle();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(TapPart(TitlePageWindow::BtnNewGame));
+    ASSERT_TRUE(TapChild(TitlePageWindow::BtnNewGame));
     page->OnClickNewGame();  // a second tap while the request is on its way
     ASSERT_TRUE(RunUntil([&] { return roads.Called("RestartEpisode"); }, 120));
     const std::vector<Value> sent = Calls("050032");
@@ -394,7 +395,7 @@ TEST_F(TitlePage, AFailedStartOverGoesAgainAfterOneTwoAndFourSecondsThenAfterThe
     TitlePageWindow* page = OpenTitle();
     ASSERT_NE(page, nullptr);
     FailNext(4);
-    ASSERT_TRUE(TapPart(TitlePageWindow::BtnNewGame));
+    ASSERT_TRUE(TapChild(TitlePageWindow::BtnNewGame));
     ASSERT_EQ(Calls("050032").size(), 1u);
     // Each wait is counted from the send that failed (its answer comes within a few frames).
     for (const double delay : {1.0, 2.0, 4.0}) {
@@ -432,7 +433,7 @@ protected:
 TEST_F(TitlePageGroup, TheNewGameStartsOverOnceThePartnerAgrees) {
     TitlePageWindow* page = OpenTitle();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(TapPart(TitlePageWindow::BtnNewGame));
+    ASSERT_TRUE(TapChild(TitlePageWindow::BtnNewGame));
     EXPECT_EQ(page->State(), TitlePageState::WAIT_SYNC);
     EXPECT_TRUE(Waiting());
     page->OnClickNewGame();  // ignored while the agreement is pending
@@ -460,7 +461,7 @@ TEST_F(TitlePageGroup, AFailedAgreementGivesItsMessageAndTakesTapsAgain) {
         SCOPED_TRACE(c.name);
         TitlePageWindow* page = OpenTitle();
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(TapPart(TitlePageWindow::BtnNewGame));
+        ASSERT_TRUE(TapChild(TitlePageWindow::BtnNewGame));
         ASSERT_EQ(page->State(), TitlePageState::WAIT_SYNC);
         if (c.partnerPick > 0)
             ASSERT_TRUE(partnerPlayback->SelectChoiceOutGame(

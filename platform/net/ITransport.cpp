@@ -75,6 +75,11 @@ std::string ITransport::CheckAddress(std::string_view url) {
     return {};
 }
 
+bool ITransport::IsWebAddress(std::string_view url) {
+    const auto parts = SplitUrl(url);
+    return parts && (parts->Scheme == "http" || parts->Scheme == "https");
+}
+
 std::string ITransport::LogTarget(std::string_view url) {
     const auto parts = SplitUrl(url);
     return parts ? parts->HostPort + parts->Path : std::string("<bad address>");

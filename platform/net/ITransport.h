@@ -38,6 +38,8 @@ public:
 
     // Why the address may not be used; empty when it may.
     static std::string CheckAddress(std::string_view url);
+    // An absolute http or https URL with a host.
+    static bool IsWebAddress(std::string_view url);
     static bool IsLoopbackHost(std::string_view host);
     // "host[:port]/path" of a URL, without its query, for log lines.
     static std::string LogTarget(std::string_view url);
