@@ -383,7 +383,8 @@ TRUIBase* GameUIManager::ShowWindow(const std::string& path, UIData data, UIComp
 
 TRUIBase* GameUIManager::ShowWindow(TRUIBase& window, UIData data, UICompleteCallback callback,
                                     bool hideOthers) {
-    std::erase_if(m_windows, [](const auto& e) { return !e.second; });
+    // A window holds one place: a kept one shown again leaves its old place first.
+    std::erase_if(m_windows, [&window](const auto& e) { return !e.second || e.second.Get() == &window; });
     if (hideOthers)
         for (const auto& [order, ui] : m_windows) ui->GetGameObject().SetActive(false);
     window.SetOrder(m_windows.empty() ? 1 : m_windows.rbegin()->first + 1);

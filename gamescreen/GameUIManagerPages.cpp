@@ -123,10 +123,8 @@ EndingListPageWindow* GameUIManager::OpenEndingList(UICompleteCallback callback)
 
 EndingRankPageWindow* GameUIManager::OpenEndingRank(UIData data, UICompleteCallback callback) {
     if (EndingRankPageWindow* page = EndingRankUI()) {
-        // Opened again as a window, so that its step after one frame asks for the new ending's list;
-        // a page still open leaves its old place in the window stack first.
-        if (auto it = m_windows.find(page->Order()); it != m_windows.end() && it->second.Get() == page)
-            m_windows.erase(it);
+        // Opened again as a window, so that its one-frame-later request asks for the new ending's
+        // list.
         ShowWindow(*page, std::move(data), std::move(callback), true);
         return page;
     }

@@ -34,16 +34,6 @@ namespace {
 
 constexpr const char* ScrollViewPath = "SafeArea/Middle/Scroll View";
 
-// Hides the loading modal however the routine ends.
-struct LoadingGuard {
-    Ref<TRUIBase> Loading;
-    void Hide() {
-        if (TRUIBase* modal = Loading.Get(); modal && !modal->IsClosing()) modal->Hide();
-        Loading = {};
-    }
-    ~LoadingGuard() { Hide(); }
-};
-
 const EpisodeMasterData* FirstEpisode(const DramaMasterData* drama) {
     return drama && !drama->EpisodeList.empty() ? &drama->EpisodeList.front() : nullptr;
 }
@@ -132,7 +122,7 @@ std::shared_ptr<UserScenarioSaveData> EndingListPageWindow::RequestSave(bool cur
 }
 
 Routine EndingListPageWindow::SendGetEndingList() {
-    LoadingGuard loading{Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
+    ScopedLoading loading{Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
     std::shared_ptr<UserScenarioSaveData> save = RequestSave();
 
     ApiManager* api = ApiManager::Instance();
@@ -342,7 +332,7 @@ void EndingListPageWindow::SyncEndingList(int index) {
 }
 
 Routine EndingListPageWindow::SendOpenEnding(std::int32_t endingId) {
-    LoadingGuard loading{Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
+    ScopedLoading loading{Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
     auto outcome = std::make_shared<std::optional<bool>>();
     if (ApiManager* api = ApiManager::Instance()) {
         api->RequestOpenEnding(
@@ -389,9 +379,6 @@ void EndingListPageWindow::StartFirstEpisode(std::int32_t endingId, bool groupId
     roads->RequestGroupGameStart(drama->DramaId, first->EpisodeId, endingId, false);
 }
 
-void EndingListPageWindow::HideWaiting() {
-    if (TRUIBase* waiting = m_waiting.Get(); waiting && !waiting->IsClosing()) waiting->Hide();
-    m_waiting = {};
-}
+void EndingListPageWindow::HideWaiting() { ModalFacade::HideKept(m_waiting); }
 
 }  // namespace game

@@ -159,10 +159,7 @@ void EndingRankPageWindow::ShowRank() {
     SetText(m_Detail.Get(), TextOfKey(found->DetailKey));
 }
 
-void EndingRankPageWindow::HideLoading() {
-    if (TRUIBase* loading = m_loading.Get(); loading && !loading->IsClosing()) loading->Hide();
-    m_loading.Reset();
-}
+void EndingRankPageWindow::HideLoading() { ModalFacade::HideKept(m_loading); }
 
 void EndingRankPageWindow::OnClickContinue() {
     // A second tap of the same frame arrives after the page has hidden: its close runs once.

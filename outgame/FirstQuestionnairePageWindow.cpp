@@ -250,14 +250,6 @@ struct FetchState {
     }
 };
 
-// Hides the loading modal however the routine ends.
-struct LoadingGuard {
-    platform::Ref<TRUIBase> Loading;
-    ~LoadingGuard() {
-        if (TRUIBase* modal = Loading.Get()) modal->Hide();
-    }
-};
-
 }  // namespace
 
 void FirstQuestionnairePageWindow::Describe(platform::scene::Schema<FirstQuestionnairePageWindow>& s) {
@@ -645,7 +637,7 @@ platform::routine::Routine FirstQuestionnairePageWindow::SendGetQuestionnaire(
         state->Finish(std::nullopt);
         co_return;
     }
-    LoadingGuard guard{platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
+    ScopedLoading guard{platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
     const std::weak_ptr<FetchState> weak = state;
     api->RequestGetQuestionnaire(
         questionId,
@@ -673,7 +665,7 @@ platform::routine::Routine FirstQuestionnairePageWindow::SendAnswerQuestionnaire
         if (callback) callback(false);
         co_return;
     }
-    LoadingGuard guard{platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
+    ScopedLoading guard{platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Gauge))};
     auto outcome = std::make_shared<std::optional<bool>>();
     api->RequestAnswerQuestionnaire(
         *data, [outcome] { *outcome = true; }, [outcome] { *outcome = false; });

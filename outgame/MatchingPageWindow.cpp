@@ -52,9 +52,6 @@ void MatchingPageWindow::ShowLoading() {
     m_loading = platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Normal));
 }
 
-void MatchingPageWindow::HideLoading() {
-    if (TRUIBase* loading = m_loading.Get(); loading && !loading->IsClosing()) loading->Hide();
-    m_loading.Reset();
-}
+void MatchingPageWindow::HideLoading() { ModalFacade::HideKept(m_loading); }
 
 }  // namespace game

@@ -423,14 +423,8 @@ void TitlePageWindow::ShowLoading() {
     m_loading = platform::Ref<TRUIBase>(ModalFacade::ShowLoading(true, LoadingStyle::Normal));
 }
 
-void TitlePageWindow::HideLoading() {
-    if (TRUIBase* loading = m_loading.Get(); loading && !loading->IsClosing()) loading->Hide();
-    m_loading.Reset();
-}
+void TitlePageWindow::HideLoading() { ModalFacade::HideKept(m_loading); }
 
-void TitlePageWindow::HideWaiting() {
-    if (TRUIBase* waiting = m_waiting.Get(); waiting && !waiting->IsClosing()) waiting->Hide();
-    m_waiting.Reset();
-}
+void TitlePageWindow::HideWaiting() { ModalFacade::HideKept(m_waiting); }
 
 }  // namespace game

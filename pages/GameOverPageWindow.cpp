@@ -404,10 +404,7 @@ void GameOverPageWindow::OnRecoverAgreed(bool skip) {
     SendApi_GameOverRecover(skip);
 }
 
-void GameOverPageWindow::HideWaiting() {
-    if (TRUIBase* waiting = m_waiting.Get(); waiting && !waiting->IsClosing()) waiting->Hide();
-    m_waiting = {};
-}
+void GameOverPageWindow::HideWaiting() { ModalFacade::HideKept(m_waiting); }
 
 void GameOverPageWindow::SendApi_GameOverRecover(bool skip) {
     const Ref<GameOverPageWindow> self(this);

@@ -36,6 +36,11 @@ IModalHost* ModalFacade::StackHost() {
     return OutGameHost();
 }
 
+void ModalFacade::HideKept(platform::Ref<TRUIBase>& modal) {
+    if (TRUIBase* shown = modal.Get(); shown && !shown->IsClosing()) shown->Hide();
+    modal = {};
+}
+
 TRUIBase* ModalFacade::ShowLoading(bool hideOthers, LoadingStyle style) {
     IModalInterface* target = modalInterface();
     return target ? target->ShowLoading(hideOthers, style) : nullptr;

@@ -82,6 +82,8 @@ public:
 
     // The registered interface's; null without one.
     static TRUIBase* ShowLoading(bool hideOthers, LoadingStyle style);
+    // Hides a kept modal unless it is gone or closing already, and forgets it.
+    static void HideKept(platform::Ref<TRUIBase>& modal);
     // The registered interface's dialog. When it has none or its dialog does not open, the
     // built-in message template on the current host; when that cannot open either, the
     // dialog's default answer at once: onOk, else onCancel. Either way one of the callbacks
@@ -128,6 +130,13 @@ private:
                                                       overrideBackHidingModals = BackHidingOverride::DISABLED;
                                                   }),
                                                   true);
+};
+
+// The loading modal a routine shows, hidden however the routine ends (or earlier, by Hide).
+struct ScopedLoading {
+    platform::Ref<TRUIBase> Loading;
+    void Hide() { ModalFacade::HideKept(Loading); }
+    ~ScopedLoading() { Hide(); }
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "data/UserDataManager.h"
 #include "platform/formats/MsgPack.h"
 #include "platform/net/ITransport.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalLanguage.h"
 #include "ui/ModalMessage.h"
@@ -73,14 +74,8 @@ protected:
     // The "language_id" of every language selection the server received.
     std::vector<std::string> Selections() {
         std::vector<std::string> out;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch || !batch->IsArray()) continue;
-            for (const auto& call : batch->AsArray())
-                if (const std::string* id = call["id"].GetString(); id && *id == "050007")
-                    out.push_back(call["language_id"].AsString());
-        }
+        for (const platform::Value& call : standin::RecordedCalls(Server, "050007"))
+            out.push_back(call["language_id"].AsString());
         return out;
     }
     bool NoticeOpen() { return Ui().TextOf("message") == std::string(game::ModalLanguage::NOTICE_MESSAGE); }

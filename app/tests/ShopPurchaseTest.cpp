@@ -19,6 +19,7 @@
 #include "platform/net/ITransport.h"
 #include "platform/services/DesktopStore.h"
 #include "platform/services/Services.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/AssetShopProductItem.h"
 #include "ui/ModalAssetShop.h"
@@ -63,16 +64,8 @@ protected:
         Pump([] { return platform::net::ITransport::Current().InFlight() == 0; });
         Frames(3);
     }
-    std::vector<Value> Calls(const std::string& id) {
-        std::vector<Value> out;
-        for (const auto& request : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(request.Body.data()), request.Body.size()});
-            if (!batch || !batch->IsArray()) continue;
-            for (const auto& call : batch->AsArray())
-                if (call["id"].AsString() == id) out.push_back(call);
-        }
-        return out;
+    std::vector<platform::Value> Calls(const std::string& id) const {
+        return standin::RecordedCalls(Server, id);
     }
     std::string Shown(const std::string& path) { return Ui().TextOf(path).value_or("<none>"); }
     // Taps the buy button of the shown list's row and waits for the completion dialog.

@@ -3,6 +3,7 @@
 // to the server with the default avatar before the first story is asked for; a server that
 // keeps failing is asked again after growing delays, then the player chooses to retry or return.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/loop/Input.h"
 #include "platform/net/ITransport.h"
 #include "platform/ui/Button.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalInput.h"
 #include "ui/ModalMessage.h"
@@ -67,30 +69,15 @@ protected:
     bool DialogOpen() { return game::UIManager::Instance()->IsActiveModal<game::ModalMessage>(); }
     // Batches that carried the room confirmation (the error reports quote it, so the calls
     // are decoded).
-    std::size_t Confirmations() {
-        std::size_t n = 0;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch || !batch->IsArray()) continue;
-            for (const auto& call : batch->AsArray())
-                if (const std::string* id = call["id"].GetString(); id && *id == "010008") ++n;
-        }
-        return n;
-    }
+    std::size_t Confirmations() const { return standin::RecordedCalls(Server, "010008").size(); }
     // The batches' calls of an id that name the drama and episode as decimal text.
-    std::size_t EpisodeCalls(const std::string& apiId, const std::string& drama, const std::string& episode) {
-        std::size_t n = 0;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch || !batch->IsArray()) continue;
-            for (const auto& call : batch->AsArray())
-                if (call["id"].AsString() == apiId && call["drama_id"].AsString() == drama &&
-                    call["episode_id"].AsString() == episode)
-                    ++n;
-        }
-        return n;
+    std::size_t EpisodeCalls(const std::string& apiId, const std::string& drama,
+                             const std::string& episode) const {
+        const std::vector<platform::Value> calls = standin::RecordedCalls(Server, apiId);
+        return static_cast<std::size_t>(
+            std::count_if(calls.begin(), calls.end(), [&](const platform::Value& call) {
+                return call["drama_id"].AsString() == drama && call["episode_id"].AsString() == episode;
+            }));
     }
     // Confirms the open dialog with the button and waits until it has closed.
     bool Answer(const std::string& button) {

@@ -22,6 +22,7 @@
 #include "platform/formats/MsgPack.h"
 #include "platform/loop/Time.h"
 #include "platform/ui/Text.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/RetrySchedule.h"
@@ -86,17 +87,8 @@ protected:
         auto* modal = game::ModalFacade::FindOpenModal<game::ModalWaitingScenario>();
         return modal && modal->GetGameObject().ActiveInHierarchy();
     }
-    // The calls of that id the server received, in order.
-    std::vector<platform::Value> Calls(const std::string& id) {
-        std::vector<platform::Value> out;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch) continue;
-            for (const auto& call : batch->AsArray())
-                if (call["id"].AsString() == id) out.push_back(call);
-        }
-        return out;
+    std::vector<platform::Value> Calls(const std::string& id) const {
+        return standin::RecordedCalls(Server, id);
     }
     void PressOk() {
         ASSERT_TRUE(page->IsOkInteractable());
@@ -298,17 +290,12 @@ TEST_F(AvatarConfirmPage, TwoDevicesEachSendTheirOwnChoiceThenBothResetAndStart)
         600));
 
     std::vector<std::string> order;  // the calls of both devices as the server received them
-    for (const auto& r : Server.Requests("/api")) {
-        auto batch = platform::formats::MsgPack::Unpack(
-            {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-        if (!batch) continue;
-        for (const auto& call : batch->AsArray()) {
-            const std::string id = call["id"].AsString();
-            if (id == "010010")
-                order.push_back(id + " " + call["chara_name"].AsString() + " " +
-                                call["chara_resource_id"].AsString());
-            if (id == "050006") order.push_back(id);
-        }
+    for (const platform::Value& call : standin::RecordedCalls(Server)) {
+        const std::string id = call["id"].AsString();
+        if (id == "010010")
+            order.push_back(id + " " + call["chara_name"].AsString() + " " +
+                            call["chara_resource_id"].AsString());
+        if (id == "050006") order.push_back(id);
     }
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(std::count(order.begin(), order.begin() + 2, "010010 Mia chara_0,style_0"), 1);

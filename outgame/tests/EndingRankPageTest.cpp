@@ -22,6 +22,7 @@
 #include "outgame/testing/FakeGroupRoads.h"
 #include "platform/formats/MsgPack.h"
 #include "platform/ui/Text.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinStory.h"
 #include "ui/ModalFacade.h"
@@ -78,17 +79,8 @@ protected:
         return page;
     }
 
-    // The calls of the operation the server received, oldest first.
-    std::vector<platform::Value> Calls(const std::string& id) {
-        std::vector<platform::Value> out;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch) continue;
-            for (const auto& call : batch->AsArray())
-                if (call["id"].AsString() == id) out.push_back(call);
-        }
-        return out;
+    std::vector<platform::Value> Calls(const std::string& id) const {
+        return standin::RecordedCalls(Server, id);
     }
 
     static bool Shown(const platform::Ref<platform::scene::Transform>& panel) {

@@ -27,6 +27,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ListManager.h"
 #include "ui/PageManager.h"
@@ -151,17 +152,7 @@ protected:
     }
 
     // The "011007" calls the server received.
-    std::vector<platform::Value> Answers() {
-        std::vector<platform::Value> out;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch) continue;
-            for (const auto& call : batch->AsArray())
-                if (call["id"].AsString() == "011007") out.push_back(call);
-        }
-        return out;
-    }
+    std::vector<platform::Value> Answers() const { return standin::RecordedCalls(Server, "011007"); }
     // The page numbers an "answer_data" text carries, in order.
     static std::vector<int> AnsweredPages(const platform::Value& call) {
         std::vector<int> out;

@@ -31,6 +31,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
+#include "tools/standin/RecordedCalls.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinStory.h"
 #include "ui/ModalFacade.h"
@@ -153,17 +154,8 @@ protected:
         return tapped;
     }
 
-    // The calls of that id the server received, in order.
-    std::vector<Value> Calls(const std::string& id) {
-        std::vector<Value> out;
-        for (const auto& r : Server.Requests("/api")) {
-            auto batch = platform::formats::MsgPack::Unpack(
-                {reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()});
-            if (!batch || !batch->IsArray()) continue;
-            for (const auto& call : batch->AsArray())
-                if (call["id"].AsString() == id) out.push_back(call);
-        }
-        return out;
+    std::vector<platform::Value> Calls(const std::string& id) const {
+        return standin::RecordedCalls(Server, id);
     }
     int ServerLogs(const std::string& type) {
         int n = 0;

@@ -199,21 +199,43 @@ platform::Value PostCall(const std::string& port, const std::string& bearer, con
     return code == CURLE_OK && id ? standin_test::AnswerOf(answer)[*id] : platform::Value();
 }
 
+// A server started with one option beside its port options, with the bearer of a device's
+// token; no bearer (the failure reported) when it did not come up.
+struct TokenServer {
+    Child Server;
+    std::string Port;
+    std::string Bearer;
+};
+TokenServer StartWithToken(const std::filesystem::path& dir, const std::string& option) {
+    std::filesystem::create_directories(dir);
+    const std::string portFile = (dir / "port").string();
+    TokenServer s{
+        Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1", option}), {}, {}};
+    if (s.Server.Pid <= 0) {
+        ADD_FAILURE() << "the server did not start";
+        return s;
+    }
+    s.Port = WaitForPort(portFile);
+    std::string headers, body;
+    const auto at = s.Port.empty() || !PostTokenGrant(s.Port, headers, body, "device")
+                        ? std::string::npos
+                        : body.find("standin-token-");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no token from the server on port '" << s.Port << "': " << body;
+        return s;
+    }
+    s.Bearer = "Bearer " + body.substr(at, body.find('"', at) - at);
+    return s;
+}
+
 TEST(StandinProgram, TheGroupOnlyServerListsTheGroupDemoAloneWithTheTutorialDone) {
     using platform::Value;
     const auto dir = std::filesystem::temp_directory_path() / ("standin-group-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string portFile = (dir / "port").string();
-    Child server =
-        Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1", "--group-only"});
-    ASSERT_GT(server.Pid, 0);
-    const std::string port = WaitForPort(portFile);
-    ASSERT_FALSE(port.empty());
-    std::string headers, body;
-    ASSERT_TRUE(PostTokenGrant(port, headers, body, "device"));
-    const auto at = body.find("standin-token-");
-    ASSERT_NE(at, std::string::npos) << body;
-    const std::string bearer = "Bearer " + body.substr(at, body.find('"', at) - at);
+    TokenServer started = StartWithToken(dir, "--group-only");
+    ASSERT_FALSE(started.Bearer.empty());
+    Child& server = started.Server;
+    const std::string& port = started.Port;
+    const std::string& bearer = started.Bearer;
     const Value packages = PostCall(
         port, bearer, standin_test::CallMap("020008", {{"package_name", Value("net.sorvane.demo")}}));
     ASSERT_TRUE(packages.IsArray());
@@ -244,18 +266,11 @@ long Get(const std::string& port, const std::string& path, std::string& body) {
 TEST(StandinProgram, TheClearedServerSendsTheSoloLoginToTheTitleAndServesTheAdPictures) {
     using platform::Value;
     const auto dir = std::filesystem::temp_directory_path() / ("standin-cleared-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string portFile = (dir / "port").string();
-    Child server =
-        Start({"--listen", "127.0.0.1:0", "--port-file", portFile, "--exit-when-idle", "1", "--cleared"});
-    ASSERT_GT(server.Pid, 0);
-    const std::string port = WaitForPort(portFile);
-    ASSERT_FALSE(port.empty());
-    std::string headers, body;
-    ASSERT_TRUE(PostTokenGrant(port, headers, body, "device"));
-    const auto at = body.find("standin-token-");
-    ASSERT_NE(at, std::string::npos) << body;
-    const std::string bearer = "Bearer " + body.substr(at, body.find('"', at) - at);
+    TokenServer started = StartWithToken(dir, "--cleared");
+    ASSERT_FALSE(started.Bearer.empty());
+    Child& server = started.Server;
+    const std::string& port = started.Port;
+    const std::string& bearer = started.Bearer;
     const Value confirm = PostCall(
         port, bearer,
         standin_test::CallMap(
