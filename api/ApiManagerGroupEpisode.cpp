@@ -11,13 +11,13 @@
 #include "api/ServerLogger.h"
 #include "api/StorySession.h"
 #include "api/UserStatusRecords.h"
+#include "base/EditorInteractManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/GroupRoomState.h"
 #include "data/MasterDataManager.h"
 #include "data/PlayerEndingSaveData.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 #include "api/StoryProgressRecords.h"
 #include "api/StorySession.h"
 #include "api/UserStatusRecords.h"
+#include "base/EditorInteractManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 
 namespace game {
 

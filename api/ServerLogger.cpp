@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "api/ApiManager.h"
+#include "base/EditorInteractManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
-#include "devtools/EditorInteractManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/log/Log.h"
 

@@ -3,12 +3,12 @@
 #include "api/ApiManager.h"
 #include "api/ServerLogger.h"
 #include "app/GameManager.h"
+#include "base/EditorInteractManager.h"
 #include "base/UnixTimeUtil.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 #include "groupplay/GroupScenarioManager.h"
 #include "platform/scene/GameObject.h"
 

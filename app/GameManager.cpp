@@ -7,6 +7,7 @@
 
 #include "api/ApiManager.h"
 #include "app/GlobalSceneManager.h"
+#include "base/EditorInteractManager.h"
 #include "base/UnixTimeUtil.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/FileIOManager.h"
@@ -15,7 +16,6 @@
 #include "data/UserDramaSaveData.h"
 #include "data/UserLocalData.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThread.h"
 #include "engine/GroupEpisodeEvents.h"

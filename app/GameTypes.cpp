@@ -3,7 +3,6 @@
 #include "api/ApiTypes.h"
 #include "app/AppManager.h"
 #include "app/DeeplinksManager.h"
-#include "ui/AttributionManager.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/LoginManager.h"
@@ -12,14 +11,16 @@
 #include "app/PushTokenManager.h"
 #include "base/BaseTypes.h"
 #include "canvas/CanvasTypes.h"
-#include "data/DownloadManager.h"
 #include "data/DataTypes.h"
+#include "data/DownloadManager.h"
+#include "devtools/DevToolsTypes.h"
 #include "engine/EngineTypes.h"
 #include "gamescreen/GameScreenTypes.h"
 #include "groupplay/GroupPlayTypes.h"
 #include "outgame/OutGameTypes.h"
 #include "pages/PageItemTypes.h"
 #include "platform/scene/TypeInfo.h"
+#include "ui/AttributionManager.h"
 #include "ui/UITypes.h"
 
 // Page controls, title tutorial and first-run description.
@@ -58,6 +59,7 @@ void RegisterAll() {
     RegisterPageItemTypes();
     RegisterOutGameTypes();
     RegisterGameScreenTypes();
+    RegisterDevToolsTypes();
 }
 
 }  // namespace game

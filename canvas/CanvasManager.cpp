@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/EditorInteractManager.h"
 #include "base/ScenarioKeywords.h"
 #include "base/SceneHelpers.h"
 #include "canvas/CanvasEntity.h"
@@ -11,7 +12,6 @@
 #include "data/CurveAnimationCache.h"
 #include "data/TextureCache.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"

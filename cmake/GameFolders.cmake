@@ -2,7 +2,7 @@
 
 # The game's folders, each added to sorvane_game when it exists. The platform's layering
 # check refuses includes of any of them.
-set(SORVANE_GAME_FOLDERS base devtools data api canvas engine ui groupplay pages outgame gamescreen app)
+set(SORVANE_GAME_FOLDERS base data api canvas engine ui groupplay pages outgame gamescreen devtools app)
 
 # Adds <folder>/*.cpp (and its subfolders, except tests/ and testing/) to sorvane_game,
 # <folder>/testing/*.cpp to sorvane_game_testing, and <folder>/tests/*.cpp to the executable

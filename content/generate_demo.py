@@ -605,6 +605,8 @@ def localised_texts():
          "you have reached: read one again or unlock another once your partner agrees."),
         ("FIRST_TUTORIAL_TITLE", "Tutorial"),
         ("FIRST_TUTORIAL_DESCRIPTION", "A short scene shows how a story plays: tap to read on and choose what happens."),
+        # Chapter modals.
+        # Balloon help.
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

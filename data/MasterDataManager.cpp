@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "data/DeviceInfoUtil.h"
+#include "base/EditorInteractManager.h"
 #include "base/FileUtil.h"
+#include "data/DeviceInfoUtil.h"
 #include "data/FileIOManager.h"
 #include "data/UserDataManager.h"
-#include "devtools/EditorInteractManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Text.h"
 #include "platform/formats/Json.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/EditorInteractManager.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandV1.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "api/ServerLogger.h"
+#include "base/EditorInteractManager.h"
 #include "base/ScenarioKeywords.h"
 #include "base/ServerLogContext.h"
 #include "canvas/CanvasManager.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/CommandV1.h"

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "api/ApiManager.h"
+#include "base/EditorInteractManager.h"
 #include "base/ServerLogContext.h"
 #include "data/MasterDataManager.h"
 #include "data/ResourceProvider.h"
 #include "data/TextureCache.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
-#include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/RunningStory.h"

@@ -7,9 +7,9 @@
 #include <glm/geometric.hpp>
 
 #include "base/AudioManager.h"
+#include "base/EditorInteractManager.h"
 #include "base/ServerLogContext.h"
 #include "canvas/CanvasManager.h"
-#include "devtools/EditorInteractManager.h"
 #include "pages/GameEventTimer.h"
 #include "pages/QTEMagicScreen.h"
 #include "pages/QTETouchAreaItem.h"

@@ -4,10 +4,9 @@
 #include <memory>
 
 #include "api/ApiManager.h"
+#include "base/EditorInteractManager.h"
 #include "base/ServerLogContext.h"
-#include "ui/ModalFacade.h"
 #include "data/UserDataManager.h"
-#include "devtools/EditorInteractManager.h"
 #include "engine/ChoiceCommands.h"
 #include "engine/CommandEngine.h"
 #include "engine/RunningStory.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"

@@ -5,6 +5,7 @@
 namespace platform::loop {
 
 bool Application::IsDebugBuild() {
+    if (s_debugBuild >= 0) return s_debugBuild == 1;
 #ifdef NDEBUG
     return false;
 #else
@@ -25,6 +26,7 @@ void Application::Reset() {
     s_identifier = "net.sorvane.game";
     s_targetFrameRate = 60;
     s_language.clear();
+    s_debugBuild = -1;
 }
 
 }  // namespace platform::loop

@@ -11,7 +11,10 @@ public:
     static std::string Identifier() { return s_identifier; }
     static void SetIdentifier(std::string id) { s_identifier = std::move(id); }
     static std::string PlatformName() { return "Android"; }
+    // Whether the program was built for debugging (without NDEBUG); settable for tests, which
+    // check a release build's behaviour in the test build. Reset restores the built value.
     static bool IsDebugBuild();
+    static void SetDebugBuild(bool debug) { s_debugBuild = debug ? 1 : 0; }
     static int TargetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
     // Language code from LANG ("ja", "en", ...), settable for tests.
@@ -23,6 +26,7 @@ private:
     static inline std::string s_identifier = "net.sorvane.game";
     static inline int s_targetFrameRate = 60;
     static inline std::string s_language;
+    static inline int s_debugBuild = -1;  // -1: as built
 };
 
 }  // namespace platform::loop

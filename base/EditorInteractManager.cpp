@@ -1,4 +1,4 @@
-#include "devtools/EditorInteractManager.h"
+#include "base/EditorInteractManager.h"
 
 namespace game {
 

@@ -1,0 +1,41 @@
+// FakeDebugRoads: records what the developer tools ask of the game shell, in order, and
+// answers with its fields. Installed for the lifetime of the object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "devtools/DebugRoads.h"
+
+namespace game {
+
+class FakeDebugRoads : public DebugRoads {
+public:
+    FakeDebugRoads() {
+        s_current = this;
+        SetFinder([]() -> DebugRoads* { return s_current; });
+    }
+    ~FakeDebugRoads() override {
+        s_current = nullptr;
+        SetFinder(nullptr);
+    }
+
+    // "ReloadLoginScene", "MatchingEnd:<0|1>", "DeleteAllSaveData".
+    std::vector<std::string> calls;
+    std::string serial;
+    // DramaAssetPath answers assetFolder + "/" + file name.
+    std::string assetFolder;
+
+    void ReloadLoginScene() override { calls.push_back("ReloadLoginScene"); }
+    void MatchingEnd(bool goTitle) override { calls.push_back(goTitle ? "MatchingEnd:1" : "MatchingEnd:0"); }
+    void DeleteAllSaveData() override { calls.push_back("DeleteAllSaveData"); }
+    std::string LoadedDramaSerial() const override { return serial; }
+    std::string DramaAssetPath(const std::string& fileName) const override {
+        return assetFolder + "/" + fileName;
+    }
+
+private:
+    static inline FakeDebugRoads* s_current = nullptr;
+};
+
+}  // namespace game
