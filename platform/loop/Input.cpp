@@ -16,7 +16,7 @@ namespace platform::loop {
 
 namespace {
 
-constexpr int kKeyCount = 4;
+constexpr int kKeyCount = 6;
 
 struct State {
     std::vector<Touch> touches;
@@ -259,6 +259,8 @@ void Input::FeedSdlEvent(const SDL_Event& ev) {
         case SDLK_KP_ENTER: key = Key::Return; break;
         case SDLK_BACKSPACE: key = Key::Backspace; break;
         case SDLK_TAB: key = Key::Tab; break;
+        case SDLK_F9: key = Key::F9; break;
+        case SDLK_F10: key = Key::F10; break;
         default: return;
         }
         if (ev.type == SDL_KEYDOWN && ev.key.repeat && key != Key::Backspace) return;

@@ -13,7 +13,8 @@ union SDL_Event;
 
 namespace platform::loop {
 
-enum class Key { Back, Return, Backspace, Tab };
+// F9 and F10 are the desktop's developer keys.
+enum class Key { Back, Return, Backspace, Tab, F9, F10 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

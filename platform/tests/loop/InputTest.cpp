@@ -88,6 +88,14 @@ TEST_F(InputFrames, SdlEventsMapToTouchesKeysAndText) {
     key.key.keysym.sym = SDLK_AC_BACK;
     Input::FeedSdlEvent(key);
     EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+    // The developer keys.
+    key.key.keysym.sym = SDLK_F9;
+    Input::FeedSdlEvent(key);
+    EXPECT_TRUE(Input::GetKeyDown(Key::F9));
+    EXPECT_FALSE(Input::GetKeyDown(Key::F10));
+    key.key.keysym.sym = SDLK_F10;
+    Input::FeedSdlEvent(key);
+    EXPECT_TRUE(Input::GetKeyDown(Key::F10));
 
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
