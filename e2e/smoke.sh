@@ -1540,6 +1540,69 @@ else
 fi
 rm -rf "$folders"
 
+# 12. The debug settings and the debug information overlay of the test build, through the
+# stand-in server in the window, for a returning player (--debug-road). Once chapter 1 waits at
+# its first line the program presses F9, the developer key, through the window's event queue;
+# the debug settings open over the chapter and are screenshotted with their four items, the road
+# taps the debug information switch, whose overlay shows at once, closes the settings and
+# screenshots the chapter with the overlay, whose lines it prints.
+debug_out="$OUT/debug"
+rm -rf "$debug_out"
+mkdir -p "$debug_out"
+folders=$(mktemp -d)
+log="$debug_out/program.log"
+out="$debug_out/program.txt"
+if [[ ! -x "$SERVER" ]]; then
+    fail "the stand-in server $SERVER is not built"
+else
+    returning_player "$folders/standin-state.json"
+    if ! start_standin "$folders" "$debug_out/server.log" "$folders/standin-state.json"; then
+        fail "the stand-in server did not start" "$debug_out/server.log"
+    else
+        timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --window 540x960 --mute \
+            --data-dir "$folders/data" --cache-dir "$folders/cache" \
+            --api-base "http://127.0.0.1:$(cat "$folders/port")" --allow-insecure-loopback \
+            --play-mode solo --debug-road "$debug_out/" --exit-after-frames 12000 >"$out" 2>"$log"
+        status=$?
+        if no_x_server "$log" "debug settings"; then
+            :
+        else
+            rest="$(cat "$out")"
+            missing=""
+            for line in "Playing chapter 1 of net.sorvane.demo from command " "Debug road: pressed F9" \
+                        "Screenshot of the debug settings: " "Debug road: tapped the debug information switch" \
+                        "Debug road: tapped the debug settings' close button" \
+                        "Screenshot of the chapter with the debug information: " \
+                        "Debug road: the overlay shows \"cmd : " "Debug road: the overlay shows \"BUILD : " \
+                        "Debug road: the overlay shows \"chap : 1/" "Debug road: the overlay shows \"Used Assets : "; do
+                case $rest in
+                    *"$line"*) rest=${rest#*"$line"} ;;
+                    *) missing="$line"; break ;;
+                esac
+            done
+            if [[ -z "$missing" && $status -eq 0 ]]; then
+                pass "F9 opened the debug settings over the chapter, whose switch showed the debug information overlay"
+            else
+                fail "the debug road: \"${missing:-the exit status $status}\" is missing or out of order" "$out"
+                grep "^Debug road: stopped" "$out"
+            fi
+            bad=""
+            for shot in "$debug_out/1-debug-settings.png" "$debug_out/2-debug-overlay.png"; do
+                if [[ "$(size_of "$shot")" != "size 540 960" ]] || ! not_blank "$shot"; then bad="$shot"; break; fi
+            done
+            if [[ -z "$bad" ]]; then
+                pass "the debug settings and the overlay were screenshotted: debug/1-debug-settings.png, debug/2-debug-overlay.png"
+            else
+                fail "the debug road's screenshot $bad is missing, not 540 x 960 or blank" "$out"
+            fi
+            fail_on_errors "errors on the debug road" "$log"
+        fi
+    fi
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+fi
+rm -rf "$folders"
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

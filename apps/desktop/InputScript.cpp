@@ -109,7 +109,8 @@ namespace {
 // The frame of an action's release (a typed text takes its one frame).
 int EndFrame(const InputScript::Action& a) {
     switch (a.Type) {
-        case InputScript::Action::Kind::Click: return a.Frame + 1;
+        case InputScript::Action::Kind::Click:
+        case InputScript::Action::Kind::Key: return a.Frame + 1;
         case InputScript::Action::Kind::Drag: return a.Frame + 2 * a.RestFrames + a.Steps + 1;
         case InputScript::Action::Kind::Type: break;
     }
@@ -119,6 +120,7 @@ int EndFrame(const InputScript::Action& a) {
 std::string Describe(const InputScript::Action& a) {
     const char* kind = a.Type == InputScript::Action::Kind::Click  ? "click"
                        : a.Type == InputScript::Action::Kind::Drag ? "drag"
+                       : a.Type == InputScript::Action::Kind::Key  ? "key press"
                                                                    : "typed text";
     return fmt::format("the {} at frames {}-{}", kind, a.Frame, EndFrame(a));
 }
@@ -168,6 +170,14 @@ std::vector<SDL_Event> InputScript::EventsFor(int frame, std::uint32_t windowId)
             e.type = SDL_TEXTINPUT;
             e.text.windowID = windowId;
             std::copy(a.Text.begin(), a.Text.end(), e.text.text);
+            out.push_back(e);
+        } else if (a.Type == Action::Kind::Key) {
+            if (step != 0 && step != 1) continue;
+            SDL_Event e{};
+            e.type = step == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = windowId;
+            e.key.state = step == 0 ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = a.KeyCode;
             out.push_back(e);
         } else if (a.Type == Action::Kind::Click) {
             if (step == 0) {

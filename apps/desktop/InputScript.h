@@ -27,11 +27,12 @@ public:
     static constexpr int DragSteps = 10;
 
     struct Action {
-        enum class Kind { Click, Drag, Type };
+        enum class Kind { Click, Drag, Type, Key };
         Kind Type = Kind::Click;
         glm::ivec2 From{0};
         glm::ivec2 To{0};  // Drag only
         std::string Text;  // Type only: what is typed, as one text-input event
+        std::int32_t KeyCode = 0;  // Key only: the SDL key pressed in Frame and released in the next
         int Frame = 1;     // the first frame (counted from 1) its events go into
         int Steps = DragSteps;  // Drag only: its motion steps, one a frame
         int RestFrames = 0;     // Drag only: frames held still on its first point and on its last

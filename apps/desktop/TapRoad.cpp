@@ -168,6 +168,15 @@ void TapRoad::Type(const std::string& text) {
     Say("typed " + text);
 }
 
+void TapRoad::PressKey(std::int32_t sdlKey, const std::string& what) {
+    InputScript::Action press;
+    press.Type = InputScript::Action::Kind::Key;
+    press.KeyCode = sdlKey;
+    press.Frame = 1;
+    s_input = press;
+    Say("pressed " + what);
+}
+
 void TapRoad::Shot(const std::string& name, const std::string& what) {
     if (!m_prefix.empty()) s_shot = {m_prefix + name + ".png", what};
     m_shotTaken = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -96,6 +97,8 @@ protected:
     bool Tap(const platform::scene::GameObject& object, const std::string& what);
     // Types the text into the focused field from the next frame on.
     void Type(const std::string& text);
+    // Presses the SDL key in the next frame and releases it in the one after; what names it.
+    void PressKey(std::int32_t sdlKey, const std::string& what);
     // Queues the input as it is (a drag, say).
     static void Play(const InputScript::Action& action) { s_input = action; }
     void Shot(const std::string& name, const std::string& what);

@@ -45,6 +45,8 @@
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
 #include "apps/desktop/TitleRoad.h"
+#include "apps/desktop/DebugRoad.h"
+#include "apps/desktop/DeveloperKeys.h"
 #include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
@@ -73,6 +75,7 @@ struct RunOptions {
     std::string window = "540x960";
     std::string playMode;   // "solo" or "group": the play-mode page's answer
     std::string titleRoad;  // --title-road's screenshot prefix
+    std::string debugRoad;  // --debug-road's screenshot prefix (developer build)
     bool headless = false;
     bool testStage = false;
     bool testUi = false;
@@ -194,6 +197,10 @@ int Run(const RunOptions& o) {
     }
     if (o.headless && !o.titleRoad.empty()) {
         std::fprintf(stderr, "--title-road needs the window; it cannot be used with --headless\n");
+        return 2;
+    }
+    if (o.headless && !o.debugRoad.empty()) {
+        std::fprintf(stderr, "--debug-road needs the window; it cannot be used with --headless\n");
         return 2;
     }
     if (o.headless && o.minimizeAt > 0) {
@@ -341,6 +348,7 @@ int Run(const RunOptions& o) {
     }
 
     if (o.startFromServer) {
+        desktop::DeveloperKeys::Begin();
         desktop::LoginAuto::ChooseSolo(o.playMode != "group");
         if (auto started = desktop::ServerStart::Launch(engine, o.autoPlay, !o.playMode.empty()); !started) {
             std::fprintf(stderr, "%s\n", platform::Text::Printable(started.Message()).c_str());
@@ -348,6 +356,7 @@ int Run(const RunOptions& o) {
         }
         if (!o.menuRoad.empty()) desktop::MenuRoad::Begin(engine, {size->first, size->second}, o.menuRoad);
         if (!o.titleRoad.empty()) desktop::TitleRoad::Begin(engine, {size->first, size->second}, o.titleRoad);
+        if (!o.debugRoad.empty()) desktop::DebugRoad::Begin(engine, {size->first, size->second}, o.debugRoad);
         if (o.matching) {
             desktop::PlayChapter::PrintFlagsAtEnd(true);
             desktop::MatchingRoad::Begin(engine, {size->first, size->second}, o.matchingOptions);
@@ -452,7 +461,8 @@ int Run(const RunOptions& o) {
     // A run stopped by its frame count keeps its place as a closed window does.
     if (o.startFromServer && !engine.HasQuit()) desktop::ServerStart::KeepPosition();
     log::Log::Info("Stopped after {} frames", frames);
-    if ((!o.menuRoad.empty() || !o.titleRoad.empty() || o.matching) && !desktop::TapRoad::Completed())
+    if ((!o.menuRoad.empty() || !o.titleRoad.empty() || !o.debugRoad.empty() || o.matching) &&
+        !desktop::TapRoad::Completed())
         return 1;
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
@@ -603,6 +613,13 @@ static int RunProgram(int argc, char** argv) {
         "by taps: its ending list and back, then new game into the first episode, with a PNG of "
         "the title page and of the ending list: PREFIX1-title.png, PREFIX2-endings.png; then quit "
         "once the episode waits at its first line");
+#if SORVANE_DEVELOPER_BUILD
+    app.add_option("--debug-road", run.debugRoad,
+                   "with the server start, once the chapter waits at a line: press F9 for the debug settings, "
+                   "switch the debug information on and close them, with a PNG of the settings and of the "
+                   "chapter with the information: PREFIX1-debug-settings.png, PREFIX2-debug-overlay.png; "
+                   "then quit");
+#endif
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
@@ -734,7 +751,8 @@ static int RunProgram(int argc, char** argv) {
         return 2;
     }
     for (const auto& [given, option] :
-         {std::pair{!run.titleRoad.empty(), "--title-road"}, std::pair{!run.playMode.empty(), "--play-mode"}})
+         {std::pair{!run.titleRoad.empty(), "--title-road"}, std::pair{!run.debugRoad.empty(), "--debug-road"},
+          std::pair{!run.playMode.empty(), "--play-mode"}})
         if (given && !run.startFromServer) {
             std::fprintf(stderr, "%s needs the server start (--api-base and no other mode)\n", option);
             return 2;

@@ -212,6 +212,30 @@ TEST(InputScript, TypesTextInItsFrame) {
     }
 }
 
+TEST(InputScript, PressesAKeyInItsFrameAndReleasesItInTheNext) {
+    InputScript::Action key;
+    key.Type = Kind::Key;
+    key.KeyCode = SDLK_F9;
+    key.Frame = 4;
+    InputScript script;
+    ASSERT_TRUE(script.Add(key));
+    EXPECT_TRUE(script.EventsFor(3, 7).empty());
+    const auto press = script.EventsFor(4, 7);
+    const auto release = script.EventsFor(5, 7);
+    ASSERT_EQ(press.size(), 1u);
+    ASSERT_EQ(release.size(), 1u);
+    EXPECT_EQ(press[0].type, SDL_KEYDOWN);
+    EXPECT_EQ(release[0].type, SDL_KEYUP);
+    EXPECT_EQ(press[0].key.keysym.sym, SDLK_F9);
+    EXPECT_EQ(release[0].key.keysym.sym, SDLK_F9);
+    EXPECT_EQ(press[0].key.windowID, 7u);
+    EXPECT_TRUE(script.EventsFor(6, 7).empty());
+    // A click in the frame of the release overlaps it.
+    InputScript::Action click;
+    click.Frame = 5;
+    EXPECT_FALSE(script.Add(click));
+}
+
 TEST(InputScript, RefusesActionsWhoseFramesOverlap) {
     struct Case {
         const char* first;
