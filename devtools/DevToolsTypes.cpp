@@ -4,6 +4,7 @@
 
 // Debug manager.
 #include "devtools/DebugManager.h"
+#include "devtools/DebugMenuModal.h"
 
 // In-game debug overlays.
 
@@ -12,6 +13,7 @@ namespace game {
 void RegisterDevToolsTypes() {
     // Debug manager.
     platform::scene::TypeRegistry::Register<DebugManager>();
+    platform::scene::TypeRegistry::Register<DebugMenuModal>();
 
     // In-game debug overlays.
 }
