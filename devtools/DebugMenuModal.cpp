@@ -44,7 +44,12 @@ DebugMenuModal* DebugMenuModal::Show() {
 #endif
 }
 
-void DebugMenuModal::Remap() { GenericBtnsMap(); }
+void DebugMenuModal::Init() {
+    TRUIModal::Init();
+    if (m_bound) return;
+    m_bound = true;
+    GenericBtnsMap();
+}
 
 #if SORVANE_DEVELOPER_BUILD
 

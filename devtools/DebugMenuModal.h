@@ -19,7 +19,8 @@ public:
     // debug build or without a UI manager.
     static DebugMenuModal* Show();
 
-    void Remap() override;
+    // Binds the buttons, once.
+    void Init() override;
 
 #if SORVANE_DEVELOPER_BUILD
     void AddRubies();
@@ -33,8 +34,11 @@ public:
     void RestoreChapterUnlock();
     void ResetPurchase();
     void DeleteCache();
+#endif
 
 private:
+    bool m_bound = false;
+#if SORVANE_DEVELOPER_BUILD
     // Closes the menu, then runs the action on the live debug manager (logged without one).
     void Run(void (DebugManager::*action)(), const char* name);
 #endif

@@ -121,13 +121,14 @@ protected:
         const T* typed = value ? std::any_cast<T>(&*value) : nullptr;
         return typed ? *typed : T{};
     }
-    // Types into the open input and taps its OK.
+    // Types into the open input, emptied first, and taps its OK.
     void Submit(const std::string& text) {
         game::ModalInput* input = game::ModalFacade::FindOpenModal<game::ModalInput>();
         ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(input->m_inputField);
+        input->m_inputField->SetText("");
         ASSERT_TRUE(TypeText("m_inputField", text));
         ASSERT_TRUE(TapObject("m_okButton"));
-        Frames(2);
     }
     // Taps OK on the message on screen; false when none shows.
     bool AnswerMessage() {
@@ -181,16 +182,16 @@ TEST_F(DebugManagerTest, EachGrantAsksTheAmountAndGrantsItsAsset) {
         SCOPED_TRACE(c.balance);
         const std::int32_t before = Balance(c.balance);
         const std::size_t grants = Calls("012003").size();
-        (Debug->*c.action)();
+        std::invoke(c.action, *Debug);
         Step();
         game::ModalInput* input = game::ModalFacade::FindOpenModal<game::ModalInput>();
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(DataText(*input, "message"), c.message);
         Submit("0");
+        Frames(3);
         EXPECT_EQ(Calls("012003").size(), grants) << "0 is refused";
-        ASSERT_TRUE(TypeText("m_inputField", ""));
         Submit(std::to_string(c.amount));
-        EXPECT_TRUE(LoadingOpen()) << "while the grant is out";
+        EXPECT_TRUE(RunUntil([&] { return LoadingOpen(); }, 3)) << "while the grant is out";
         Settle();
         EXPECT_FALSE(LoadingOpen());
         const auto sent = Calls("012003");
@@ -261,7 +262,6 @@ TEST_F(DebugManagerTest, TheEndingOpenAsksTheIdAndOpensItForTheCurrentDrama) {
     EXPECT_EQ(DataText(*input, "message"), "Input Ending ID\nex) 1");
     EXPECT_EQ(DataText(*input, "placeholder"), "input ending ID");
     EXPECT_EQ(DataText(*input, "defaultValue"), "1");
-    ASSERT_TRUE(TypeText("m_inputField", ""));
     Submit("2");
     Settle();
     const auto sent = Calls("012007");
@@ -427,6 +427,7 @@ TEST_F(DebugPurchaseTest, ThePurchaseResetStartsTheStoreAgain) {
 TEST_F(DebugManagerTest, TheLocalWipeDeletesTheUserFolderTheSavesAndTheCache) {
     ShellRoads.reset();
     game::InstallDebugRoads();
+    Game().IsSolo = true;
     const fs::path files[] = {
         WriteFile(fs::path(game::UserDataManager::UserDataRootPath()) / "probe"),
         WriteFile(game::GameManager::ToSaveDataPath(standin::DemoDramaId, 1, 1)),
@@ -479,7 +480,7 @@ TEST_F(DebugPurchaseTest, InAReleaseBuildNoActionDoesAnything) {
         &DebugManager::ResetPurchase,
         &DebugManager::DeleteCache,
     };
-    for (auto action : actions) (Debug->*action)();
+    for (auto action : actions) std::invoke(action, *Debug);
     Settle();
     EXPECT_EQ(ModalCount(), 0);
     EXPECT_TRUE(Modals->Dialogs.empty());
