@@ -6,6 +6,9 @@
 #include "devtools/DebugManager.h"
 
 // In-game debug overlays.
+#include "devtools/GameSettingUI.h"
+#include "devtools/InGameDebugUI.h"
+#include "devtools/InGameSettingsDebugUI.h"
 
 namespace game {
 
@@ -14,6 +17,9 @@ void RegisterDevToolsTypes() {
     platform::scene::TypeRegistry::Register<DebugManager>();
 
     // In-game debug overlays.
+    platform::scene::TypeRegistry::Register<GameSettingUI>();
+    platform::scene::TypeRegistry::Register<InGameSettingsDebugUI>();
+    platform::scene::TypeRegistry::Register<InGameDebugUI>();
 }
 
 }  // namespace game
