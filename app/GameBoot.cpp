@@ -8,6 +8,7 @@
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
 #include "app/GameCommonMenuRoads.h"
+#include "app/GameDebugRoads.h"
 #include "app/GameGroupRoads.h"
 #include "app/GameManager.h"
 #include "app/GameTypes.h"
@@ -143,6 +144,7 @@ GameObjects BootGame(platform::boot::Engine& /*engine*/, const GameManagers& man
     DramaAssetProvider::SetManifestResolver(RunningManifestEntry);
     InstallCommonMenuRoads();
     InstallGroupRoads();
+    InstallDebugRoads();
     return BuildManagers(managers);
 }
 

@@ -25,6 +25,7 @@
 #include "data/UserDataManager.h"
 #include "data/UserDramaSaveData.h"
 #include "data/UserSaveData.h"
+#include "devtools/DebugManager.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/CommandV1.h"
@@ -205,6 +206,9 @@ void GameManager::StartGame(const DramaMasterData& drama, std::shared_ptr<UserSa
         SetInTutorialFlg(*save);
     else
         SetInGameFlg(*save);
+    // The developer tools prepare the package's local override folder when they are asked to.
+    if (DebugManager* debug = DebugManager::Instance())
+        if (debug->ExportCurrentDrama() || debug->ResourcesOverride()) debug->InitOverride(drama.PackageName);
     if (UIManager* ui = UIManager::Instance()) ui->Activate(false);
     // The room layer keeps no players' flag sets, so a connected room is sent no flags here.
     platform::Ref<GameManager> self(this);

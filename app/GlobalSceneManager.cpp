@@ -17,6 +17,7 @@
 #include "data/MVPConfigAsset.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
+#include "devtools/DebugManager.h"
 #include "groupplay/GroupPlayHooks.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "platform/core/StaticRegistry.h"
@@ -67,6 +68,7 @@ void GlobalSceneManager::Awake() {
     AttributionManager::Instantiate();
     AdManager::Instantiate();
     PurchaseManager::Instantiate();
+    DebugManager::Instantiate();
     AppManager::Instantiate();
     DeeplinksManager::Instantiate();
     // Both answer through whichever instance lives when they are called.

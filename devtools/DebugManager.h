@@ -67,6 +67,12 @@ public:
 #endif
 
 private:
+#if SORVANE_DEVELOPER_BUILD
+    // The amount input (the message only outside a chapter), then the grant of the asset.
+    void AskAmount(const std::string& message, std::int32_t assetId);
+    // The user folder, the saves and the temporary cache deleted behind the loading modal.
+    platform::routine::Routine DeleteLocalData();
+#endif
     bool showDebugInfo = false;
     bool exportCurrentDrama = false;
     bool resourcesOverride = false;

@@ -236,6 +236,16 @@ void GameUIManager::LoadFadeScreen() {
     }
 }
 
+void GameUIManager::LoadInGameDebugUI() {
+    if (m_inGameDebugUI) return;
+    TRUIBase* ui = LoadComponent("IN_GAME_DEBUG_UI", EngineV1PrefabTable::IN_GAME_DEBUG_UI());
+    m_inGameDebugUI = platform::Ref<TRUIGameComponent>(dynamic_cast<TRUIGameComponent*>(ui));
+    if (ui && !m_inGameDebugUI) {
+        Log::Error("GameUIManager: the component IN_GAME_DEBUG_UI is no game component; it is dropped");
+        platform::scene::Destroy(ui->GetGameObject());
+    }
+}
+
 void GameUIManager::LoadComponents() {
     LoadTextBox();
     LoadHUD();
@@ -247,6 +257,7 @@ void GameUIManager::LoadComponents() {
         if (TRUIBase* loading = m_loading.Get()) loading->GetGameObject().SetActive(false);
     }
     LoadFadeScreen();
+    LoadInGameDebugUI();
     RefreshTextBoxVisibility();
 }
 
@@ -269,6 +280,7 @@ void GameUIManager::Clear() {
     m_hud = nullptr;
     m_eventTimer = nullptr;
     m_fadeScreen = nullptr;
+    m_inGameDebugUI = nullptr;
     LockedNext = false;
     IsEnableEventUI = false;
     IsSelectedChoice = false;

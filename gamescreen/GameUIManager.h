@@ -31,6 +31,7 @@
 #include "ui/IModalHost.h"
 #include "ui/TRUIManager.h"
 #include "ui/TRUIModal.h"
+#include "ui/TRUIRoles.h"
 #include "ui/TRUIWindow.h"
 #include "ui/UILayerStack.h"
 #include "ui/UIOrderStack.h"
@@ -86,11 +87,14 @@ public:
     GameEventTimer* EventTimer() const { return m_eventTimer.Get(); }
     FadeScreenUI* FadeScreen() const { return m_fadeScreen.Get(); }
     TRUIBase* Loading() const { return m_loading.Get(); }
+    // The debug information overlay; the developer tools show and hide it.
+    TRUIGameComponent* InGameDebugUI() const { return m_inGameDebugUI.Get(); }
     TRUIBase* Popup() const { return m_popup.Get(); }
     void SetPopup(TRUIBase* popup) { m_popup = platform::Ref<TRUIBase>(popup); }
 
     // Loads each component that is absent, in order: text box, HUD, chapter-clear screen (then
-    // hidden), event timer, loading display, fade screen; then RefreshTextBoxVisibility. A
+    // hidden), event timer, loading display, fade screen, debug information overlay; then
+    // RefreshTextBoxVisibility. A
     // template that does not load is logged with its key and leaves its component absent.
     void LoadComponents();
     // The text box, the event timer and the fade screen only.
@@ -291,6 +295,7 @@ private:
     void LoadClearScreen();
     void LoadEventTimer();
     void LoadFadeScreen();
+    void LoadInGameDebugUI();
     template <class T>
     T* OpenPage(const std::string& path, UIData data, UICompleteCallback callback);
     platform::routine::Routine WaitMenuEnd(std::function<void()> action);
@@ -303,6 +308,7 @@ private:
     platform::Ref<GameEventTimer> m_eventTimer;
     platform::Ref<FadeScreenUI> m_fadeScreen;
     platform::Ref<TRUIBase> m_loading;
+    platform::Ref<TRUIGameComponent> m_inGameDebugUI;
     platform::Ref<TRUIBase> m_popup;
     platform::Ref<TRUIBase> m_gameQuestionnaireUI;
     platform::Ref<TRUIBase> m_endingListUI;

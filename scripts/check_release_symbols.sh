@@ -23,8 +23,10 @@ if [ "$build" -eq 1 ]; then
   cmake --build "$dir" -j "$jobs" --target sorvane
 fi
 
-# The developer calls of the API client and their request and answer records.
+# The developer calls of the API client and their request and answer records, and the debug
+# manager's actions with the debug menu's buttons that run them.
 pattern='RequestDebug|RequestClearQuestionnaire|Debug(AssetGrant|ChapterJump|EndingOpen|TrueEndingOpen)Request|ClearQuestionnaireRequest|DebugPackageListResponse'
+pattern+='|(DebugManager|DebugMenuModal)::(AddRubies|AddTickets|AddPoint|InitUser|InitAsset|OpenEnding|OpenOnlyTrueEndingAndPrepareToJumpTitle|PurchaseChapterUnlock|RestoreChapterUnlock|ResetPurchase|DeleteCache|AskAmount|DeleteLocalData)'
 # A symbol every build of the game has: without it the file was stripped or is not the game's.
 present='game::ApiManager::RequestUserStatus'
 

@@ -131,7 +131,8 @@ PrefabPathTable& ModalPrefabTable::Table() {
                                     {"MODAL_BALLOON_HELP", "ModalBalloonHelp"},
                                     {"MODAL_REVIEW_STORE", "ModalReviewStore"},
                                     {"MODAL_WEBVIEW", "ModalWebView"},
-                                    {"MODAL_GETTICKET", "ModalGetTicket"}});
+                                    {"MODAL_GETTICKET", "ModalGetTicket"},
+                                    {"MODAL_DEBUG_MENU", "DebugMenuModal"}});
     return *s_modal;
 }
 std::string ModalPrefabTable::MODAL_MESSAGE() { return Read(Table(), "MODAL_MESSAGE"); }
@@ -158,6 +159,7 @@ std::string ModalPrefabTable::MODAL_BALLOON_HELP() { return Read(Table(), "MODAL
 std::string ModalPrefabTable::MODAL_REVIEW_STORE() { return Read(Table(), "MODAL_REVIEW_STORE"); }
 std::string ModalPrefabTable::MODAL_WEBVIEW() { return Read(Table(), "MODAL_WEBVIEW"); }
 std::string ModalPrefabTable::MODAL_GETTICKET() { return Read(Table(), "MODAL_GETTICKET"); }
+std::string ModalPrefabTable::MODAL_DEBUG_MENU() { return Read(Table(), "MODAL_DEBUG_MENU"); }
 
 PrefabPathTable& PagePrefabTable::Table() {
     if (!s_page)

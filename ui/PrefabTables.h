@@ -80,6 +80,8 @@ public:
     static std::string MODAL_REVIEW_STORE();
     static std::string MODAL_WEBVIEW();
     static std::string MODAL_GETTICKET();
+    // The developer's debug menu (developer builds).
+    static std::string MODAL_DEBUG_MENU();
 };
 
 // Page windows whose templates live in the modal folder.

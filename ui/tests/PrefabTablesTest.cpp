@@ -27,6 +27,7 @@ TEST(PrefabTables, AccessorsGiveBuiltInPaths) {
          "Prefabs/Modals/ModalTicketBounusAd"},
         {"MODAL_COMMON_MENU_SETTING", ModalPrefabTable::MODAL_COMMON_MENU_SETTING,
          "Prefabs/Modals/ModalCommonMenuSettingUI"},
+        {"MODAL_DEBUG_MENU", ModalPrefabTable::MODAL_DEBUG_MENU, "Prefabs/Modals/DebugMenuModal"},
         {"CHARACTER_PAGE", PagePrefabTable::CHARACTER_PAGE, "Prefabs/Modals/CharacterPage"},
         {"ANNOUNCE_PRESENT", AnnouncePrefabTable::ANNOUNCE_PRESENT, "Prefabs/Announcements/AnnouncePresent"},
         {"FADE_SCREEN_UI", GameUIPrefabTable::FADE_SCREEN_UI, "Prefabs/Game/FadeScreenUI"},
@@ -57,7 +58,7 @@ TEST(PrefabTables, UnreadRowsTakePartInTheTables) {
         ASSERT_NE(path, nullptr) << c.key;
         EXPECT_EQ(*path, c.path) << c.key;
     }
-    EXPECT_EQ(ModalPrefabTable::Table().Size(), 25u);
+    EXPECT_EQ(ModalPrefabTable::Table().Size(), 26u);
     EXPECT_EQ(EngineV1PrefabTable::Table().Size(), 21u);
     EXPECT_EQ(GameUIPrefabTable::Table().Size(), 10u);
 }
