@@ -94,8 +94,8 @@ public:
 
     // Loads each component that is absent, in order: text box, HUD, chapter-clear screen (then
     // hidden), event timer, loading display, fade screen, debug information overlay; then
-    // RefreshTextBoxVisibility. A
-    // template that does not load is logged with its key and leaves its component absent.
+    // RefreshTextBoxVisibility. A template that does not load is logged with its key and leaves
+    // its component absent.
     void LoadComponents();
     // The text box, the event timer and the fade screen only.
     void LoadComponentsEditor();

@@ -20,6 +20,7 @@
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/testing/GameUIStage.h"
 #include "platform/loop/Application.h"
+#include "platform/routine/Scheduler.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Toggle.h"
 #include "ui/ModalInput.h"
@@ -304,6 +305,10 @@ TEST_F(DebugInformation, TheLinesFollowTheRunnerTheSaveAndTheCachedFiles) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{"cmd : 1/0", "BUILD : 20270101", "chap : 0/0", "Used Assets : 0KB"}))
         << "before a runner exists: command 1 of 0, and the chapter figures wait";
+    const int waiting = platform::routine::Scheduler::Current().RunningCount();
+    Frames(30);
+    EXPECT_EQ(platform::routine::Scheduler::Current().RunningCount(), waiting)
+        << "one waiting run of the chapter figures, not one more every frame";
     ASSERT_NE(overlay->details, nullptr);
     EXPECT_EQ(overlay->details->Content(), overlay->Details()) << "the template's text shows the lines";
 
