@@ -31,12 +31,13 @@ CommandThread* ActiveRunner() {
     return story ? story->ActiveRunner() : nullptr;
 }
 
-// The bytes of the files of the chapter's assets that are in the local cache.
+// The bytes of the files of the chapter's assets that are in the local cache, where each is
+// stored under its hash.
 std::int64_t CachedBytes(const ManifestScene& scene, const DebugRoads& roads) {
     std::int64_t bytes = 0;
     for (const ManifestAsset& asset : scene.Assets) {
-        if (!asset.Path) continue;
-        const std::filesystem::path file(roads.DramaAssetPath(*asset.Path));
+        if (!asset.Hash || asset.Hash->empty()) continue;
+        const std::filesystem::path file(roads.DramaAssetPath(*asset.Hash));
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         const std::uintmax_t size = std::filesystem::file_size(file, ec);

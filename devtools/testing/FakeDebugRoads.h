@@ -1,5 +1,6 @@
 // FakeDebugRoads: records what the developer tools ask of the game shell, in order, and
-// answers with its fields. Installed for the lifetime of the object.
+// answers with its fields. Installed for the lifetime of the object; Install puts it back in
+// place after a boot installed the game shell's.
 #pragma once
 
 #include <string>
@@ -11,7 +12,8 @@ namespace game {
 
 class FakeDebugRoads : public DebugRoads {
 public:
-    FakeDebugRoads() {
+    FakeDebugRoads() { Install(); }
+    void Install() {
         s_current = this;
         SetFinder([]() -> DebugRoads* { return s_current; });
     }

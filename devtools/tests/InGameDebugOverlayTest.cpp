@@ -243,6 +243,7 @@ class DebugInformation : public DebugOverlays {
 protected:
     void SetUp() override {
         DebugOverlays::SetUp();
+        roads.Install();  // in place of the game shell's, which the boot installed
         m_managers->AddComponent<game::MasterDataManager>();
         game::EpisodeMasterData episode;
         episode.EpisodeId = 30;
@@ -269,10 +270,12 @@ protected:
   </episodes>
 </manifest>)"));
         const std::filesystem::path folder = Dirs().Root() / "cache";
+        // The cache keeps each file under its hash; a file under the name the scripts use
+        // is not one of the chapter's cached assets.
         std::filesystem::create_directories(folder / "images");
-        std::filesystem::create_directories(folder / "voice");
-        std::ofstream(folder / "images/a.png", std::ios::binary) << std::string(1000, 'a');
-        std::ofstream(folder / "voice/b.ogg", std::ios::binary) << std::string(999, 'b');
+        std::ofstream(folder / "a", std::ios::binary) << std::string(1000, 'a');
+        std::ofstream(folder / "b", std::ios::binary) << std::string(999, 'b');
+        std::ofstream(folder / "images/a.png", std::ios::binary) << std::string(5000, 'x');
         roads.assetFolder = folder.string();
         roads.serial = "20270101";
         save = std::make_shared<game::UserSaveData>();
