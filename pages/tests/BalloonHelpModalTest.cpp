@@ -3,7 +3,7 @@
 // present help finds the header's menu button before the chapter-clear screen's; the start
 // delay, the fades, the early end, a disabled modal, the cases with nothing to show and a
 // screen that stays hidden; the game screen takes taps again once it has gone. Also the
-// choice page's flag tutorial, loaded once and opened again.
+// choice page's flag tutorial, loaded once and opened again, and both laid out on phone screens.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,10 +21,22 @@
 #include "ui/BalloonHelp.h"
 #include "ui/ModalFacade.h"
 #include "ui/PrefabTables.h"
+#include "ui/testing/LayoutChecks.h"
 
 using namespace game;
 
 namespace {
+
+// A flag option's choice page, its options shown.
+ChoiceSelectPageWindow* OpenFlagChoice(GameUIManager& ui, ChoiceStartCommand& choice, ChoiceEndCommand& end,
+                                       ChoiceItemCommand& item) {
+    item.Id = 2;
+    item.Text = "Ask Kai";
+    item.FlagName = "met_kai";
+    choice.End = &end;
+    choice.Items.push_back(&item);
+    return ui.OpenChoiceSelect(&choice, ChoiceAnswerType::Solo, true, 0, {});
+}
 
 class BalloonHelpModal : public game::testing::LivePageStage {
 protected:
@@ -182,12 +194,7 @@ TEST_F(BalloonHelpModal, TheFlagTutorialIsLoadedOnceAndOpenedAgain) {
     ChoiceStartCommand choice;
     ChoiceEndCommand end;
     ChoiceItemCommand item;
-    item.Id = 2;
-    item.Text = "Ask Kai";
-    item.FlagName = "met_kai";
-    choice.End = &end;
-    choice.Items.push_back(&item);
-    ChoiceSelectPageWindow* page = ui->OpenChoiceSelect(&choice, ChoiceAnswerType::Solo, true, 0, {});
+    ChoiceSelectPageWindow* page = OpenFlagChoice(*ui, choice, end, item);
     ASSERT_NE(page, nullptr);
     Seconds(0.7);
     EXPECT_EQ(page->FlagTutorial(), nullptr);
@@ -208,5 +215,51 @@ TEST_F(BalloonHelpModal, TheFlagTutorialIsLoadedOnceAndOpenedAgain) {
             ++panels;
     EXPECT_EQ(panels, 1);
 }
+
+class BalloonHelpLayout : public game::testing::LivePageStageOn<game::testing::GameTestEngine>,
+                          public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    BalloonHelpLayout() : LivePageStageOn(ui_test::ScreenOptions(GetParam())) {}
+};
+
+TEST_P(BalloonHelpLayout, TheHeadersBalloonsAndTheFlagTutorialReadWell) {
+    const platform::scene::Rect screen = ui_test::ScreenRectOf(GetParam());
+    ui->SetTextBoxHidden(false);
+    Step();
+    auto* header = dynamic_cast<GameHeaderUI*>(ui->HUD());
+    ASSERT_NE(header, nullptr);
+    const std::pair<const char*, int> balloons[] = {
+        {ModalBalloonHelp::TARGET_PAUSESTOP, BalloonHelp::TypePauseStop},
+        {ModalBalloonHelp::TARGET_PRESENT, BalloonHelp::TypePresent}};
+    for (const auto& [target, type] : balloons) {
+        SCOPED_TRACE(target);
+        auto* balloon = header->GetTransform()
+                            .Find(std::string(target) + "/BalloonHelp")
+                            ->GetGameObject()
+                            .GetComponent<BalloonHelp>();
+        ASSERT_NE(balloon, nullptr);
+        balloon->StartBalloon(type, 0);
+        Step();
+        ASSERT_EQ(balloon->GetState(), BalloonState::Running);
+        ui_test::ExpectTemplateReadable(balloon->GetGameObject(), screen);
+        balloon->EndBallon();
+        Step();
+    }
+    ChoiceStartCommand choice;
+    ChoiceEndCommand end;
+    ChoiceItemCommand item;
+    ChoiceSelectPageWindow* page = OpenFlagChoice(*ui, choice, end, item);
+    ASSERT_NE(page, nullptr);
+    Seconds(0.7);
+    page->OpenFlagTutorial();
+    Step();
+    ASSERT_NE(page->FlagTutorial(), nullptr);
+    ui_test::ExpectTemplateReadable(page->FlagTutorial()->GetGameObject(), screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, BalloonHelpLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160},
+                                           ui_test::ScreenCase{720, 1280}),
+                         ui_test::ScreenCaseName);
 
 }  // namespace
