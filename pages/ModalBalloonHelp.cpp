@@ -96,7 +96,7 @@ void ModalBalloonHelp::StartFade(float from, float to, float delay, BalloonModal
                                  void (ModalBalloonHelp::*done)()) {
     // Without a "bg" group the modal shows nothing of its own; the same tween then only keeps
     // the delay, so the balloon still runs and the modal still closes after it.
-    const float seconds = m_fade ? FadeSeconds : 0.0f;
+    const float seconds = m_fade ? BgFadeSeconds : 0.0f;
     if (m_fade) m_fade->SetAlpha(from);
     platform::Ref<platform::ui::CanvasGroup> fading = m_fade;
     platform::Ref<ModalBalloonHelp> self(this);

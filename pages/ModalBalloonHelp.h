@@ -33,7 +33,7 @@ public:
     static constexpr const char* TARGET_PAUSESTOP = "GamePlayerBottons";
     static constexpr const char* TARGET_PRESENT = "MenuButton";
     static constexpr const char* NameBackground = "bg";
-    static constexpr float FadeSeconds = 0.25f;
+    static constexpr float BgFadeSeconds = 0.25f;  // the "bg" fade in and out
     // Seconds in all that a running balloon may stay under a hidden screen before it is ended.
     static constexpr float HiddenGraceSeconds = 3;
 
