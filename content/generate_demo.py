@@ -607,6 +607,12 @@ def localised_texts():
         ("FIRST_TUTORIAL_DESCRIPTION", "A short scene shows how a story plays: tap to read on and choose what happens."),
         # Chapter modals.
         # Balloon help.
+        ("GSD08_A12_BALLOONHELP", "Pause the story here, and tap again to play on."),
+        ("GSD17_L01B_BALLOONHELP", "Presents for your partner are in the menu."),
+        ("CHOICE_FLAG_TUTORIAL_TITLE", "Options that open later"),
+        ("CHOICE_FLAG_TUTORIAL_DESCRIPTION",
+         "An option with this mark opens only once something has happened earlier in the story. "
+         "Choose differently on another play to open it."),
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
     for key, value in entries:

@@ -11,6 +11,7 @@
 #include "pages/CryptoTimeIsUpItem.h"
 #include "pages/GameEventTimer.h"
 #include "pages/LifeItem.h"
+#include "pages/ModalChoiceFlagTutorial.h"
 #include "pages/PageData.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Schema.h"
@@ -183,7 +184,13 @@ void ChoiceSelectPageWindow::SetupChoices() {
             page = CreatePage(layout);
             ++m_pageCount;
         }
-        if (page) page->AddButton(templateName, param);
+        ChoiceBtnItem* button = page ? page->AddButton(templateName, param) : nullptr;
+        if (auto* flag = dynamic_cast<ChoiceFlagBtnItem*>(button)) {
+            const platform::Ref<ChoiceSelectPageWindow> self(this);
+            flag->OnClickFlag = [self] {
+                if (self) self->OpenFlagTutorial();
+            };
+        }
         units += imageSeen ? 2 : 1;
     }
     SetupPremium();
@@ -437,6 +444,25 @@ void ChoiceSelectPageWindow::OnDidChangePage() {
 void ChoiceSelectPageWindow::UpdatePageNumText() {
     if (Text* text = m_pageNumText.Get())
         text->SetContent(std::to_string(m_currentPage) + "/" + std::to_string(m_pageCount));
+}
+
+void ChoiceSelectPageWindow::OpenFlagTutorial() {
+    if (ModalChoiceFlagTutorial* tutorial = m_flagTutorial.Get()) {
+        tutorial->Open();
+        return;
+    }
+    TRUIBase* loaded = TRUIManager::LoadUIBase(std::string(FlagTutorialPath), &GetTransform(), nullptr, true);
+    auto* tutorial = dynamic_cast<ModalChoiceFlagTutorial*>(loaded);
+    if (!tutorial) {
+        if (loaded) {
+            Log::Error("\"{}\" is not a flag tutorial; it is not kept", FlagTutorialPath);
+            platform::scene::Destroy(loaded->GetGameObject());
+        }
+        return;
+    }
+    // Its close button ("BtnHide") hides it; the page's own buttons were bound before it came.
+    tutorial->GenericBtnsMap();
+    m_flagTutorial = platform::Ref<ModalChoiceFlagTutorial>(tutorial);
 }
 
 void ChoiceSelectPageWindow::OnFinal() {

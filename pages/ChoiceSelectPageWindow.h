@@ -26,6 +26,7 @@ namespace game {
 
 class ScrollRectSnap;
 class ChoiceItemCommand;
+class ModalChoiceFlagTutorial;
 class ChoiceStartCommand;
 class GroupScenarioPlaybackController;
 
@@ -89,6 +90,12 @@ public:
     // appear and input locks. False when the choice has no such option.
     bool SelectOption(int optionId);
     void OnTimeIsUp();
+    // A flag option's mark was pressed: the flag tutorial, loaded under the page the first
+    // time and opened again after that.
+    void OpenFlagTutorial();
+    // The loaded flag tutorial; null before the first press.
+    ModalChoiceFlagTutorial* FlagTutorial() const { return m_flagTutorial.Get(); }
+    static constexpr const char* FlagTutorialPath = "Modals/ModalChoiceFlagTutorial";
 
     const std::vector<platform::Ref<ChoicePageItem>>& Pages() const { return m_pages; }
     int CurrentPage() const { return m_currentPage; }  // 1-based
@@ -176,6 +183,7 @@ private:
     platform::Ref<platform::scene::GameObject> m_scrollView;
     platform::Ref<ScrollRectSnap> m_snap;
     bool m_jumpPending = false;  // the view is to stand on the page the scroll heads for
+    platform::Ref<ModalChoiceFlagTutorial> m_flagTutorial;
 };
 
 }  // namespace game

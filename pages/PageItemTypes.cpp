@@ -17,6 +17,7 @@
 #include "pages/GameQuestionnairePageWindow.h"
 #include "pages/LifeItem.h"
 #include "pages/ModalBalloonHelp.h"
+#include "pages/ModalChoiceFlagTutorial.h"
 #include "pages/ModalPartnerFailed.h"
 #include "pages/QTEBarrageItem.h"
 #include "pages/QTEGaugeBar.h"
@@ -79,6 +80,7 @@ void RegisterPageItemTypes() {
     TypeRegistry::Register<CryptoTimerItem>();
     TypeRegistry::Register<CryptoDiallockItem>();
     TypeRegistry::Register<ModalBalloonHelp>();
+    TypeRegistry::Register<ModalChoiceFlagTutorial>();
     TypeRegistry::Register<ModalPartnerFailed>();
 }
 

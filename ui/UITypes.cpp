@@ -8,6 +8,7 @@
 #include "ui/AssetShopProductItem.h"
 #include "ui/AssetShopToastPopup.h"
 #include "ui/AvatarCharacterScrollRect.h"
+#include "ui/BalloonHelp.h"
 #include "ui/CheckGroupItem.h"
 #include "ui/DialogItem.h"
 #include "ui/FlickButtonUI.h"
@@ -95,6 +96,7 @@ void RegisterUITypes() {
     TypeRegistry::Register<SwipeDetector>();
     TypeRegistry::Register<TouchParticles>();
     TypeRegistry::Register<PointerListener>();
+    TypeRegistry::Register<BalloonHelp>();
 }
 
 }  // namespace game

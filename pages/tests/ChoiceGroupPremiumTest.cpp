@@ -11,9 +11,11 @@
 #include "data/MasterDataManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
+#include "pages/ModalBalloonHelp.h"
 #include "pages/testing/GroupPlayStage.h"
 #include "pages/tests/PremiumStage.h"
 #include "platform/drive/UiQuery.h"
+#include "ui/ModalFacade.h"
 
 using namespace game;
 using platform::drive::UiQuery;
@@ -30,6 +32,11 @@ protected:
         GroupPlayStage::SetUp();
         // A group identity names the partner; without one the purchase is refused.
         Game().GroupScenarioIdentity->PartnerMatchingIdentifiers = std::vector<std::string>{"partner"};
+    }
+    // The first premium option of a group game shows the present help balloon, whose modal
+    // holds the page's taps until it has gone (about 3.5 s).
+    void WaitForPresentBalloon() {
+        EXPECT_TRUE(RunUntil([] { return !ModalFacade::IsShowModal<ModalBalloonHelp>(); }, 300));
     }
 };
 
@@ -56,6 +63,7 @@ TEST_F(ChoiceGroupPremium, TheAgreedPremiumOptionIsBoughtOnceThenBothDevicesGoOn
 
         platform::scene::GameObject* premium = Child(page, "ChoicePremiumBtnItem_4");
         ASSERT_NE(premium, nullptr) << "an unowned product makes a premium button";
+        WaitForPresentBalloon();
         ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
         ASSERT_TRUE(partner->SelectOption(c.partnerPick));
         ASSERT_TRUE(Pump([&] { return runner->CommandId() == c.body && Waiting(); }));
@@ -108,6 +116,7 @@ TEST_F(ChoiceGroupPremium, ARefusedGroupPurchaseIsAskedAgainUntilItGoesThrough) 
     Seconds(0.7);
     platform::scene::GameObject* premium = Child(page, "ChoicePremiumBtnItem_4");
     ASSERT_NE(premium, nullptr);
+    WaitForPresentBalloon();
     ASSERT_TRUE(Tap(FindDescendant(premium->GetTransform(), "ChoiceBtn")));
     ASSERT_TRUE(partner->SelectOption(4));
     ASSERT_TRUE(Pump([&] { return Calls("080002").size() >= 2; })) << "refused, then asked again";
