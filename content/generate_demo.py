@@ -606,6 +606,12 @@ def localised_texts():
         ("FIRST_TUTORIAL_TITLE", "Tutorial"),
         ("FIRST_TUTORIAL_DESCRIPTION", "A short scene shows how a story plays: tap to read on and choose what happens."),
         # Chapter modals.
+        ("CHAPTER_LIST_TITLE", "Chapters"),
+        ("START_NEXT_CHAPTER", "Go on to chapter {0}"),
+        ("RESTART_CURRENT_CHAPTER", "Restart chapter {0}"),
+        ("RESTART_CHAPTER_FREE", "Restart for free"),
+        ("RESTART_CHAPTER_WITH_TICKET", "Restart"),
+        ("RESTART_CONFIRM_MESSAGE", "Play this chapter again from its start? Your place in it will be lost."),
         # Balloon help.
     ]
     body = struct.pack("<i", 1) + text("demo-1") + struct.pack("<ii", 1, len(entries))
