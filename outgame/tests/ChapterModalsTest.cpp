@@ -19,6 +19,7 @@
 #include "data/MasterDataRecords.h"
 #include "data/UserDataManager.h"
 #include "data/UserSaveData.h"
+#include "gamescreen/GameUIManager.h"
 #include "outgame/ModalChapterList.h"
 #include "outgame/ModalChapterStart.h"
 #include "outgame/testing/FakeGroupRoads.h"
@@ -249,6 +250,22 @@ TEST_F(ChapterModalsTest, OneOpeningAtATimeAndAFailureLeavesTheModalForAnotherTr
     ASSERT_TRUE(TapObject("BtnContinue"));
     ASSERT_TRUE(RunUntil([&] { return !Starts().empty(); }, 300));
     EXPECT_EQ(Starts(), std::vector<std::string>{"StartGame:1,1,2,1"});
+}
+
+// While a chapter plays the modal and its question are the in-game UI's.
+TEST_F(ChapterModalsTest, WhileAChapterPlaysTheQuestionIsTheInGameUIs) {
+    auto& inGame = CreateObject("GameUI", true).AddComponent<game::GameUIManager>();
+    Game().m_isInGame = true;
+    Ref<ModalChapterStart> modal = Open(kEpisode);
+    ASSERT_TRUE(modal);
+    EXPECT_EQ(modal->PushedBy<game::GameUIManager>(), &inGame);
+    modal->OnRestartEpisode();
+    Frames(3);
+    game::ModalMessage* question = inGame.Modals().Find<game::ModalMessage>(false);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->GetGameObject().ActiveInHierarchy());
+    EXPECT_TRUE(modal->GetGameObject().ActiveInHierarchy()) << "the question keeps the modal in view";
+    EXPECT_EQ(ModalCount(), 0) << "nothing on the out-game UI";
 }
 
 TEST_F(ChapterModalsTest, ThePrologueShowsTheDramasTitleAndTheBlockCloses) {
