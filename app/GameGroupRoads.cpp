@@ -4,6 +4,8 @@
 #include "app/ChatAppLauncher.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
+#include "data/MasterDataRecords.h"
+#include "data/UserSaveData.h"
 #include "data/UserScenarioSaveData.h"
 #include "gamescreen/GameHeaderUI.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
@@ -64,6 +66,16 @@ public:
             game->RequestGroupGameStart(dramaId, episodeId, endingId, resume);
         else
             Log::Error("The group game cannot start: there is no game manager");
+    }
+    std::shared_ptr<UserSaveData> SlotSave(std::int32_t dramaId, std::int32_t episodeId) override {
+        GameManager* game = GameManager::Instance();
+        return game ? game->LoadSaveData(dramaId, episodeId, GameManager::DEFAULT_SAVE_SLOT) : nullptr;
+    }
+    void StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save) override {
+        if (GameManager* game = GameManager::Instance())
+            game->StartGame(drama, std::move(save));
+        else
+            Log::Error("The chapter of drama {} cannot start: there is no game manager", drama.DramaId);
     }
     void LoadMatchingScene() override {
         GlobalSceneManager::LoadMatchingScene([] {});

@@ -606,6 +606,12 @@ def localised_texts():
         ("FIRST_TUTORIAL_TITLE", "Tutorial"),
         ("FIRST_TUTORIAL_DESCRIPTION", "A short scene shows how a story plays: tap to read on and choose what happens."),
         # Chapter modals.
+        ("CHAPTER_LIST_TITLE", "Chapters"),
+        ("START_NEXT_CHAPTER", "Go on to chapter {0}"),
+        ("RESTART_CURRENT_CHAPTER", "Restart chapter {0}"),
+        ("RESTART_CHAPTER_FREE", "Restart for free"),
+        ("RESTART_CHAPTER_WITH_TICKET", "Restart"),
+        ("RESTART_CONFIRM_MESSAGE", "Play this chapter again from its start? Your place in it will be lost."),
         # Balloon help.
         ("GSD08_A12_BALLOONHELP", "Pause the story here, and tap again to play on."),
         ("GSD17_L01B_BALLOONHELP", "Presents for your partner are in the menu."),

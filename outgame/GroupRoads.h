@@ -1,8 +1,9 @@
 // GroupRoads: what the matching pages, the room lobby, the avatar pages, the title and ending pages
 // and the first-run pages ask of the hubs above them: the scene manager (the avatar, title,
 // matching and login scenes), the app manager's group resume and restart, the game manager (the
-// play mode and packages, the group identity, the playback controller, the saves, the room and
-// the group game start), the game header's balloon help and the chat launcher. The game shell
+// play mode and packages, the group identity, the playback controller, the saves, the room, the
+// group game start and the chapter start), the game header's balloon help and the chat
+// launcher; the chapter start modal uses the saves and the chapter start. The game shell
 // implements it and installs the finder when it boots; tests install FakeGroupRoads.
 #pragma once
 
@@ -19,6 +20,7 @@
 
 namespace game {
 
+struct DramaMasterData;
 class GroupScenarioPlaybackController;
 class UserSaveData;
 class UserScenarioSaveData;
@@ -54,6 +56,11 @@ public:
     virtual std::shared_ptr<UserSaveData> GroupSave(std::int32_t dramaId, std::int32_t episodeId) = 0;
     virtual void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
                                        bool resume) = 0;
+    // The save record of slot 1 of the episode as the device holds it; null when there is none
+    // (nothing is made) or it does not read.
+    virtual std::shared_ptr<UserSaveData> SlotSave(std::int32_t dramaId, std::int32_t episodeId) = 0;
+    // The game manager's start of the save's chapter for the drama.
+    virtual void StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save) = 0;
     // The room's identity of the player made the game's (SetIdentity); false, and nothing
     // changed, without a room or an identity in it.
     bool TakeRoomIdentity();

@@ -3,6 +3,8 @@
 #include "outgame/EndingListPageWindow.h"
 #include "outgame/FirstQuestionnairePageWindow.h"
 #include "outgame/InputNamePageWindow.h"
+#include "outgame/ModalChapterList.h"
+#include "outgame/ModalChapterStart.h"
 #include "outgame/ModalCommonMenu.h"
 #include "outgame/ModalCommonMenuSetting.h"
 #include "outgame/ModalGetTicket.h"
@@ -63,6 +65,8 @@ void RegisterOutGameTypes() {
     TypeRegistry::Register<ModalCommonMenu>();
     TypeRegistry::Register<ModalCommonMenuSetting>();
     TypeRegistry::Register<ModalGetTicket>();
+    TypeRegistry::Register<ModalChapterList>();
+    TypeRegistry::Register<ModalChapterStart>();
     TypeRegistry::Register<EndingListPageWindow>();
     TypeRegistry::Register<EndingRankPageWindow>();
     TypeRegistry::Register<FirstQuestionnairePageWindow>();

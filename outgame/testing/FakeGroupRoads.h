@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/MasterDataRecords.h"
+#include "data/UserSaveData.h"
 #include "data/UserScenarioSaveData.h"
 #include "outgame/GroupRoads.h"
 
@@ -21,6 +23,8 @@ public:
     std::optional<GroupScenarioIdentity> identity;
     GroupScenarioPlaybackController* playback = nullptr;
     std::shared_ptr<UserSaveData> groupSave;
+    // SlotSave's answer for a drama and episode; no save while unset.
+    std::function<std::shared_ptr<UserSaveData>(std::int32_t dramaId, std::int32_t episodeId)> slotSave;
     bool solo = false;
     std::vector<std::string> packageNames;
     std::shared_ptr<UserScenarioSaveData> scenarioSave;
@@ -33,7 +37,8 @@ public:
     // "RequestGroupGameStart:<drama>,<episode>,<ending>,<resume 0|1>", "PauseBalloonHelp",
     // "OpenChatApp:<app>", "ShareInvite:<head>", "LoadMatchingScene", "ReloadLoginFromEnding",
     // "RestartEpisode", "SetSolo:<0|1>", "SetPackageName:<name>,<solo 0|1>",
-    // "DeleteSlotSave:<drama>,<episode>", "LeaveRoom", "TutorialEnd".
+    // "DeleteSlotSave:<drama>,<episode>", "LeaveRoom", "TutorialEnd",
+    // "StartGame:<drama>,<episode>,<chapter>,<command>" (of the save).
     std::vector<std::string> calls;
 
     void Install() {
@@ -70,6 +75,15 @@ public:
                                bool resume) override {
         calls.push_back("RequestGroupGameStart:" + std::to_string(dramaId) + "," + std::to_string(episodeId) +
                         "," + std::to_string(endingId) + "," + (resume ? "1" : "0"));
+    }
+    std::shared_ptr<UserSaveData> SlotSave(std::int32_t dramaId, std::int32_t episodeId) override {
+        return slotSave ? slotSave(dramaId, episodeId) : nullptr;
+    }
+    void StartGame(const DramaMasterData& drama, std::shared_ptr<UserSaveData> save) override {
+        calls.push_back("StartGame:" + std::to_string(drama.DramaId) + "," +
+                        (save ? std::to_string(save->EpisodeId) + "," + std::to_string(save->ChapterId) +
+                                    "," + std::to_string(save->CommandId)
+                              : std::string("no save")));
     }
     void PauseBalloonHelp() override { calls.emplace_back("PauseBalloonHelp"); }
     void OpenChatApp(ChatApp app) override {
