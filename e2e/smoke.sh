@@ -1322,8 +1322,7 @@ fi
 # shows, the first starts, and both build their avatars (Lena in blue for the first, Tom in gold
 # for the second, each drawn on the left of its own screen) and play the group demo's chapter 1; the second loses its connection at the
 # second sync point and its client joins the room again. Screenshots of the lobby with both
-# boards, the character page, the confirm page with both plates and the header's pause-stop help
-# balloon once the chapter began; the first program's
+# boards, the character page and the confirm page with both plates; the first program's
 # screenshot while its partner is away shows the waiting modal; both programs' screenshots at the
 # shared choice show its two options, and each character in its player's look; both end with the
 # same flags.
@@ -1346,7 +1345,7 @@ if grep -q "^group-play: both programs ended the chapter with the flags {" "$log
         fail "the second program did not type the first one's room id ($room)" "$group_out/second.out"
     fi
     for who in first second; do
-        for page in 1-lobby 2-character 3-confirm 4-balloon; do
+        for page in 1-lobby 2-character 3-confirm; do
             shot="$group_out/$who-$page.png"
             if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
                 pass "the $who program's $page screenshot: $shot"

@@ -107,13 +107,6 @@ void MatchingRoad::Build() {
     m_steps.push_back(MakeStep(
         "confirm page's OK", StartWaitSeconds, In(ConfirmPage, "BtnOk"), [] { return Settled(ConfirmPage); },
         GroupChapterStarted, "3-confirm", "the confirm page with both plates"));
-    // The header's help balloon at its pause and stop buttons, which a group chapter shows once
-    // it has begun.
-    if (!m_options.prefix.empty())
-        m_steps.push_back(MakeStep(
-            "header's pause-stop balloon", StepWaitSeconds, {},
-            [] { return Active(In("GamePlayerBottons", "BalloonFrame")) != nullptr; }, [] { return true; },
-            "4-balloon", "the pause-stop balloon"));
 }
 
 void MatchingRoad::Update() {

@@ -6,9 +6,8 @@
 // partner is there. On the avatar pages it takes the character and the look it is shown and
 // the default name, and confirms once the partner's plate is filled; once the group chapter has
 // started the road is done and the chapter plays on (in auto mode with --auto). A PNG of the
-// lobby with both boards, of the character page, of the confirm page with both plates and of
-// the header's pause-stop balloon once the chapter began: PREFIX1-lobby.png,
-// PREFIX2-character.png, PREFIX3-confirm.png, PREFIX4-balloon.png (window runs only).
+// lobby with both boards, of the character page and of the confirm page with both plates:
+// PREFIX1-lobby.png, PREFIX2-character.png, PREFIX3-confirm.png (window runs only).
 // With `--drop-at COMMAND` the connection to the room server breaks, as a network loss does,
 // when the chapter reaches the sync point of that command; the realtime client joins the room
 // again by itself.
