@@ -1540,9 +1540,11 @@ else
 fi
 rm -rf "$folders"
 
-# 12. The debug settings and the debug information overlay of the test build, through the
-# stand-in server in the window, for a returning player (--debug-road). Once chapter 1 waits at
-# its first line the program presses F9, the developer key, through the window's event queue;
+# 12. The header's help balloon, the debug settings and the debug information overlay of the
+# test build, through the stand-in server in the window, for a returning player (--debug-road).
+# The chapter's header is asked for its pause-stop balloon, as after a group match, and the
+# balloon is screenshotted beside the header's pause button. Once it has gone and chapter 1 waits
+# at its line the program presses F9, the developer key, through the window's event queue;
 # the debug settings open over the chapter and are screenshotted with their four items, the road
 # taps the debug information switch, whose overlay shows at once, closes the settings and
 # screenshots the chapter with the overlay, whose lines it prints.
@@ -1569,7 +1571,8 @@ else
         else
             rest="$(cat "$out")"
             missing=""
-            for line in "Playing chapter 1 of net.sorvane.demo from command " "Debug road: pressed F9" \
+            for line in "Playing chapter 1 of net.sorvane.demo from command " \
+                        "Screenshot of the pause-stop balloon: " "Debug road: pressed F9" \
                         "Screenshot of the debug settings: " "Debug road: tapped the debug information switch" \
                         "Debug road: tapped the debug settings' close button" \
                         "Screenshot of the chapter with the debug information: " \
@@ -1587,11 +1590,15 @@ else
                 grep "^Debug road: stopped" "$out"
             fi
             bad=""
-            for shot in "$debug_out/1-debug-settings.png" "$debug_out/2-debug-overlay.png"; do
+            for shot in "$debug_out/0-balloon.png" "$debug_out/1-debug-settings.png" "$debug_out/2-debug-overlay.png"; do
                 if [[ "$(size_of "$shot")" != "size 540 960" ]] || ! not_blank "$shot"; then bad="$shot"; break; fi
             done
             if [[ -z "$bad" ]]; then
-                pass "the debug settings and the overlay were screenshotted: debug/1-debug-settings.png, debug/2-debug-overlay.png"
+                pass "the pause-stop balloon, the debug settings and the overlay were screenshotted: debug/0-balloon.png, debug/1-debug-settings.png, debug/2-debug-overlay.png"
+                expect_pixel "pause-stop balloon: its frame below the pause button" "$debug_out/0-balloon.png" 350,200 "255 250 236" 16
+                expect_pixel "pause-stop balloon: its pause icon" "$debug_out/0-balloon.png" 66,150 "47 111 214" 24
+                expect_pixel "debug settings: the first item's row" "$debug_out/1-debug-settings.png" 300,330 "255 255 255" 12
+                expect_pixel "debug information: its dark box below the header" "$debug_out/2-debug-overlay.png" 260,205 "29 31 50" 20
             else
                 fail "the debug road's screenshot $bad is missing, not 540 x 960 or blank" "$out"
             fi

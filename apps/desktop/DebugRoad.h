@@ -1,9 +1,11 @@
-// DebugRoad: `--debug-road PREFIX` with the server start, in the developer build: the debug
-// settings' road. Once the chapter waits at its first line the road presses F9 (the developer
-// key) and screenshots the debug settings once their items show, taps the "SHOW DEBUG INFO"
-// toggle, which shows the debug information overlay at once, closes the settings and
-// screenshots the chapter with the overlay; it prints the overlay's lines. Then the program
-// quits. Screenshots: PREFIX1-debug-settings.png, PREFIX2-debug-overlay.png.
+// DebugRoad: `--debug-road PREFIX` with the server start, in the developer build: the help
+// balloon and the debug settings' road. The chapter's header is asked for its pause-stop help
+// balloon, as after a group match, which the road screenshots once it shows. Once the balloon
+// has gone and the chapter waits at its line the road presses F9 (the developer key) and
+// screenshots the debug settings once their items show, taps the "SHOW DEBUG INFO" toggle,
+// which shows the debug information overlay at once, closes the settings and screenshots the
+// chapter with the overlay; it prints the overlay's lines. Then the program quits.
+// Screenshots: PREFIX0-balloon.png, PREFIX1-debug-settings.png, PREFIX2-debug-overlay.png.
 #pragma once
 
 #include <string>
@@ -24,8 +26,10 @@ public:
 
 private:
     void Build();
+    void BuildSettings();
     void OnStepsDone() override;
 
+    bool m_balloonShown = false;
     bool m_keyPressed = false;
     float m_waitSeconds = 0;
 };
