@@ -11,9 +11,7 @@ void DebugManager::Describe(platform::scene::Schema<DebugManager>& s) {
     s.Field("showDebugInfo", &DebugManager::showDebugInfo);
 }
 
-void DebugManager::Awake() {
-    if (DestroyIfNotInstance()) return;
-}
+void DebugManager::Awake() { DestroyIfNotInstance(); }
 
 bool DebugManager::IsOverridable(std::string_view /*folder*/, std::string_view /*fileName*/) const {
     return false;
@@ -33,11 +31,17 @@ bool DebugManager::ShowDebugInfo() const { return showDebugInfo && IsDebugBuild(
 
 bool DebugManager::IsDebugBuild() { return platform::loop::Application::IsDebugBuild(); }
 
-bool DebugManager::IsPositiveNumber(const std::string& text) {
+std::optional<std::int32_t> DebugManager::ParseInt32(const std::string& text) {
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && at == end && value > 0;
+    if (error != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
+bool DebugManager::IsPositiveNumber(const std::string& text) {
+    const std::optional<std::int32_t> value = ParseInt32(text);
+    return value && *value > 0;
 }
 
 }  // namespace game

@@ -50,6 +50,8 @@ public:
 
     // True when the text reads as a 32-bit integer above 0; every number input checks with it.
     static bool IsPositiveNumber(const std::string& text);
+    // The whole text read as a 32-bit integer; none when it is not one.
+    static std::optional<std::int32_t> ParseInt32(const std::string& text);
 
 #if SORVANE_DEVELOPER_BUILD
     // The debug menu's actions. Each does nothing outside a debug build (logged).

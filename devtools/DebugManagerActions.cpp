@@ -5,7 +5,6 @@
 
 #if SORVANE_DEVELOPER_BUILD
 
-#include <charconv>
 #include <memory>
 #include <utility>
 
@@ -44,14 +43,6 @@ constexpr std::int32_t kPointAsset = 9;
 // The asset group of the chapter unlock in the shop list.
 constexpr std::int32_t kChapterUnlockGroup = 5;
 constexpr double kDeleteCachePauseSeconds = 0.5;
-
-std::optional<std::int32_t> ParseInt32(const std::string& text) {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end) return std::nullopt;
-    return value;
-}
 
 // Refuses (logged) outside a debug build.
 bool Allowed(const char* action) {
@@ -125,7 +116,7 @@ void DebugManager::AddPoint() {
 
 void DebugManager::AskAmount(const std::string& message, std::int32_t assetId) {
     UITextAction submit = [assetId](const std::string& text) {
-        const std::optional<std::int32_t> amount = ParseInt32(text);
+        const std::optional<std::int32_t> amount = DebugManager::ParseInt32(text);
         if (!amount) {
             Log::Warning("DebugManager: \"{}\" is no amount to grant", text);
             return;
@@ -186,7 +177,7 @@ void DebugManager::OpenEnding() {
     (*data)["placeholder"] = std::string("input ending ID");
     (*data)["defaultValue"] = std::string("1");
     (*data)["cbOk"] = UITextAction([](const std::string& text) {
-        const std::optional<std::int32_t> endingId = ParseInt32(text);
+        const std::optional<std::int32_t> endingId = DebugManager::ParseInt32(text);
         if (!endingId) {
             Log::Warning("DebugManager: \"{}\" is no ending id", text);
             return;

@@ -17,7 +17,7 @@ namespace game {
 class InGameSettingsDebugUI : public TRUIModal {
     PF_COMPONENT(InGameSettingsDebugUI, TRUIModal)
 public:
-    // "BtnClose" names Close.
+    // "BtnClose" names Close, for the templates' check of their buttons; Init binds it to Hide.
     static void Describe(platform::scene::Schema<InGameSettingsDebugUI>& s);
 
     static constexpr const char* ContentName = "Content";

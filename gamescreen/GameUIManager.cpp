@@ -182,15 +182,21 @@ TRUIBase* GameUIManager::LoadComponent(const char* key, const std::string& path)
     return ui;
 }
 
+template <class T>
+TRUIBase* GameUIManager::LoadComponentAs(const char* key, const std::string& path, const char* what) {
+    TRUIBase* ui = LoadComponent(key, path);
+    if (ui && !dynamic_cast<T*>(ui)) {
+        Log::Error("GameUIManager: the component {} is no {}; it is dropped", key, what);
+        platform::scene::Destroy(ui->GetGameObject());
+        return nullptr;
+    }
+    return ui;
+}
+
 void GameUIManager::LoadTextBox() {
     if (GameText()) return;
-    TRUIBase* ui = LoadComponent("GAME_TEXT_SCROLLER_UI", EngineV1PrefabTable::GAME_TEXT_SCROLLER_UI());
-    if (ui && !dynamic_cast<IGameText*>(ui)) {
-        Log::Error("GameUIManager: the component GAME_TEXT_SCROLLER_UI is no text box; it is dropped");
-        platform::scene::Destroy(ui->GetGameObject());
-        ui = nullptr;
-    }
-    m_gameText = platform::Ref<TRUIBase>(ui);
+    m_gameText = platform::Ref<TRUIBase>(LoadComponentAs<IGameText>(
+        "GAME_TEXT_SCROLLER_UI", EngineV1PrefabTable::GAME_TEXT_SCROLLER_UI(), "text box"));
     m_textBoxShown = true;
 }
 
@@ -209,15 +215,10 @@ IGameClearUI* GameUIManager::ClearScreen() const {
 
 void GameUIManager::LoadClearScreen() {
     if (ClearScreen()) return;
-    TRUIBase* ui = LoadComponent("GAME_CLEAR_UI", EngineV1PrefabTable::GAME_CLEAR_UI());
-    auto* screen = dynamic_cast<IGameClearUI*>(ui);
-    if (ui && !screen) {
-        Log::Error("GameUIManager: the component GAME_CLEAR_UI is no chapter-clear screen; it is dropped");
-        platform::scene::Destroy(ui->GetGameObject());
-        ui = nullptr;
-    }
+    TRUIBase* ui = LoadComponentAs<IGameClearUI>("GAME_CLEAR_UI", EngineV1PrefabTable::GAME_CLEAR_UI(),
+                                                 "chapter-clear screen");
     m_clearScreen = platform::Ref<TRUIBase>(ui);
-    if (screen) screen->Hide();
+    if (auto* screen = dynamic_cast<IGameClearUI*>(ui)) screen->Hide();
 }
 
 void GameUIManager::LoadEventTimer() {
@@ -228,22 +229,15 @@ void GameUIManager::LoadEventTimer() {
 
 void GameUIManager::LoadFadeScreen() {
     if (m_fadeScreen) return;
-    TRUIBase* ui = LoadComponent("FADE_SCREEN_UI", GameUIPrefabTable::FADE_SCREEN_UI());
-    m_fadeScreen = platform::Ref<FadeScreenUI>(dynamic_cast<FadeScreenUI*>(ui));
-    if (ui && !m_fadeScreen) {
-        Log::Error("GameUIManager: the component FADE_SCREEN_UI is no fade screen; it is dropped");
-        platform::scene::Destroy(ui->GetGameObject());
-    }
+    m_fadeScreen = platform::Ref<FadeScreenUI>(dynamic_cast<FadeScreenUI*>(
+        LoadComponentAs<FadeScreenUI>("FADE_SCREEN_UI", GameUIPrefabTable::FADE_SCREEN_UI(), "fade screen")));
 }
 
 void GameUIManager::LoadInGameDebugUI() {
     if (m_inGameDebugUI) return;
-    TRUIBase* ui = LoadComponent("IN_GAME_DEBUG_UI", EngineV1PrefabTable::IN_GAME_DEBUG_UI());
-    m_inGameDebugUI = platform::Ref<TRUIGameComponent>(dynamic_cast<TRUIGameComponent*>(ui));
-    if (ui && !m_inGameDebugUI) {
-        Log::Error("GameUIManager: the component IN_GAME_DEBUG_UI is no game component; it is dropped");
-        platform::scene::Destroy(ui->GetGameObject());
-    }
+    m_inGameDebugUI =
+        platform::Ref<TRUIGameComponent>(dynamic_cast<TRUIGameComponent*>(LoadComponentAs<TRUIGameComponent>(
+            "IN_GAME_DEBUG_UI", EngineV1PrefabTable::IN_GAME_DEBUG_UI(), "game component")));
 }
 
 void GameUIManager::LoadComponents() {

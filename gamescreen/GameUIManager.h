@@ -290,6 +290,10 @@ private:
     TRUIBase* PushModal(TRUIBase& modal, UIData data, UICompleteCallback callback);
     TRUIBase* LiveTopModal();
     TRUIBase* LoadComponent(const char* key, const std::string& path);
+    // The component of the key when it is a T; one that loads but is not (what names a T) is
+    // logged and dropped.
+    template <class T>
+    TRUIBase* LoadComponentAs(const char* key, const std::string& path, const char* what);
     void LoadTextBox();
     void LoadHUD();
     void LoadClearScreen();

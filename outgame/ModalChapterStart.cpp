@@ -133,8 +133,7 @@ bool ModalChapterStart::HasTicket() {
 
 void ModalChapterStart::OnStartEpisode() {
     if (m_requesting || !m_drama || !m_episode || !HasTicket()) return;
-    const std::shared_ptr<UserSaveData> save = SlotSave(m_drama->DramaId, m_episode->EpisodeId);
-    Request(Opening::Next, save ? save->ChapterId + 1 : 2);
+    Request(Opening::Next, CurrentChapter() + 1);
 }
 
 void ModalChapterStart::OnRestartEpisode() {
@@ -147,12 +146,11 @@ void ModalChapterStart::OnRestartEpisode() {
     };
     const std::string message = MasterDataManager::Localised("RESTART_CONFIRM_MESSAGE");
     // The current UI's own message template (the in-game one while a chapter plays), kept over
-    // this modal; the common dialog when that cannot open.
-    if (ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(),
-                                             ModalMessage::MessageData(message, "", ok, nullptr), nullptr,
-                                             false))
-        return;
-    ModalFacade::ShowMessageModal(message, "", std::move(ok), {}, false);
+    // this modal. Without the question nothing is restarted.
+    if (!ModalFacade::ShowModal<ModalMessage>(ModalPrefabTable::MODAL_MESSAGE(),
+                                              ModalMessage::MessageData(message, "", std::move(ok), nullptr),
+                                              nullptr, false))
+        Log::Error("ModalChapterStart: the restart question cannot be shown; nothing is restarted");
 }
 
 void ModalChapterStart::OnBackToHome() {

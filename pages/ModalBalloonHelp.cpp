@@ -21,16 +21,6 @@ namespace {
 
 constexpr const char* FadeName = "BalloonFade";
 
-// The first object named `name` under node in hierarchy order, inactive ones included,
-// leaving out the subtree of `skip`.
-Transform* FindNamed(Transform& node, const std::string& name, const Transform* skip) {
-    if (&node == skip) return nullptr;
-    if (node.GetGameObject().Name() == name) return &node;
-    for (int i = 0; i < node.ChildCount(); ++i)
-        if (Transform* hit = FindNamed(node.GetChild(i), name, skip)) return hit;
-    return nullptr;
-}
-
 // The object or one of its ancestors is being destroyed.
 bool Dying(const Transform& t) {
     for (const Transform* p = &t; p; p = p->Parent())
@@ -53,10 +43,11 @@ const char* ModalBalloonHelp::TargetOf(std::int32_t helpType) {
 }
 
 Transform* ModalBalloonHelp::FindTarget(const std::string& name) {
-    // The screen below the modal is the rest of the tree the modal was loaded into.
+    // The screen below the modal is the rest of the tree the modal was loaded into (the modal
+    // holds no object of a target's name).
     Transform* root = &GetTransform();
     while (root->Parent()) root = root->Parent();
-    return FindNamed(*root, name, &GetTransform());
+    return SceneHelpers::Child(root, name, true);
 }
 
 void ModalBalloonHelp::Init() {
@@ -68,7 +59,6 @@ void ModalBalloonHelp::Init() {
 
     const std::string type = PageData::Get<std::string>(data, PARAM_HELPTYPE);
     m_helpType = HelpTypeOf(type);
-    m_balloon = nullptr;
     const char* targetName = TargetOf(m_helpType);
     Transform* target = targetName ? FindTarget(targetName) : nullptr;
     if (target)
@@ -84,16 +74,16 @@ void ModalBalloonHelp::Init() {
             Log::Warning("Balloon help {}: no balloon under \"{}\"{}; closed", m_helpType, targetName,
                          target ? "" : " (no such object)");
         // Closed on the first frame: the host is still pushing the modal while Init runs.
-        m_state = BalloonModalState::None;
         m_closePending = true;
         return;
     }
     m_state = BalloonModalState::FadeIn;
-    StartFade(0, 1, m_startDelay, BalloonModalState::FadeIn, &ModalBalloonHelp::OnFadedIn);
+    StartFade(0, 1, m_startDelay, &ModalBalloonHelp::OnFadedIn);
 }
 
-void ModalBalloonHelp::StartFade(float from, float to, float delay, BalloonModalState expected,
-                                 void (ModalBalloonHelp::*done)()) {
+void ModalBalloonHelp::StartFade(float from, float to, float delay, void (ModalBalloonHelp::*done)()) {
+    // The fade's end counts only while the modal is still in the state it began in.
+    const BalloonModalState expected = m_state;
     // Without a "bg" group the modal shows nothing of its own; the same tween then only keeps
     // the delay, so the balloon still runs and the modal still closes after it.
     const float seconds = m_fade ? BgFadeSeconds : 0.0f;
@@ -156,7 +146,7 @@ void ModalBalloonHelp::Update() {
     }
     if (m_fade) {
         m_state = BalloonModalState::FadeOut;
-        StartFade(1, 0, 0, BalloonModalState::FadeOut, &ModalBalloonHelp::OnFadedOut);
+        StartFade(1, 0, 0, &ModalBalloonHelp::OnFadedOut);
     } else {
         m_state = BalloonModalState::End;
     }

@@ -65,11 +65,11 @@ public:
 
 private:
     // The first object named `name` in the tree that holds the modal, in hierarchy order,
-    // inactive ones included, the modal's own objects left out.
+    // inactive ones included.
     platform::scene::Transform* FindTarget(const std::string& name);
     void BeginBalloon();
-    void StartFade(float from, float to, float delay, BalloonModalState expected,
-                   void (ModalBalloonHelp::*done)());
+    // Fades "bg" after the delay; done runs at the end unless the state changed meanwhile.
+    void StartFade(float from, float to, float delay, void (ModalBalloonHelp::*done)());
     void OnFadedIn();
     void OnFadedOut();
 

@@ -26,7 +26,8 @@ fi
 # The developer calls of the API client and their request and answer records, and the debug
 # manager's actions with the debug menu's buttons that run them.
 pattern='RequestDebug|RequestClearQuestionnaire|Debug(AssetGrant|ChapterJump|EndingOpen|TrueEndingOpen)Request|ClearQuestionnaireRequest|DebugPackageListResponse'
-pattern+='|(DebugManager|DebugMenuModal)::(AddRubies|AddTickets|AddPoint|InitUser|InitAsset|OpenEnding|OpenOnlyTrueEndingAndPrepareToJumpTitle|PurchaseChapterUnlock|RestoreChapterUnlock|ResetPurchase|DeleteCache|AskAmount|DeleteLocalData)'
+actions='AddRubies|AddTickets|AddPoint|InitUser|InitAsset|OpenEnding|OpenOnlyTrueEndingAndPrepareToJumpTitle|PurchaseChapterUnlock|RestoreChapterUnlock|ResetPurchase|DeleteCache'
+pattern+="|DebugManager::($actions|AskAmount|DeleteLocalData)|DebugMenuModal::($actions|Run)"
 # A symbol every build of the game has: without it the file was stripped or is not the game's.
 present='game::ApiManager::RequestUserStatus'
 

@@ -55,7 +55,6 @@ public:
     // Hides the frame only; the state and the timers go on.
     void HideBallon();
     BalloonState GetState() const { return m_state; }
-    bool Initialized() const { return m_initialized; }
 
     void Start() override { Init(); }
     void Update() override;

@@ -6,7 +6,6 @@
 
 #include "gamescreen/GameHeaderUI.h"
 #include "pages/ModalBalloonHelp.h"
-#include "platform/core/Text.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"

@@ -1,12 +1,9 @@
 #include "apps/desktop/DeveloperKeys.h"
 
-#include "platform/loop/Input.h"
-#include "platform/scene/GameObject.h"
-
-#if SORVANE_DEVELOPER_BUILD
 #include "devtools/DebugMenuModal.h"
 #include "devtools/InGameSettingsDebugUI.h"
-#endif
+#include "platform/loop/Input.h"
+#include "platform/scene/GameObject.h"
 
 namespace desktop {
 
@@ -17,22 +14,10 @@ void DeveloperKeys::Begin() {
 #endif
 }
 
-void DeveloperKeys::OpenDebugSettings() {
-#if SORVANE_DEVELOPER_BUILD
-    game::InGameSettingsDebugUI::Show();
-#endif
-}
-
-void DeveloperKeys::OpenDebugMenu() {
-#if SORVANE_DEVELOPER_BUILD
-    game::DebugMenuModal::Show();
-#endif
-}
-
 void DeveloperKeys::Update() {
     using platform::loop::Input;
-    if (Input::GetKeyDown(platform::loop::Key::F9)) OpenDebugSettings();
-    if (Input::GetKeyDown(platform::loop::Key::F10)) OpenDebugMenu();
+    if (Input::GetKeyDown(platform::loop::Key::F9)) game::InGameSettingsDebugUI::Show();
+    if (Input::GetKeyDown(platform::loop::Key::F10)) game::DebugMenuModal::Show();
 }
 
 }  // namespace desktop

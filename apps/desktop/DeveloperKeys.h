@@ -13,9 +13,6 @@ class DeveloperKeys : public platform::scene::Behaviour {
 public:
     // Makes the keys' object once; nothing in a build without the developer tools.
     static void Begin();
-    // What the keys do, also for the roads that drive them.
-    static void OpenDebugSettings();
-    static void OpenDebugMenu();
 
     void Update() override;
 };

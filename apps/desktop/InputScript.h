@@ -1,8 +1,8 @@
-// InputScript: mouse input and typed text given on the command line (--click, --drag, --type) and
-// played into the frames it names. In the window the events go onto SDL's
-// queue, so the window's event pump hands them to Input and the event system
-// exactly as a real mouse's; headless they are fed to Input directly. Positions
-// are window points with the origin top-left, as SDL gives them.
+// InputScript: mouse input and typed text given on the command line (--click, --drag, --type),
+// and the key presses the program's roads queue, played into the frames they name. In the window the events
+// go onto SDL's queue, so the window's event pump hands them to Input and the event system exactly as a real
+// mouse's; headless they are fed to Input directly. Positions are window points with the origin top-left, as
+// SDL gives them.
 #pragma once
 
 #include <cstdint>

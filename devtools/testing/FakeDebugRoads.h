@@ -18,6 +18,7 @@ public:
         SetFinder([]() -> DebugRoads* { return s_current; });
     }
     ~FakeDebugRoads() override {
+        if (s_current != this) return;
         s_current = nullptr;
         SetFinder(nullptr);
     }

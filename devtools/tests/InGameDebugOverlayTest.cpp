@@ -85,6 +85,10 @@ protected:
         ADD_FAILURE() << "no row " << title;
         return nullptr;
     }
+    // Taps the row of the list with this title; a missing row fails the test.
+    static void TapRow(const Transform& content, const std::string& title) {
+        if (game::SettingItem* row = Row(content, title)) row->onClick();
+    }
     bool OverlayShown() const {
         return ui->InGameDebugUI() && ui->InGameDebugUI()->GetGameObject().ActiveSelf();
     }
@@ -127,7 +131,7 @@ TEST_F(DebugOverlays, TheSwitchFollowsTheDebugManagerAndShowsTheOverlayAtOnce) {
     EXPECT_TRUE(OverlayShown()) << "the overlay shows at once";
 
     // Switched off behind the modal while the jump input covers it.
-    Row(*settings->m_Content, "JUMP TO")->onClick();
+    TapRow(*settings->m_Content, "JUMP TO");
     Step();
     auto* input = game::ModalFacade::FindOpenModal<game::ModalInput>();
     ASSERT_NE(input, nullptr);
@@ -164,7 +168,7 @@ TEST_F(DebugOverlays, AutoChangesPaceAndTheChapterListOpensOverTheGame) {
     EXPECT_EQ(runner.AutoPlayMode(), game::AutoMode::AUTO_DISABLED)
         << "the story waits while the menu is open";
 
-    Row(*settings->m_Content, "CHAPTER CHANGE")->onClick();
+    TapRow(*settings->m_Content, "CHAPTER CHANGE");
     Frames(2);
     ASSERT_EQ(InGameModals(), 2u);
     const game::TRUIBase* list = ui->Modals().Entries().rbegin()->second.ui.Get();
@@ -175,7 +179,7 @@ TEST_F(DebugOverlays, AutoChangesPaceAndTheChapterListOpensOverTheGame) {
     Frames(2);
     EXPECT_TRUE(settings->GetGameObject().ActiveSelf());
 
-    Row(*settings->m_Content, "AUTO")->onClick();
+    TapRow(*settings->m_Content, "AUTO");
     Frames(2);
     EXPECT_EQ(runner.AutoPlayMode(), game::AutoMode::AUTO_DEBUG);
     EXPECT_EQ(InGameModals(), 0u) << "the modal hides after starting the fast auto play";
@@ -187,7 +191,7 @@ TEST_F(DebugOverlays, JumpToTakesOnlyACommandIdOfTheRunningChapter) {
     const int start = runner.CommandId();
     InGameSettingsDebugUI* settings = OpenSettings();
     ASSERT_TRUE(settings && settings->m_Content);
-    Row(*settings->m_Content, "JUMP TO")->onClick();
+    TapRow(*settings->m_Content, "JUMP TO");
     Step();
     auto* input = game::ModalFacade::FindOpenModal<game::ModalInput>();
     ASSERT_NE(input, nullptr);

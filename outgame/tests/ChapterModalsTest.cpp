@@ -29,7 +29,6 @@
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinServer.h"
 #include "ui/ModalMessage.h"
-#include "ui/PrefabTables.h"
 #include "ui/SettingItem.h"
 #include "ui/testing/UITestManager.h"
 

@@ -60,18 +60,21 @@ protected:
             if (auto* modal = dynamic_cast<ModalBalloonHelp*>(entry.ui.Get())) return modal;
         return nullptr;
     }
+    // The component on the object at the path below root; a missing one fails the test.
+    template <class T>
+    static T* At(platform::scene::Transform& root, const std::string& path) {
+        platform::scene::Transform* found = root.Find(path);
+        T* component = found ? found->GetGameObject().GetComponent<T>() : nullptr;
+        if (!component) ADD_FAILURE() << "no " << path << " with its component";
+        return component;
+    }
+    // The fade group's alpha; -1 without one.
     float Alpha(ModalBalloonHelp& modal) {
-        return modal.GetTransform()
-            .Find("bg")
-            ->GetGameObject()
-            .GetComponent<platform::ui::CanvasGroup>()
-            ->Alpha();
+        auto* fade = At<platform::ui::CanvasGroup>(modal.GetTransform(), "bg");
+        return fade ? fade->Alpha() : -1.0f;
     }
     BalloonHelp* HeaderBalloon(const char* target) {
-        return header->GetTransform()
-            .Find(std::string(target) + "/BalloonHelp")
-            ->GetGameObject()
-            .GetComponent<BalloonHelp>();
+        return At<BalloonHelp>(header->GetTransform(), std::string(target) + "/BalloonHelp");
     }
     // Gone from the stack, and the game screen below takes taps again.
     void ExpectClosed() {
@@ -93,6 +96,7 @@ TEST_F(BalloonHelpModal, TheHeadersRequestWaitsASecondFadesInRunsTheBalloonAndCl
     ModalBalloonHelp* modal = OnStack();
     ASSERT_NE(modal, nullptr) << Log().Tail();
     BalloonHelp* balloon = HeaderBalloon(ModalBalloonHelp::TARGET_PAUSESTOP);
+    ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(modal->Balloon(), balloon) << "the header's own pause-stop balloon";
     EXPECT_FALSE(ui->CanvasReceivesRaycasts()) << "the modal holds the screen's taps";
     Frames(59);
@@ -105,13 +109,10 @@ TEST_F(BalloonHelpModal, TheHeadersRequestWaitsASecondFadesInRunsTheBalloonAndCl
     RunToBalloon(*modal);
     EXPECT_EQ(Alpha(*modal), 1.0f);
     EXPECT_EQ(modal->State(), BalloonModalState::Running);
-    EXPECT_TRUE(balloon->GetTransform().Find("BalloonFrame")->GetGameObject().ActiveInHierarchy());
-    EXPECT_EQ(balloon->GetTransform()
-                  .Find("BalloonFrame/BalloonText")
-                  ->GetGameObject()
-                  .GetComponent<platform::ui::Text>()
-                  ->Content(),
-              "Pause the story here, and tap again to play on.");
+    auto* text = At<platform::ui::Text>(balloon->GetTransform(), "BalloonFrame/BalloonText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->GetTransform().Parent()->GetGameObject().ActiveInHierarchy()) << "the frame shows";
+    EXPECT_EQ(text->Content(), "Pause the story here, and tap again to play on.");
     Seconds(2.8);
     EXPECT_EQ(OnStack(), modal) << "up while the balloon is";
     ASSERT_TRUE(RunUntil([&] { return OnStack() == nullptr; }, 40)) << "faded out and closed";
@@ -161,9 +162,11 @@ TEST_F(BalloonHelpModal, WithNothingToShowItClosesOnItsFirstFrame) {
                           {"a target without a balloon", ModalBalloonHelp::HELPTYPE_PRESENT, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.dropBalloon)
-            platform::scene::World::Current().DestroyImmediate(
-                HeaderBalloon(ModalBalloonHelp::TARGET_PRESENT)->GetGameObject());
+        if (c.dropBalloon) {
+            BalloonHelp* present = HeaderBalloon(ModalBalloonHelp::TARGET_PRESENT);
+            ASSERT_NE(present, nullptr);
+            platform::scene::World::Current().DestroyImmediate(present->GetGameObject());
+        }
         ModalBalloonHelp* modal = Open(c.type, 0.5f);
         ASSERT_NE(modal, nullptr);
         EXPECT_EQ(modal->Balloon(), nullptr);
@@ -233,10 +236,7 @@ TEST_P(BalloonHelpLayout, TheHeadersBalloonsAndTheFlagTutorialReadWell) {
         {ModalBalloonHelp::TARGET_PRESENT, BalloonHelp::TypePresent}};
     for (const auto& [target, type] : balloons) {
         SCOPED_TRACE(target);
-        auto* balloon = header->GetTransform()
-                            .Find(std::string(target) + "/BalloonHelp")
-                            ->GetGameObject()
-                            .GetComponent<BalloonHelp>();
+        auto* balloon = HeaderBalloon(target);
         ASSERT_NE(balloon, nullptr);
         balloon->StartBalloon(type, 0);
         Step();

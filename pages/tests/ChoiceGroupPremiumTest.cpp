@@ -9,6 +9,7 @@
 #include "app/GlobalSceneManager.h"
 #include "app/testing/StartTestModals.h"
 #include "data/MasterDataManager.h"
+#include "data/UserDataManager.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 #include "pages/ChoiceBtnItem.h"
 #include "pages/ModalBalloonHelp.h"
@@ -35,8 +36,14 @@ protected:
     }
     // The first premium option of a group game shows the present help balloon, whose modal
     // holds the page's taps until it has gone (about 3.5 s).
+    // The page opens it once its first page has appeared, and sets the player's flag as it does.
     void WaitForPresentBalloon() {
-        EXPECT_TRUE(RunUntil([] { return !ModalFacade::IsShowModal<ModalBalloonHelp>(); }, 300));
+        EXPECT_TRUE(RunUntil(
+            [] {
+                return game::UserDataManager::Instance()->UserLocal().IsViewedBallonHelpPresent() &&
+                       !ModalFacade::IsShowModal<ModalBalloonHelp>();
+            },
+            300));
     }
 };
 

@@ -16,7 +16,7 @@ namespace platform::loop {
 
 namespace {
 
-constexpr int kKeyCount = 6;
+constexpr int kKeyCount = static_cast<int>(Key::F10) + 1;  // the last key
 
 struct State {
     std::vector<Touch> touches;

@@ -40,15 +40,29 @@ protected:
         ASSERT_NE(balloon, nullptr);
         balloon->Init();
     }
-    GameObject& Part(const std::string& path) { return balloon->GetTransform().Find(path)->GetGameObject(); }
-    bool FrameShown() { return Part("BalloonFrame").ActiveSelf(); }
+    // The balloon's object at the path; a missing one fails the test.
+    GameObject* Node(const std::string& path) {
+        platform::scene::Transform* found = balloon->GetTransform().Find(path);
+        if (!found) ADD_FAILURE() << "the balloon has no " << path;
+        return found ? &found->GetGameObject() : nullptr;
+    }
+    template <class T>
+    T* NodeComponent(const std::string& path) {
+        GameObject* node = Node(path);
+        return node ? node->GetComponent<T>() : nullptr;
+    }
+    bool FrameShown() {
+        GameObject* frame = Node("BalloonFrame");
+        return frame && frame->ActiveSelf();
+    }
     bool Active() const { return balloon->GetGameObject().ActiveSelf(); }
 
     BalloonHelp* balloon = nullptr;
 };
 
 TEST_F(BalloonHelpTest, ShowsItsTypesContentOnTheNextFrameForThreeSeconds) {
-    const auto* source = Part("pause_stop").GetComponent<platform::ui::Image>();
+    const auto* source = NodeComponent<platform::ui::Image>("pause_stop");
+    ASSERT_NE(source, nullptr);
     ASSERT_NE(source->Sprite(), nullptr) << "the source picture loads";
     struct Case {
         int type;
@@ -70,9 +84,12 @@ TEST_F(BalloonHelpTest, ShowsItsTypesContentOnTheNextFrameForThreeSeconds) {
         Step();
         EXPECT_TRUE(FrameShown());
         EXPECT_EQ(balloon->GetState(), BalloonState::Running);
-        const auto* icon = Part("BalloonFrame/BalloonIcon").GetComponent<platform::ui::Image>();
+        const auto* icon = NodeComponent<platform::ui::Image>("BalloonFrame/BalloonIcon");
+        ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->Sprite(), c.icon ? source->Sprite() : nullptr);
-        EXPECT_EQ(Part("BalloonFrame/BalloonText").GetComponent<platform::ui::Text>()->Content(), c.text);
+        const auto* text = NodeComponent<platform::ui::Text>("BalloonFrame/BalloonText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Content(), c.text);
         Frames(175);
         EXPECT_EQ(balloon->GetState(), BalloonState::Running) << "still up before three seconds";
         EXPECT_TRUE(FrameShown());
