@@ -27,6 +27,15 @@ using namespace game;
 
 namespace {
 
+// The component on the object at the path below root; a missing one fails the test.
+template <class T>
+T* At(platform::scene::Transform& root, const std::string& path) {
+    platform::scene::Transform* found = root.Find(path);
+    T* component = found ? found->GetGameObject().GetComponent<T>() : nullptr;
+    if (!component) ADD_FAILURE() << "no " << path << " with its component";
+    return component;
+}
+
 // A flag option's choice page, its options shown.
 ChoiceSelectPageWindow* OpenFlagChoice(GameUIManager& ui, ChoiceStartCommand& choice, ChoiceEndCommand& end,
                                        ChoiceItemCommand& item) {
@@ -59,14 +68,6 @@ protected:
         for (const auto& [order, entry] : ui->Modals().Entries())
             if (auto* modal = dynamic_cast<ModalBalloonHelp*>(entry.ui.Get())) return modal;
         return nullptr;
-    }
-    // The component on the object at the path below root; a missing one fails the test.
-    template <class T>
-    static T* At(platform::scene::Transform& root, const std::string& path) {
-        platform::scene::Transform* found = root.Find(path);
-        T* component = found ? found->GetGameObject().GetComponent<T>() : nullptr;
-        if (!component) ADD_FAILURE() << "no " << path << " with its component";
-        return component;
     }
     // The fade group's alpha; -1 without one.
     float Alpha(ModalBalloonHelp& modal) {
@@ -236,7 +237,7 @@ TEST_P(BalloonHelpLayout, TheHeadersBalloonsAndTheFlagTutorialReadWell) {
         {ModalBalloonHelp::TARGET_PRESENT, BalloonHelp::TypePresent}};
     for (const auto& [target, type] : balloons) {
         SCOPED_TRACE(target);
-        auto* balloon = HeaderBalloon(target);
+        auto* balloon = At<BalloonHelp>(header->GetTransform(), std::string(target) + "/BalloonHelp");
         ASSERT_NE(balloon, nullptr);
         balloon->StartBalloon(type, 0);
         Step();

@@ -66,7 +66,12 @@ done
 
 if command -v xvfb-run >/dev/null 2>&1; then
     png="$work/last.png"
-    stop "window" TERM xvfb-run -a -s "-screen 0 640x480x24" sh -c "$launch" "$pidfile" "$app" --test-stage \
+    # Without the leak check: at this exit the leak checker's own thread can crash while it reads
+    # the main thread's dynamic thread-local storage, depending on how the environment shifts the
+    # stack (a fault of the checker, not of the program). The headless runs above and the e2e
+    # window runs check for leaks.
+    stop "window" TERM env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        xvfb-run -a -s "-screen 0 640x480x24" sh -c "$launch" "$pidfile" "$app" --test-stage \
         --window 200x200 --exit-after-frames 1000000 --screenshot "$png" --log-level info
     if grep -q "Frame loop" "$log" && [[ ! -s "$png" ]]; then
         echo "window: no screenshot of the last frame after SIGTERM; its output:"
