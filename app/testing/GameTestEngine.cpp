@@ -5,12 +5,15 @@
 #include <sstream>
 #include <thread>
 
+#include "api/ApiManager.h"
+#include "api/NetworkManager.h"
 #include "app/ChapterRunnerStart.h"
 #include "app/GameBoot.h"
 #include "data/ResourceProvider.h"
 #include "platform/loop/Time.h"
 #include "platform/net/ITransport.h"
 #include "tools/standin/StandinInProcess.h"
+#include "tools/standin/StandinServer.h"
 
 namespace game::testing {
 
@@ -33,6 +36,15 @@ platform::net::FakeTransport& GameTestEngine::UseFakeTransport(standin::StandinS
     m_transport->SetFrameClock([] { return platform::loop::Time::FrameCount(); });
     platform::net::ITransport::SetCurrent(m_transport.get());
     return *m_transport;
+}
+
+NetworkManager& GameTestEngine::ServeApiFrom(standin::StandinServer& server,
+                                             platform::scene::GameObject& managers) {
+    UseFakeTransport(server);
+    ApiManager::BaseAddress = server.BaseUrl();
+    auto& network = managers.AddComponent<NetworkManager>();
+    managers.AddComponent<ApiManager>();
+    return network;
 }
 
 GameManager& GameTestEngine::Game() {

@@ -22,6 +22,10 @@ namespace standin {
 class StandinServer;
 }  // namespace standin
 
+namespace game {
+class NetworkManager;
+}
+
 namespace game::testing {
 
 class GameTestEngine : public platform::testing::TestEngine {
@@ -89,6 +93,10 @@ protected:
     // flows run on frames. The server, which must not be listening, serves in process from then
     // on: its BaseUrl names the in-process host.
     platform::net::FakeTransport& UseFakeTransport(standin::StandinServer& server);
+    // The game's API client on the server in process: UseFakeTransport, the client's base
+    // address at the server, and the network and API managers added to `managers`. The network
+    // manager.
+    NetworkManager& ServeApiFrom(standin::StandinServer& server, platform::scene::GameObject& managers);
 
 private:
     void Link(GameManager& manager);

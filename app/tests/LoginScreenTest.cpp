@@ -23,6 +23,7 @@
 #include "app/LoginScreen.h"
 #include "app/PushTokenManager.h"
 #include "app/TitleTutorialPageWindow.h"
+#include "app/testing/LoginStage.h"
 #include "base/AudioManager.h"
 #include "data/DeviceInfoUtil.h"
 #include "data/MasterDataManager.h"
@@ -58,31 +59,13 @@ using game::LoginScreen;
 using game::UIManager;
 using platform::Value;
 
-// Records the episode starts the solo road asks for: the chapter itself is the desktop
-// start's test.
-class StartRecordingGame : public game::GameManager {
-    PF_COMPONENT(StartRecordingGame, game::GameManager)
-public:
-    void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
-                               bool isResume) override {
-        Starts.push_back(fmt::format("{}/{}/{}/{}", dramaId, episodeId, endingId, isResume));
-    }
-    std::vector<std::string> Starts;
-};
+using game::testing::StartRecordingGame;
 
-class LoginScreenTest : public game::testing::ApiTestServer {
+class LoginScreenTest : public game::testing::LoginStage {
 protected:
-    LoginScreenTest() : ApiTestServer(game::testing::ServerLink::InProcess) {}
-
     void SetUp() override {
-        ApiTestServer::SetUp();
-        Game = &AddGameManager<StartRecordingGame>();
-        Game->PackageName = "net.sorvane.demo";
-        auto& managers = CreateObject("Managers");
-        managers.AddComponent<game::TRUIManager>();
-        managers.AddComponent<game::PrefabManager>();
-        managers.AddComponent<game::LoginManager>();
-        managers.AddComponent<game::PushTokenManager>();
+        LoginStage::SetUp();
+        Game = &AddLoginManagers<StartRecordingGame>("net.sorvane.demo");
         Users->UserLocal().DefaultName("");
         Step();
         Languages(kOneLanguage);

@@ -16,6 +16,7 @@
 #include "app/LoginScreen.h"
 #include "app/PushTokenManager.h"
 #include "app/SelectPlayModePageWindow.h"
+#include "app/testing/LoginStage.h"
 #include "data/MVPConfigAsset.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
@@ -129,32 +130,14 @@ TEST_F(SelectPlayModePage, AChoiceWithoutTheLoginScreenIsRefused) {
     EXPECT_TRUE(Log().Contains("no login screen", platform::log::LogType::Error));
 }
 
-// Records the episode starts the solo road asks for.
-class PlayModeStartRecordingGame : public game::GameManager {
-    PF_COMPONENT(PlayModeStartRecordingGame, game::GameManager)
-public:
-    void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
-                               bool isResume) override {
-        Starts.push_back(std::to_string(dramaId) + "/" + std::to_string(episodeId) + "/" +
-                         std::to_string(endingId) + "/" + (isResume ? "true" : "false"));
-    }
-    std::vector<std::string> Starts;
-};
+using game::testing::StartRecordingGame;
 
 // The login chain of a returning player whose install offers both packages.
-class SelectPlayModeLogin : public game::testing::ApiTestServer {
+class SelectPlayModeLogin : public game::testing::LoginStage {
 protected:
-    SelectPlayModeLogin() : ApiTestServer(game::testing::ServerLink::InProcess) {}
-
     void SetUp() override {
-        ApiTestServer::SetUp();
-        Game = &AddGameManager<PlayModeStartRecordingGame>();
-        Game->PackageName = kSolo;
-        auto& managers = CreateObject("Managers");
-        managers.AddComponent<game::TRUIManager>();
-        managers.AddComponent<game::PrefabManager>();
-        managers.AddComponent<game::LoginManager>();
-        managers.AddComponent<game::PushTokenManager>();
+        LoginStage::SetUp();
+        Game = &AddLoginManagers<StartRecordingGame>(kSolo);
         Users->UserLocal().DefaultName("");
         Step();
         Server.WithHandlers([](standin::StandinHandlers& h) {
@@ -199,7 +182,7 @@ protected:
         return n;
     }
 
-    PlayModeStartRecordingGame* Game = nullptr;
+    StartRecordingGame* Game = nullptr;
 };
 
 struct ChoiceCase {

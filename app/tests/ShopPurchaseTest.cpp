@@ -37,11 +37,8 @@ class ShopPurchaseTest : public ui_test::OutGameUITest {
 protected:
     void SetUp() override {
         OutGameUITest::SetUp();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
         platform::net::ITransport::AllowInsecureLoopback = true;
-        auto& network = m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        auto& network = ServeApiFrom(Server, *m_managers);
         Store = std::make_unique<platform::services::DesktopStore>();
         platform::services::Services::SetStore(Store.get());
         ASSERT_NE(game::PurchaseManager::Instantiate(), nullptr);

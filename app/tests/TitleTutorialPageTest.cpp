@@ -16,6 +16,7 @@
 #include "app/LoginScreen.h"
 #include "app/PushTokenManager.h"
 #include "app/TitleTutorialPageWindow.h"
+#include "app/testing/LoginStage.h"
 #include "data/UserDataManager.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/scene/SceneManager.h"
@@ -36,35 +37,18 @@ using game::TitleTutorialPageWindow;
 using game::UIManager;
 using platform::Value;
 
-// Records the episode starts the solo road asks for: the chapter itself is another test's.
-class StartRecordingGame : public game::GameManager {
-    PF_COMPONENT(StartRecordingGame, game::GameManager)
-public:
-    void RequestGroupGameStart(std::int32_t dramaId, std::int32_t episodeId, std::int32_t endingId,
-                               bool isResume) override {
-        Starts.push_back(fmt::format("{}/{}/{}/{}", dramaId, episodeId, endingId, isResume));
-    }
-    std::vector<std::string> Starts;
-};
+using game::testing::StartRecordingGame;
 
 // The play-mode page as these tests see it: a plain page under its path.
 constexpr const char* PlayModeStandIn = R"({"name": "SelectPlayModePage",
   "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
   "components": [{"type": "TRUIWindow"}]})";
 
-class TitleTutorial : public game::testing::ApiTestServer {
+class TitleTutorial : public game::testing::LoginStage {
 protected:
-    TitleTutorial() : ApiTestServer(game::testing::ServerLink::InProcess) {}
-
     void SetUp() override {
-        ApiTestServer::SetUp();
-        Game = &AddGameManager<StartRecordingGame>();
-        Game->PackageName = "net.sorvane.demo";
-        auto& managers = CreateObject("Managers");
-        managers.AddComponent<game::TRUIManager>();
-        managers.AddComponent<game::PrefabManager>();
-        managers.AddComponent<game::LoginManager>();
-        managers.AddComponent<game::PushTokenManager>();
+        LoginStage::SetUp();
+        Game = &AddLoginManagers<StartRecordingGame>("net.sorvane.demo");
         Step();
         // Known to the server with a scenario save, the first questionnaire answered, the
         // tutorial not finished.

@@ -73,11 +73,8 @@ protected:
         drama.DramaId = standin::DemoDramaId;
         drama.PackageName = "net.sorvane.demo";
         game::MasterDataManager::Instance()->SetDramaMasterData(drama);
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
+        ServeApiFrom(Server, *m_managers);
         Server.WithHandlers([](standin::StandinHandlers& h) { h.SetDeveloper(true); });
-        m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
         Debug = &m_managers->AddComponent<DebugManager>();
         Step();
         bool authorised = false;

@@ -328,10 +328,7 @@ class PresentSendTest : public PresentModalTest {
 protected:
     void SetUp() override {
         PresentModalTest::SetUp();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
-        m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        ServeApiFrom(Server, *m_managers);
         game::DramaMasterData drama;
         drama.DramaId = standin::DemoDramaId;
         drama.PackageName = Game().PackageName;

@@ -41,10 +41,7 @@ class AvatarConfirmPage : public game::testing::AvatarPagesFixture {
 protected:
     void SetUp() override {
         AvatarPagesFixture::SetUp();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
-        m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        ServeApiFrom(Server, *m_managers);
         game::DramaMasterData drama;
         drama.DramaId = DramaId;
         drama.PackageName = "net.sorvane.demo";

@@ -49,10 +49,7 @@ protected:
     explicit ChapterModalsTest(platform::testing::TestOptions options = {}) : OutGameUITest(options) {}
     void SetUp() override {
         OutGameUITest::SetUp();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
-        m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        ServeApiFrom(Server, *m_managers);
         Game().IsSolo = true;
         // The saves the server's answers leave on the device, read as the game shell reads them.
         roads.slotSave = [this](std::int32_t drama, std::int32_t episode) {

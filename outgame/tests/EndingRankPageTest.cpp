@@ -44,10 +44,7 @@ protected:
         drama.DramaId = standin::DemoDramaId;
         drama.PackageName = "net.sorvane.demo";
         MasterDataManager::Instance()->SetDramaMasterData(drama);
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
-        m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        ServeApiFrom(Server, *m_managers);
         Step();
         bool authorised = false;
         game::NetworkManager::Instance()->OauthRequest([&] { authorised = true; }, [] {});

@@ -53,11 +53,8 @@ protected:
     void SetUp() override {
         OutGameUITest::SetUp();
         service.Install();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
         platform::net::ITransport::AllowInsecureLoopback = true;
-        Network = &m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        Network = &ServeApiFrom(Server, *m_managers);
         game::DramaMasterData drama;
         drama.DramaId = 7;
         drama.PackageName = "net.sorvane.demo";

@@ -70,10 +70,7 @@ class TitleStage : public ui_test::OutGameUITest {
 protected:
     void SetUp() override {
         OutGameUITest::SetUp();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
-        m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        ServeApiFrom(Server, *m_managers);
         platform::storage::Resources::AddVirtual("Prefabs/Windows/EndingListPage.json",
                                                  StandIn("EndingListPage"));
         platform::storage::Resources::AddVirtual("Prefabs/Windows/EndingTutorialPage.json",

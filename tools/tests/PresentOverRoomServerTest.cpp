@@ -54,10 +54,7 @@ protected:
             ASSERT_TRUE(h.Seed(std::filesystem::path(SORVANE_SOURCE_DIR) / "tools/standin/seed").Ok());
             h.State().UsersByLogin = true;
         });
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
-        auto& network = m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        auto& network = ServeApiFrom(Server, *m_managers);
         Step();
         bool authed = false, status = false;
         network.OauthRequest([&] { authed = true; }, [] {});

@@ -14,6 +14,7 @@
 #include "app/GlobalSceneManager.h"
 #include "app/LoginManager.h"
 #include "app/PushTokenManager.h"
+#include "app/testing/LoginStage.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "tools/standin/StandinHandlers.h"
@@ -55,18 +56,11 @@ TEST(StandinGroupOnly, ListsTheGroupPackageAloneAndEveryUserFinishedTheTutorial)
     }
 }
 
-class StandinGroupOnlyLogin : public game::testing::ApiTestServer {
+class StandinGroupOnlyLogin : public game::testing::LoginStage {
 protected:
-    StandinGroupOnlyLogin() : ApiTestServer(game::testing::ServerLink::InProcess) {}
-
     void SetUp() override {
-        ApiTestServer::SetUp();
-        AddGameManager<game::GameManager>().PackageName = standin::DemoPackage;
-        auto& managers = CreateObject("Managers");
-        managers.AddComponent<game::TRUIManager>();
-        managers.AddComponent<game::PrefabManager>();
-        managers.AddComponent<game::LoginManager>();
-        managers.AddComponent<game::PushTokenManager>();
+        LoginStage::SetUp();
+        AddLoginManagers<game::GameManager>(standin::DemoPackage);
         Users->UserLocal().DefaultName("");
         Step();
         bool ok = false;

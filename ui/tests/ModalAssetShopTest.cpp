@@ -60,11 +60,8 @@ protected:
 
     void SetUp() override {
         OutGameUITest::SetUp();
-        UseFakeTransport(Server);
-        game::ApiManager::BaseAddress = Server.BaseUrl();
         platform::net::ITransport::AllowInsecureLoopback = true;
-        Network = &m_managers->AddComponent<game::NetworkManager>();
-        m_managers->AddComponent<game::ApiManager>();
+        Network = &ServeApiFrom(Server, *m_managers);
         game::DramaMasterData drama;
         drama.DramaId = 1;
         drama.PackageName = Game().PackageName;
