@@ -11,6 +11,14 @@
 #include "devtools/InGameDebugUI.h"
 #include "devtools/InGameSettingsDebugUI.h"
 
+// Authoring-tool bridge.
+
+// Authoring-tool link and announcer.
+
+// Realtime debug views and test scene.
+
+// Image download test scene.
+
 namespace game {
 
 void RegisterDevToolsTypes() {
@@ -22,6 +30,14 @@ void RegisterDevToolsTypes() {
     platform::scene::TypeRegistry::Register<GameSettingUI>();
     platform::scene::TypeRegistry::Register<InGameSettingsDebugUI>();
     platform::scene::TypeRegistry::Register<InGameDebugUI>();
+
+    // Authoring-tool bridge.
+
+    // Authoring-tool link and announcer.
+
+    // Realtime debug views and test scene.
+
+    // Image download test scene.
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ namespace platform::loop {
 
 namespace {
 
-constexpr int kKeyCount = static_cast<int>(Key::F10) + 1;  // the last key
+constexpr int kKeyCount = static_cast<int>(Key::RightArrow) + 1;  // the last key
 
 struct State {
     std::vector<Touch> touches;
@@ -261,6 +261,19 @@ void Input::FeedSdlEvent(const SDL_Event& ev) {
         case SDLK_TAB: key = Key::Tab; break;
         case SDLK_F9: key = Key::F9; break;
         case SDLK_F10: key = Key::F10; break;
+        case SDLK_F11: key = Key::F11; break;
+        case SDLK_LSHIFT: key = Key::LeftShift; break;
+        case SDLK_RSHIFT: key = Key::RightShift; break;
+        case SDLK_LCTRL: key = Key::LeftControl; break;
+        case SDLK_RCTRL: key = Key::RightControl; break;
+        case SDLK_1: key = Key::Alpha1; break;
+        case SDLK_2: key = Key::Alpha2; break;
+        case SDLK_3: key = Key::Alpha3; break;
+        case SDLK_SPACE: key = Key::Space; break;
+        case SDLK_UP: key = Key::UpArrow; break;
+        case SDLK_DOWN: key = Key::DownArrow; break;
+        case SDLK_LEFT: key = Key::LeftArrow; break;
+        case SDLK_RIGHT: key = Key::RightArrow; break;
         default: return;
         }
         if (ev.type == SDL_KEYDOWN && ev.key.repeat && key != Key::Backspace) return;

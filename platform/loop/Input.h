@@ -14,7 +14,27 @@ union SDL_Event;
 namespace platform::loop {
 
 // F9 and F10 are the desktop's developer keys.
-enum class Key { Back, Return, Backspace, Tab, F9, F10 };
+enum class Key {
+    Back,
+    Return,
+    Backspace,
+    Tab,
+    F9,
+    F10,
+    F11,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    Alpha1,  // the digit keys of the main row
+    Alpha2,
+    Alpha3,
+    Space,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
