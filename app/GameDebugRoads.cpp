@@ -22,6 +22,10 @@ public:
     std::string DramaAssetPath(const std::string& fileName) const override {
         return GameManager::ToDramaAssetPath(fileName);
     }
+    GroupScenarioPlaybackController* GroupPlaybackController() const override {
+        const GameManager* game = GameManager::Instance();
+        return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    }
 };
 
 }  // namespace

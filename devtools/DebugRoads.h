@@ -8,6 +8,8 @@
 
 namespace game {
 
+class GroupScenarioPlaybackController;
+
 class DebugRoads {
 public:
     virtual ~DebugRoads() = default;
@@ -25,6 +27,8 @@ public:
     virtual std::string LoadedDramaSerial() const = 0;
     // The local cache path of a file of the running drama.
     virtual std::string DramaAssetPath(const std::string& fileName) const = 0;
+    // The game manager's group playback controller; null without a game manager or one.
+    virtual GroupScenarioPlaybackController* GroupPlaybackController() const = 0;
 
 private:
     static inline DebugRoads* (*s_find)() = nullptr;

@@ -36,6 +36,8 @@ public:
     std::string DramaAssetPath(const std::string& fileName) const override {
         return assetFolder + "/" + fileName;
     }
+    GroupScenarioPlaybackController* groupPlayback = nullptr;
+    GroupScenarioPlaybackController* GroupPlaybackController() const override { return groupPlayback; }
 
 private:
     static inline FakeDebugRoads* s_current = nullptr;
