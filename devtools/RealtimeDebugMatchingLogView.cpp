@@ -66,7 +66,8 @@ RealtimeDebugMatchingLogView* RealtimeDebugMatchingLogView::CreateOrShow(Transfo
     }
     found->GetGameObject().SetActive(true);
     auto* view = found->GetGameObject().GetComponent<RealtimeDebugMatchingLogView>();
-    if (!view) platform::log::Log::Error("{} under {} has no overlay", ObjectName, parent.GetGameObject().Name());
+    if (!view)
+        platform::log::Log::Error("{} under {} has no overlay", ObjectName, parent.GetGameObject().Name());
     return view;
 }
 
@@ -128,7 +129,8 @@ std::string RealtimeDebugMatchingLogView::BuildLogText(const RealtimeSession& se
         text += "[Controller]\n";
         text += fmt::format("\tState: {}\n", PlaybackStateName(controller->State()));
         text += fmt::format("\tInGame: {}\n", TrueFalse(controller->InGame()));
-        text += fmt::format("\tIsEnabledUpdateErrorCheck: {}\n", TrueFalse(controller->IsEnabledUpdateErrorCheck));
+        text += fmt::format("\tIsEnabledUpdateErrorCheck: {}\n",
+                            TrueFalse(controller->IsEnabledUpdateErrorCheck));
     }
 
     if (const RealtimeRoom* room = session.Room()) {

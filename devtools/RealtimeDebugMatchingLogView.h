@@ -34,7 +34,8 @@ public:
     platform::Ref<platform::ui::Text> logText;
 
     // The three blocks; the controller's only when one is given.
-    static std::string BuildLogText(const RealtimeSession& session, const GroupScenarioPlaybackController* controller);
+    static std::string BuildLogText(const RealtimeSession& session,
+                                    const GroupScenarioPlaybackController* controller);
 
 protected:
     void Awake() override;

@@ -75,7 +75,8 @@ void RealtimeDebugStatusView::Refresh(float frameSeconds) {
 
     Show(connectionInfoText, ConnectionInfo(m_client->AppId(), m_client->Region(), m_client->AppVersion()));
     const platform::realtime::IServiceClient* service = m_client->ServiceClient();
-    Show(localPlayerInfoText, (service ? service->NickName() : std::string()) + " (" + m_client->GetUserId() + ")");
+    Show(localPlayerInfoText,
+         (service ? service->NickName() : std::string()) + " (" + m_client->GetUserId() + ")");
     // The service's room carries no times to live: every room here is made with the client's.
     const platform::realtime::RoomInfo* room = m_client->GetCurrentRoom();
     Show(joinedRoomInfoText, JoinedRoomInfo(room ? room->Name : std::string(), RealtimeClient::EmptyRoomTtlMs,

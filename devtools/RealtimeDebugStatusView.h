@@ -38,8 +38,8 @@ public:
     static std::string ConnectionInfo(const std::string& appId, const std::string& region,
                                       const std::string& appVersion);
     static std::string JoinedRoomInfo(const std::string& roomName, int emptyRoomTtlMs, int playerTtlMs);
-    static std::string ClientStateInfo(RealtimeClientState state, int retryCount, int maxRetry, bool simulating,
-                                       float simulationSeconds);
+    static std::string ClientStateInfo(RealtimeClientState state, int retryCount, int maxRetry,
+                                       bool simulating, float simulationSeconds);
     static std::string LatestErrorInfo(const RealtimeErrorData& error);
 
 protected:

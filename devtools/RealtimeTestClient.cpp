@@ -23,7 +23,8 @@ void RealtimeTestClient::Initialize(const std::string& userId, const std::string
     m_room.reset();
     m_client = std::make_unique<RealtimeClient>();
     m_client->Listener = this;
-    if (!m_client->Initialize(Region, userId, nickName)) Log::Error("Realtime test: the client did not initialize");
+    if (!m_client->Initialize(Region, userId, nickName))
+        Log::Error("Realtime test: the client did not initialize");
 }
 
 bool RealtimeTestClient::StartRealtimeTest() {
@@ -88,7 +89,8 @@ void RealtimeTestClient::OnDidUpdatePlayerProperties(int actorNumber, const plat
     if (m_room) m_room->OnPlayerPropertiesChanged(actorNumber, changes);
 }
 
-void RealtimeTestClient::OnDidReceiveEvent(int senderActorNumber, std::uint8_t code, const platform::Value& payload) {
+void RealtimeTestClient::OnDidReceiveEvent(int senderActorNumber, std::uint8_t code,
+                                           const platform::Value& payload) {
     if (m_room) m_room->OnEvent(senderActorNumber, code, payload);
 }
 

@@ -31,8 +31,9 @@ const char* TestScenarioStatusName(TestScenarioStatus status) {
 
 TestRoomProperties::TestRoomProperties()
     : ScenarioSpeed(*this, "sp", "ScenarioSpeed", 2, {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f}),
-      ScenarioStatus(*this, "st", "ScenarioStatus", 0,
-                     {static_cast<int>(TestScenarioStatus::Playing), static_cast<int>(TestScenarioStatus::Pause)}) {}
+      ScenarioStatus(
+          *this, "st", "ScenarioStatus", 0,
+          {static_cast<int>(TestScenarioStatus::Playing), static_cast<int>(TestScenarioStatus::Pause)}) {}
 
 Value TestRoomProperties::GetDefaultProperties() {
     Value map = Value::Map();
@@ -43,8 +44,9 @@ Value TestRoomProperties::GetDefaultProperties() {
 
 std::string TestRoomProperties::ToDebugString() const {
     if (CustomProperties.Size() == 0) return "\t(Empty custom properties)\n";
-    return fmt::format("\t{} => {}%\n\t{} => {}\n", ScenarioSpeed.FriendlyKey(), ScenarioSpeed.GetValue() * 100.0f,
-                       ScenarioStatus.FriendlyKey(), TestScenarioStatusName(Status()));
+    return fmt::format("\t{} => {}%\n\t{} => {}\n", ScenarioSpeed.FriendlyKey(),
+                       ScenarioSpeed.GetValue() * 100.0f, ScenarioStatus.FriendlyKey(),
+                       TestScenarioStatusName(Status()));
 }
 
 TestPlayerProperties::TestPlayerProperties()
@@ -144,11 +146,13 @@ void TestRoom::OnPlayerPropertiesChanged(int actorNumber, const Value& changes) 
 
 void TestRoom::OnEvent(int actorNumber, std::uint8_t code, const Value& payload) {
     if (code != TestRoomPlayer::ChoiceEventCode) return;
-    if (const auto found = Players.find(actorNumber); found != Players.end()) found->second->OnChoiceEvent(payload);
+    if (const auto found = Players.find(actorNumber); found != Players.end())
+        found->second->OnChoiceEvent(payload);
 }
 
 void TestRoom::SendPending(RealtimeClient& client) {
-    if (RoomProperties.HasChangedProperties() && client.SetRoomCustomProperties(RoomProperties.ChangedCustomProperties))
+    if (RoomProperties.HasChangedProperties() &&
+        client.SetRoomCustomProperties(RoomProperties.ChangedCustomProperties))
         RoomProperties.ChangedCustomProperties = Value::Map();
     if (LocalPlayer) LocalPlayer->SendPending(client);
 }

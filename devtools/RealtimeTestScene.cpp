@@ -27,7 +27,9 @@ void RealtimeTestScene::Describe(platform::scene::Schema<RealtimeTestScene>& s) 
     s.Ref("debugLogView", &RealtimeTestScene::debugLogView);
 }
 
-int RealtimeTestScene::RightChoiceIndexAt(int commandId) { return ((commandId - ChoiceEvery) / ChoiceEvery) % 3 + 1; }
+int RealtimeTestScene::RightChoiceIndexAt(int commandId) {
+    return ((commandId - ChoiceEvery) / ChoiceEvery) % 3 + 1;
+}
 
 int RealtimeTestScene::CommandIntervalMs(float speed) {
     // The speeds are the room's list; a broken one keeps the normal pace.
@@ -177,9 +179,9 @@ void RealtimeTestScene::UpdateScenario() {
         m_commandTimer.Restart();
         local->PlayerProperties.CommandId.SetValue(m_currentCommandId);
     } else if (m_isChoiceActive) {
-        const bool allRight = std::all_of(room.Players.begin(), room.Players.end(), [this](const auto& entry) {
-            return entry.second->ChoiceIndex == m_rightChoiceIndex;
-        });
+        const bool allRight = std::all_of(
+            room.Players.begin(), room.Players.end(),
+            [this](const auto& entry) { return entry.second->ChoiceIndex == m_rightChoiceIndex; });
         if (allRight) {
             m_isChoiceActive = false;
             local->PlayerProperties.LatestSyncPoint.SetValue(m_currentCommandId);

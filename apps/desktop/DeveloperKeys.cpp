@@ -27,7 +27,8 @@ platform::scene::Transform& OverlayCanvas() {
         t->SetSizeDelta({0, 0});
     }
     made.AddComponent<platform::ui::Canvas>().SetSortingOrder(OverlaySortingOrder);
-    made.AddComponent<platform::ui::CanvasScaler>().SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
+    made.AddComponent<platform::ui::CanvasScaler>().SetUiScaleMode(
+        platform::ui::ScaleMode::ScaleWithScreenSize);
     return made.GetTransform();
 }
 

@@ -67,7 +67,8 @@ TestRealtime* TestRealtime::Build(platform::boot::Engine& engine, const Options&
     driver.m_options = options;
     driver.m_scene = platform::Ref<game::RealtimeTestScene>(scene);
     driver.m_engine = &engine;
-    Say("the scene is built (app id {}{}{})", options.appId, options.road.empty() ? "" : ", road ", options.road);
+    Say("the scene is built (app id {}{}{})", options.appId, options.road.empty() ? "" : ", road ",
+        options.road);
     return &driver;
 }
 
@@ -123,7 +124,8 @@ void TestRealtime::Answer(game::RealtimeTestScene& scene) {
         m_choiceAt = scene.CurrentCommandId();
         m_answerFrame = 0;
         const int wrong = scene.RightChoiceIndex() % 3 + 1;
-        Say("choice at command {} (right key {}); pressing {} first", m_choiceAt, scene.RightChoiceIndex(), wrong);
+        Say("choice at command {} (right key {}); pressing {} first", m_choiceAt, scene.RightChoiceIndex(),
+            wrong);
         InjectDigit(wrong);
         return;
     }

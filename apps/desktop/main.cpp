@@ -32,6 +32,8 @@
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
+#include "apps/desktop/DebugRoad.h"
+#include "apps/desktop/DeveloperKeys.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/MatchingRoad.h"
@@ -42,12 +44,10 @@
 #include "apps/desktop/TestCanvas.h"
 #include "apps/desktop/TestModals.h"
 #include "apps/desktop/TestPanel.h"
+#include "apps/desktop/TestRealtime.h"
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
 #include "apps/desktop/TitleRoad.h"
-#include "apps/desktop/DebugRoad.h"
-#include "apps/desktop/DeveloperKeys.h"
-#include "apps/desktop/TestRealtime.h"
 #include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
@@ -139,9 +139,10 @@ int Run(const RunOptions& o) {
     if (int(o.testStage) + int(o.testUi) + int(o.testWindows) + int(o.testModals) + int(o.testCanvas) +
             int(!o.testCanvasPack.empty()) + int(o.testRealtime) >
         1) {
-        std::fprintf(stderr,
-                     "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas, --test-canvas-pack "
-                     "and --test-realtime cannot be shown together\n");
+        std::fprintf(
+            stderr,
+            "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas, --test-canvas-pack "
+            "and --test-realtime cannot be shown together\n");
         return 2;
     }
     // FILE@N: a PNG of frame N.
@@ -471,7 +472,8 @@ int Run(const RunOptions& o) {
         !desktop::TapRoad::Completed())
         return 1;
     if (o.testRealtime && o.realtimeTest.untilCommand > 0 && !desktop::TestRealtime::Reached()) {
-        std::fprintf(stderr, "--realtime-until: the scenario did not reach command %d\n", o.realtimeTest.untilCommand);
+        std::fprintf(stderr, "--realtime-until: the scenario did not reach command %d\n",
+                     o.realtimeTest.untilCommand);
         return 1;
     }
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
@@ -528,10 +530,11 @@ static int RunProgram(int argc, char** argv) {
         app.add_option("--realtime", run.realtime,
                        "the room server of group play: tcp://127.0.0.1:PORT (a loopback host only)")
             ->type_name("ADDRESS");
-    app.add_flag("--test-realtime", run.testRealtime,
-                 "show the realtime test scene: its status, button and log panels on the room server of "
-                 "--realtime; two programs in one room play a simulated scenario whose choices take the keys 1 "
-                 "to 3");
+    app.add_flag(
+        "--test-realtime", run.testRealtime,
+        "show the realtime test scene: its status, button and log panels on the room server of "
+        "--realtime; two programs in one room play a simulated scenario whose choices take the keys 1 "
+        "to 3");
     app.add_option("--realtime-app-id", run.realtimeTest.appId, "with --test-realtime, the realtime app id")
         ->capture_default_str();
     app.add_option("--realtime-road", run.realtimeTest.road,
@@ -792,8 +795,7 @@ static int RunProgram(int argc, char** argv) {
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
                          run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime ||
-                         run.exitAfterFrames > 0 ||
-                         windowOption->count() > 0;
+                         run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
             "Nothing to play was named. --play FOLDER/CHAPTER_ID plays a chapter of a drama folder (such as"

@@ -11,7 +11,7 @@
 #include "devtools/RealtimeDebugMatchingLogView.h"
 #include "devtools/RealtimeDebugStatusView.h"
 #include "devtools/testing/FakeDebugRoads.h"
-#include "devtools/tests/RealtimeTestFixture.h"
+#include "devtools/testing/RealtimeTestScenes.h"
 #include "groupplay/GroupScenarioPlaybackController.h"
 
 namespace {
@@ -35,7 +35,8 @@ TEST(RealtimeDebugStatusTexts, ShowTheValuesInTheirPlaces) {
         {RealtimeDebugStatusView::JoinedRoomInfo("r", 1999, 999), "r (R_TTL=1s, P_TTL=0s)"},
         {RealtimeDebugStatusView::JoinedRoomInfo("", 300000, 30000), "(Not in the room)"},
         {RealtimeDebugStatusView::ClientStateInfo(S::Idle, 0, 3, false, 0), "Idle"},
-        {RealtimeDebugStatusView::ClientStateInfo(S::Disconnected, 2, 3, false, 0), "Disconnected (retry: 2/3)"},
+        {RealtimeDebugStatusView::ClientStateInfo(S::Disconnected, 2, 3, false, 0),
+         "Disconnected (retry: 2/3)"},
         {RealtimeDebugStatusView::ClientStateInfo(S::JoinedRoom, 1, 3, true, 2.5f),
          "JoinedRoom (retry: 1/3) (simulate timeout: 2.50s)"},
         {RealtimeDebugStatusView::LatestErrorInfo({}), "(no error)"},
@@ -123,6 +124,7 @@ TEST_F(RealtimeDebugViews, StatusPanelShowsTheConnectionAndCountsTheSimulatedTim
     game::RealtimeTestScene* scene = AddScene();
     ASSERT_TRUE(scene);
     ASSERT_TRUE(ConnectAll({scene}));
+    Step();
     RealtimeDebugStatusView& status = *scene->debugStatusView;
     EXPECT_EQ(status.connectionInfoText->Content(), std::string(game::testing::TestAppId) + "@JP<v1.0>");
     EXPECT_EQ(status.localPlayerInfoText->Content(),
@@ -156,17 +158,21 @@ TEST_F(RealtimeDebugViews, LobbyListsTheRoomsAndRoomShowsItsTimesToLive) {
     EXPECT_EQ(watcher->debugLogView->LogText(), "[Room List]\n\t(Empty room list)\n");
 
     ASSERT_TRUE(Press(Menu(*host).CreateRoomButton()));
-    ASSERT_TRUE(RunUntil(
-        [&] { return watcher->debugLogView->LogText() == "[Room List]\n\ttest-room-01 (1/2)\n"; },
-        game::testing::JoinFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return watcher->debugLogView->LogText() == "[Room List]\n\ttest-room-01 (1/2)\n"; },
+                 game::testing::JoinFrames));
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*host) == S::JoinedRoom; }, game::testing::JoinFrames));
+    Step();
     EXPECT_EQ(host->debugStatusView->joinedRoomInfoText->Content(), "test-room-01 (R_TTL=300s, P_TTL=30s)");
-    EXPECT_EQ(host->debugLogView->LogText().rfind("[Scenario Info]\n\tWait Play Scenario\n\n[Room Properties]\n", 0),
+    EXPECT_EQ(host->debugLogView->LogText().rfind(
+                  "[Scenario Info]\n\tWait Play Scenario\n\n[Room Properties]\n", 0),
               0u)
         << host->debugLogView->LogText();
 
     // The leave button leaves the lobby.
     ASSERT_TRUE(Press(Menu(*watcher).LeaveButton()));
-    ASSERT_TRUE(RunUntil([&] { return StateOf(*watcher) == S::ConnectedMasterServer; }, game::testing::JoinFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return StateOf(*watcher) == S::ConnectedMasterServer; }, game::testing::JoinFrames));
     Step();
     EXPECT_EQ(watcher->debugLogView->LogText(), "");
 }
@@ -221,7 +227,8 @@ TEST_F(RealtimeDebugViews, MatchingOverlayDumpsTheGroupSession) {
     Frames(3);
     const std::string later = view->logText->Content();
     EXPECT_EQ(later.find("[Controller]"), std::string::npos);
-    EXPECT_NE(later.find("\t 2: nick-B\n\t\t[Player Info]\n\t\t\tRoomState: Inactive\n"), std::string::npos) << later;
+    EXPECT_NE(later.find("\t 2: nick-B\n\t\t[Player Info]\n\t\t\tRoomState: Inactive\n"), std::string::npos)
+        << later;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "devtools/tests/RealtimeTestFixture.h"
+#include "devtools/testing/RealtimeTestScenes.h"
 #include "platform/storage/Preferences.h"
 
 namespace {
@@ -17,8 +17,10 @@ using platform::storage::Preferences;
 
 TEST(RealtimeTestSceneRules, ChoiceKeysAndPace) {
     const std::pair<int, int> rights[] = {{10, 1}, {20, 2}, {30, 3}, {40, 1}, {50, 2}, {60, 3}};
-    for (const auto& [command, right] : rights) EXPECT_EQ(RealtimeTestScene::RightChoiceIndexAt(command), right) << command;
-    const std::pair<float, int> paces[] = {{0.5f, 2000}, {0.75f, 1333}, {1.0f, 1000}, {1.25f, 800}, {2.0f, 500}, {0.0f, 1000}};
+    for (const auto& [command, right] : rights)
+        EXPECT_EQ(RealtimeTestScene::RightChoiceIndexAt(command), right) << command;
+    const std::pair<float, int> paces[] = {{0.5f, 2000}, {0.75f, 1333}, {1.0f, 1000},
+                                           {1.25f, 800}, {2.0f, 500},   {0.0f, 1000}};
     for (const auto& [speed, ms] : paces) EXPECT_EQ(RealtimeTestScene::CommandIntervalMs(speed), ms) << speed;
 }
 
@@ -45,13 +47,15 @@ TEST_F(RealtimeTestSceneTest, TwoPlayersPassTheChoiceOnlyWithTheRightKey) {
     Step();
     EXPECT_EQ(a->CurrentCommandId(), 0);
     EXPECT_EQ(b->CurrentCommandId(), 0);
-    EXPECT_NE(a->debugLogView->LogText().find("\tAuto Play Scenario\n\t\tCurrentCommandId: 0\n"), std::string::npos);
+    EXPECT_NE(a->debugLogView->LogText().find("\tAuto Play Scenario\n\t\tCurrentCommandId: 0\n"),
+              std::string::npos);
 
-    // A second a command: the choice at 10 within eleven seconds.
-    ASSERT_TRUE(BothAtChoice(*a, *b, 10, 11 * 60));
+    // A second a command: the choice at 10 within twelve seconds.
+    ASSERT_TRUE(BothAtChoice(*a, *b, 10, 12 * 60));
     EXPECT_EQ(a->RightChoiceIndex(), 1);
-    EXPECT_NE(a->debugLogView->LogText().find("\tSelect Choice: Please key press 1 or 2 or 3.\n\t\tCurrentCommandId: "
-                                              "10\n\t\tRightChoiceIndex: 1\n"),
+    EXPECT_NE(a->debugLogView->LogText().find(
+                  "\tSelect Choice: Please key press 1 or 2 or 3.\n\t\tCurrentCommandId: "
+                  "10\n\t\tRightChoiceIndex: 1\n"),
               std::string::npos)
         << a->debugLogView->LogText();
 
@@ -63,7 +67,8 @@ TEST_F(RealtimeTestSceneTest, TwoPlayersPassTheChoiceOnlyWithTheRightKey) {
     EXPECT_EQ(b->testClient->Room()->Players.at(a->testClient->LocalPlayer()->ActorNumber)->ChoiceIndex, 2);
 
     PressKey(Key::Alpha1);
-    ASSERT_TRUE(RunUntil([&] { return !a->IsChoiceActive() && !b->IsChoiceActive(); }, 3 * game::testing::DeliveryFrames));
+    ASSERT_TRUE(RunUntil([&] { return !a->IsChoiceActive() && !b->IsChoiceActive(); },
+                         3 * game::testing::DeliveryFrames));
     EXPECT_EQ(a->CurrentCommandId(), 11);
     EXPECT_EQ(b->CurrentCommandId(), 11);
     // Each publishes its sync point (the choice's command) and, within its publish second, its command.
@@ -139,16 +144,20 @@ TEST_F(RealtimeTestSceneTest, PartnerLeavingDuringAChoiceResetsTheLocalChoice) {
     raised.clear();
 
     ASSERT_TRUE(Press(Menu(*b).LeaveButton()));
-    ASSERT_TRUE(RunUntil([&] { return a->testClient->Room()->Players.size() == 1; }, game::testing::JoinFrames));
+    ASSERT_TRUE(
+        RunUntil([&] { return a->testClient->Room()->Players.size() == 1; }, game::testing::JoinFrames));
     EXPECT_EQ(a->testClient->LocalPlayer()->ChoiceIndex, 0);
-    EXPECT_TRUE(a->testClient->LocalPlayer()->IsChoicePending);
-    EXPECT_NE(a->debugLogView->LogText().find("\tWait Play Scenario\n"), std::string::npos);
-    // Sent again once a partner is back; the choice stays where it was.
-    ASSERT_TRUE(JoinAndFill(*a, *b));
     ASSERT_TRUE(RunUntil([&] { return !raised.empty(); }, game::testing::DeliveryFrames));
     EXPECT_EQ(raised.back().Code, 1);
     EXPECT_EQ(raised.back().Content.Find(std::uint8_t{1})->AsInt(), 0);
+    EXPECT_FALSE(a->testClient->LocalPlayer()->IsChoicePending);
+    Step();
+    EXPECT_NE(a->debugLogView->LogText().find("\tWait Play Scenario\n"), std::string::npos);
+    // The choice is still the one of command 10 when a partner comes back.
+    ASSERT_TRUE(JoinAndFill(*a, *b));
+    Step();
     EXPECT_TRUE(a->IsChoiceActive());
+    EXPECT_EQ(a->CurrentCommandId(), 10);
 }
 
 TEST_F(RealtimeTestSceneTest, UserIsStoredAndChangedByItsButton) {

@@ -47,7 +47,9 @@ protected:
         return *service;
     }
     static RealtimeDebugMenuView& Menu(RealtimeTestScene& scene) { return *scene.debugMenuView; }
-    static RealtimeClientState StateOf(RealtimeTestScene& scene) { return scene.testClient->Client()->State(); }
+    static RealtimeClientState StateOf(RealtimeTestScene& scene) {
+        return scene.testClient->Client()->State();
+    }
     // Presses the button and runs a frame; false when the button did not take it (disabled).
     bool Press(platform::ui::Button* button) {
         if (!button || !button->IsInteractable()) return false;
@@ -70,7 +72,8 @@ protected:
     bool Meet(RealtimeTestScene& a, RealtimeTestScene& b) {
         if (!ConnectAll({&a, &b})) return false;
         if (!Press(Menu(a).CreateRoomButton())) return false;
-        if (!RunUntil([&] { return StateOf(a) == RealtimeClientState::JoinedRoom; }, JoinFrames)) return false;
+        if (!RunUntil([&] { return StateOf(a) == RealtimeClientState::JoinedRoom; }, JoinFrames))
+            return false;
         return JoinAndFill(a, b);
     }
     bool JoinAndFill(RealtimeTestScene& a, RealtimeTestScene& b) {
