@@ -87,9 +87,11 @@ void TestRealtime::Update() {
     m_lastCommand = command;
     if (m_options.untilCommand > 0 && command >= m_options.untilCommand && !s_reached) {
         s_reached = true;
+        m_quitIn = QuitFrames;
         Say("reached command {}", command);
-        if (m_engine) m_engine->RequestQuit();
     }
+    // The partner, a few hundred milliseconds behind, gets there before this one leaves the room.
+    if (m_quitIn > 0 && --m_quitIn == 0 && m_engine) m_engine->RequestQuit();
 }
 
 void TestRealtime::Road(game::RealtimeTestScene& scene) {

@@ -3,7 +3,8 @@
 // road (--realtime-road create|join) it presses the panel's buttons itself: connect, then create
 // or join the room (a join that finds no room yet is tried again), and answers each choice by
 // key, a wrong key first and the right one some frames later; with --realtime-until N it quits
-// once the scenario reached command N. Each step is logged and printed ("Test realtime: ...").
+// two seconds after the scenario reached command N. Each step is logged and printed
+// ("Test realtime: ...").
 #pragma once
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     // Frames between the wrong key and the right one, and between two tries of a join.
     static constexpr int AnswerFrames = 30;
     static constexpr int RetryFrames = 60;
+    // Frames from reaching untilCommand to quitting.
+    static constexpr int QuitFrames = 120;
 
     struct Options {
         std::string appId = DefaultAppId;
@@ -57,6 +60,7 @@ private:
     int m_choiceAt = -1;
     int m_answerFrame = 0;
     int m_lastCommand = -1;
+    int m_quitIn = 0;
     static inline bool s_reached = false;
 };
 

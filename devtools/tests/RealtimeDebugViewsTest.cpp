@@ -213,7 +213,8 @@ TEST_F(RealtimeDebugViews, MatchingOverlayDumpsTheGroupSession) {
     const std::string expected =
         "[Client]\n\tState: JoinedRoom\n\tSimTimeout: False\n"
         "[Service Room] (group_1)\n\t1: nick-A\n\t2: nick-B\n"
-        "[Controller]\n\tState: Setup\n\tInGame: False\n\tIsEnabledUpdateErrorCheck: False\n"
+        // A controller that was not started in a story plays on out of it.
+        "[Controller]\n\tState: Playing\n\tInGame: False\n\tIsEnabledUpdateErrorCheck: False\n"
         "[Room] (group_1)\n" +
         a.Client()->Room()->RoomProperties.ToDebugString() +
         "[Player List] (2/2)\n"
