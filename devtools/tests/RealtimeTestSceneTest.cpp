@@ -160,6 +160,39 @@ TEST_F(RealtimeTestSceneTest, PartnerLeavingDuringAChoiceResetsTheLocalChoice) {
     EXPECT_EQ(a->CurrentCommandId(), 10);
 }
 
+TEST_F(RealtimeTestSceneTest, BrokenChoiceEventsAreRefusedAndLogged) {
+    RealtimeTestScene* a = AddScene();
+    RealtimeTestScene* b = AddScene();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(Meet(*a, *b));
+    const int partner = b->testClient->LocalPlayer()->ActorNumber;
+    const auto& seen = a->testClient->Room()->Players.at(partner);
+    struct Case {
+        platform::Value index;
+        const char* logged;
+    };
+    const Case cases[] = {{platform::Value(std::int32_t{7}), "choice event with 7 refused"},
+                          {platform::Value(std::int32_t{-1}), "choice event with -1 refused"},
+                          {platform::Value("2"), "choice event with \"2\" refused"}};
+    for (const Case& c : cases) {
+        platform::Value payload = platform::Value::Map();
+        payload.Set(std::uint8_t{1}, c.index);
+        ServiceOf(*a).InjectEvent(partner, 1, payload);
+        Frames(2);
+        EXPECT_EQ(seen->ChoiceIndex, 0) << c.logged;
+        EXPECT_TRUE(Log().Contains(c.logged, platform::log::LogType::Warning)) << Log().Tail();
+    }
+    // A good one is taken; another event code is not a choice.
+    platform::Value payload = platform::Value::Map();
+    payload.Set(std::uint8_t{1}, platform::Value(std::int32_t{2}));
+    ServiceOf(*a).InjectEvent(partner, 2, payload);
+    Frames(2);
+    EXPECT_EQ(seen->ChoiceIndex, 0);
+    ServiceOf(*a).InjectEvent(partner, 1, payload);
+    Frames(2);
+    EXPECT_EQ(seen->ChoiceIndex, 2);
+}
+
 TEST_F(RealtimeTestSceneTest, UserIsStoredAndChangedByItsButton) {
     RealtimeTestScene* a = AddScene();
     ASSERT_TRUE(a);

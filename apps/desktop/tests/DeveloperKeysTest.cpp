@@ -23,7 +23,8 @@ protected:
         Frames(2);
     }
     bool DumpShown() {
-        platform::scene::GameObject* canvas = platform::scene::GameObject::Find(DeveloperKeys::OverlayCanvasName);
+        platform::scene::GameObject* canvas =
+            platform::scene::GameObject::Find(DeveloperKeys::OverlayCanvasName);
         return canvas && RealtimeDebugMatchingLogView::IsVisible(canvas->GetTransform());
     }
 };
