@@ -40,6 +40,10 @@ public:
         else
             platform::log::Log::Error("The authoring tool's manifest finds no game manager; nothing starts");
     }
+    GroupScenarioPlaybackController* GroupPlaybackController() const override {
+        const GameManager* game = GameManager::Instance();
+        return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
+    }
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ public:
     bool IsEnabled = true;
     bool IsElapsed() const { return IsEnabled && MonotonicMilliseconds() - m_last > m_intervalMs; }
     void Restart() { m_last = MonotonicMilliseconds(); }
+    // A new interval, counted from the last Restart.
+    void SetInterval(std::int64_t intervalMs) { m_intervalMs = intervalMs; }
+    std::int64_t Interval() const { return m_intervalMs; }
 
 private:
     std::int64_t m_intervalMs;

@@ -10,6 +10,8 @@
 
 namespace game {
 
+class GroupScenarioPlaybackController;
+
 class DebugRoads {
 public:
     virtual ~DebugRoads() = default;
@@ -35,6 +37,8 @@ public:
                                  std::int32_t commandId, std::int32_t slot) = 0;
     virtual void StartWithManifest(const std::string& manifest, std::int32_t episode, std::int32_t chapter,
                                    std::int32_t commandId, std::int32_t slot) = 0;
+    // The game manager's group playback controller; null without a game manager or one.
+    virtual GroupScenarioPlaybackController* GroupPlaybackController() const = 0;
 
 private:
     static inline DebugRoads* (*s_find)() = nullptr;

@@ -17,6 +17,12 @@
 // Authoring-tool link and announcer.
 
 // Realtime debug views and test scene.
+#include "devtools/RealtimeDebugLogView.h"
+#include "devtools/RealtimeDebugMatchingLogView.h"
+#include "devtools/RealtimeDebugMenuView.h"
+#include "devtools/RealtimeDebugStatusView.h"
+#include "devtools/RealtimeTestClient.h"
+#include "devtools/RealtimeTestScene.h"
 
 // Image download test scene.
 
@@ -38,6 +44,12 @@ void RegisterDevToolsTypes() {
     // Authoring-tool link and announcer.
 
     // Realtime debug views and test scene.
+    platform::scene::TypeRegistry::Register<RealtimeDebugStatusView>();
+    platform::scene::TypeRegistry::Register<RealtimeDebugMenuView>();
+    platform::scene::TypeRegistry::Register<RealtimeDebugLogView>();
+    platform::scene::TypeRegistry::Register<RealtimeDebugMatchingLogView>();
+    platform::scene::TypeRegistry::Register<RealtimeTestClient>();
+    platform::scene::TypeRegistry::Register<RealtimeTestScene>();
 
     // Image download test scene.
 }

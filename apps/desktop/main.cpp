@@ -47,6 +47,7 @@
 #include "apps/desktop/TitleRoad.h"
 #include "apps/desktop/DebugRoad.h"
 #include "apps/desktop/DeveloperKeys.h"
+#include "apps/desktop/TestRealtime.h"
 #include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
@@ -100,6 +101,9 @@ struct RunOptions {
     std::vector<std::string> qteDrags;
     std::vector<std::string> typed;
     bool testModals = false;
+    // --test-realtime: the realtime test scene, its road and end.
+    bool testRealtime = false;
+    desktop::TestRealtime::Options realtimeTest;
     std::string play;
     std::string playStore;  // PACKAGE/CHAPTER_ID from the object store
     std::string storeBase;
@@ -133,13 +137,12 @@ int Run(const RunOptions& o) {
         return 2;
     }
     if (int(o.testStage) + int(o.testUi) + int(o.testWindows) + int(o.testModals) + int(o.testCanvas) +
-            int(!o.testCanvasPack.empty()) >
+            int(!o.testCanvasPack.empty()) + int(o.testRealtime) >
         1) {
         std::fprintf(
             stderr,
-            "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas and --test-canvas-pack "
-            "cannot be shown "
-            "together\n");
+            "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas, --test-canvas-pack "
+            "and --test-realtime cannot be shown together\n");
         return 2;
     }
     // FILE@N: a PNG of frame N.
@@ -318,6 +321,10 @@ int Run(const RunOptions& o) {
     if (o.testUi && !desktop::TestPanel::Build(engine)) return 1;
     if (o.testWindows && !desktop::TestWindows::Build(engine)) return 1;
     if (o.testModals && !desktop::TestModals::Build(engine)) return 1;
+    if (o.testRealtime) {
+        if (!desktop::TestRealtime::Build(engine, o.realtimeTest)) return 1;
+        desktop::DeveloperKeys::Begin();
+    }
     if (o.testCanvas) {
         if (auto shown = desktop::TestCanvas::Build(engine); !shown) {
             std::fprintf(stderr, "--test-canvas: %s\n", platform::Text::Printable(shown.Message()).c_str());
@@ -464,6 +471,11 @@ int Run(const RunOptions& o) {
     if ((!o.menuRoad.empty() || !o.titleRoad.empty() || !o.debugRoad.empty() || o.matching) &&
         !desktop::TapRoad::Completed())
         return 1;
+    if (o.testRealtime && o.realtimeTest.untilCommand > 0 && !desktop::TestRealtime::Reached()) {
+        std::fprintf(stderr, "--realtime-until: the scenario did not reach command %d\n",
+                     o.realtimeTest.untilCommand);
+        return 1;
+    }
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
 
@@ -518,6 +530,22 @@ static int RunProgram(int argc, char** argv) {
         app.add_option("--realtime", run.realtime,
                        "the room server of group play: tcp://127.0.0.1:PORT (a loopback host only)")
             ->type_name("ADDRESS");
+    app.add_flag(
+        "--test-realtime", run.testRealtime,
+        "show the realtime test scene: its status, button and log panels on the room server of "
+        "--realtime; two programs in one room play a simulated scenario whose choices take the keys 1 "
+        "to 3");
+    app.add_option("--realtime-app-id", run.realtimeTest.appId, "with --test-realtime, the realtime app id")
+        ->capture_default_str();
+    app.add_option("--realtime-road", run.realtimeTest.road,
+                   "with --test-realtime, press its buttons: connect, then create or join the room "
+                   "\"test-room-01\", and answer each choice by key (a wrong key first)")
+        ->check(CLI::IsMember({"create", "join"}));
+    app.add_option("--realtime-until", run.realtimeTest.untilCommand,
+                   "with --test-realtime, quit once the scenario reached command COMMAND (a failure when the "
+                   "run stops before)")
+        ->type_name("COMMAND")
+        ->check(CLI::PositiveNumber);
     app.add_option("--package", run.package,
                    "with --api-base, the drama package this program is of, which it asks the server for at its "
                    "login (such as net.sorvane.groupdemo; default: the build's)")
@@ -745,7 +773,11 @@ static int RunProgram(int argc, char** argv) {
     }
     run.startFromServer = !apiBase.empty() && !run.Plays() && !run.testStage && !run.testUi &&
                           !run.testWindows && !run.testModals && !run.testCanvas &&
-                          run.testCanvasPack.empty();
+                          run.testCanvasPack.empty() && !run.testRealtime;
+    if (!run.testRealtime && (!run.realtimeTest.road.empty() || run.realtimeTest.untilCommand > 0)) {
+        std::fprintf(stderr, "--realtime-road and --realtime-until need --test-realtime\n");
+        return 2;
+    }
     if (!run.menuRoad.empty() && !run.startFromServer) {
         std::fprintf(stderr, "--menu-road needs the server start (--api-base and no other mode)\n");
         return 2;
@@ -762,8 +794,8 @@ static int RunProgram(int argc, char** argv) {
         return 2;
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
-                         run.testCanvas || !run.testCanvasPack.empty() || run.exitAfterFrames > 0 ||
-                         windowOption->count() > 0;
+                         run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime ||
+                         run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
             "Nothing to play was named. --play FOLDER/CHAPTER_ID plays a chapter of a drama folder (such as"

@@ -55,6 +55,8 @@ public:
         calls.push_back("StartWithManifest:" + std::to_string(episode) + ":" + std::to_string(chapter) + ":" +
                         std::to_string(commandId) + ":" + std::to_string(slot));
     }
+    GroupScenarioPlaybackController* groupPlayback = nullptr;
+    GroupScenarioPlaybackController* GroupPlaybackController() const override { return groupPlayback; }
 
 private:
     static inline FakeDebugRoads* s_current = nullptr;

@@ -87,6 +87,10 @@ public:
     virtual void RemoveCallbackTarget(ServiceCallbacks* target) = 0;
     // The connection simulates a bad network (latency or loss); for debug views.
     virtual bool IsSimulationEnabled() const { return false; }
+    // The debug views' timeout test: while on, the connection neither sends nor reads, so it is
+    // lost as a dead network's is once its disconnect time-out passes. False (nothing changed)
+    // for a client without the simulation.
+    virtual bool SetSimulationEnabled(bool /*on*/) { return false; }
 };
 
 }  // namespace platform::realtime

@@ -450,6 +450,11 @@ bool LoopbackServiceClient::IsSimulationEnabled() const {
     return m_state->DropOutgoing || m_state->HubState().LatencyFrames > 0;
 }
 
+bool LoopbackServiceClient::SetSimulationEnabled(bool on) {
+    m_state->DropOutgoing = on;
+    return true;
+}
+
 RoomCore::PeerId LoopbackServiceClient::Peer() const { return m_state->Peer; }
 
 std::size_t LoopbackServiceClient::OutgoingCount() const { return m_state->Outgoing.size(); }

@@ -98,6 +98,8 @@ public:
     void RemoveCallbackTarget(ServiceCallbacks* target) override;
     // True while the hub adds latency or drops this client's requests.
     bool IsSimulationEnabled() const override;
+    // Drops this client's requests while on (as LoopbackHub::DropOutgoing).
+    bool SetSimulationEnabled(bool on) override;
 
     // For tests: the core's peer of the current connection (0 without one), the requests not yet
     // sent and the messages not yet dispatched.

@@ -98,6 +98,8 @@ struct NetServiceClient::State {
     std::uint64_t generation = 0;
     std::int64_t lastHeardMs = 0;
     std::int64_t lastSentMs = 0;
+    // The simulated dead network: no writes, no reads.
+    bool simulating = false;
 
     // Requests framed since the last send; bytes handed to the socket; the write in flight.
     std::vector<std::uint8_t> framed;
@@ -250,8 +252,10 @@ struct NetServiceClient::State {
 
     void Poll() {
         if (!socket) return;
-        io.restart();
-        io.poll();
+        if (!simulating) {
+            io.restart();
+            io.poll();
+        }
         if (link != Link::Closed && NowMs() - lastHeardMs > disconnectTimeoutMs)
             Lose(DisconnectCause::Timeout, fmt::format("nothing heard for {} ms", disconnectTimeoutMs));
     }
@@ -558,9 +562,11 @@ void NetServiceClient::SendOutgoingCommands() {
         ping.What = Req::Ping;
         s.Frame(ping);
     }
-    s.outbox.insert(s.outbox.end(), s.framed.begin(), s.framed.end());
-    s.framed.clear();
-    s.Write();
+    if (!s.simulating) {
+        s.outbox.insert(s.outbox.end(), s.framed.begin(), s.framed.end());
+        s.framed.clear();
+        s.Write();
+    }
     s.Poll();
 }
 
@@ -575,6 +581,13 @@ void NetServiceClient::AddCallbackTarget(ServiceCallbacks* target) {
 void NetServiceClient::RemoveCallbackTarget(ServiceCallbacks* target) {
     std::erase(m_state->targets, target);
 }
+
+bool NetServiceClient::SetSimulationEnabled(bool on) {
+    m_state->simulating = on;
+    return true;
+}
+
+bool NetServiceClient::IsSimulationEnabled() const { return m_state->simulating; }
 
 void NetServiceClient::SimulateConnectionLoss() {
     State& s = *m_state;

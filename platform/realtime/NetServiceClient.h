@@ -78,6 +78,9 @@ public:
     // to the server, which keeps the player inactive; reported at the next dispatch as room
     // left, then disconnected (ConnectionLost).
     void SimulateConnectionLoss();
+    // While on, nothing is written or read; the disconnect time-out still runs.
+    bool SetSimulationEnabled(bool on) override;
+    bool IsSimulationEnabled() const override;
 
 private:
     struct State;

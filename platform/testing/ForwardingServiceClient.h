@@ -66,6 +66,7 @@ public:
         m_inner->RemoveCallbackTarget(target);
     }
     bool IsSimulationEnabled() const override { return m_inner->IsSimulationEnabled(); }
+    bool SetSimulationEnabled(bool on) override { return m_inner->SetSimulationEnabled(on); }
 
 private:
     std::unique_ptr<realtime::LoopbackServiceClient> m_inner;

@@ -450,6 +450,42 @@ TEST_F(NetServiceClientTest, SilenceBeyondTheDisconnectTimeoutIsALoss) {
                   "left", "disconnected " + std::to_string(static_cast<int>(DisconnectCause::Timeout))}));
 }
 
+TEST_F(NetServiceClientTest, ASimulatedDeadNetworkNeitherSendsNorReadsAndTimesOut) {
+    EnterRoom();
+    ASSERT_TRUE(client->SetSimulationEnabled(true));
+    EXPECT_TRUE(client->IsSimulationEnabled());
+    Value content = Value::Map();
+    content.Set(std::uint8_t{1}, Value(std::int32_t{2}));
+    ASSERT_TRUE(client->RaiseEvent(4, content));
+    ServerMessage props;
+    props.What = Msg::RoomProperties;
+    props.Properties.Set("x", Value(true));
+    server.Send(props);
+    // Long enough for a live connection to carry both ways many times over.
+    for (int i = 0; i < 200; ++i) {
+        server.Poll();
+        client->SendOutgoingCommands();
+        while (client->DispatchIncomingCommand()) {}
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(recorder.lines.empty());
+
+    // Back on, what waited goes both ways.
+    ASSERT_TRUE(client->SetSimulationEnabled(false));
+    ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty() && Heard("room {\"x\":true}"); }));
+    EXPECT_EQ(server.Requests().front().What, Req::RaiseEvent);
+
+    // Left on, the silence is a loss after the disconnect time-out.
+    recorder.lines.clear();
+    client->SetDisconnectTimeout(200);
+    ASSERT_TRUE(client->SetSimulationEnabled(true));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.lines.size() >= 2; }));
+    EXPECT_EQ(recorder.lines,
+              (std::vector<std::string>{
+                  "left", "disconnected " + std::to_string(static_cast<int>(DisconnectCause::Timeout))}));
+}
+
 TEST_F(NetServiceClientTest, AnIdleConnectionPings) {
     EnterRoom();
     ASSERT_TRUE(PumpUntil([&] {
