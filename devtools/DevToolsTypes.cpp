@@ -18,6 +18,9 @@
 // Realtime debug views and test scene.
 
 // Image download test scene.
+#include "devtools/BackToImagesTest.h"
+#include "devtools/ImageTestGame.h"
+#include "devtools/PlayerController.h"
 
 namespace game {
 
@@ -38,6 +41,9 @@ void RegisterDevToolsTypes() {
     // Realtime debug views and test scene.
 
     // Image download test scene.
+    platform::scene::TypeRegistry::Register<ImageTestGame>();
+    platform::scene::TypeRegistry::Register<BackToImagesTest>();
+    platform::scene::TypeRegistry::Register<PlayerController>();
 }
 
 }  // namespace game
