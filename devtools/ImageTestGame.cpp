@@ -58,7 +58,8 @@ void ImageTestGame::Start() {
     // A fresh start of the scene: what an earlier visit loaded goes, its objects with it.
     for (const char* name : {HDBundle, SDBundle, ScenesBundle}) {
         if (auto loaded = bundles.LoadedBundle(name))
-            for (const std::string& scene : loaded->Scenes) platform::scene::SceneManager::RemoveBundleScene(scene);
+            for (const std::string& scene : loaded->Scenes)
+                platform::scene::SceneManager::RemoveBundleScene(scene);
         bundles.UnloadBundle(name, true);
     }
     SetButtonsInteractable(false);
@@ -95,7 +96,8 @@ void ImageTestGame::Update() {
     if (progress) progress->SetFillAmount(shown);
     // A whole number of per cent, never ahead of the bytes (a hair of rounding slack).
     if (percentageText)
-        percentageText->SetContent(std::to_string(static_cast<int>(std::floor(shown * 100.0f + 1e-3f))) + "%");
+        percentageText->SetContent(std::to_string(static_cast<int>(std::floor(shown * 100.0f + 1e-3f))) +
+                                   "%");
 }
 
 void ImageTestGame::LoadHD() { Load(HDBundle); }
@@ -103,7 +105,8 @@ void ImageTestGame::LoadHD() { Load(HDBundle); }
 void ImageTestGame::LoadSD() { Load(SDBundle); }
 
 void ImageTestGame::ClearCache() {
-    if (!Services::ContentBundles().ClearCache()) Log::Warning("Image test: the bundle cache was not emptied");
+    if (!Services::ContentBundles().ClearCache())
+        Log::Warning("Image test: the bundle cache was not emptied");
 }
 
 void ImageTestGame::SetButtonsInteractable(bool on) {
@@ -135,7 +138,8 @@ void ImageTestGame::LoadScenes() {
     m_download = Services::ContentBundles().DownloadBundle(
         ScenesBundle,
         [self](const ContentBundle& bundle) {
-            for (const std::string& scene : bundle.Scenes) platform::scene::SceneManager::AddBundleScene(scene);
+            for (const std::string& scene : bundle.Scenes)
+                platform::scene::SceneManager::AddBundleScene(scene);
             if (!self) return;
             platform::scene::SceneManager::LoadSceneAsync(NextScene, false);
         },

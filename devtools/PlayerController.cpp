@@ -26,9 +26,11 @@ void PlayerController::Describe(platform::scene::Schema<PlayerController>& s) {
 }
 
 void PlayerController::Start() {
-    if (player) m_body = platform::Ref<platform::physics::RigidBody>(
-                    player->GetGameObject().GetComponent<platform::physics::RigidBody>());
-    if (!m_body) platform::log::Log::Error("PlayerController: the player has no rigid body; it stays where it is");
+    if (player)
+        m_body = platform::Ref<platform::physics::RigidBody>(
+            player->GetGameObject().GetComponent<platform::physics::RigidBody>());
+    if (!m_body)
+        platform::log::Log::Error("PlayerController: the player has no rigid body; it stays where it is");
 }
 
 void PlayerController::Update() {
@@ -39,7 +41,8 @@ void PlayerController::FixedUpdate() { Step(platform::loop::Time::FixedDeltaTime
 
 void PlayerController::Step(float t) {
     if (!m_body || !player || !pivot) {
-        if (!m_warned) platform::log::Log::Warning("PlayerController: the player, its body or the pivot is missing");
+        if (!m_warned)
+            platform::log::Log::Warning("PlayerController: the player, its body or the pivot is missing");
         m_warned = true;
         return;
     }

@@ -53,67 +53,69 @@ public:
         if (m_state == State::Done) return;
         if (++m_frames > TestImages::StepFrames) return Stop("a step waited too long");
         switch (m_state) {
-        case State::Buttons: {
-            game::ImageTestGame* game = Game();
-            if (!game || !game->loadHDButton || !game->loadHDButton->Interactable()) return;
-            if (++m_settled < 30) return;
-            Shot("1-buttons", "the buttons after the version list");
-            auto point = platform::drive::InputDriver::TapPoint(game->loadHDButton->GetGameObject());
-            if (!point) return Stop("the Load HD button cannot be tapped: " + point.Message());
-            InputScript::Action tap;
-            tap.From = ToWindow(*point);
-            tap.Frame = 1;
-            g_input = tap;
-            Say(fmt::format("tapped Load HD at {},{}", tap.From.x, tap.From.y));
-            Next(State::Download);
-            return;
-        }
-        case State::Download: {
-            game::ImageTestGame* game = Game();
-            if (!game || !game->percentageText || !game->percentageText->Enabled()) return;
-            Shot("2-download", "the download with its percentage");
-            Say("the download shows " + game->percentageText->Content());
-            Next(State::Scene);
-            return;
-        }
-        case State::Scene: {
-            const auto* scene = platform::scene::SceneManager::GetActiveScene();
-            if (!scene || scene->Name() != game::ImageTestGame::NextScene || !Player()) return;
-            if (++m_settled < 30) return;
-            Shot("3-scene", "the second scene");
-            m_start = Player()->GetTransform().Position();
-            Say(fmt::format("the second scene opened; the player is at {:.2f},{:.2f},{:.2f}", m_start.x, m_start.y,
-                            m_start.z));
-            m_keys.push_back(InputEvent::KeyPress(Key::UpArrow));
-            Next(State::Hold);
-            return;
-        }
-        case State::Hold:
-            if (m_frames == TestImages::HoldFrames) m_keys.push_back(InputEvent::KeyRelease(Key::UpArrow));
-            if (m_frames < TestImages::HoldFrames + 30) return;
-            if (GameObject* player = Player()) {
-                const glm::vec3 at = player->GetTransform().Position();
-                Shot("4-moved", "the player moved by the up arrow");
-                Say(fmt::format("the player moved to {:.2f},{:.2f},{:.2f}", at.x, at.y, at.z));
-                if (glm::length(at - m_start) < 1.0f) return Stop("the player did not move");
-                m_rest = at.y;
-                m_keys.push_back(InputEvent::KeyPress(Key::Space));
-                Next(State::Jump);
+            case State::Buttons: {
+                game::ImageTestGame* game = Game();
+                if (!game || !game->loadHDButton || !game->loadHDButton->Interactable()) return;
+                if (++m_settled < 30) return;
+                Shot("1-buttons", "the buttons after the version list");
+                auto point = platform::drive::InputDriver::TapPoint(game->loadHDButton->GetGameObject());
+                if (!point) return Stop("the Load HD button cannot be tapped: " + point.Message());
+                InputScript::Action tap;
+                tap.From = ToWindow(*point);
+                tap.Frame = 1;
+                g_input = tap;
+                Say(fmt::format("tapped Load HD at {},{}", tap.From.x, tap.From.y));
+                Next(State::Download);
+                return;
             }
-            return;
-        case State::Jump:
-            if (m_frames == 2) m_keys.push_back(InputEvent::KeyRelease(Key::Space));
-            if (GameObject* player = Player(); player && player->GetTransform().Position().y > m_rest + 0.5f) {
-                Shot("5-jump", "the player's jump");
-                Say(fmt::format("the player jumped to a height of {:.2f}", player->GetTransform().Position().y));
-                Say("done");
-                g_completed = true;
-                m_state = State::Done;
-                m_engine.RequestQuit();
+            case State::Download: {
+                game::ImageTestGame* game = Game();
+                if (!game || !game->percentageText || !game->percentageText->Enabled()) return;
+                Shot("2-download", "the download with its percentage");
+                Say("the download shows " + game->percentageText->Content());
+                Next(State::Scene);
+                return;
             }
-            return;
-        case State::Done:
-            return;
+            case State::Scene: {
+                const auto* scene = platform::scene::SceneManager::GetActiveScene();
+                if (!scene || scene->Name() != game::ImageTestGame::NextScene || !Player()) return;
+                if (++m_settled < 30) return;
+                Shot("3-scene", "the second scene");
+                m_start = Player()->GetTransform().Position();
+                Say(fmt::format("the second scene opened; the player is at {:.2f},{:.2f},{:.2f}", m_start.x,
+                                m_start.y, m_start.z));
+                m_keys.push_back(InputEvent::KeyPress(Key::UpArrow));
+                Next(State::Hold);
+                return;
+            }
+            case State::Hold:
+                if (m_frames == TestImages::HoldFrames)
+                    m_keys.push_back(InputEvent::KeyRelease(Key::UpArrow));
+                if (m_frames < TestImages::HoldFrames + 30) return;
+                if (GameObject* player = Player()) {
+                    const glm::vec3 at = player->GetTransform().Position();
+                    Shot("4-moved", "the player moved by the up arrow");
+                    Say(fmt::format("the player moved to {:.2f},{:.2f},{:.2f}", at.x, at.y, at.z));
+                    if (glm::length(at - m_start) < 1.0f) return Stop("the player did not move");
+                    m_rest = at.y;
+                    m_keys.push_back(InputEvent::KeyPress(Key::Space));
+                    Next(State::Jump);
+                }
+                return;
+            case State::Jump:
+                if (m_frames == 2) m_keys.push_back(InputEvent::KeyRelease(Key::Space));
+                if (GameObject* player = Player();
+                    player && player->GetTransform().Position().y > m_rest + 0.5f) {
+                    Shot("5-jump", "the player's jump");
+                    Say(fmt::format("the player jumped to a height of {:.2f}",
+                                    player->GetTransform().Position().y));
+                    Say("done");
+                    g_completed = true;
+                    m_state = State::Done;
+                    m_engine.RequestQuit();
+                }
+                return;
+            case State::Done: return;
         }
     }
 
@@ -180,7 +182,8 @@ platform::Status TestImages::Build(platform::boot::Engine& engine, const std::st
         auto steps = std::make_shared<ImagesRoad>(engine, std::move(prefix), windowSize);
         engine.Own(steps);
         ImagesRoad* raw = steps.get();
-        engine.AddPhaseHandler(platform::loop::FrameHost::Phase::PlatformEvents, [raw] { raw->PlatformEvents(); });
+        engine.AddPhaseHandler(platform::loop::FrameHost::Phase::PlatformEvents,
+                               [raw] { raw->PlatformEvents(); });
         engine.AddPhaseHandler(platform::loop::FrameHost::Phase::EndOfFrame, [raw] { raw->EndOfFrame(); });
     }
     return {};

@@ -537,11 +537,12 @@ static int RunProgram(int argc, char** argv) {
         "the image download test scene: the bundle version list, then HD or SD pictures and the second scene "
         "from the object store's bundles (--store-base, default: the --api-base URL + /store)");
     auto* imagesRoadOption =
-        app.add_option("--test-images-road", run.imagesRoadPrefix,
-                       "with --test-images, take the scene's road: once the buttons are on tap Load HD, then in the "
-                       "second scene hold the up arrow for a second and press Space, with a PNG of each step in a "
-                       "window run: PREFIX1-buttons.png, PREFIX2-download.png, PREFIX3-scene.png, PREFIX4-moved.png, "
-                       "PREFIX5-jump.png (PREFIX may be \"\"); then quit")
+        app.add_option(
+               "--test-images-road", run.imagesRoadPrefix,
+               "with --test-images, take the scene's road: once the buttons are on tap Load HD, then in the "
+               "second scene hold the up arrow for a second and press Space, with a PNG of each step in a "
+               "window run: PREFIX1-buttons.png, PREFIX2-download.png, PREFIX3-scene.png, PREFIX4-moved.png, "
+               "PREFIX5-jump.png (PREFIX may be \"\"); then quit")
             ->needs(imagesOption);
     imagesRoadOption->type_name("PREFIX");
     app.add_flag("--mute", run.mute, "no sound output");
@@ -815,8 +816,8 @@ static int RunProgram(int argc, char** argv) {
         return 2;
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
-                         run.testCanvas || !run.testCanvasPack.empty() || run.testImages || run.exitAfterFrames > 0 ||
-                         windowOption->count() > 0;
+                         run.testCanvas || !run.testCanvasPack.empty() || run.testImages ||
+                         run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
             "Nothing to play was named. --play FOLDER/CHAPTER_ID plays a chapter of a drama folder (such as"

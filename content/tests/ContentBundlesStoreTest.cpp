@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "app/testing/GameTestEngine.h"
+#include "platform/drive/UiQuery.h"
 #include "platform/formats/Md5.h"
 #include "platform/net/ITransport.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/drive/UiQuery.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -35,7 +35,8 @@ protected:
         GameTestEngine::SetUp();
         ASSERT_TRUE(fs::is_regular_file(kBundles / "versions.txt")) << "content_bundles has not run";
         platform::Status added;
-        Server.WithStore([&](standin::ObjectStore& store) { added = store.AddFolder(kBundles.parent_path()); });
+        Server.WithStore(
+            [&](standin::ObjectStore& store) { added = store.AddFolder(kBundles.parent_path()); });
         ASSERT_TRUE(added.Ok()) << added.Message();
         ASSERT_TRUE(Server.Start().Ok());
         platform::net::ITransport::AllowInsecureLoopback = true;
@@ -75,21 +76,26 @@ TEST_F(BundlesFromTheStore, TheBuiltBundlesDownloadAndOpenTheSecondScene) {
     ASSERT_TRUE(Wait([&] { return versions.has_value(); }));
     ASSERT_EQ(Package.Versions().size(), 3u) << *versions;
     for (const char* name : {"images.hd", "images.sd", "scenes"})
-        EXPECT_EQ(Package.Versions().at(name), *platform::formats::Md5::FileHex(kBundles / (std::string(name) + ".bundle")))
+        EXPECT_EQ(Package.Versions().at(name),
+                  *platform::formats::Md5::FileHex(kBundles / (std::string(name) + ".bundle")))
             << name;
 
     ASSERT_TRUE(Download("images.sd"));
     const auto scenes = Download("scenes");
     ASSERT_TRUE(scenes);
     EXPECT_EQ(scenes->Scenes, std::vector<std::string>{"ImagesTest2"});
-    EXPECT_EQ(*platform::formats::Md5::FileHex(Package.CacheFolder() / "scenes.bundle"), Package.Versions().at("scenes"));
+    EXPECT_EQ(*platform::formats::Md5::FileHex(Package.CacheFolder() / "scenes.bundle"),
+              Package.Versions().at("scenes"));
 
     platform::scene::SceneManager::AddBundleScene("ImagesTest2");
     platform::scene::SceneManager::LoadSceneAsync("ImagesTest2", false);
-    ASSERT_TRUE(RunUntil([] {
-        const auto* scene = platform::scene::SceneManager::GetActiveScene();
-        return scene && scene->Name() == "ImagesTest2";
-    }, 10)) << Log().Tail();
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const auto* scene = platform::scene::SceneManager::GetActiveScene();
+            return scene && scene->Name() == "ImagesTest2";
+        },
+        10))
+        << Log().Tail();
     Step();
     auto* floor = platform::drive::UiQuery::Find("FloorImage");
     ASSERT_NE(floor, nullptr);

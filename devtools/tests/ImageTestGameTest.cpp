@@ -73,7 +73,8 @@ protected:
     void SetUp() override {
         GameTestEngine::SetUp();
         platform::services::Services::SetContentBundles(&Bundles);
-        for (const char* name : {ImageTestGame::HDBundle, ImageTestGame::SDBundle, ImageTestGame::ScenesBundle})
+        for (const char* name :
+             {ImageTestGame::HDBundle, ImageTestGame::SDBundle, ImageTestGame::ScenesBundle})
             Bundles.Bundles[name] = SourceBundle(name);
     }
     // The first scene, started, with its version list asked for.
@@ -99,8 +100,9 @@ protected:
 TEST_F(ImagesTest, TheButtonsWaitForTheVersionListAndAFailureShowsTheError) {
     ImageTestGame& game = Open();
     EXPECT_EQ(platform::loop::Application::TargetFrameRate(), 60);
-    EXPECT_EQ(Bundles.Calls, (std::vector<std::string>{"unload images.hd with objects", "unload images.sd with objects",
-                                                        "unload scenes with objects", "versions"}));
+    EXPECT_EQ(Bundles.Calls,
+              (std::vector<std::string>{"unload images.hd with objects", "unload images.sd with objects",
+                                        "unload scenes with objects", "versions"}));
     EXPECT_TRUE(ButtonsOff(game));
     EXPECT_FALSE(game.percentageText->Enabled());
     EXPECT_FALSE(game.errorText->Enabled());
@@ -133,8 +135,11 @@ TEST_F(ImagesTest, ADownloadShowsItsProgressAndAFailedOneItsError) {
         const char* text;
         float fill;
     };
-    const Case cases[] = {{0.5f, "50%", 0.5f}, {-0.25f, "0%", 0.0f}, {0.29f, "29%", 0.29f},
-                          {0.999f, "99%", 0.999f}, {1.0f, "100%", 1.0f}};
+    const Case cases[] = {{0.5f, "50%", 0.5f},
+                          {-0.25f, "0%", 0.0f},
+                          {0.29f, "29%", 0.29f},
+                          {0.999f, "99%", 0.999f},
+                          {1.0f, "100%", 1.0f}};
     for (const Case& c : cases) {
         Bundles.ReportProgress("images.hd", c.reported);
         Step();
@@ -173,10 +178,12 @@ TEST_F(ImagesTest, BothBundlesOpenTheSecondSceneAndBackUnloadsThem) {
     ASSERT_TRUE(Bundles.Downloading("scenes")) << "the scenes bundle follows the pictures";
     EXPECT_FALSE(SceneManager::CanLoad("ImagesTest2"));
     ASSERT_TRUE(Bundles.Complete("scenes"));
-    ASSERT_TRUE(RunUntil([] {
-        const auto* scene = SceneManager::GetActiveScene();
-        return scene && scene->Name() == "ImagesTest2";
-    }, 10));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const auto* scene = SceneManager::GetActiveScene();
+            return scene && scene->Name() == "ImagesTest2";
+        },
+        10));
     Step();
 
     // The scene from the bundle, drawn with the bundle's high-definition pictures.
@@ -220,7 +227,7 @@ protected:
         Controller = &holder.AddComponent<PlayerController>();
         Controller->player = platform::Ref<platform::scene::Transform>(&player.GetTransform());
         Controller->pivot = platform::Ref<platform::scene::Transform>(&pivot.GetTransform());
-        Step();  // Start takes the body
+        Step();                         // Start takes the body
         Controller->SetEnabled(false);  // the test runs each step itself
     }
     void Hold(const std::vector<Key>& keys) {
@@ -239,9 +246,9 @@ TEST_F(PlayerStep, InputSetsTheVelocityAlongTheLocalForwardAndTurnsThePlayer) {
     struct Case {
         const char* what;
         std::vector<Key> keys;
-        float yaw;             // degrees, before the step
-        glm::vec3 velocity;    // before the step
-        glm::vec3 expected;    // after the step
+        float yaw;           // degrees, before the step
+        glm::vec3 velocity;  // before the step
+        glm::vec3 expected;  // after the step
         float expectedYaw;
     };
     const float forward = kT * 2;  // t x zMultiplier

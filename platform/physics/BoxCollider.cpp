@@ -30,8 +30,9 @@ void BoxCollider::WorldBounds(glm::vec3& min, glm::vec3& max) const {
     max = glm::vec3(std::numeric_limits<float>::lowest());
     const glm::vec3 half = m_size * 0.5f;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local = m_center + glm::vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
-                                                     corner & 4 ? half.z : -half.z);
+        const glm::vec3 local =
+            m_center + glm::vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                 corner & 4 ? half.z : -half.z);
         const glm::vec3 p = glm::vec3(world * glm::vec4(local, 1.0f));
         min = glm::min(min, p);
         max = glm::max(max, p);

@@ -47,8 +47,8 @@ void Rest(RigidBody& body, const BoxCollider& own) {
         if (box->GetGameObject().GetComponent<RigidBody>()) continue;
         glm::vec3 min, max;
         box->WorldBounds(min, max);
-        const bool overlap = bodyMin.x < max.x && bodyMax.x > min.x && bodyMin.y < max.y && bodyMax.y > min.y &&
-                             bodyMin.z < max.z && bodyMax.z > min.z;
+        const bool overlap = bodyMin.x < max.x && bodyMax.x > min.x && bodyMin.y < max.y &&
+                             bodyMax.y > min.y && bodyMin.z < max.z && bodyMax.z > min.z;
         if (!overlap || (bodyMin.y + bodyMax.y) * 0.5f < (min.y + max.y) * 0.5f) continue;
         const float lift = max.y - bodyMin.y;
         body.MovePosition(body.Position() + glm::vec3(0.0f, lift, 0.0f));
@@ -118,8 +118,8 @@ std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction
         if (distance > maxDistance || (best && best->Distance <= distance)) continue;
         glm::vec3 localNormal(0.0f);
         localNormal[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-        const glm::vec3 normal = glm::normalize(
-            glm::vec3(glm::transpose(toLocal) * glm::vec4(localNormal, 0.0f)));
+        const glm::vec3 normal =
+            glm::normalize(glm::vec3(glm::transpose(toLocal) * glm::vec4(localNormal, 0.0f)));
         best = RaycastHit{point, normal, distance, box};
     }
     return best;

@@ -186,9 +186,7 @@ void SceneManager::AddBundleScene(const std::string& name) {
         BundleScenes().push_back(name);
 }
 
-void SceneManager::RemoveBundleScene(const std::string& name) {
-    std::erase(BundleScenes(), name);
-}
+void SceneManager::RemoveBundleScene(const std::string& name) { std::erase(BundleScenes(), name); }
 
 const std::vector<std::string>& SceneManager::BuildScenes() { return Builds().scenes; }
 

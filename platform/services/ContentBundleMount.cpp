@@ -24,9 +24,11 @@ constexpr std::string_view kSceneSuffix = ".scene.json";
 }  // namespace
 
 Result<ContentBundle> ContentBundleMount::Mount(const std::string& name, std::vector<std::uint8_t> bytes) {
-    if (Mounted().count(name)) return MakeError(ErrorCode::State, "the bundle " + name + " is already loaded");
+    if (Mounted().count(name))
+        return MakeError(ErrorCode::State, "the bundle " + name + " is already loaded");
     auto archive = formats::ZipArchive::OpenMemory(std::move(bytes));
-    if (!archive) return MakeError(ErrorCode::Format, "the bundle " + name + " is no archive: " + archive.Message());
+    if (!archive)
+        return MakeError(ErrorCode::Format, "the bundle " + name + " is no archive: " + archive.Message());
     const auto& entries = archive->Entries();
     if (entries.size() > MaxEntries)
         return MakeError(ErrorCode::Limit, "the bundle " + name + " holds more than " +
@@ -45,7 +47,9 @@ Result<ContentBundle> ContentBundleMount::Mount(const std::string& name, std::ve
             return MakeError(ErrorCode::Limit, "the bundle " + name + " unpacks to more than " +
                                                    std::to_string(MaxUnpackedBytes) + " bytes");
         auto read = archive->Read(entry);
-        if (!read) return MakeError(ErrorCode::Format, "the bundle " + name + ": " + entry.Name + ": " + read.Message());
+        if (!read)
+            return MakeError(ErrorCode::Format,
+                             "the bundle " + name + ": " + entry.Name + ": " + read.Message());
         files.emplace_back(entry.Name, std::move(*read));
     }
     ContentBundle bundle;

@@ -59,7 +59,7 @@ struct DesktopContentBundles::State {
         std::string name;
         fs::path file;
         std::shared_ptr<net::HttpExchange> exchange;  // null: answered from the cache or failed at once
-        std::string error;                             // failed at once
+        std::string error;                            // failed at once
         std::shared_ptr<ContentBundleRequest> request;
         std::function<void(const ContentBundle&)> onSuccess;
         Failure onFailure;
@@ -190,7 +190,9 @@ void DesktopContentBundles::SetCacheFolder(fs::path folder) { m_state->cacheFold
 
 fs::path DesktopContentBundles::CacheFolder() const { return m_state->Folder(); }
 
-const std::map<std::string, std::string>& DesktopContentBundles::Versions() const { return m_state->versions; }
+const std::map<std::string, std::string>& DesktopContentBundles::Versions() const {
+    return m_state->versions;
+}
 
 void DesktopContentBundles::RequestVersions(std::function<void(const std::string&)> onSuccess,
                                             Failure onFailure) {
@@ -206,8 +208,8 @@ void DesktopContentBundles::RequestVersions(std::function<void(const std::string
     request.Kind = net::ExchangeKind::Download;
     request.MaxBodyBytes = MaxVersionsBytes;
     request.Url = m_state->base + "/versions.txt";
-    m_state->versionCalls.push_back({net::ITransport::Current().Start(std::move(request)), std::move(onSuccess),
-                                     std::move(onFailure)});
+    m_state->versionCalls.push_back(
+        {net::ITransport::Current().Start(std::move(request)), std::move(onSuccess), std::move(onFailure)});
     SchedulePoll(m_state);
 }
 

@@ -152,8 +152,8 @@ void Resources::RemoveVirtual(std::string_view path) {
     const auto it = s.virtualFiles.find(path);
     if (it == s.virtualFiles.end()) return;
     // The stem names this entry only when no later entry of the same stem took it.
-    if (auto stem = s.virtualStems.find(WithoutExtension(path)); stem != s.virtualStems.end() &&
-                                                                   stem->second == it->first)
+    if (auto stem = s.virtualStems.find(WithoutExtension(path));
+        stem != s.virtualStems.end() && stem->second == it->first)
         s.virtualStems.erase(stem);
     s.virtualFiles.erase(it);
 }

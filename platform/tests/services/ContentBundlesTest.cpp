@@ -41,7 +41,8 @@ class ContentBundles : public platform::testing::TestEngine {};
 TEST_F(ContentBundles, AMountedBundlesEntriesAreResourcesUntilItIsUnmounted) {
     Resources::AddVirtual("Other/kept.txt", "kept");
     auto mounted = ContentBundleMount::Mount(
-        "scenes", Zip({{"Scenes/Two.scene.json", "{}"}, {"Scenes/Deep/No.scene.json", "{}"}, {"Pics/a.png", "A"}}));
+        "scenes",
+        Zip({{"Scenes/Two.scene.json", "{}"}, {"Scenes/Deep/No.scene.json", "{}"}, {"Pics/a.png", "A"}}));
     ASSERT_TRUE(mounted) << mounted.Message();
     EXPECT_EQ(mounted->Scenes, std::vector<std::string>{"Two"}) << "only a scene file right under Scenes/";
     EXPECT_EQ(mounted->Assets.size(), 3u);
@@ -56,7 +57,8 @@ TEST_F(ContentBundles, AMountedBundlesEntriesAreResourcesUntilItIsUnmounted) {
     };
     const Refused refused[] = {
         {"scenes", Zip({{"Else/b.txt", "B"}}), "already loaded"},
-        {"images", Zip({{"Else/b.txt", "B"}, {"Pics/a.png", "other"}}), "which the loaded bundle scenes holds"},
+        {"images", Zip({{"Else/b.txt", "B"}, {"Pics/a.png", "other"}}),
+         "which the loaded bundle scenes holds"},
         {"broken", {'n', 'o', 't', ' ', 'z', 'i', 'p'}, "is no archive"},
     };
     for (const Refused& r : refused) {
@@ -72,7 +74,8 @@ TEST_F(ContentBundles, AMountedBundlesEntriesAreResourcesUntilItIsUnmounted) {
     EXPECT_FALSE(Resources::Exists("Scenes/Two.scene.json"));
     EXPECT_TRUE(Resources::Exists("Other/kept")) << "entries of others stay";
     EXPECT_FALSE(ContentBundleMount::Unmount("scenes", true)) << "nothing of that name is loaded";
-    EXPECT_TRUE(ContentBundleMount::Mount("images", Zip({{"Pics/a.png", "other"}}))) << "the path is free again";
+    EXPECT_TRUE(ContentBundleMount::Mount("images", Zip({{"Pics/a.png", "other"}})))
+        << "the path is free again";
 }
 
 // A store of bundles by name, with its version list and digest headers.
@@ -82,7 +85,8 @@ protected:
         ContentBundles::SetUp();
         Bundles["pics"] = Zip({{"Pics/a.png", "A"}});
         Bundles["scenes"] = Zip({{"Scenes/Two.scene.json", "{}"}});
-        Transport = std::make_unique<FakeTransport>([this](const HttpRequest& request) { return Answer(request); });
+        Transport =
+            std::make_unique<FakeTransport>([this](const HttpRequest& request) { return Answer(request); });
         platform::net::ITransport::SetCurrent(Transport.get());
         platform::net::ITransport::AllowInsecureLoopback = true;
         Package.SetStoreBase("http://127.0.0.1:9/store/bundles/");
@@ -97,14 +101,17 @@ protected:
         const std::string name = request.Url.substr(prefix.size());
         if (name == "versions.txt") {
             std::string list = VersionsExtra;
-            for (const auto& [bundle, bytes] : Bundles) list += bundle + " " + platform::formats::Md5::Hex(bytes) + "\n";
+            for (const auto& [bundle, bytes] : Bundles)
+                list += bundle + " " + platform::formats::Md5::Hex(bytes) + "\n";
             return FakeReply::Text(200, list);
         }
         for (const auto& [bundle, bytes] : Bundles)
             if (name == bundle + ".bundle") {
-                FakeReply reply{200, {{"x-amz-meta-customhash", WrongDigest ? std::string(32, '0')
-                                                                             : platform::formats::Md5::Hex(bytes)}},
-                                bytes, {}};
+                FakeReply reply{200,
+                                {{"x-amz-meta-customhash",
+                                  WrongDigest ? std::string(32, '0') : platform::formats::Md5::Hex(bytes)}},
+                                bytes,
+                                {}};
                 return reply;
             }
         return FakeReply::Text(404, "no such object");
@@ -127,7 +134,8 @@ protected:
     }
     std::string Versions() {
         std::optional<std::string> text, error;
-        Package.RequestVersions([&](const std::string& t) { text = t; }, [&](const std::string& e) { error = e; });
+        Package.RequestVersions([&](const std::string& t) { text = t; },
+                                [&](const std::string& e) { error = e; });
         EXPECT_TRUE(RunUntil([&] { return text || error; }, 20));
         return text ? *text : "error: " + error.value_or("");
     }
