@@ -168,10 +168,20 @@ private:
 
 platform::Status TestImages::Build(platform::boot::Engine& engine, const std::string& storeBase, bool road,
                                    std::string prefix, glm::ivec2 windowSize) {
-    // The process's package: the engine's frames poll it until the program ends.
-    static platform::services::DesktopContentBundles bundles;
+    // The engine keeps the package (its frames poll it) and drops it before the transport's
+    // statics go, taking it out of the services as it goes.
+    struct Installed {
+        platform::services::DesktopContentBundles package;
+        ~Installed() {
+            if (&platform::services::Services::ContentBundles() == &package)
+                platform::services::Services::SetContentBundles(nullptr);
+        }
+    };
+    auto installed = std::make_shared<Installed>();
+    platform::services::DesktopContentBundles& bundles = installed->package;
     bundles.SetStoreBase(storeBase + "/bundles");
     platform::services::Services::SetContentBundles(&bundles);
+    engine.Own(installed);
 
     auto load = platform::scene::SceneManager::LoadSceneAsync("ImagesTest", false);
     if (load->IsDone() && !load->Error().empty())
