@@ -25,6 +25,9 @@
 #include "devtools/RealtimeTestScene.h"
 
 // Image download test scene.
+#include "devtools/BackToImagesTest.h"
+#include "devtools/ImageTestGame.h"
+#include "devtools/PlayerController.h"
 
 namespace game {
 
@@ -52,6 +55,9 @@ void RegisterDevToolsTypes() {
     platform::scene::TypeRegistry::Register<RealtimeTestScene>();
 
     // Image download test scene.
+    platform::scene::TypeRegistry::Register<ImageTestGame>();
+    platform::scene::TypeRegistry::Register<BackToImagesTest>();
+    platform::scene::TypeRegistry::Register<PlayerController>();
 }
 
 }  // namespace game

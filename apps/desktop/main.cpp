@@ -40,6 +40,7 @@
 #include "apps/desktop/ServerStart.h"
 #include "apps/desktop/StoreDrama.h"
 #include "apps/desktop/TestCanvas.h"
+#include "apps/desktop/TestImages.h"
 #include "apps/desktop/TestModals.h"
 #include "apps/desktop/TestPanel.h"
 #include "apps/desktop/TestStage.h"
@@ -116,6 +117,10 @@ struct RunOptions {
     bool matching = false;
     desktop::MatchingRoad::Options matchingOptions;
     std::string realtime;  // the room server: tcp://127.0.0.1:PORT
+    // --test-images: the image download test scene on the object store at storeBase.
+    bool testImages = false;
+    bool imagesRoad = false;
+    std::string imagesRoadPrefix;  // the road's screenshot prefix
     // The drama package the program asks the API server for at its login; empty: the build's.
     std::string package;
     bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer; }
@@ -137,12 +142,11 @@ int Run(const RunOptions& o) {
         return 2;
     }
     if (int(o.testStage) + int(o.testUi) + int(o.testWindows) + int(o.testModals) + int(o.testCanvas) +
-            int(!o.testCanvasPack.empty()) + int(o.testRealtime) >
+            int(!o.testCanvasPack.empty()) + int(o.testRealtime) + int(o.testImages) >
         1) {
-        std::fprintf(
-            stderr,
-            "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas, --test-canvas-pack "
-            "and --test-realtime cannot be shown together\n");
+        std::fprintf(stderr,
+                     "--test-stage, --test-ui, --test-windows, --test-modals, --test-canvas, --test-canvas-pack, "
+                     "--test-realtime and --test-images cannot be shown together\n");
         return 2;
     }
     // FILE@N: a PNG of frame N.
@@ -338,6 +342,14 @@ int Run(const RunOptions& o) {
             return 1;
         }
     }
+    if (o.testImages) {
+        if (auto shown = desktop::TestImages::Build(engine, o.storeBase, o.imagesRoad, o.imagesRoadPrefix,
+                                                    {size->first, size->second});
+            !shown) {
+            std::fprintf(stderr, "--test-images: %s\n", platform::Text::Printable(shown.Message()).c_str());
+            return 1;
+        }
+    }
 
     if (!o.play.empty()) {
         auto started = desktop::PlayChapter::Launch(engine, o.play, o.autoPlay);
@@ -461,6 +473,20 @@ int Run(const RunOptions& o) {
             std::printf("Screenshot of %s: %s\n", what.c_str(), platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
+        // The image test's road: its tap from the next frame on, its screenshot of this frame.
+        if (auto input = desktop::TestImages::TakeInput()) {
+            desktop::InputScript& tap = menuScripts.emplace_back();
+            if (auto added = tap.Add(*input); !added) {
+                std::fprintf(stderr, "--test-images-road: %s\n", added.Message().c_str());
+                return 1;
+            }
+            tap.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
+        }
+        if (const auto [file, what] = desktop::TestImages::TakeShot(); gl && !file.empty()) {
+            if (!gl->Screenshot(file)) return 1;
+            std::printf("Screenshot of %s: %s\n", what.c_str(), platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
@@ -476,6 +502,7 @@ int Run(const RunOptions& o) {
                      o.realtimeTest.untilCommand);
         return 1;
     }
+    if (o.imagesRoad && !desktop::TestImages::RoadCompleted()) return 1;
     return o.Plays() ? desktop::PlayChapter::ExitCode() : 0;
 }
 
@@ -517,6 +544,19 @@ static int RunProgram(int argc, char** argv) {
                                       "show the stage of the packed drama in FOLDER (as"
                                       " <build>/content-packs/net.sorvane.demo) on the stage cameras");
     packOption->type_name("FOLDER");
+    auto* imagesOption = app.add_flag(
+        "--test-images", run.testImages,
+        "the image download test scene: the bundle version list, then HD or SD pictures and the second scene "
+        "from the object store's bundles (--store-base, default: the --api-base URL + /store)");
+    auto* imagesRoadOption =
+        app.add_option(
+               "--test-images-road", run.imagesRoadPrefix,
+               "with --test-images, take the scene's road: once the buttons are on tap Load HD, then in the "
+               "second scene hold the up arrow for a second and press Space, with a PNG of each step in a "
+               "window run: PREFIX1-buttons.png, PREFIX2-download.png, PREFIX3-scene.png, PREFIX4-moved.png, "
+               "PREFIX5-jump.png (PREFIX may be \"\"); then quit")
+            ->needs(imagesOption);
+    imagesRoadOption->type_name("PREFIX");
     app.add_flag("--mute", run.mute, "no sound output");
     app.add_option("--play", run.play,
                    "play a chapter of a drama folder: FOLDER/CHAPTER_ID (content/demo/1)");
@@ -651,6 +691,7 @@ static int RunProgram(int argc, char** argv) {
     app.set_version_flag("--version", std::string("sorvane ") + SORVANE_VERSION);
     CLI11_PARSE(app, argc, argv);
     run.screenshotGiven = screenshotOption->count() > 0;
+    run.imagesRoad = imagesRoadOption->count() > 0;
     if (packOption->count() > 0 && run.testCanvasPack.empty()) {
         std::fprintf(stderr, "--test-canvas-pack needs a drama pack folder\n");
         return 2;
@@ -690,6 +731,19 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
         game::ApiManager::BaseAddress = apiBase;
+    }
+    if (run.testImages) {
+        if (run.storeBase.empty() && !apiBase.empty()) run.storeBase = apiBase + "/store";
+        while (!run.storeBase.empty() && run.storeBase.back() == '/') run.storeBase.pop_back();
+        if (run.storeBase.empty()) {
+            std::fprintf(stderr, "--test-images needs --store-base or --api-base\n");
+            return 2;
+        }
+        if (std::string refused = platform::net::ITransport::CheckAddress(run.storeBase); !refused.empty()) {
+            std::fprintf(stderr, "--store-base %s: %s\n", platform::Text::Printable(run.storeBase).c_str(),
+                         refused.c_str());
+            return 2;
+        }
     }
     if (!run.playStore.empty()) {
         if (run.storeBase.empty() && !apiBase.empty()) run.storeBase = apiBase + "/store";
@@ -773,7 +827,7 @@ static int RunProgram(int argc, char** argv) {
     }
     run.startFromServer = !apiBase.empty() && !run.Plays() && !run.testStage && !run.testUi &&
                           !run.testWindows && !run.testModals && !run.testCanvas &&
-                          run.testCanvasPack.empty() && !run.testRealtime;
+                          run.testCanvasPack.empty() && !run.testRealtime && !run.testImages;
     if (!run.testRealtime && (!run.realtimeTest.road.empty() || run.realtimeTest.untilCommand > 0)) {
         std::fprintf(stderr, "--realtime-road and --realtime-until need --test-realtime\n");
         return 2;
@@ -794,7 +848,7 @@ static int RunProgram(int argc, char** argv) {
         return 2;
     }
     const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
-                         run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime ||
+                         run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime || run.testImages ||
                          run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(

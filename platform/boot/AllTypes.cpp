@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/skeleton/SkeletonTypes.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes() {
     skeleton::RegisterTypes();
     templates::RegisterTypes();
     physics::Physics2D::RegisterTypes();
+    physics::Physics::RegisterTypes();
 }
 
 }  // namespace platform::boot

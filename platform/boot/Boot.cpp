@@ -6,6 +6,7 @@
 #include "platform/boot/AllTypes.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Window.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/FontFace.h"
 #include "platform/render/NullRenderBackend.h"
@@ -52,6 +53,7 @@ Result<std::unique_ptr<Engine>> Boot(BootOptions options) {
     render::RenderSystem::Install(*engine, std::move(renderer));
     skeleton::Install(*engine);
     physics::Physics2D::Install(*engine);
+    physics::Physics::Install(*engine);
     if (options.Audio == "sdl")
         audio::SdlMixerBackend::Install(*engine);
     else

@@ -6,9 +6,11 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Screen.h"
 
@@ -16,7 +18,7 @@ namespace platform::loop {
 
 namespace {
 
-constexpr int kKeyCount = static_cast<int>(Key::RightArrow) + 1;  // the last key
+constexpr int kKeyCount = static_cast<int>(Key::W) + 1;  // the last key
 
 struct State {
     std::vector<Touch> touches;
@@ -30,6 +32,7 @@ struct State {
     // quick tap is still seen pressed for a frame.
     std::vector<InputEvent> heldReleases;
     std::map<long long, int> sdlFingers;  // SDL finger id -> our finger id (1, 2, ...)
+    std::set<std::string> toldNames;      // unknown axis and button names already logged
 };
 
 State& S() {
@@ -93,6 +96,54 @@ Touch Input::GetTouch(int index) {
 
 bool Input::MultiTouchEnabled() { return S().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { S().multiTouch = on; }
+
+namespace {
+
+// An unknown axis or button name is the caller's fault: said once per name, not every frame.
+void UnknownName(const char* what, const std::string& name) {
+    if (S().toldNames.insert(std::string(what) + ":" + name).second)
+        log::Log::Error("Input: no {} is named \"{}\"", what, Text::Printable(name));
+}
+
+// The keys of a named button; null for an unknown name.
+const std::vector<Key>* ButtonKeys(const std::string& name) {
+    static const std::vector<Key> jump{Key::Space};
+    if (name == "Jump") return &jump;
+    UnknownName("button", name);
+    return nullptr;
+}
+
+}  // namespace
+
+float Input::GetAxis(const std::string& name) {
+    const auto held = [](Key a, Key b) { return GetKey(a) || GetKey(b); };
+    float negative = 0, positive = 0;
+    if (name == "Horizontal") {
+        negative = held(Key::LeftArrow, Key::A) ? 1.0f : 0.0f;
+        positive = held(Key::RightArrow, Key::D) ? 1.0f : 0.0f;
+    } else if (name == "Vertical") {
+        negative = held(Key::DownArrow, Key::S) ? 1.0f : 0.0f;
+        positive = held(Key::UpArrow, Key::W) ? 1.0f : 0.0f;
+    } else {
+        UnknownName("axis", name);
+    }
+    return positive - negative;
+}
+
+bool Input::GetButtonDown(const std::string& name) {
+    const auto* keys = ButtonKeys(name);
+    return keys && std::any_of(keys->begin(), keys->end(), [](Key k) { return GetKeyDown(k); });
+}
+
+bool Input::GetButton(const std::string& name) {
+    const auto* keys = ButtonKeys(name);
+    return keys && std::any_of(keys->begin(), keys->end(), [](Key k) { return GetKey(k); });
+}
+
+bool Input::GetButtonUp(const std::string& name) {
+    const auto* keys = ButtonKeys(name);
+    return keys && std::any_of(keys->begin(), keys->end(), [](Key k) { return GetKeyUp(k); });
+}
 
 bool Input::GetKeyDown(Key key) { return S().down[KeyIndex(key)]; }
 bool Input::GetKey(Key key) { return S().held[KeyIndex(key)]; }
@@ -274,6 +325,10 @@ void Input::FeedSdlEvent(const SDL_Event& ev) {
         case SDLK_DOWN: key = Key::DownArrow; break;
         case SDLK_LEFT: key = Key::LeftArrow; break;
         case SDLK_RIGHT: key = Key::RightArrow; break;
+        case SDLK_a: key = Key::A; break;
+        case SDLK_d: key = Key::D; break;
+        case SDLK_s: key = Key::S; break;
+        case SDLK_w: key = Key::W; break;
         default: return;
         }
         if (ev.type == SDL_KEYDOWN && ev.key.repeat && key != Key::Backspace) return;

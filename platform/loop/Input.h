@@ -34,6 +34,10 @@ enum class Key {
     DownArrow,
     LeftArrow,
     RightArrow,
+    A,  // letter keys of the movement axes
+    D,
+    S,
+    W,
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -86,6 +90,14 @@ public:
     static bool GetKeyDown(Key key);
     static bool GetKey(Key key);
     static bool GetKeyUp(Key key);
+    // Named axes, -1 to 1 as the keys are held now (no smoothing): "Horizontal" (left arrow or
+    // A -1, right arrow or D +1) and "Vertical" (down arrow or S -1, up arrow or W +1); both
+    // directions held cancel out. Another name gives 0 and an error line (once per name).
+    static float GetAxis(const std::string& name);
+    // Named buttons: "Jump" (Space). Another name is never pressed (an error line once per name).
+    static bool GetButtonDown(const std::string& name);
+    static bool GetButton(const std::string& name);
+    static bool GetButtonUp(const std::string& name);
     // UTF-8 text typed this frame.
     static const std::string& InputString();
 

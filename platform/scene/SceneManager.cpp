@@ -31,6 +31,13 @@ BuildList& Build() {
 
 PF_STATIC_RESET(SceneManager_BuildList, [] { SceneManager::ReloadBuildList(); });
 
+std::vector<std::string>& BundleScenes() {
+    static std::vector<std::string> scenes;
+    return scenes;
+}
+
+PF_STATIC_RESET(SceneManager_BundleScenes, [] { BundleScenes().clear(); });
+
 void ReadBuildList(BuildList& b) {
     b = BuildList{};
     b.loaded = true;
@@ -169,8 +176,17 @@ int SceneManager::SceneCount() { return static_cast<int>(Current().m_world.Scene
 
 bool SceneManager::CanLoad(const std::string& name) {
     const auto& scenes = Builds().scenes;
-    return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
+    if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) return true;
+    const auto& bundled = BundleScenes();
+    return std::find(bundled.begin(), bundled.end(), name) != bundled.end();
 }
+
+void SceneManager::AddBundleScene(const std::string& name) {
+    if (std::find(BundleScenes().begin(), BundleScenes().end(), name) == BundleScenes().end())
+        BundleScenes().push_back(name);
+}
+
+void SceneManager::RemoveBundleScene(const std::string& name) { std::erase(BundleScenes(), name); }
 
 const std::vector<std::string>& SceneManager::BuildScenes() { return Builds().scenes; }
 

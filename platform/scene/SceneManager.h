@@ -62,8 +62,12 @@ public:
     static bool IsValid(const Scene* scene);
     static int SceneCount();
 
-    // In Scenes/build.json.
+    // In Scenes/build.json, or brought by a loaded content bundle.
     static bool CanLoad(const std::string& name);
+    // A scene whose file came with a content bundle: loadable like a build scene until removed
+    // (the bundle's owner removes it when it unloads the bundle).
+    static void AddBundleScene(const std::string& name);
+    static void RemoveBundleScene(const std::string& name);
     static const std::vector<std::string>& BuildScenes();
     // The scene the build opens first; empty when build.json names none.
     static const std::string& FirstScene();

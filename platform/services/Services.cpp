@@ -4,6 +4,7 @@
 #include "platform/services/DesktopAttribution.h"
 #include "platform/services/DesktopBrowser.h"
 #include "platform/services/DesktopClipboard.h"
+#include "platform/services/DesktopContentBundles.h"
 #include "platform/services/DesktopDeepLinkSource.h"
 #include "platform/services/DesktopGamesSignIn.h"
 #include "platform/services/DesktopJavaBridge.h"

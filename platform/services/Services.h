@@ -20,7 +20,8 @@
     X(IDeepLinkSource, DeepLinks, DesktopDeepLinkSource)            \
     X(IVoiceEngine, Voice, DesktopVoiceEngine)                      \
     X(IPermissions, Permissions, DesktopPermissions)                \
-    X(IClipboard, Clipboard, DesktopClipboard)
+    X(IClipboard, Clipboard, DesktopClipboard)                      \
+    X(IContentBundles, ContentBundles, DesktopContentBundles)
 
 namespace platform::services {
 

@@ -147,6 +147,17 @@ void Resources::AddVirtual(std::string_view path, std::string_view text) {
     AddVirtual(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+void Resources::RemoveVirtual(std::string_view path) {
+    State& s = S();
+    const auto it = s.virtualFiles.find(path);
+    if (it == s.virtualFiles.end()) return;
+    // The stem names this entry only when no later entry of the same stem took it.
+    if (auto stem = s.virtualStems.find(WithoutExtension(path));
+        stem != s.virtualStems.end() && stem->second == it->first)
+        s.virtualStems.erase(stem);
+    s.virtualFiles.erase(it);
+}
+
 void Resources::ClearVirtual() {
     S().virtualFiles.clear();
     S().virtualStems.clear();

@@ -34,6 +34,8 @@ public:
     // tool. The path is given with or without its extension; lookups without one find it.
     static void AddVirtual(std::string_view path, std::vector<std::uint8_t> bytes);
     static void AddVirtual(std::string_view path, std::string_view text);
+    // Drops one in-memory entry, named as it was added (a content bundle's unload).
+    static void RemoveVirtual(std::string_view path);
     static void ClearVirtual();
 
     // Folders searched before ResourcesPath(), most recently added first.
