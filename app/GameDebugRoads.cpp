@@ -22,6 +22,13 @@ public:
     std::string DramaAssetPath(const std::string& fileName) const override {
         return GameManager::ToDramaAssetPath(fileName);
     }
+    platform::routine::Task<> StartOnLocalServer(const std::string& address,
+                                                 const std::string& languageCode) override {
+        if (GameManager* game = GameManager::Instance()) return game->StartOnLocalServer(address, languageCode, 1, 1, 1, 1);
+        platform::routine::Promise<> none;
+        none.SetError({platform::ErrorCode::State, "no game manager to start the drama"});
+        return none.Task();
+    }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 // Authoring-tool bridge.
 
 // Authoring-tool link and announcer.
+#include "devtools/TCPServer.h"
 
 // Realtime debug views and test scene.
 
@@ -34,6 +35,7 @@ void RegisterDevToolsTypes() {
     // Authoring-tool bridge.
 
     // Authoring-tool link and announcer.
+    platform::scene::TypeRegistry::Register<TCPServer>();
 
     // Realtime debug views and test scene.
 

@@ -23,7 +23,8 @@ public:
         SetFinder(nullptr);
     }
 
-    // "ReloadLoginScene", "MatchingEnd:<0|1>", "DeleteAllSaveData".
+    // "ReloadLoginScene", "MatchingEnd:<0|1>", "DeleteAllSaveData",
+    // "StartOnLocalServer:<address>|<language>".
     std::vector<std::string> calls;
     std::string serial;
     // DramaAssetPath answers assetFolder + "/" + file name.
@@ -36,8 +37,14 @@ public:
     std::string DramaAssetPath(const std::string& fileName) const override {
         return assetFolder + "/" + fileName;
     }
+    platform::routine::Task<> StartOnLocalServer(const std::string& address,
+                                                 const std::string& languageCode) override {
+        calls.push_back("StartOnLocalServer:" + address + "|" + languageCode);
+        return Completed();
+    }
 
 private:
+    static platform::routine::Task<> Completed() { co_return; }
     static inline FakeDebugRoads* s_current = nullptr;
 };
 
