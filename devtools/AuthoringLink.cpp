@@ -108,4 +108,6 @@ bool AuthoringLink::Running() const { return m_shared->listener.Running(); }
 
 std::uint16_t AuthoringLink::Port() const { return m_shared->listener.Port(); }
 
+int AuthoringLink::PendingMessages() const { return m_shared->pending.load(); }
+
 }  // namespace game

@@ -47,6 +47,8 @@ public:
     void Stop();
     bool Running() const;
     std::uint16_t Port() const;
+    // Messages handed to the main thread and not yet run there.
+    int PendingMessages() const;
 
     // The message without its "token" member when that member is the token; none for a text
     // that is no JSON object or a missing or wrong token (each logged once, the peer's text

@@ -125,6 +125,11 @@ int TCPServer::DrainMessages() {
     return static_cast<int>(taken.size());
 }
 
+std::size_t TCPServer::QueuedMessages() const {
+    std::lock_guard lock(m_queue->mutex);
+    return m_queue->m_messages.size();
+}
+
 void TCPServer::OnMessage(const std::string& text) {
     const JsonValue message = JsonValue::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
@@ -132,19 +137,19 @@ void TCPServer::OnMessage(const std::string& text) {
                    AuthoringAccess::LogText(text));
         return;
     }
-    const auto text_of = [&](const char* key) {
+    const auto member = [&](const char* key) {
         const auto it = message.find(key);
         return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
-    if (text_of("msgType") != "Play") return;
-    const std::string url = text_of("url");
+    if (member("msgType") != "Play") return;
+    const std::string url = member("url");
     // An address from the network is followed only to this machine or an allowed host.
     if (!url.empty() && !AuthoringAccess::IsAllowedUrl(url)) {
         Log::Error("Json parse error:the address {} is not http or https on a loopback or allowed host Json:{}",
                    AuthoringAccess::LogText(url), AuthoringAccess::LogText(text));
         return;
     }
-    Play(url, text_of("langCode"), text);
+    Play(url, member("langCode"), text);
 }
 
 platform::routine::Task<> TCPServer::Play(std::string url, std::string languageCode, std::string text) {

@@ -58,6 +58,8 @@ public:
     void OnMessage(const std::string& text);
     // Main thread: takes every queued text, oldest first, through OnMessage; how many.
     int DrainMessages();
+    // Texts received and not yet handled.
+    std::size_t QueuedMessages() const;
 
 private:
     // What the listener thread and the main thread share; the thread appends, the main thread
