@@ -48,8 +48,9 @@ std::optional<std::string> AuthoringLink::Admit(const std::string& object, const
         // The message with its token member taken out: a near miss of the token is not logged.
         const bool given = it != message.end();
         if (given) message.erase(it);
-        Log::Warning("authoring link: a message with {} token is ignored: {}", given ? "a wrong" : "no",
-                     AuthoringAccess::LogText(message.dump(-1, ' ', false, JsonValue::error_handler_t::replace)));
+        Log::Warning(
+            "authoring link: a message with {} token is ignored: {}", given ? "a wrong" : "no",
+            AuthoringAccess::LogText(message.dump(-1, ' ', false, JsonValue::error_handler_t::replace)));
         return std::nullopt;
     }
     message.erase(it);
@@ -58,9 +59,10 @@ std::optional<std::string> AuthoringLink::Admit(const std::string& object, const
 
 platform::Result<std::uint16_t> AuthoringLink::Start(Options options) {
     if (options.Token.Empty()) {
-        Log::Error("The authoring link does not start: no pairing token is set ({} or the file {} in the data "
-                   "folder)",
-                   AuthoringToken::EnvironmentVariable, AuthoringToken::FileName);
+        Log::Error(
+            "The authoring link does not start: no pairing token is set ({} or the file {} in the data "
+            "folder)",
+            AuthoringToken::EnvironmentVariable, AuthoringToken::FileName);
         return Error{ErrorCode::State, "no pairing token"};
     }
     m_shared->token = std::move(options.Token);
@@ -76,7 +78,8 @@ platform::Result<std::uint16_t> AuthoringLink::Start(Options options) {
         std::optional<std::string> admitted = Admit(object, shared->token);
         if (!admitted) return;
         if (shared->pending.load() >= MaxPendingMessages) {
-            Log::Warning("authoring link: {} messages wait for the game; this one is dropped", MaxPendingMessages);
+            Log::Warning("authoring link: {} messages wait for the game; this one is dropped",
+                         MaxPendingMessages);
             return;
         }
         ++shared->pending;

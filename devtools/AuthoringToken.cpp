@@ -31,7 +31,8 @@ std::string Trimmed(std::string text) {
 
 Result<Secret> Checked(std::string text, const std::string& where) {
     text = Trimmed(std::move(text));
-    if (text.empty()) return Error{ErrorCode::NotFound, fmt::format("the authoring token in {} is empty", where)};
+    if (text.empty())
+        return Error{ErrorCode::NotFound, fmt::format("the authoring token in {} is empty", where)};
     if (text.size() > AuthoringToken::MaxBytes)
         return Error{ErrorCode::Limit, fmt::format("the authoring token in {} is longer than {} bytes", where,
                                                    AuthoringToken::MaxBytes)};
@@ -50,8 +51,9 @@ Result<Secret> AuthoringToken::Load(const std::filesystem::path& dataFolder) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
-            return Error{ErrorCode::NotFound, fmt::format("no authoring token: set {} or write it to {} (mode 0600)",
-                                                          EnvironmentVariable, shown)};
+            return Error{ErrorCode::NotFound,
+                         fmt::format("no authoring token: set {} or write it to {} (mode 0600)",
+                                     EnvironmentVariable, shown)};
         return Error{ErrorCode::Io, fmt::format("the authoring token file {} cannot be opened: {}", shown,
                                                 std::strerror(errno))};
     }
@@ -62,10 +64,11 @@ Result<Secret> AuthoringToken::Load(const std::filesystem::path& dataFolder) {
     }
     if ((st.st_mode & 077) != 0 || st.st_uid != ::geteuid()) {
         ::close(fd);
-        return Error{ErrorCode::State,
-                     fmt::format("the authoring token file {} is refused: its mode {:o} lets others than its owner "
-                                 "read or write it, or it is not this user's (chmod 600 it)",
-                                 shown, st.st_mode & 0777)};
+        return Error{
+            ErrorCode::State,
+            fmt::format("the authoring token file {} is refused: its mode {:o} lets others than its owner "
+                        "read or write it, or it is not this user's (chmod 600 it)",
+                        shown, st.st_mode & 0777)};
     }
     std::string text;
     char buffer[1024];

@@ -1,7 +1,7 @@
 // DebugRoads: what the developer tools ask of the game shell above them: the scene manager's
 // login reload and matching end, the game manager's saves, the loaded drama's build serial and
-// the cache path of a drama file, the start of a drama from a local asset server. The game shell implements it and installs the finder when it
-// boots; tests install FakeDebugRoads.
+// the cache path of a drama file, the start of a drama from a local asset server. The game shell implements
+// it and installs the finder when it boots; tests install FakeDebugRoads.
 #pragma once
 
 #include <string>

@@ -7,8 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include <asio.hpp>
 #include <fmt/format.h>
+#include <asio.hpp>
 
 #include "platform/log/Log.h"
 
@@ -88,31 +88,31 @@ struct OneClientListener::State {
 
     void Read() {
         const std::uint64_t reading = connection;
-        socket->async_read_some(asio::buffer(readBuffer), [this, reading](const asio::error_code& error,
-                                                                          std::size_t n) {
-            if (reading != connection) return;
-            if (error) {
-                if (error == asio::error::eof)
-                    Log::Info("{}: the peer closed the connection", options.Name);
-                else if (error != asio::error::operation_aborted)
-                    Log::Warning("{}: reading failed: {}", options.Name, error.message());
-                if (error == asio::error::operation_aborted) return;
-                return CloseAndAcceptNext();
-            }
-            std::vector<std::string> objects;
-            const bool whole = splitter.Feed(std::string_view(readBuffer.data(), n), objects);
-            for (std::string& object : objects) {
-                Call([&] {
-                    if (callbacks.OnObject) callbacks.OnObject(reading, std::move(object));
-                });
+        socket->async_read_some(
+            asio::buffer(readBuffer), [this, reading](const asio::error_code& error, std::size_t n) {
                 if (reading != connection) return;
-            }
-            if (!whole) {
-                Log::Warning("{}: the connection is dropped: {}", options.Name, splitter.Fault());
-                return CloseAndAcceptNext();
-            }
-            Read();
-        });
+                if (error) {
+                    if (error == asio::error::eof)
+                        Log::Info("{}: the peer closed the connection", options.Name);
+                    else if (error != asio::error::operation_aborted)
+                        Log::Warning("{}: reading failed: {}", options.Name, error.message());
+                    if (error == asio::error::operation_aborted) return;
+                    return CloseAndAcceptNext();
+                }
+                std::vector<std::string> objects;
+                const bool whole = splitter.Feed(std::string_view(readBuffer.data(), n), objects);
+                for (std::string& object : objects) {
+                    Call([&] {
+                        if (callbacks.OnObject) callbacks.OnObject(reading, std::move(object));
+                    });
+                    if (reading != connection) return;
+                }
+                if (!whole) {
+                    Log::Warning("{}: the connection is dropped: {}", options.Name, splitter.Fault());
+                    return CloseAndAcceptNext();
+                }
+                Read();
+            });
     }
 
     void Queue(std::uint64_t to, std::string bytes) {
@@ -188,12 +188,13 @@ platform::Result<std::uint16_t> OneClientListener::Start(Options options, Callba
     }
     tcp::acceptor acceptor(s.io);
     const tcp::endpoint endpoint(address, options.Port);
-    if (acceptor.open(endpoint.protocol(), ec); !ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (acceptor.open(endpoint.protocol(), ec); !ec)
+        acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
-        return Error{ErrorCode::Io, fmt::format("{}: cannot listen on {}:{}: {}", options.Name, options.Address,
-                                                options.Port, ec.message())};
+        return Error{ErrorCode::Io, fmt::format("{}: cannot listen on {}:{}: {}", options.Name,
+                                                options.Address, options.Port, ec.message())};
     s.port = acceptor.local_endpoint(ec).port();
     s.acceptor.emplace(std::move(acceptor));
     s.options = std::move(options);

@@ -145,8 +145,9 @@ void TCPServer::OnMessage(const std::string& text) {
     const std::string url = member("url");
     // An address from the network is followed only to this machine or an allowed host.
     if (!url.empty() && !AuthoringAccess::IsAllowedUrl(url)) {
-        Log::Error("Json parse error:the address {} is not http or https on a loopback or allowed host Json:{}",
-                   AuthoringAccess::LogText(url), AuthoringAccess::LogText(text));
+        Log::Error(
+            "Json parse error:the address {} is not http or https on a loopback or allowed host Json:{}",
+            AuthoringAccess::LogText(url), AuthoringAccess::LogText(text));
         return;
     }
     Play(url, member("langCode"), text);
@@ -159,7 +160,8 @@ platform::routine::Task<> TCPServer::Play(std::string url, std::string languageC
         co_return;
     }
     auto started = co_await roads->StartOnLocalServer(url, languageCode);
-    if (!started) Log::Error("Json parse error:{} Json:{}", started.Message(), AuthoringAccess::LogText(text));
+    if (!started)
+        Log::Error("Json parse error:{} Json:{}", started.Message(), AuthoringAccess::LogText(text));
 }
 
 }  // namespace game

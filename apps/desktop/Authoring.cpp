@@ -46,9 +46,10 @@ Result<Authoring*> Authoring::Launch(platform::boot::Engine& engine, const Optio
                          "--authoring-allow takes host names or addresses separated by commas, not '" +
                              platform::Text::Printable(options.AllowedHosts) + "'");
     if (options.Address.rfind("127.", 0) != 0 && options.Address != "::1")
-        Log::Warning("The authoring link and the announcer listen on {}: whoever reaches it over the network and "
-                     "has the pairing token drives this game",
-                     platform::Text::Printable(options.Address));
+        Log::Warning(
+            "The authoring link and the announcer listen on {}: whoever reaches it over the network and "
+            "has the pairing token drives this game",
+            platform::Text::Printable(options.Address));
     if (auto prepared = PlayChapter::PrepareStage(engine); !prepared) return prepared.Err();
 
     using platform::scene::GameObject;
@@ -70,11 +71,12 @@ Result<Authoring*> Authoring::Launch(platform::boot::Engine& engine, const Optio
         return MakeError(ErrorCode::Io, "the announcer does not start: " + announcing.Message());
     }
 
-    self.m_link = std::make_unique<game::AuthoringLink>([](const std::string& text) -> std::optional<std::string> {
-        game::EditorInteractManager* bridge = game::EditorInteractManager::Instance();
-        if (!bridge) return std::nullopt;
-        return bridge->InstantMessage(text);
-    });
+    self.m_link =
+        std::make_unique<game::AuthoringLink>([](const std::string& text) -> std::optional<std::string> {
+            game::EditorInteractManager* bridge = game::EditorInteractManager::Instance();
+            if (!bridge) return std::nullopt;
+            return bridge->InstantMessage(text);
+        });
     game::AuthoringLink::Options link;
     link.Address = options.Address;
     link.Port = options.Port;
@@ -85,7 +87,8 @@ Result<Authoring*> Authoring::Launch(platform::boot::Engine& engine, const Optio
         return MakeError(ErrorCode::Io, "the authoring link does not start: " + listening.Message());
     }
     std::printf("Authoring link on %s:%u, announcer on %s:%u\n", options.Address.c_str(),
-                static_cast<unsigned>(*listening), options.Address.c_str(), static_cast<unsigned>(*announcing));
+                static_cast<unsigned>(*listening), options.Address.c_str(),
+                static_cast<unsigned>(*announcing));
     std::fflush(stdout);
     return &self;
 }

@@ -33,6 +33,8 @@
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
 #include "apps/desktop/Authoring.h"
+#include "apps/desktop/DebugRoad.h"
+#include "apps/desktop/DeveloperKeys.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/MatchingRoad.h"
@@ -46,8 +48,6 @@
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
 #include "apps/desktop/TitleRoad.h"
-#include "apps/desktop/DebugRoad.h"
-#include "apps/desktop/DeveloperKeys.h"
 #include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
@@ -554,7 +554,8 @@ static int RunProgram(int argc, char** argv) {
         ->needs(matchingOption);
     auto* authoringOption = app.add_flag(
         "--authoring", run.authoring,
-        "let the authoring tool drive the game (sorvane-author): the authoring link on 127.0.0.1:8053 and the "
+        "let the authoring tool drive the game (sorvane-author): the authoring link on 127.0.0.1:8053 and "
+        "the "
         "announcer on 127.0.0.1:8052; needs the pairing token in SORVANE_AUTHORING_TOKEN or in the data "
         "folder's authoring-token file (mode 0600)");
     app.add_option("--authoring-listen", run.authoringOptions.Address,
@@ -805,9 +806,9 @@ static int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "--matching-road needs the server start (--api-base and no other mode)\n");
         return 2;
     }
-    const bool runLoop = run.authoring || run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
-                         run.testCanvas || !run.testCanvasPack.empty() || run.exitAfterFrames > 0 ||
-                         windowOption->count() > 0;
+    const bool runLoop = run.authoring || run.headless || run.testStage || run.testUi || run.testWindows ||
+                         run.testModals || run.testCanvas || !run.testCanvasPack.empty() ||
+                         run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
             "Nothing to play was named. --play FOLDER/CHAPTER_ID plays a chapter of a drama folder (such as"

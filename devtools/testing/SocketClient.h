@@ -52,7 +52,8 @@ public:
     }
     // Reads until `done` holds for what was received, the peer closes, or the cap passes;
     // step runs between reads (a test drains the main thread's queue there).
-    bool ReadUntil(const std::function<bool(const std::string&)>& done, const std::function<void()>& step = {},
+    bool ReadUntil(const std::function<bool(const std::string&)>& done,
+                   const std::function<void()>& step = {},
                    std::chrono::milliseconds cap = std::chrono::seconds(10)) {
         const auto until = std::chrono::steady_clock::now() + cap;
         while (!done(m_received)) {

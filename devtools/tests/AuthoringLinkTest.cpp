@@ -30,14 +30,15 @@ protected:
     // The handler records each message and whether it ran on the main thread, and answers
     // "reply:<cmd_>" for a message that has a "cmd_".
     std::unique_ptr<AuthoringLink> MakeLink(std::size_t maxBytes = 1024 * 1024) {
-        auto link = std::make_unique<AuthoringLink>([this](const std::string& text) -> std::optional<std::string> {
-            received.push_back(text);
-            onMainThread = onMainThread && platform::MainThreadDispatcher::Instance().IsMainThread();
-            const std::size_t at = text.find("\"cmd_\":\"");
-            if (at == std::string::npos) return std::nullopt;
-            const std::size_t from = at + 8;
-            return "{ \"reply\" :\n \"" + text.substr(from, text.find('"', from) - from) + "\" }";
-        });
+        auto link =
+            std::make_unique<AuthoringLink>([this](const std::string& text) -> std::optional<std::string> {
+                received.push_back(text);
+                onMainThread = onMainThread && platform::MainThreadDispatcher::Instance().IsMainThread();
+                const std::size_t at = text.find("\"cmd_\":\"");
+                if (at == std::string::npos) return std::nullopt;
+                const std::size_t from = at + 8;
+                return "{ \"reply\" :\n \"" + text.substr(from, text.find('"', from) - from) + "\" }";
+            });
         AuthoringLink::Options options;
         options.Port = 0;
         options.Token = Secret(kToken);
@@ -90,7 +91,10 @@ TEST_F(AuthoringLinkTest, MessagesWithoutTheRightTokenGetNothing) {
         {Message("Stop", "pairing-0123456788"), "with a wrong token"},
         {Message("Stop", std::string(kToken) + "x"), "with a wrong token"},
         {R"({"cmd_":"Stop","token":12})", "with a wrong token"},
-        {R"({"cmd_":"Stop","token":"pairing-0123456789")" "\x01" R"(})", "no JSON object"},
+        {R"({"cmd_":"Stop","token":"pairing-0123456789")"
+         "\x01"
+         R"(})",
+         "no JSON object"},
     };
     for (const auto& r : refused) ASSERT_TRUE(tool.Write(r.text));
     // The link takes messages in order: the answer to this one means the others were dropped.

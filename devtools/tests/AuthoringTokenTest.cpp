@@ -43,12 +43,9 @@ TEST_F(AuthoringTokenTest, TheFileIsTakenOnlyWhenOwnerOnly) {
         std::optional<std::string> token;  // none: refused
         const char* message;
     } cases[] = {
-        {0600, "s3cret-token\n", "s3cret-token", nullptr},
-        {0400, "  padded \n", "padded", nullptr},
-        {0640, "s3cret-token", std::nullopt, "mode 640"},
-        {0604, "s3cret-token", std::nullopt, "mode 604"},
-        {0660, "s3cret-token", std::nullopt, "chmod 600"},
-        {0600, "\n\n", std::nullopt, "is empty"},
+        {0600, "s3cret-token\n", "s3cret-token", nullptr}, {0400, "  padded \n", "padded", nullptr},
+        {0640, "s3cret-token", std::nullopt, "mode 640"},  {0604, "s3cret-token", std::nullopt, "mode 604"},
+        {0660, "s3cret-token", std::nullopt, "chmod 600"}, {0600, "\n\n", std::nullopt, "is empty"},
     };
     for (const auto& c : cases) {
         WriteFile(c.text, c.mode);

@@ -48,7 +48,10 @@ TEST(JsonObjectSplitter, BreaksPastTheCapAndOnBytesOutsideAnObject) {
         const char* fault;
     } cases[] = {
         {"one object over the cap in pieces", 16, {R"({"a":"0123)", R"(456789abc"})"}, {}, "larger than 16"},
-        {"the object before it still comes", 16, {R"({"a":1}{"b":"0123456789abc"})"}, {R"({"a":1})"},
+        {"the object before it still comes",
+         16,
+         {R"({"a":1}{"b":"0123456789abc"})"},
+         {R"({"a":1})"},
          "larger than 16"},
         {"exactly the cap passes", 7, {R"({"a":1})"}, {R"({"a":1})"}, nullptr},
         {"text before an object", 64, {R"(Ping{"a":1})"}, {}, "0x50 outside an object"},

@@ -39,7 +39,8 @@ platform::Result<int> ConnectTo(const Endpoint& e) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (const int rc = ::getaddrinfo(e.Host.c_str(), std::to_string(e.Port).c_str(), &hints, &found); rc != 0)
-        return Error{ErrorCode::NotFound, fmt::format("the host {} is not found: {}", e.Host, gai_strerror(rc))};
+        return Error{ErrorCode::NotFound,
+                     fmt::format("the host {} is not found: {}", e.Host, gai_strerror(rc))};
     const Clock::time_point until = Clock::now() + e.Timeout;
     std::string failure = "no address";
     int fd = -1;
@@ -173,22 +174,25 @@ platform::Result<Reply> AuthorClient::WaitFor(const std::string& requestId) {
     for (;;) {
         std::size_t end = m_received.find('\n');
         const ReadEnd ended =
-            end != std::string::npos
-                ? ReadEnd::Done
-                : ReadUntil(m_fd, m_received, until, [&] { return m_received.find('\n') != std::string::npos; });
+            end != std::string::npos ? ReadEnd::Done : ReadUntil(m_fd, m_received, until, [&] {
+                return m_received.find('\n') != std::string::npos;
+            });
         if (ended == ReadEnd::TimedOut)
-            return Error{ErrorCode::State,
-                         fmt::format("no reply from {}:{} within {} s: is the game running with --authoring, and "
-                                     "does it have the same pairing token?",
-                                     m_endpoint.Host, m_endpoint.Port, m_endpoint.Timeout.count() / 1000.0)};
+            return Error{
+                ErrorCode::State,
+                fmt::format("no reply from {}:{} within {} s: is the game running with --authoring, and "
+                            "does it have the same pairing token?",
+                            m_endpoint.Host, m_endpoint.Port, m_endpoint.Timeout.count() / 1000.0)};
         end = m_received.find('\n');
         if (end == std::string::npos)
-            return Error{ErrorCode::Io, fmt::format("{}:{} closed the connection before replying", m_endpoint.Host,
-                                                    m_endpoint.Port)};
+            return Error{ErrorCode::Io, fmt::format("{}:{} closed the connection before replying",
+                                                    m_endpoint.Host, m_endpoint.Port)};
         const std::string line = m_received.substr(0, end);
         m_received.erase(0, end + 1);
         auto reply = ParseReply(line);
-        if (!reply) return Error{ErrorCode::Format, fmt::format("an unreadable reply: {}", platform::Text::Printable(line))};
+        if (!reply)
+            return Error{ErrorCode::Format,
+                         fmt::format("an unreadable reply: {}", platform::Text::Printable(line))};
         // A reply to an earlier request that timed out on this connection is passed over.
         if (reply->RequestId == requestId) return *reply;
     }
@@ -207,8 +211,8 @@ platform::Result<Reply> AuthorClient::Call(JsonValue command, bool expectsReply)
         wire += ping.dump() + "\n";
     }
     if (!WriteAll(m_fd, wire, Clock::now() + m_endpoint.Timeout))
-        return Error{ErrorCode::Io, fmt::format("sending to {}:{} failed: {}", m_endpoint.Host, m_endpoint.Port,
-                                                std::strerror(errno))};
+        return Error{ErrorCode::Io, fmt::format("sending to {}:{} failed: {}", m_endpoint.Host,
+                                                m_endpoint.Port, std::strerror(errno))};
     auto reply = WaitFor(waitFor);
     if (reply && !expectsReply) reply->Result.clear();
     return reply;
@@ -235,8 +239,8 @@ platform::Result<std::string> AuthorClient::FindDevice(const Endpoint& announcer
     const JsonValue value = JsonValue::parse(objects.front(), nullptr, false);
     const auto name = value.is_object() ? value.find("deviceName") : value.end();
     if (!value.is_object() || name == value.end() || !name->is_string())
-        return Error{ErrorCode::Format,
-                     fmt::format("an unreadable announcement: {}", platform::Text::Printable(objects.front()))};
+        return Error{ErrorCode::Format, fmt::format("an unreadable announcement: {}",
+                                                    platform::Text::Printable(objects.front()))};
     return name->get<std::string>();
 }
 

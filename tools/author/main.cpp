@@ -47,7 +47,9 @@ std::string Shown(std::string text) {
     return text;
 }
 
-std::string Base64Of(const std::string& text) { return platform::formats::Base64::Encode(std::string_view(text)); }
+std::string Base64Of(const std::string& text) {
+    return platform::formats::Base64::Encode(std::string_view(text));
+}
 
 }  // namespace
 
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     endpoint.Timeout = std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
 
     if (find->parsed()) {
-        endpoint.Port = app.count("--port") > 0 ? static_cast<std::uint16_t>(port) : game::TCPServer::DefaultPort;
+        endpoint.Port =
+            app.count("--port") > 0 ? static_cast<std::uint16_t>(port) : game::TCPServer::DefaultPort;
         auto name = author::AuthorClient::FindDevice(endpoint);
         if (!name) {
             std::fprintf(stderr, "sorvane-author: %s\n", name.Message().c_str());
