@@ -33,8 +33,6 @@
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
 #include "apps/desktop/Authoring.h"
-#include "apps/desktop/DebugRoad.h"
-#include "apps/desktop/DeveloperKeys.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/MatchingRoad.h"
@@ -48,6 +46,8 @@
 #include "apps/desktop/TestStage.h"
 #include "apps/desktop/TestWindows.h"
 #include "apps/desktop/TitleRoad.h"
+#include "apps/desktop/DebugRoad.h"
+#include "apps/desktop/DeveloperKeys.h"
 #include "groupplay/RealtimeClient.h"
 #include "platform/boot/Boot.h"
 #include "platform/core/Text.h"
@@ -555,8 +555,7 @@ static int RunProgram(int argc, char** argv) {
     auto* authoringOption = app.add_flag(
         "--authoring", run.authoring,
         "let the authoring tool drive the game (sorvane-author): the authoring link on 127.0.0.1:8053 and "
-        "the "
-        "announcer on 127.0.0.1:8052; needs the pairing token in SORVANE_AUTHORING_TOKEN or in the data "
+        "the announcer on 127.0.0.1:8052; needs the pairing token in SORVANE_AUTHORING_TOKEN or in the data "
         "folder's authoring-token file (mode 0600)");
     app.add_option("--authoring-listen", run.authoringOptions.Address,
                    "with --authoring, the address both listeners bind in place of 127.0.0.1 (such as 0.0.0.0 "
