@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -128,7 +129,11 @@ AuthorClient::~AuthorClient() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-std::string AuthorClient::NextId() { return fmt::format("author-{}-{}", ::getpid(), ++m_counter); }
+std::string AuthorClient::NextId() {
+    // Counted over the process, so two clients of one process never share an id.
+    static std::atomic<int> counter{0};
+    return fmt::format("author-{}-{}", ::getpid(), ++counter);
+}
 
 platform::Status AuthorClient::Connect() {
     if (m_fd >= 0) return {};

@@ -58,7 +58,6 @@ private:
     platform::Secret m_token;
     int m_fd = -1;
     std::string m_received;
-    int m_counter = 0;
 };
 
 }  // namespace author
