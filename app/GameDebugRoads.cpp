@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "devtools/DebugRoads.h"
+#include "platform/log/Log.h"
 
 namespace game {
 
@@ -21,6 +22,23 @@ public:
     }
     std::string DramaAssetPath(const std::string& fileName) const override {
         return GameManager::ToDramaAssetPath(fileName);
+    }
+    void StopGame() override {
+        if (GameManager* game = GameManager::Instance()) game->Stop();
+    }
+    void StartWithScript(const std::string& script, const std::optional<std::string>& canvasPath,
+                         std::int32_t commandId, std::int32_t slot) override {
+        if (GameManager* game = GameManager::Instance())
+            game->StartWithScript(script, canvasPath, commandId, slot);
+        else
+            platform::log::Log::Error("The authoring tool's script finds no game manager; nothing starts");
+    }
+    void StartWithManifest(const std::string& manifest, std::int32_t episode, std::int32_t chapter,
+                           std::int32_t commandId, std::int32_t slot) override {
+        if (GameManager* game = GameManager::Instance())
+            game->StartWithManifest(manifest, episode, chapter, commandId, slot);
+        else
+            platform::log::Log::Error("The authoring tool's manifest finds no game manager; nothing starts");
     }
     platform::routine::Task<> StartOnLocalServer(const std::string& address,
                                                  const std::string& languageCode) override {

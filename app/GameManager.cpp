@@ -170,6 +170,7 @@ void GameManager::SetPackageName(const std::string& packageName, bool isSolo) {
 void GameManager::EndGame(std::function<void()> onFinish) {
     if (SoundManager* sound = SoundManager::Instance()) sound->StopBgm(kEndGameBgmFadeSeconds);
     if (EditorInteractManager::IsInEditorMode()) {
+        EditorInteractManager::OnDramaFinish();
         Stop();
         return;
     }

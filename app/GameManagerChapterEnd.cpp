@@ -79,6 +79,7 @@ std::optional<GameManager::PlayedChapterIds> GameManager::BeginChapterEnd(const 
     if (!CanEndChapter(mode)) return std::nullopt;
     ForgetActiveThread();
     if (EditorInteractManager::IsInEditorMode()) {
+        EditorInteractManager::OnDramaFinish();
         Stop();
         return std::nullopt;
     }

@@ -25,6 +25,7 @@ namespace game {
 class CanvasData;
 class ScenarioFlagSet;
 struct EditorCommandMessage;
+struct EditorBridgeTestAccess;
 
 class EditorInteractManager : public ManagerSingleton<EditorInteractManager> {
     PF_COMPONENT(EditorInteractManager, ManagerSingleton<EditorInteractManager>)
@@ -70,8 +71,29 @@ public:
     void StopGame();
 
 private:
+    friend struct EditorBridgeTestAccess;
+
+    // The command table's rows that need more than a line (devtools/EditorInteractManager.cpp).
+    std::optional<std::string> RunStart(const EditorCommandMessage& message, const std::string& requestId);
+    std::optional<std::string> RunParseScript(const EditorCommandMessage& message,
+                                              const std::string& requestId);
+    std::optional<std::string> RunGetAssetsList(const EditorCommandMessage& message,
+                                                const std::string& requestId);
+    std::optional<std::string> RunGetCanvasTypes(const EditorCommandMessage& message,
+                                                 const std::string& requestId);
+    std::optional<std::string> RunApplySceneState(const EditorCommandMessage& message,
+                                                  const std::string& requestId);
+    std::optional<std::string> RunSetURLPrefix(const EditorCommandMessage& message,
+                                               const std::string& requestId);
+    void RunOnKey(const EditorCommandMessage& message);
+    // "Stop": the game stopped, and the pack and address prefix the tool set taken back.
+    void ResetToolResources();
+
     std::string m_manifest;
-    std::unique_ptr<CanvasData> m_canvas;
+    // Shared with the canvas manager when "Start" loads it into the live canvas.
+    std::shared_ptr<CanvasData> m_canvas;
+    // "SetURLPrefix" changed the resource prefix.
+    bool m_prefixSet = false;
 
     static bool s_shift;
     static bool s_ctrl;

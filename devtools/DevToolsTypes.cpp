@@ -12,6 +12,7 @@
 #include "devtools/InGameSettingsDebugUI.h"
 
 // Authoring-tool bridge.
+#include "base/EditorInteractManager.h"
 
 // Authoring-tool link and announcer.
 #include "devtools/TCPServer.h"
@@ -33,6 +34,7 @@ void RegisterDevToolsTypes() {
     platform::scene::TypeRegistry::Register<InGameDebugUI>();
 
     // Authoring-tool bridge.
+    platform::scene::TypeRegistry::Register<EditorInteractManager>();
 
     // Authoring-tool link and announcer.
     platform::scene::TypeRegistry::Register<TCPServer>();

@@ -3,6 +3,8 @@
 // place after a boot installed the game shell's.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,13 @@ public:
         SetFinder(nullptr);
     }
 
-    // "ReloadLoginScene", "MatchingEnd:<0|1>", "DeleteAllSaveData",
+    // "ReloadLoginScene", "MatchingEnd:<0|1>", "DeleteAllSaveData", "StopGame",
+    // "StartWithScript:<canvas path or ->:<command>:<slot>",
+    // "StartWithManifest:<episode>:<chapter>:<command>:<slot>",
     // "StartOnLocalServer:<address>|<language>".
     std::vector<std::string> calls;
+    // The text of the last script or manifest started.
+    std::string startedText;
     std::string serial;
     // DramaAssetPath answers assetFolder + "/" + file name.
     std::string assetFolder;
@@ -36,6 +42,19 @@ public:
     std::string LoadedDramaSerial() const override { return serial; }
     std::string DramaAssetPath(const std::string& fileName) const override {
         return assetFolder + "/" + fileName;
+    }
+    void StopGame() override { calls.push_back("StopGame"); }
+    void StartWithScript(const std::string& script, const std::optional<std::string>& canvasPath,
+                         std::int32_t commandId, std::int32_t slot) override {
+        startedText = script;
+        calls.push_back("StartWithScript:" + canvasPath.value_or("-") + ":" + std::to_string(commandId) +
+                        ":" + std::to_string(slot));
+    }
+    void StartWithManifest(const std::string& manifest, std::int32_t episode, std::int32_t chapter,
+                           std::int32_t commandId, std::int32_t slot) override {
+        startedText = manifest;
+        calls.push_back("StartWithManifest:" + std::to_string(episode) + ":" + std::to_string(chapter) + ":" +
+                        std::to_string(commandId) + ":" + std::to_string(slot));
     }
     platform::routine::Task<> StartOnLocalServer(const std::string& address,
                                                  const std::string& languageCode) override {
