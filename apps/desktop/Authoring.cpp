@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/GameManager.h"
+#include "apps/desktop/AuthoringRoads.h"
 #include "apps/desktop/PlayChapter.h"
 #include "base/EditorInteractManager.h"
 #include "data/UserSaveData.h"
@@ -51,6 +52,7 @@ Result<Authoring*> Authoring::Launch(platform::boot::Engine& engine, const Optio
             "has the pairing token drives this game",
             platform::Text::Printable(options.Address));
     if (auto prepared = PlayChapter::PrepareStage(engine); !prepared) return prepared.Err();
+    AuthoringRoads::Install(engine);
 
     using platform::scene::GameObject;
     GameObject& tools = GameObject::Create("AuthoringTools");

@@ -1,7 +1,8 @@
 // Authoring: the program's --authoring mode. It prepares the chapter stage, makes the command
 // bridge (EditorInteractManager, made only in this mode) and the announcer (TCPServer), and
 // starts the authoring link with the pairing token; the tool then pushes scripts and manifests,
-// pauses, reads the scene state and so on. Each chapter the bridge starts is followed by
+// pauses, reads the scene state and so on (a pushed script plays on the stage: AuthoringRoads).
+// Each chapter the bridge starts is followed by
 // PlayChapter (its lines printed and advanced as with --play), and each change of the game's
 // time scale is printed ("Time scale: 0"), so a run shows what the tool did. The listeners are
 // stopped and joined when the component goes (at quit).

@@ -174,7 +174,7 @@ std::optional<Reply> AuthorClient::ParseReply(const std::string& line) {
     return reply;
 }
 
-platform::Result<Reply> AuthorClient::WaitFor(const std::string& requestId) {
+platform::Result<Reply> AuthorClient::WaitFor(const std::string& requestId, const std::string& pingId) {
     const Clock::time_point until = Clock::now() + m_endpoint.Timeout;
     for (;;) {
         std::size_t end = m_received.find('\n');
@@ -199,7 +199,7 @@ platform::Result<Reply> AuthorClient::WaitFor(const std::string& requestId) {
             return Error{ErrorCode::Format,
                          fmt::format("an unreadable reply: {}", platform::Text::Printable(line))};
         // A reply to an earlier request that timed out on this connection is passed over.
-        if (reply->RequestId == requestId) return *reply;
+        if (reply->RequestId == requestId || (!pingId.empty() && reply->RequestId == pingId)) return *reply;
     }
 }
 
@@ -209,16 +209,18 @@ platform::Result<Reply> AuthorClient::Call(JsonValue command, bool expectsReply)
     command["requestID"] = id;
     command["token"] = m_token.Reveal();
     std::string wire = command.dump(-1, ' ', false, JsonValue::error_handler_t::replace) + "\n";
-    std::string waitFor = id;
+    std::string pingId;
     if (!expectsReply) {
-        waitFor = NextId();
-        JsonValue ping = {{"cmd_", "Ping"}, {"requestID", waitFor}, {"token", m_token.Reveal()}};
+        pingId = NextId();
+        JsonValue ping = {{"cmd_", "Ping"}, {"requestID", pingId}, {"token", m_token.Reveal()}};
         wire += ping.dump() + "\n";
     }
     if (!WriteAll(m_fd, wire, Clock::now() + m_endpoint.Timeout))
         return Error{ErrorCode::Io, fmt::format("sending to {}:{} failed: {}", m_endpoint.Host,
                                                 m_endpoint.Port, std::strerror(errno))};
-    auto reply = WaitFor(waitFor);
+    // A command that gets no reply may still answer an error (a refused name, an unreadable
+    // file): whichever of the two replies comes first is the answer.
+    auto reply = WaitFor(id, pingId);
     if (reply && !expectsReply) reply->Result.clear();
     return reply;
 }

@@ -38,8 +38,8 @@ public:
     AuthorClient& operator=(const AuthorClient&) = delete;
 
     // Sends the command (its "cmd_" and arguments) and waits for its reply. expectsReply
-    // false: the command gets none, so a "Ping" follows it and its reply stands for the
-    // command's. An error says what failed: connecting, the time limit, an unreadable reply.
+    // false: the command gets none when it works, so a "Ping" follows it and its reply stands
+    // for the command's; an error reply of the command itself comes first and is the answer. An error says what failed: connecting, the time limit, an unreadable reply.
     platform::Result<Reply> Call(platform::formats::JsonValue command, bool expectsReply);
 
     // The announcer's device name (the first whole object it sends on connect).
@@ -51,7 +51,8 @@ public:
 
 private:
     platform::Status Connect();
-    platform::Result<Reply> WaitFor(const std::string& requestId);
+    // The reply to the request, or to the ping sent after it (pingId empty: none).
+    platform::Result<Reply> WaitFor(const std::string& requestId, const std::string& pingId);
     std::string NextId();
 
     Endpoint m_endpoint;

@@ -45,7 +45,7 @@ protected:
         GameTestEngine::TearDown();
     }
     // In the bridge's reply form: "Ping" answers Pong, "Fail" an error with quotes, "Stop" nothing,
-    // anything else its command's name as a JSON string.
+    // "Start" the error of a refused name, anything else its command's name in a JSON array.
     std::optional<std::string> Answer(const std::string& text) {
         seen.push_back(text);
         const JsonValue message = JsonValue::parse(text, nullptr, false);
@@ -53,6 +53,7 @@ protected:
         const std::string id = message.value("requestID", "");
         const std::string head = "{ \"requestID\" : \"" + id + "\", \"success\" : ";
         if (cmd == "Stop") return std::nullopt;
+        if (cmd == "Start") return head + "false, \"error\" : \"invalid path\" }";
         if (cmd == "Ping") return head + "true, \"result\" : Pong }";
         if (cmd == "Fail") return head + "false, \"error\" : \"no \\\"such\\\" file\" }";
         return head + "true, \"result\" : [\"" + cmd + "\"] }";
@@ -119,6 +120,12 @@ TEST_F(AuthorClientTest, ACommandWithoutAReplyIsConfirmedByAPing) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(JsonValue::parse(seen[0]).value("cmd_", ""), "Stop");
     EXPECT_EQ(JsonValue::parse(seen[1]).value("cmd_", ""), "Ping");
+
+    // Such a command's own error reply is its answer.
+    auto refused = Call({{"cmd_", "Start"}, {"scriptURL", "../x"}}, false);
+    ASSERT_TRUE(refused.Ok()) << refused.Message();
+    EXPECT_FALSE(refused->Success);
+    EXPECT_EQ(refused->Error, "invalid path");
 }
 
 TEST_F(AuthorClientTest, AWrongTokenTimesOutWithAMessage) {

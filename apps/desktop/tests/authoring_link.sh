@@ -88,7 +88,7 @@ state=$(call state) || fail "state: $state"
 applied=$(call state --applied) || fail "state --applied: $applied"
 [[ "$applied" == "{"*"}" ]] || fail "state --applied printed no JSON object: $applied"
 
-name=$("$author" find --port "$announcer") || fail "find: $name"
+name=$("$author" --port "$announcer" find) || fail "find: $name"
 [ "$name" = "$(hostname)" ] || fail "find printed '$name', not the host name"
 
 [ "$(call stop)" = "ok" ] || fail "stop"
