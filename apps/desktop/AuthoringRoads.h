@@ -23,7 +23,9 @@ public:
     void MatchingEnd(bool goTitle) override { m_game->MatchingEnd(goTitle); }
     void DeleteAllSaveData() override { m_game->DeleteAllSaveData(); }
     std::string LoadedDramaSerial() const override { return m_game->LoadedDramaSerial(); }
-    std::string DramaAssetPath(const std::string& fileName) const override { return m_game->DramaAssetPath(fileName); }
+    std::string DramaAssetPath(const std::string& fileName) const override {
+        return m_game->DramaAssetPath(fileName);
+    }
     void StopGame() override { m_game->StopGame(); }
     // On the stage: the canvas (when given) loaded, a save in memory, the runner started at
     // the command (a command the script lacks, or 0, starts at its first).
@@ -39,7 +41,8 @@ public:
     }
 
 private:
-    AuthoringRoads(game::DebugRoads* game, platform::boot::Engine& engine) : m_game(game), m_engine(&engine) {}
+    AuthoringRoads(game::DebugRoads* game, platform::boot::Engine& engine)
+        : m_game(game), m_engine(&engine) {}
     game::DebugRoads* m_game;
     platform::boot::Engine* m_engine;
 };

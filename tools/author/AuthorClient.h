@@ -39,7 +39,8 @@ public:
 
     // Sends the command (its "cmd_" and arguments) and waits for its reply. expectsReply
     // false: the command gets none when it works, so a "Ping" follows it and its reply stands
-    // for the command's; an error reply of the command itself comes first and is the answer. An error says what failed: connecting, the time limit, an unreadable reply.
+    // for the command's; an error reply of the command itself comes first and is the answer. An error says
+    // what failed: connecting, the time limit, an unreadable reply.
     platform::Result<Reply> Call(platform::formats::JsonValue command, bool expectsReply);
 
     // The announcer's device name (the first whole object it sends on connect).

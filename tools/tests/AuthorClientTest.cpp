@@ -59,7 +59,8 @@ protected:
         return head + "true, \"result\" : [\"" + cmd + "\"] }";
     }
     // The call on a thread of its own, frames run here until it is done.
-    platform::Result<Reply> Call(const JsonValue& command, bool expectsReply, const std::string& token = "the-token",
+    platform::Result<Reply> Call(const JsonValue& command, bool expectsReply,
+                                 const std::string& token = "the-token",
                                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         author::Endpoint endpoint;
         endpoint.Port = link->Port();
@@ -131,8 +132,9 @@ TEST_F(AuthorClientTest, ACommandWithoutAReplyIsConfirmedByAPing) {
 TEST_F(AuthorClientTest, AWrongTokenTimesOutWithAMessage) {
     auto reply = Call({{"cmd_", "Ping"}}, true, "not-the-token", std::chrono::milliseconds(500));
     ASSERT_FALSE(reply.Ok());
-    EXPECT_NE(reply.Message().find("no reply from 127.0.0.1:" + std::to_string(link->Port()) + " within 0.5 s"),
-              std::string::npos)
+    EXPECT_NE(
+        reply.Message().find("no reply from 127.0.0.1:" + std::to_string(link->Port()) + " within 0.5 s"),
+        std::string::npos)
         << reply.Message();
     EXPECT_TRUE(seen.empty());
 }
