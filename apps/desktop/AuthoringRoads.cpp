@@ -7,7 +7,9 @@
 #include "app/GameManager.h"
 #include "apps/desktop/PlayChapter.h"
 #include "canvas/CanvasManager.h"
+#include "data/ResourceProvider.h"
 #include "data/UserSaveData.h"
+#include "engine/DramaManifest.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "gamescreen/FadeScreenUI.h"
@@ -19,58 +21,58 @@ namespace desktop {
 
 using platform::log::Log;
 
+namespace {
+// For the whole run, as the game's roads are.
+AuthoringRoads* g_roads = nullptr;
+game::DebugRoads* FindRoads() { return g_roads; }
+}  // namespace
+
 void AuthoringRoads::Install(platform::boot::Engine& engine) {
-    static game::DebugRoads* s_game = nullptr;
-    s_game = game::DebugRoads::Current();
-    if (!s_game) {
+    game::DebugRoads* gameRoads = game::DebugRoads::Current();
+    if (!gameRoads) {
         Log::Error("The authoring mode finds no game roads to build on");
         return;
     }
-    static AuthoringRoads* s_roads = nullptr;
-    if (!s_roads) s_roads = new AuthoringRoads(s_game, engine);  // for the whole run, as the game's are
-    game::DebugRoads::SetFinder([]() -> game::DebugRoads* { return s_roads; });
+    if (!g_roads) g_roads = new AuthoringRoads(gameRoads, engine);
+    game::DebugRoads::SetFinder(&FindRoads);
 }
 
-void AuthoringRoads::StartWithScript(const std::string& script, const std::optional<std::string>& canvasPath,
-                                     std::int32_t commandId, std::int32_t) {
+bool AuthoringRoads::PrepareStart(std::int32_t episode, std::int32_t chapter, std::int32_t commandId) {
     game::GameManager* game = game::GameManager::Instance();
     game::GameUIManager* ui = game::GameUIManager::Instance();
     if (!game || !ui) {
-        Log::Error("The authoring tool's script finds no chapter stage; nothing starts");
-        return;
+        Log::Error("The authoring tool's start finds no chapter stage; nothing starts");
+        return false;
     }
-    if (script.empty()) {
-        Log::Warning("The authoring tool's script is empty; nothing starts");
-        return;
-    }
-    if (canvasPath && !game::CanvasManager::Load(*canvasPath)) {
-        Log::Error("The canvas {} does not load; the script does not start", *canvasPath);
-        return;
-    }
-    // The last chapter's command engine and in-game UI went with the stop: the stage's
-    // managers are built again (found where they still are), and the editor's UI components.
     game::BootGame(*m_engine, game::GameManagers::ChapterStage());
+    // The boot installs the game's roads again; these stay in front of them.
+    game::DebugRoads::SetFinder(&FindRoads);
     ui->Activate(true);
     ui->LoadComponentsEditor();
     if (!game->engine) {
-        Log::Error("The authoring tool's script finds no command engine; nothing starts");
-        return;
+        Log::Error("The authoring tool's start finds no command engine; nothing starts");
+        return false;
     }
     if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
     ui->SetUIHidden(false);
     ui->SetTextBoxHidden(false);
     // A save in memory, as a chapter played on its own has: nothing of the tool's plays is kept.
     auto save = std::make_shared<game::UserSaveData>();
-    save->ChapterId = 1;
-    save->StoryId = 1;
+    save->StoryId = episode;
+    save->ChapterId = chapter;
     save->CommandId = commandId > 0 ? commandId : 1;
     save->SyncCommandId = 1;
     game->UseSaveInMemory(std::move(save));
+    return true;
+}
 
+void AuthoringRoads::StartRunner(const std::string& script, const std::string& name, std::int32_t commandId) {
+    game::GameManager* game = game::GameManager::Instance();
+    game::GameUIManager* ui = game::GameUIManager::Instance();
     using platform::scene::GameObject;
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();
-    runner.ScriptName = "Editor";
+    runner.ScriptName = name;
     game::ChapterRunnerStart start;
     start.commandId = commandId > 0 ? commandId : 1;
     start.beforeLoad = [ui] {
@@ -78,7 +80,6 @@ void AuthoringRoads::StartWithScript(const std::string& script, const std::optio
             fade->Fade(game::FadeScreenUI::Direction::IN, PlayChapter::OpeningFadeSeconds, {},
                        game::FadeScreenUI::FadeColor::BLACK);
     };
-    // Run once loaded; the program's player (Authoring) follows the runner from there.
     platform::Ref<game::CommandThreadV1> started(&runner);
     start.opening = [started] {
         if (game::CommandThreadV1* r = started.Get(); r && r->IsReadyToPlay()) r->Run();
@@ -89,6 +90,47 @@ void AuthoringRoads::StartWithScript(const std::string& script, const std::optio
                    failure ? std::to_string(failure->LineNumber) + ": " + failure->Reason : std::string());
         platform::scene::Destroy(runner.GetGameObject());
     }
+}
+
+void AuthoringRoads::StartWithScript(const std::string& script, const std::optional<std::string>& canvasPath,
+                                     std::int32_t commandId, std::int32_t) {
+    if (script.empty()) {
+        Log::Warning("The authoring tool's script is empty; nothing starts");
+        return;
+    }
+    if (!PrepareStart(1, 1, commandId)) return;
+    if (canvasPath && !game::CanvasManager::Load(*canvasPath)) {
+        Log::Error("The canvas {} does not load; the script does not start", *canvasPath);
+        return;
+    }
+    StartRunner(script, "Editor", commandId);
+}
+
+void AuthoringRoads::StartWithManifest(const std::string& manifestText, std::int32_t episode,
+                                       std::int32_t chapter, std::int32_t commandId, std::int32_t) {
+    auto manifest = game::DramaManifest::FromXml(manifestText);
+    if (!manifest) {
+        Log::Error("The authoring tool's manifest does not read; nothing starts");
+        return;
+    }
+    if (!PrepareStart(episode, chapter, commandId)) return;
+    game::GameManager* game = game::GameManager::Instance();
+    game->engine->Manifest = std::move(*manifest);
+    const game::ManifestScene* found = game->GetChapterManifest();
+    if (!found) {
+        Log::Error("The manifest has no chapter {} in episode {}; nothing starts", chapter, episode);
+        return;
+    }
+    if (found->Canvas && !game::CanvasManager::Load(*found->Canvas))
+        Log::Warning("The canvas {} of chapter {} does not load", *found->Canvas, found->Id);
+    const game::ManifestAsset* asset = game->engine->Manifest.FindAsset(found->Path.value_or(""));
+    const std::string path = asset ? asset->Path.value_or("") : std::string();
+    auto script = path.empty() ? std::nullopt : game::ResourceProvider::LoadText(path);
+    if (!script) {
+        Log::Error("The manifest's script {} does not load; nothing starts", found->Path.value_or(""));
+        return;
+    }
+    StartRunner(*script, path, commandId);
 }
 
 }  // namespace desktop

@@ -31,16 +31,21 @@ public:
     // the command (a command the script lacks, or 0, starts at its first).
     void StartWithScript(const std::string& script, const std::optional<std::string>& canvasPath,
                          std::int32_t commandId, std::int32_t slot) override;
+    // On the stage: the manifest's chapter (episode and chapter count from 1) read through the
+    // current resource provider (the tool's pack), its canvas loaded, played from the command.
     void StartWithManifest(const std::string& manifest, std::int32_t episode, std::int32_t chapter,
-                           std::int32_t commandId, std::int32_t slot) override {
-        m_game->StartWithManifest(manifest, episode, chapter, commandId, slot);
-    }
+                           std::int32_t commandId, std::int32_t slot) override;
     platform::routine::Task<> StartOnLocalServer(const std::string& address,
                                                  const std::string& languageCode) override {
         return m_game->StartOnLocalServer(address, languageCode);
     }
 
 private:
+    // The stage's managers again (the stop took the command engine and emptied the in-game UI)
+    // and a save in memory at the position; false (logged) without a stage.
+    bool PrepareStart(std::int32_t episode, std::int32_t chapter, std::int32_t commandId);
+    // The runner on the script from the command; the program's player follows it from there.
+    void StartRunner(const std::string& script, const std::string& name, std::int32_t commandId);
     AuthoringRoads(game::DebugRoads* game, platform::boot::Engine& engine)
         : m_game(game), m_engine(&engine) {}
     game::DebugRoads* m_game;

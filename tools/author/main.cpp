@@ -1,5 +1,6 @@
 // sorvane-author: drives a game started with --authoring from the command line, as the
-// authoring tool does: ping, push a script, load a manifest and start it, pause, resume, stop,
+// authoring tool does: ping, push a script, load a manifest and start it, start a pack's chapter,
+// pause, resume, stop,
 // read or apply the scene state, parse a script, list the files a script needs, and find a
 // device by its announcement. Every call carries the pairing token (the same setting as the
 // game's) and a request id of its own; the reply's result is printed, an error goes to stderr
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
     manifest->add_option("--episode", episode, "the episode")->capture_default_str();
     manifest->add_option("--chapter", chapter, "the chapter")->capture_default_str();
     manifest->add_option("--command", command, "the command id to play from")->capture_default_str();
+    std::string pack;
+    auto* packed = app.add_subcommand("pack", "start the chapter of a drama pack in the game's authoring folder");
+    packed->add_option("NAME", pack, "the pack's file name in the data folder's authoring folder")->required();
+    packed->add_option("--episode", episode, "the episode")->capture_default_str();
+    packed->add_option("--chapter", chapter, "the chapter")->capture_default_str();
+    packed->add_option("--command", command, "the command id to play from")->capture_default_str();
     auto* pause = app.add_subcommand("pause", "stop the game's time");
     auto* resume = app.add_subcommand("resume", "let the game's time run again");
     auto* stop = app.add_subcommand("stop", "stop the game");
@@ -142,6 +149,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         message = {{"cmd_", "Start"}, {"episode", episode}, {"chapter", chapter}, {"command", command}};
+    } else if (packed->parsed()) {
+        message = {{"cmd_", "Start"}, {"pack", pack}, {"episode", episode}, {"chapter", chapter}, {"command", command}};
     } else if (pause->parsed() || resume->parsed()) {
         message = {{"cmd_", "Pause"}, {"paused", pause->parsed()}};
     } else if (stop->parsed()) {

@@ -2,7 +2,8 @@
 # The authoring link end to end: `sorvane --headless --authoring` on free ports with a pairing
 # token in its data folder, driven by `sorvane-author`: ping; a pushed script plays from the
 # command given; pause and resume set the game's time scale; state prints the scene state's
-# JSON; find reads the announcer's device name; a wrong token gets no reply (the call times
+# JSON; a drama pack in the authoring folder plays its manifest's chapter and a pack named
+# outside it is refused; find reads the announcer's device name; a wrong token gets no reply (the call times
 # out and the game logs the refusal); a token file others may read is refused; and a stop
 # signal ends the run with the listeners joined.
 # Usage: authoring_link.sh SORVANE SORVANE_AUTHOR
@@ -90,6 +91,29 @@ applied=$(call state --applied) || fail "state --applied: $applied"
 
 name=$("$author" --port "$announcer" find) || fail "find: $name"
 [ "$name" = "$(hostname)" ] || fail "find printed '$name', not the host name"
+
+# A drama pack in the authoring folder: its manifest's chapter plays from the command.
+mkdir -p "$work/data/authoring"
+python3 - "$work/data/authoring/tool.zip" <<'PACK'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("manifest.xml", """<?xml version="1.0" encoding="utf-8"?>
+<manifest name="Tool" package="net.sorvane.tool" version="1">
+  <engine version="1"/>
+  <episodes><episode id="1"><chapters>
+    <chapter id="1" path="scripts/c1.txt">
+      <assets><asset hash="tscript1" path="scripts/c1.txt"/></assets>
+    </chapter>
+  </chapters></episode></episodes>
+</manifest>""")
+    z.writestr("scripts/c1.txt", "(Mia)Packed one.\n(Mia)Packed two.\n(Mia)Packed three.\n")
+PACK
+[ "$(call pack tool.zip --command 2)" = "ok" ] || fail "pack"
+waitfor "^Mia: Packed two\.$"
+grep -q "Packed one" "$out" && fail "the pack's chapter played from its start"
+# A name outside the authoring folder is refused and loads nothing.
+refusedPack=$(call pack ../authoring-token 2>&1)
+[ $? -eq 1 ] && grep -q "invalid path" <<<"$refusedPack" || fail "a pack outside the folder: $refusedPack"
 
 [ "$(call stop)" = "ok" ] || fail "stop"
 
