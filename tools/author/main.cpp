@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     manifest->add_option("--chapter", chapter, "the chapter")->capture_default_str();
     manifest->add_option("--command", command, "the command id to play from")->capture_default_str();
     std::string pack;
-    auto* packed = app.add_subcommand("pack", "start the chapter of a drama pack in the game's authoring folder");
-    packed->add_option("NAME", pack, "the pack's file name in the data folder's authoring folder")->required();
+    auto* packed =
+        app.add_subcommand("pack", "start the chapter of a drama pack in the game's authoring folder");
+    packed->add_option("NAME", pack, "the pack's file name in the data folder's authoring folder")
+        ->required();
     packed->add_option("--episode", episode, "the episode")->capture_default_str();
     packed->add_option("--chapter", chapter, "the chapter")->capture_default_str();
     packed->add_option("--command", command, "the command id to play from")->capture_default_str();
@@ -150,7 +152,11 @@ int main(int argc, char** argv) {
         }
         message = {{"cmd_", "Start"}, {"episode", episode}, {"chapter", chapter}, {"command", command}};
     } else if (packed->parsed()) {
-        message = {{"cmd_", "Start"}, {"pack", pack}, {"episode", episode}, {"chapter", chapter}, {"command", command}};
+        message = {{"cmd_", "Start"},
+                   {"pack", pack},
+                   {"episode", episode},
+                   {"chapter", chapter},
+                   {"command", command}};
     } else if (pause->parsed() || resume->parsed()) {
         message = {{"cmd_", "Pause"}, {"paused", pause->parsed()}};
     } else if (stop->parsed()) {
