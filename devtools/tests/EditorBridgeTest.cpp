@@ -262,6 +262,16 @@ TEST_F(EditorBridge, EachMessageGetsItsExactReply) {
          R"({"cmd_":"ParseScript","requestID":"7","textBase64":")" + B64("clear\nwait_sync") + "\"}",
          R"({ "requestID" : "7", "success" : true, "result" : [{"ClearCommand":{"Id":1}},{"WaitSyncCommand":{"Id":2}}] })",
          noop},
+        // Commands a block links are written by their ids.
+        {"ParseLinksAsIds", noop,
+         R"({"cmd_":"ParseScript","requestID":"7","textBase64":")" + B64("choice\n{\nA\n{\nclear\n}\n}") +
+             "\"}",
+         R"({ "requestID" : "7", "success" : true, "result" : [{"ChoiceStartCommand":{"Id":1,"Items":[2],)"
+         R"("IsObjectChoice":false,"End":4,"AnswerCharaId":null,"UseBackground":false,"TimeLimit":0,"LifeNum":0,)"
+         R"("SaveSelection":false,"NoSync":false}},{"ChoiceItemCommand":{"Id":2,"Text":"A","ProductKey":"",)"
+         R"("End":4,"FlagName":"","AssetName":""}},{"ClearCommand":{"Id":3}},)"
+         R"({"ChoiceEndCommand":{"Id":4,"EndScreenClear":false,"NoSync":false}}] })",
+         noop},
         {"ParseMissingFile", noop, R"({"cmd_":"ParseScript","requestID":"7","url":"scripts/none.txt"})",
          R"({ "requestID" : "7", "success" : false, "error" : "unable to read file" })", noop},
         {"ParseFailure", noop,
