@@ -34,11 +34,25 @@ AuthoringLink::AuthoringLink(Handler handler) : m_shared(std::make_shared<Shared
 
 AuthoringLink::~AuthoringLink() { Stop(); }
 
+namespace {
+
+// The text with every copy of the token blanked: a message that does not parse may still hold
+// the right token, which must not reach the log.
+std::string WithoutToken(std::string text, const platform::Secret& token) {
+    const std::string& secret = token.Reveal();
+    if (secret.empty()) return text;
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+        text.replace(at, secret.size(), "<redacted>");
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> AuthoringLink::Admit(const std::string& object, const platform::Secret& token) {
     JsonValue message = JsonValue::parse(object, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
         Log::Warning("authoring link: a message that is no JSON object is ignored: {}",
-                     AuthoringAccess::LogText(object));
+                     AuthoringAccess::LogText(WithoutToken(object, token)));
         return std::nullopt;
     }
     const auto it = message.find("token");

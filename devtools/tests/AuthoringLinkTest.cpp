@@ -1,7 +1,7 @@
 // The authoring link over 127.0.0.1 (port 0): a message with the token reaches the handler on
 // the main thread without its token member and the reply comes back as one line; two objects in
 // one write are two messages; messages with no token, a wrong one or no object get nothing and
-// one log line each that never shows the wrong token; without a token the link does not start;
+// one log line each that shows no token, wrong or right; without a token the link does not start;
 // a second tool waits until the first leaves; a message past the cap drops its connection; and
 // a link destroyed with a message on its way to the main thread joins its thread and answers
 // nothing.
@@ -103,7 +103,9 @@ TEST_F(AuthoringLinkTest, MessagesWithoutTheRightTokenGetNothing) {
     EXPECT_EQ(tool.Received(), "");
     ASSERT_EQ(received.size(), 1u);
     for (const auto& r : refused) EXPECT_TRUE(Log().Contains(r.logged)) << r.logged;
+    // Neither a wrong token nor the right one in a message that does not parse is logged.
     EXPECT_FALSE(Log().Contains("0123456788")) << Log().Tail();
+    EXPECT_FALSE(Log().Contains(kToken)) << Log().Tail();
 }
 
 TEST_F(AuthoringLinkTest, NoTokenNoLink) {
