@@ -44,6 +44,14 @@ public:
         const GameManager* game = GameManager::Instance();
         return game ? game->GroupScenarioPlaybackController.Get() : nullptr;
     }
+    platform::routine::Task<> StartOnLocalServer(const std::string& address,
+                                                 const std::string& languageCode) override {
+        if (GameManager* game = GameManager::Instance())
+            return game->StartOnLocalServer(address, languageCode, 1, 1, 1, 1);
+        platform::routine::Promise<> none;
+        none.SetError({platform::ErrorCode::State, "no game manager to start the drama"});
+        return none.Task();
+    }
 };
 
 }  // namespace

@@ -1,12 +1,15 @@
 // DebugRoads: what the developer tools ask of the game shell above them: the scene manager's
 // login reload and matching end, the game manager's saves, the loaded drama's build serial and
-// the cache path of a drama file, and the game manager's stop and authoring-tool starts. The game shell
-// implements it and installs the finder when it boots; tests install FakeDebugRoads.
+// the cache path of a drama file, the game manager's stop and authoring-tool starts, and the start
+// of a drama from a local asset server. The game shell implements it and installs the finder when
+// it boots; tests install FakeDebugRoads.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/routine/Task.h"
 
 namespace game {
 
@@ -39,6 +42,10 @@ public:
                                    std::int32_t commandId, std::int32_t slot) = 0;
     // The game manager's group playback controller; null without a game manager or one.
     virtual GroupScenarioPlaybackController* GroupPlaybackController() const = 0;
+    // Game manager: the drama of the local asset server at the address, in the language, from
+    // episode 1, chapter 1, command 1, save slot 1; the task fails when there is no game.
+    virtual platform::routine::Task<> StartOnLocalServer(const std::string& address,
+                                                         const std::string& languageCode) = 0;
 
 private:
     static inline DebugRoads* (*s_find)() = nullptr;

@@ -15,6 +15,7 @@
 #include "base/EditorInteractManager.h"
 
 // Authoring-tool link and announcer.
+#include "devtools/TCPServer.h"
 
 // Realtime debug views and test scene.
 #include "devtools/RealtimeDebugLogView.h"
@@ -45,6 +46,7 @@ void RegisterDevToolsTypes() {
     platform::scene::TypeRegistry::Register<EditorInteractManager>();
 
     // Authoring-tool link and announcer.
+    platform::scene::TypeRegistry::Register<TCPServer>();
 
     // Realtime debug views and test scene.
     platform::scene::TypeRegistry::Register<RealtimeDebugStatusView>();

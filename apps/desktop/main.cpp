@@ -32,6 +32,7 @@
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
 #include "app/GameBoot.h"
+#include "apps/desktop/Authoring.h"
 #include "apps/desktop/InputScript.h"
 #include "apps/desktop/LoginAuto.h"
 #include "apps/desktop/MatchingRoad.h"
@@ -123,6 +124,9 @@ struct RunOptions {
     std::string imagesRoadPrefix;  // the road's screenshot prefix
     // The drama package the program asks the API server for at its login; empty: the build's.
     std::string package;
+    // --authoring: the authoring tool's link and the announcer, with the command bridge.
+    bool authoring = false;
+    desktop::Authoring::Options authoringOptions;
     bool Plays() const { return !play.empty() || !playStore.empty() || startFromServer; }
 };
 
@@ -347,6 +351,13 @@ int Run(const RunOptions& o) {
                                                     {size->first, size->second});
             !shown) {
             std::fprintf(stderr, "--test-images: %s\n", platform::Text::Printable(shown.Message()).c_str());
+            return 1;
+        }
+    }
+
+    if (o.authoring) {
+        if (auto launched = desktop::Authoring::Launch(engine, o.authoringOptions); !launched) {
+            std::fprintf(stderr, "--authoring: %s\n", platform::Text::Printable(launched.Message()).c_str());
             return 1;
         }
     }
@@ -609,6 +620,31 @@ static int RunProgram(int argc, char** argv) {
         ->type_name("COMMAND")
         ->check(CLI::PositiveNumber)
         ->needs(matchingOption);
+    auto* authoringOption = app.add_flag(
+        "--authoring", run.authoring,
+        "let the authoring tool drive the game (sorvane-author): the authoring link on 127.0.0.1:8053 and "
+        "the announcer on 127.0.0.1:8052; needs the pairing token in SORVANE_AUTHORING_TOKEN or in the data "
+        "folder's authoring-token file (mode 0600)");
+    app.add_option("--authoring-listen", run.authoringOptions.Address,
+                   "with --authoring, the address both listeners bind in place of 127.0.0.1 (such as 0.0.0.0 "
+                   "for the local network: anyone who reaches it and has the token drives the game)")
+        ->type_name("ADDR")
+        ->needs(authoringOption);
+    app.add_option("--authoring-port", run.authoringOptions.Port,
+                   "with --authoring, the authoring link's port (0: any free one, printed)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535))
+        ->needs(authoringOption);
+    app.add_option("--authoring-announce-port", run.authoringOptions.AnnouncerPort,
+                   "with --authoring, the announcer's port (0: any free one, printed)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535))
+        ->needs(authoringOption);
+    app.add_option("--authoring-allow", run.authoringOptions.AllowedHosts,
+                   "with --authoring, hosts besides this machine that addresses from the tool may name: "
+                   "HOST[,HOST]")
+        ->type_name("HOSTS")
+        ->needs(authoringOption);
     app.add_flag("--auto", run.autoPlay,
                  "with --play, --play-store or the server start: advance by itself and quit at the end");
     app.add_option(
@@ -825,6 +861,15 @@ static int RunProgram(int argc, char** argv) {
             return 2;
         }
     }
+    if (run.authoring && (run.Plays() || run.testStage || run.testUi || run.testWindows || run.testModals ||
+                          run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime || run.testImages ||
+                          !apiBase.empty())) {
+        std::fprintf(stderr,
+                     "--authoring plays what the tool sends; it cannot be used with --play, --play-store, "
+                     "--api-base or a test scene\n");
+        return 2;
+    }
+    run.authoringOptions.AutoPlay = run.autoPlay;
     run.startFromServer = !apiBase.empty() && !run.Plays() && !run.testStage && !run.testUi &&
                           !run.testWindows && !run.testModals && !run.testCanvas &&
                           run.testCanvasPack.empty() && !run.testRealtime && !run.testImages;
@@ -847,8 +892,9 @@ static int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "--matching-road needs the server start (--api-base and no other mode)\n");
         return 2;
     }
-    const bool runLoop = run.headless || run.testStage || run.testUi || run.testWindows || run.testModals ||
-                         run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime || run.testImages ||
+    const bool runLoop = run.authoring || run.headless || run.testStage || run.testUi || run.testWindows ||
+                         run.testModals || run.testCanvas || !run.testCanvasPack.empty() || run.testRealtime ||
+                         run.testImages ||
                          run.exitAfterFrames > 0 || windowOption->count() > 0;
     if (!runLoop && !run.Plays()) {
         std::printf(
@@ -862,7 +908,7 @@ static int RunProgram(int argc, char** argv) {
     // A chapter's play writes its saves to the data folder: one program at a time, lest the one
     // that quits last overwrite the other's progress.
     std::optional<platform::storage::FolderLock> dataLock;
-    if (run.Plays()) {
+    if (run.Plays() || run.authoring) {
         auto locked = platform::storage::FolderLock::Acquire(Paths::PersistentDataPath());
         if (!locked) {
             const bool held = locked.Err().Code == platform::ErrorCode::State;

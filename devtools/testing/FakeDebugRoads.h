@@ -27,7 +27,8 @@ public:
 
     // "ReloadLoginScene", "MatchingEnd:<0|1>", "DeleteAllSaveData", "StopGame",
     // "StartWithScript:<canvas path or ->:<command>:<slot>",
-    // "StartWithManifest:<episode>:<chapter>:<command>:<slot>".
+    // "StartWithManifest:<episode>:<chapter>:<command>:<slot>",
+    // "StartOnLocalServer:<address>|<language>".
     std::vector<std::string> calls;
     // The text of the last script or manifest started.
     std::string startedText;
@@ -57,8 +58,14 @@ public:
     }
     GroupScenarioPlaybackController* groupPlayback = nullptr;
     GroupScenarioPlaybackController* GroupPlaybackController() const override { return groupPlayback; }
+    platform::routine::Task<> StartOnLocalServer(const std::string& address,
+                                                 const std::string& languageCode) override {
+        calls.push_back("StartOnLocalServer:" + address + "|" + languageCode);
+        return Completed();
+    }
 
 private:
+    static platform::routine::Task<> Completed() { co_return; }
     static inline FakeDebugRoads* s_current = nullptr;
 };
 
