@@ -1610,6 +1610,181 @@ else
 fi
 rm -rf "$folders"
 
+# 13. The authoring link in the window: `sorvane --authoring` with a pairing token in its data
+# folder; once the link listens, `sorvane-author push` sends a two-line script, which plays on
+# the stage; the run quits at its first line and leaves a screenshot of it: the line's text in
+# the light text box (at about 30..510 x 560..660 of the 540 x 960 window).
+AUTHOR="$BUILD/tools/author/sorvane-author"
+if [[ -x "$AUTHOR" ]]; then
+    folders=$(mktemp -d)
+    mkdir -p "$folders/data" "$folders/cache"
+    printf 'e2e-%s%s\n' "$RANDOM" "$RANDOM" >"$folders/data/authoring-token"
+    chmod 600 "$folders/data/authoring-token"
+    cat >"$folders/script.txt" <<'SCRIPT'
+(Mia)Pushed by the authoring tool.
+(Mia)This line came over the link.
+SCRIPT
+    shot="$OUT/smoke-authoring.png"
+    out="$OUT/smoke-authoring.out"
+    log="$OUT/smoke-authoring.log"
+    rm -f "$shot" "$out"
+    # The push waits for the link's port to be printed (up to a minute).
+    (
+        for _ in $(seq 600); do
+            port=$(grep -oE "Authoring link on 127\.0\.0\.1:[0-9]+" "$out" 2>/dev/null | grep -oE "[0-9]+$")
+            [[ -n "$port" ]] && break
+            sleep 0.1
+        done
+        [[ -n "$port" ]] && "$AUTHOR" --port "$port" --data-dir "$folders/data" --timeout 20 \
+            push "$folders/script.txt" >"$folders/push.out" 2>&1
+    ) &
+    pusher=$!
+    quit_at_line "$out" "$log" "Mia: Pushed by the authoring tool." --authoring --authoring-port 0 \
+        --authoring-announce-port 0 --window 540x960 --data-dir "$folders/data" --cache-dir "$folders/cache" \
+        --exit-after-frames 7200 --screenshot "$shot"
+    wait "$pusher"
+    if no_x_server "$log" "authoring link"; then
+        :
+    elif [[ "$(cat "$folders/push.out" 2>/dev/null)" != "ok" ]]; then
+        fail "sorvane-author push did not answer ok: $(cat "$folders/push.out" 2>/dev/null)" "$out"
+    elif ! grep -qxF "Mia: Pushed by the authoring tool." "$out"; then
+        fail "the pushed script did not play" "$out"
+    elif [[ "$(size_of "$shot")" != "size 540 960" ]]; then
+        fail "authoring screenshot $shot is missing or not 540 x 960" "$log"
+    elif ! not_blank "$shot"; then
+        fail "authoring screenshot $shot is blank" "$log"
+    elif ! near "$(pixel "$shot" 300,640)" "236 233 228" 24; then
+        fail "authoring screenshot $shot shows no light text box at 300,640 ($(pixel "$shot" 300,640))" "$log"
+    elif ! ink_in "$shot" 46 330 588 612; then
+        fail "authoring screenshot $shot shows no text in the text box" "$log"
+    else
+        pass "a script pushed over the authoring link plays in the window: $shot"
+    fi
+    fail_on_errors "errors while playing the pushed script" "$log"
+    rm -rf "$folders"
+else
+    fail "$AUTHOR is not built"
+fi
+
+
+# 14. The realtime test scene in the window: a room server on a free loopback port, a headless
+# program that joins the room by its road, and the window's program that creates it; once the
+# simulated scenario runs (command 5) the window quits and leaves a screenshot of its three
+# panels: the status lines, the button bar (the room's buttons enabled, connect greyed) and the
+# log with the scenario and the room's two players.
+ROOMSERVER="$BUILD/tools/room-server/sorvane-room-server"
+if [[ -x "$ROOMSERVER" ]]; then
+    folders=$(mktemp -d)
+    mkdir -p "$folders/one/data" "$folders/one/cache" "$folders/two/data" "$folders/two/cache"
+    "$ROOMSERVER" --port-file "$folders/room-port" --exit-when-idle 300 --exit-with-parent \
+        >"$folders/room.out" 2>&1 &
+    room_pid=$!
+    for _ in $(seq 100); do
+        [[ -s "$folders/room-port" ]] && break
+        sleep 0.05
+    done
+    realtime="tcp://127.0.0.1:$(cat "$folders/room-port" 2>/dev/null)"
+    shot="$OUT/smoke-realtime.png"
+    out="$OUT/smoke-realtime.out"
+    log="$OUT/smoke-realtime.log"
+    rm -f "$shot" "$out"
+    "$APP" --headless --test-realtime --realtime "$realtime" --realtime-road join --realtime-until 9 \
+        --exit-after-frames 3600 --data-dir "$folders/two/data" --cache-dir "$folders/two/cache" \
+        >"$folders/joiner.out" 2>"$folders/joiner.log" &
+    joiner=$!
+    quit_at_line "$out" "$log" "Test realtime: at command 5" --test-realtime --realtime "$realtime" \
+        --realtime-road create --window 540x960 --data-dir "$folders/one/data" --cache-dir "$folders/one/cache" \
+        --exit-after-frames 3600 --screenshot "$shot"
+    kill "$joiner" 2>/dev/null
+    wait "$joiner" 2>/dev/null
+    kill "$room_pid" 2>/dev/null
+    wait "$room_pid" 2>/dev/null
+    if no_x_server "$log" "realtime test scene"; then
+        :
+    elif ! grep -qxF "Test realtime: at command 5" "$out"; then
+        fail "the realtime test scene's scenario did not reach command 5" "$out"
+    elif [[ "$(size_of "$shot")" != "size 540 960" ]]; then
+        fail "realtime screenshot $shot is missing or not 540 x 960" "$log"
+    elif ! not_blank "$shot"; then
+        fail "realtime screenshot $shot is blank" "$log"
+    else
+        expect_pixel "the realtime status panel" "$shot" "520,175" "36 48 68" 8
+        expect_pixel "the realtime leave button, enabled in the room" "$shot" "196,402" "47 111 214" 10
+        expect_pixel "the realtime connect button, disabled in the room" "$shot" "26,262" "17 41 89" 10
+        expect_pixel "the realtime log panel" "$shot" "500,600" "12 14 19" 8
+        # The log's light green lines: "[Scenario Info]" at its top, the second player further down.
+        points=()
+        for ((x = 20; x <= 170; x += 2)); do for y in 506 510 514 812 816 820; do points+=("$x,$y"); done; done
+        light="$("$PIXEL" "$shot" "${points[@]}" 2>/dev/null | awk '$1 ~ /,/ && $2 + $3 + $4 > 400 { n++ } END { print n + 0 }')"
+        if [[ "$light" -gt 10 ]]; then
+            pass "the realtime test scene shows its panels over two programs in one room: $shot"
+        else
+            fail "the realtime log panel of $shot shows no text" "$out"
+        fi
+    fi
+    fail_on_errors "errors in the realtime test scene" "$log"
+    rm -rf "$folders"
+else
+    fail "$ROOMSERVER is not built"
+fi
+
+
+# 15. The image download test in the window against the stand-in store: the road of
+# --test-images-road screenshots the buttons once the version list came, the HD download with
+# its percentage, the second scene (built from the downloaded bundles), the player moved by the
+# held up arrow and its jump after Space.
+folders=$(mktemp -d)
+mkdir -p "$folders/data" "$folders/cache"
+if start_standin "$folders" "$folders/server.log"; then
+    url="http://127.0.0.1:$(cat "$folders/port")"
+    prefix="$OUT/smoke-images-"
+    out="$OUT/smoke-images.out"
+    log="$OUT/smoke-images.log"
+    rm -f "$prefix"*.png "$out"
+    LIBGL_ALWAYS_SOFTWARE=1 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-images --store-base "$url/store" \
+        --allow-insecure-loopback --window 540x960 --data-dir "$folders/data" --cache-dir "$folders/cache" \
+        --test-images-road "$prefix" --exit-after-frames 3600 >"$out" 2>"$log"
+    status=$?
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+    if no_x_server "$log" "image download test"; then
+        :
+    elif [[ $status -ne 0 ]] || ! grep -qxF "Images road: done" "$out"; then
+        fail "the image download test's road did not finish (status $status)" "$out"
+    else
+        for shot in 1-buttons 2-download 3-scene 4-moved 5-jump; do
+            if [[ "$(size_of "$prefix$shot.png")" != "size 540 960" ]] || ! not_blank "$prefix$shot.png"; then
+                fail "image test screenshot $prefix$shot.png is missing, blank or not 540 x 960" "$log"
+            fi
+        done
+        # The buttons are on (their own colours, not the greyed disabled tint).
+        expect_pixel "the image test's Load HD button after the version list" "${prefix}1-buttons.png" "150,230" \
+            "40 90 210" 16
+        expect_pixel "the image test's Clear cache button after the version list" "${prefix}1-buttons.png" \
+            "150,490" "184 72 58" 16
+        # The percentage text under the progress gauge.
+        if light_ink_in_row "${prefix}2-download.png" 680 240 300; then
+            pass "the image test shows the download's percentage: ${prefix}2-download.png"
+        else
+            fail "no percentage text in ${prefix}2-download.png"
+        fi
+        grep -q "Images road: the download shows [0-9]*%" "$out" || fail "the road saw no percentage" "$out"
+        # The second scene: the floor picture from the HD bundle under the sky colour.
+        expect_pixel "the image test's second scene's sky" "${prefix}3-scene.png" "270,150" "30 42 60" 10
+        if ! same_pixels "${prefix}3-scene.png" "${prefix}4-moved.png" 200 340 500 800; then
+            pass "the held up arrow moved the player and the camera: ${prefix}4-moved.png"
+        else
+            fail "the second scene did not change while the up arrow was held"
+        fi
+        grep -q "Images road: the player jumped" "$out" && pass "Space lifted the player: ${prefix}5-jump.png"
+    fi
+    fail_on_errors "errors in the image download test" "$log"
+else
+    fail "the stand-in server did not start for the image download test" "$folders/server.log"
+fi
+rm -rf "$folders"
+
+
 ((skipped > 0)) && echo "e2e: $skipped skipped (no X server)"
 echo "e2e: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
