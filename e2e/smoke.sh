@@ -1741,7 +1741,10 @@ if start_standin "$folders" "$folders/server.log"; then
     out="$OUT/smoke-images.out"
     log="$OUT/smoke-images.log"
     rm -f "$prefix"*.png "$out"
-    LIBGL_ALWAYS_SOFTWARE=1 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-images --store-base "$url/store" \
+    # Without the leak check: its tracer thread can crash reading the main thread's dynamic
+    # thread-local storage at this exit (the headless ctest of the same road keeps the check).
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" LIBGL_ALWAYS_SOFTWARE=1 timeout 300 \
+        xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-images --store-base "$url/store" \
         --allow-insecure-loopback --window 540x960 --data-dir "$folders/data" --cache-dir "$folders/cache" \
         --test-images-road "$prefix" --exit-after-frames 3600 >"$out" 2>"$log"
     status=$?
