@@ -4,6 +4,7 @@
 
 #include "data/ResourceProvider.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/net/ITransport.h"
 #include "platform/storage/Paths.h"
@@ -12,20 +13,13 @@
 namespace game {
 
 namespace fs = std::filesystem;
+using platform::Text;
 using platform::log::Log;
 
 namespace {
 
 std::vector<std::string> g_allowedHosts;
 PF_STATIC_RESET(AuthoringAccess_Reset, [] { g_allowedHosts.clear(); });
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = LowerAscii(c);
-    return out;
-}
 
 // Letters, digits, '.', '-' and, for IPv6 addresses, ':'.
 bool IsHostText(std::string_view host) {
@@ -36,12 +30,6 @@ bool IsHostText(std::string_view host) {
         if (!ok) return false;
     }
     return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // The length of the UTF-8 sequence at the start of text, or 0 when it is not a valid one
@@ -100,7 +88,7 @@ std::string AuthoringAccess::HostOf(std::string_view url) {
     }
     const auto schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return {};
-    const std::string scheme = Lower(url.substr(0, schemeEnd));
+    const std::string scheme = Text::ToLowerAscii(url.substr(0, schemeEnd));
     if (scheme != "http" && scheme != "https") return {};
     std::string_view rest = url.substr(schemeEnd + 3);
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
@@ -130,7 +118,7 @@ std::string AuthoringAccess::HostOf(std::string_view url) {
     for (const char c : port)
         if (c < '0' || c > '9') return {};
     if (!IsHostText(host)) return {};
-    return Lower(host);
+    return Text::ToLowerAscii(host);
 }
 
 bool AuthoringAccess::IsAllowedUrl(std::string_view url) {
@@ -144,12 +132,12 @@ bool AuthoringAccess::IsAllowedUrl(std::string_view url) {
 
 bool AuthoringAccess::SetAllowedHosts(std::string_view commaList) {
     std::vector<std::string> hosts;
-    commaList = Trim(commaList);
+    commaList = Text::Trim(commaList);
     if (!commaList.empty()) {
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = commaList.find(',', start);
-            std::string_view entry = Trim(
+            std::string_view entry = Text::Trim(
                 commaList.substr(start, comma == std::string_view::npos ? commaList.npos : comma - start));
             if (entry.size() >= 2 && entry.front() == '[' && entry.back() == ']')
                 entry = entry.substr(1, entry.size() - 2);
@@ -158,7 +146,7 @@ bool AuthoringAccess::SetAllowedHosts(std::string_view commaList) {
                            LogText(commaList), LogText(entry));
                 return false;
             }
-            hosts.push_back(Lower(entry));
+            hosts.push_back(Text::ToLowerAscii(entry));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
@@ -175,15 +163,15 @@ std::string AuthoringAccess::LogText(std::string_view peerText) {
     while (!peerText.empty()) {
         char32_t codePoint = 0;
         std::size_t length = Utf8Length(peerText, codePoint);
-        std::string_view piece = peerText.substr(0, length);
+        std::string_view chunk = peerText.substr(0, length);
         if (length == 0) {
             length = 1;
-            piece = "?";
+            chunk = "?";
         } else if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F)) {
-            piece = {};
+            chunk = {};
         }
-        if (out.size() + piece.size() > LogTextLimit) break;
-        out.append(piece);
+        if (out.size() + chunk.size() > LogTextLimit) break;
+        out.append(chunk);
         peerText.remove_prefix(length);
     }
     return out;

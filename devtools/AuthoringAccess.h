@@ -23,8 +23,8 @@ public:
     // The data folder's "authoring" folder (nothing is created here).
     static std::filesystem::path DeveloperFolder();
 
-    // A '/'-separated relative name whose parts are letters, digits, '.', '_' and '-', never
-    // "." or "..": no absolute path, no scheme, no backslash, no empty part.
+    // A '/'-separated relative name whose segments are letters, digits, '.', '_' and '-', never
+    // "." or "..": no absolute path, no scheme, no backslash, no empty segment.
     static bool IsPlainName(std::string_view name);
     // The file a plain name gives under the developer folder; an error naming the refused
     // name (cleaned for the log) otherwise.

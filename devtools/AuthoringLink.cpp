@@ -1,6 +1,7 @@
 #include "devtools/AuthoringLink.h"
 
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -39,10 +40,14 @@ namespace {
 // The text with every copy of the token blanked: a message that does not parse may still hold
 // the right token, which must not reach the log.
 std::string WithoutToken(std::string text, const platform::Secret& token) {
+    static constexpr std::string_view Mark = "<redacted>";
     const std::string& secret = token.Reveal();
     if (secret.empty()) return text;
-    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
-        text.replace(at, secret.size(), "<redacted>");
+    // The search goes on past the mark: a token found inside the mark itself (one letter, say)
+    // would otherwise be replaced for ever.
+    for (std::size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + Mark.size()))
+        text.replace(at, secret.size(), Mark);
     return text;
 }
 
@@ -72,6 +77,11 @@ std::optional<std::string> AuthoringLink::Admit(const std::string& object, const
 }
 
 platform::Result<std::uint16_t> AuthoringLink::Start(Options options) {
+    // The listener thread reads the token: a second Start must not change it under that thread.
+    if (m_shared->listener.Running()) {
+        Log::Error("The authoring link is started already, on port {}", m_shared->listener.Port());
+        return Error{ErrorCode::State, "the authoring link is started already"};
+    }
     if (options.Token.Empty()) {
         Log::Error(
             "The authoring link does not start: no pairing token is set ({} or the file {} in the data "

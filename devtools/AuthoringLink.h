@@ -42,7 +42,7 @@ public:
     AuthoringLink& operator=(const AuthoringLink&) = delete;
 
     // Listens; the port. Refused (logged, nothing started) without a token, for an address
-    // that is not one, or a port in use.
+    // that is not one, a port in use, or a link that is started already (its token stays).
     platform::Result<std::uint16_t> Start(Options options);
     void Stop();
     bool Running() const;

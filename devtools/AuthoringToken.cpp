@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Text.h"
+
 namespace game {
 
 using platform::Error;
@@ -20,17 +22,9 @@ using platform::Secret;
 
 namespace {
 
-// Surrounding white space (a newline left by an editor or `echo`) is not part of the token.
-std::string Trimmed(std::string text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.back())) text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start])) ++start;
-    return text.substr(start);
-}
-
 Result<Secret> Checked(std::string text, const std::string& where) {
-    text = Trimmed(std::move(text));
+    // Surrounding white space (a newline left by an editor or `echo`) does not belong to the token.
+    text = std::string(platform::Text::Trim(text));
     if (text.empty())
         return Error{ErrorCode::NotFound, fmt::format("the authoring token in {} is empty", where)};
     if (text.size() > AuthoringToken::MaxBytes)
@@ -47,8 +41,9 @@ Result<Secret> AuthoringToken::Load(const std::filesystem::path& dataFolder) {
 
     const std::filesystem::path file = dataFolder / FileName;
     const std::string shown = file.string();
-    // Opened first and checked on the open file, so the file checked is the file read.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Opened first and checked on the open file, so the file checked is the file read. Without
+    // O_NONBLOCK a FIFO of that name would hold the open until someone writes to it.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return Error{ErrorCode::NotFound,

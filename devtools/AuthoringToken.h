@@ -21,7 +21,7 @@ public:
     static constexpr std::size_t MaxBytes = 4096;
 
     // The token; an error that says where none was found or why the file was refused (a mode
-    // wider than owner-only among them). The token's text is never part of the message.
+    // wider than owner-only among them). The message never holds the token's text.
     static platform::Result<platform::Secret> Load(const std::filesystem::path& dataFolder);
 
     // Whether the given text is the token, in a time that depends only on their lengths.

@@ -4,6 +4,7 @@
 #include "base/EditorInteractManager.h"
 
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +57,20 @@ constexpr std::string_view kNoGame = "game not available";
 // characters escaped, invalid UTF-8 as U+FFFD.
 std::string Quoted(std::string_view text) { return Json::Dump(JsonValue(std::string(text))); }
 
-// An argument the tool names a file by: empty, or a plain name.
-bool PlainOrEmpty(const std::string& name) { return name.empty() || AuthoringAccess::IsPlainName(name); }
+// True, and logged, when a name a command gives a file by is neither empty nor a plain name; such a
+// command loads nothing.
+bool NamesOutsideFolder(std::string_view command, std::initializer_list<std::string_view> names) {
+    bool plain = true;
+    std::string shown;
+    for (const std::string_view name : names) {
+        plain = plain && (name.empty() || AuthoringAccess::IsPlainName(name));
+        if (!shown.empty()) shown += ' ';
+        shown += '"' + AuthoringAccess::LogText(name) + '"';
+    }
+    if (plain) return false;
+    Log::Error("The authoring tool's \"{}\" names a file outside its folder: {}", command, shown);
+    return true;
+}
 
 // The argument decoded; none when it is not Base64 (logged). An empty argument is an empty text.
 std::optional<std::string> DecodeArgument(const std::string& base64, std::string_view what) {
@@ -79,6 +92,13 @@ std::optional<std::string> DecodeArgument(const std::string& base64, std::string
 std::string LoadTextOrEmpty(const std::string& name) {
     auto text = ResourceProvider::LoadText(name);
     return text ? std::move(*text) : std::string();
+}
+
+// The script a command gives: the file its "scriptURL" names (empty when that does not load), else
+// its "scriptBase64" decoded; none when that is not Base64 (logged).
+std::optional<std::string> ScriptArgument(const EditorCommandMessage& message, const std::string& scriptUrl) {
+    if (!scriptUrl.empty()) return LoadTextOrEmpty(scriptUrl);
+    return DecodeArgument(message.GetArg("scriptBase64", ""), "script");
 }
 
 // Adds a name once, in first-seen order; empty names are skipped.
@@ -263,12 +283,8 @@ std::optional<std::string> EditorInteractManager::RunStart(const EditorCommandMe
     const std::int32_t chapter = message.GetArg<std::int32_t>("chapter", 1);
     const std::int32_t commandId = message.GetArg<std::int32_t>("command", 0);
     // Refused names load nothing and leave the running game alone.
-    if (!PlainOrEmpty(pack) || !PlainOrEmpty(scriptUrl) || !PlainOrEmpty(canvasUrl)) {
-        Log::Error("The authoring tool's \"Start\" names a file outside its folder: \"{}\" \"{}\" \"{}\"",
-                   AuthoringAccess::LogText(pack), AuthoringAccess::LogText(scriptUrl),
-                   AuthoringAccess::LogText(canvasUrl));
+    if (NamesOutsideFolder("Start", {pack, scriptUrl, canvasUrl}))
         return MakeReply(requestId, "", kInvalidPath);
-    }
     DebugRoads* roads = DebugRoads::Current();
     if (!roads) return MakeReply(requestId, "", kNoGame);
 
@@ -288,18 +304,13 @@ std::optional<std::string> EditorInteractManager::RunStart(const EditorCommandMe
         if (m_manifest.empty()) m_manifest = LoadTextOrEmpty("manifest");
     }
 
-    std::string script;
-    if (!scriptUrl.empty()) {
-        script = LoadTextOrEmpty(scriptUrl);
-        if (script.empty()) {
-            Log::Error("The authoring tool's script {} does not load; nothing starts",
-                       AuthoringAccess::LogText(scriptUrl));
-            return MakeReply(requestId, "", kUnreadableFile);
-        }
-    } else {
-        auto decoded = DecodeArgument(message.GetArg("scriptBase64", ""), "script");
-        if (!decoded) return MakeReply(requestId, "", kInvalidBase64);
-        script = std::move(*decoded);
+    auto scriptArgument = ScriptArgument(message, scriptUrl);
+    if (!scriptArgument) return MakeReply(requestId, "", kInvalidBase64);
+    const std::string script = std::move(*scriptArgument);
+    if (!scriptUrl.empty() && script.empty()) {
+        Log::Error("The authoring tool's script {} does not load; nothing starts",
+                   AuthoringAccess::LogText(scriptUrl));
+        return MakeReply(requestId, "", kUnreadableFile);
     }
 
     if (!script.empty()) {
@@ -326,11 +337,7 @@ std::optional<std::string> EditorInteractManager::RunParseScript(const EditorCom
                                                                  const std::string& requestId) {
     const std::string url = message.GetArg("url", "");
     const std::string asset = message.GetArg("asset", "");
-    if (!PlainOrEmpty(url) || !PlainOrEmpty(asset)) {
-        Log::Error("The authoring tool's \"ParseScript\" names a file outside its folder: \"{}\" \"{}\"",
-                   AuthoringAccess::LogText(url), AuthoringAccess::LogText(asset));
-        return MakeReply(requestId, "", kInvalidPath);
-    }
+    if (NamesOutsideFolder("ParseScript", {url, asset})) return MakeReply(requestId, "", kInvalidPath);
     // An asset the running drama's manifest knows replaces the url; an unknown one leaves it.
     std::string path = url;
     if (!asset.empty()) {
@@ -366,19 +373,11 @@ std::optional<std::string> EditorInteractManager::RunGetAssetsList(const EditorC
                                                                    const std::string& requestId) {
     const std::string scriptUrl = message.GetArg("scriptURL", "");
     const std::string canvasUrl = message.GetArg("canvasURL", "");
-    if (!PlainOrEmpty(scriptUrl) || !PlainOrEmpty(canvasUrl)) {
-        Log::Error("The authoring tool's \"GetAssetsList\" names a file outside its folder: \"{}\" \"{}\"",
-                   AuthoringAccess::LogText(scriptUrl), AuthoringAccess::LogText(canvasUrl));
+    if (NamesOutsideFolder("GetAssetsList", {scriptUrl, canvasUrl}))
         return MakeReply(requestId, "", kInvalidPath);
-    }
-    std::string text;
-    if (!scriptUrl.empty()) {
-        text = LoadTextOrEmpty(scriptUrl);
-    } else {
-        auto decoded = DecodeArgument(message.GetArg("scriptBase64", ""), "script");
-        if (!decoded) return MakeReply(requestId, "", kInvalidBase64);
-        text = std::move(*decoded);
-    }
+    auto script = ScriptArgument(message, scriptUrl);
+    if (!script) return MakeReply(requestId, "", kInvalidBase64);
+    const std::string text = std::move(*script);
     if (text.empty()) return MakeReply(requestId, "", "Invalid args");
     const ScriptParseResult parsed = ScenarioScriptParserV1::Parse(text);
     if (!parsed) return MakeReply(requestId, "", kUnparsableScript);

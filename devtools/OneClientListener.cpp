@@ -155,6 +155,16 @@ struct OneClientListener::State {
         Accept();
     }
 
+    // After a handler threw past Call: the read or accept it would have queued is missing, so
+    // the connection goes and the next one is awaited. An accept or retry still queued is
+    // cancelled first, so only one accept waits.
+    void Rearm() {
+        asio::error_code ignored;
+        if (acceptor) acceptor->cancel(ignored);
+        if (retry) retry->cancel();
+        CloseAndAcceptNext();
+    }
+
     // A callback that throws ends alone; the listener goes on.
     template <class F>
     void Call(F&& f) {
@@ -204,13 +214,16 @@ platform::Result<std::uint16_t> OneClientListener::Start(Options options, Callba
     s.Accept();
     State* state = &s;
     s.thread = std::thread([state] {
-        // A handler that throws past Call ends only that handler.
-        for (;;) {
+        // A handler that throws past Call ends only that handler and the connection it served.
+        for (bool rearm = false;; rearm = true) {
             try {
+                if (rearm) state->Rearm();
                 state->io.run();
                 return;
             } catch (const std::exception& e) {
-                Log::Error("{}: {}", state->options.Name, e.what());
+                Log::Error("{}: {}; the connection is dropped", state->options.Name, e.what());
+            } catch (...) {
+                Log::Error("{}: a handler failed; the connection is dropped", state->options.Name);
             }
         }
     });

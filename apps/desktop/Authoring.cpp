@@ -17,6 +17,7 @@
 #include "platform/core/Text.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
+#include "platform/net/ITransport.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/storage/Paths.h"
@@ -46,7 +47,7 @@ Result<Authoring*> Authoring::Launch(platform::boot::Engine& engine, const Optio
         return MakeError(ErrorCode::InvalidArgument,
                          "--authoring-allow takes host names or addresses separated by commas, not '" +
                              platform::Text::Printable(options.AllowedHosts) + "'");
-    if (options.Address.rfind("127.", 0) != 0 && options.Address != "::1")
+    if (!platform::net::ITransport::IsLoopbackHost(options.Address))
         Log::Warning(
             "The authoring link and the announcer listen on {}: whoever reaches it over the network and "
             "has the pairing token drives this game",

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "devtools/AuthoringLink.h"
+#include "devtools/TCPServer.h"
 #include "engine/CommandThreadV1.h"
 #include "platform/boot/Engine.h"
 #include "platform/core/Object.h"
@@ -30,7 +31,7 @@ public:
     struct Options {
         std::string Address = "127.0.0.1";  // both listeners'
         std::uint16_t Port = game::AuthoringLink::DefaultPort;
-        std::uint16_t AnnouncerPort = 8052;
+        std::uint16_t AnnouncerPort = game::TCPServer::DefaultPort;
         // Hosts besides loopback that addresses from the tool may name ("a.example,10.0.0.2").
         std::string AllowedHosts;
         bool AutoPlay = false;

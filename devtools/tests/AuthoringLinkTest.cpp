@@ -1,7 +1,8 @@
 // The authoring link over 127.0.0.1 (port 0): a message with the token reaches the handler on
 // the main thread without its token member and the reply comes back as one line; two objects in
 // one write are two messages; messages with no token, a wrong one or no object get nothing and
-// one log line each that shows no token, wrong or right; without a token the link does not start;
+// one log line each that shows no token, wrong or right (a token of one letter found in the
+// blanking mark too); without a token the link does not start, a second start changes nothing;
 // a second tool waits until the first leaves; a message past the cap drops its connection; and
 // a link destroyed with a message on its way to the main thread joins its thread and answers
 // nothing.
@@ -106,6 +107,32 @@ TEST_F(AuthoringLinkTest, MessagesWithoutTheRightTokenGetNothing) {
     // Neither a wrong token nor the right one in a message that does not parse is logged.
     EXPECT_FALSE(Log().Contains("0123456788")) << Log().Tail();
     EXPECT_FALSE(Log().Contains(kToken)) << Log().Tail();
+}
+
+TEST_F(AuthoringLinkTest, ATokenFoundInItsOwnMarkIsBlankedOnce) {
+    // Each of these letters is in "<redacted>" as well; the text is no object, so it is logged.
+    for (const char* token : {"e", "d", "<"}) {
+        Log().Clear();
+        EXPECT_FALSE(AuthoringLink::Admit(std::string("x") + token + "y" + token, Secret(token)));
+        EXPECT_TRUE(Log().Contains("x<redacted>y<redacted>")) << token << "\n" << Log().Tail();
+    }
+}
+
+TEST_F(AuthoringLinkTest, ASecondStartKeepsTheRunningLinkAndItsToken) {
+    auto link = MakeLink();
+    const std::uint16_t port = link->Port();
+    AuthoringLink::Options again;
+    again.Port = 0;
+    again.Token = Secret("another-token");
+    EXPECT_FALSE(link->Start(std::move(again)).Ok());
+    EXPECT_TRUE(link->Running());
+    EXPECT_EQ(link->Port(), port);
+    SocketClient tool;
+    ASSERT_TRUE(tool.Connect(port));
+    ASSERT_TRUE(tool.Write(Message("Stop", "another-token")));
+    ASSERT_TRUE(tool.Write(Message("Ping")));
+    EXPECT_EQ(Line(tool), R"({ "reply" :  "Ping" })");
+    EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(AuthoringLinkTest, NoTokenNoLink) {

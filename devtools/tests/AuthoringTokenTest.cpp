@@ -1,6 +1,6 @@
 // The pairing token's setting: the environment variable wins over the file; the file is taken
 // only when its mode is owner-only (0600 or tighter) and refused, with a message that names the
-// mode, when wider; no setting, an empty file or a symbolic link give no token; and the
+// mode, when wider; no setting, an empty file, a symbolic link or a FIFO give no token; and the
 // comparison answers only for the exact text, an empty token matching nothing.
 #include <gtest/gtest.h>
 
@@ -78,6 +78,13 @@ TEST_F(AuthoringTokenTest, TheEnvironmentWinsAndNothingSetGivesNone) {
     fs::rename(File(), m_dirs.Data() / "elsewhere");
     fs::create_symlink(m_dirs.Data() / "elsewhere", File());
     EXPECT_FALSE(AuthoringToken::Load(m_dirs.Data()).Ok());
+
+    // Nor is a FIFO, which no one writes to: the load answers at once.
+    fs::remove(File());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    auto fifo = AuthoringToken::Load(m_dirs.Data());
+    ASSERT_FALSE(fifo.Ok());
+    EXPECT_NE(fifo.Message().find("not a plain file"), std::string::npos) << fifo.Message();
 }
 
 TEST(AuthoringTokenMatch, OnlyTheExactTextMatches) {

@@ -56,7 +56,7 @@ struct BackgroundPart : SceneStatePartOf<BackgroundPart> {
 
 std::vector<std::string>* g_applied = nullptr;
 
-// A scene module that presents the background part by copying it into the applied state.
+// A scene module that presents the background entry by copying it into the applied state.
 class BackgroundProbe : public ModuleBase<BackgroundProbe> {
     PF_COMPONENT(BackgroundProbe, ModuleBase<BackgroundProbe>)
 public:
@@ -106,9 +106,9 @@ protected:
         Put("scripts/s.txt", "bgm(a.ogg)");
         Put("scripts/known.txt", "wait(1.5)");
         Put("scripts/tool.txt", kScript);
-        Put("canvas/parts.xml", R"(<canvas><image name="door" path="img/door.png"/></canvas>)");
+        Put("canvas/shared.xml", R"(<canvas><image name="door" path="img/door.png"/></canvas>)");
         Put("canvas/main.xml",
-            R"(<canvas w="10" h="10"><include path="parts.xml"/>)"
+            R"(<canvas w="10" h="10"><include path="shared.xml"/>)"
             R"(<image name="hall" path="img/hall.png"/><image name="hero" path="img/hero.png"/>)"
             R"(<node name="chara"><variants name="face"><image name="smile"/>)"
             R"(<image name="cry"/></variants></node><image name="hall" path="img/other.png"/>)"
@@ -121,7 +121,7 @@ protected:
     }
 
 public:
-    // The table's steps take the fixture by reference, so what they use is public.
+    // The table's cases take the fixture by reference, so what they use is public.
     platform::testing::LogCapture& Logs() { return Log(); }
     void Put(const std::string& name, std::string_view text) { files->Files[name] = Bytes(text); }
     std::optional<std::string> Send(const std::string& text) { return bridge->InstantMessage(text); }
@@ -281,7 +281,7 @@ TEST_F(EditorBridge, EachMessageGetsItsExactReply) {
         {"AssetsInFirstSeenOrder", noop,
          R"({"cmd_":"GetAssetsList","requestID":"7","scriptURL":"scripts/tool.txt","canvasURL":"canvas/main.xml"})",
          R"({ "requestID" : "7", "success" : true, "result" : ["voice/h01.ogg","music/theme.ogg","anim/sway.json",)"
-         R"("img/hero.png","img/hall.png","img/door.png","canvas/parts.xml","canvas/main.xml","scripts/tool.txt"] })",
+         R"("img/hero.png","img/hall.png","img/door.png","canvas/shared.xml","canvas/main.xml","scripts/tool.txt"] })",
          noop},
         {"AssetsWithoutScript", noop,
          R"({"cmd_":"GetAssetsList","requestID":"7","canvasURL":"canvas/main.xml"})",
@@ -306,7 +306,7 @@ TEST_F(EditorBridge, EachMessageGetsItsExactReply) {
          noop},
         {"AssetsFromTheKeptCanvas", noop,
          R"({"cmd_":"GetAssetsList","requestID":"7","scriptURL":"scripts/s.txt"})",
-         R"({ "requestID" : "7", "success" : true, "result" : ["a.ogg","canvas/parts.xml","scripts/s.txt"] })",
+         R"({ "requestID" : "7", "success" : true, "result" : ["a.ogg","canvas/shared.xml","scripts/s.txt"] })",
          noop},
         {"OnKey", [](EditorBridge&) { EditorInteractManager::SetRemoteShift(false); },
          R"({"cmd_":"OnKey","shift":true,"requestID":"7"})", std::nullopt,

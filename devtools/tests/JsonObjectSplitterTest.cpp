@@ -47,7 +47,7 @@ TEST(JsonObjectSplitter, BreaksPastTheCapAndOnBytesOutsideAnObject) {
         std::vector<std::string> before;  // the objects completed before the break
         const char* fault;
     } cases[] = {
-        {"one object over the cap in pieces", 16, {R"({"a":"0123)", R"(456789abc"})"}, {}, "larger than 16"},
+        {"one object over the cap, split", 16, {R"({"a":"0123)", R"(456789abc"})"}, {}, "larger than 16"},
         {"the object before it still comes",
          16,
          {R"({"a":1}{"b":"0123456789abc"})"},

@@ -16,6 +16,7 @@
 
 #include "devtools/JsonObjectSplitter.h"
 #include "platform/core/Text.h"
+#include "platform/formats/Base64.h"
 
 namespace author {
 
@@ -223,6 +224,15 @@ platform::Result<Reply> AuthorClient::Call(JsonValue command, bool expectsReply)
     auto reply = WaitFor(id, pingId);
     if (reply && !expectsReply) reply->Result.clear();
     return reply;
+}
+
+platform::Result<Reply> AuthorClient::StartManifest(const std::string& manifest, int episode, int chapter,
+                                                    int command) {
+    auto loaded = Call({{"cmd_", "LoadManifestBase64"},
+                        {"manifest", platform::formats::Base64::Encode(std::string_view(manifest))}},
+                       false);
+    if (!loaded || !loaded->Success) return loaded;
+    return Call({{"cmd_", "Start"}, {"episode", episode}, {"chapter", chapter}, {"command", command}}, false);
 }
 
 platform::Result<std::string> AuthorClient::FindDevice(const Endpoint& announcer) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "devtools/AuthoringLink.h"
 #include "platform/core/Result.h"
 #include "platform/core/Secret.h"
 #include "platform/formats/Json.h"
@@ -18,7 +19,7 @@ namespace author {
 
 struct Endpoint {
     std::string Host = "127.0.0.1";
-    std::uint16_t Port = 8053;
+    std::uint16_t Port = game::AuthoringLink::DefaultPort;
     std::chrono::milliseconds Timeout = std::chrono::seconds(5);
 };
 
@@ -42,6 +43,9 @@ public:
     // for the command's; an error reply of the command itself comes first and is the answer. An error says
     // what failed: connecting, the time limit, an unreadable reply.
     platform::Result<Reply> Call(platform::formats::JsonValue command, bool expectsReply);
+    // Loads the manifest's text into the game and starts its chapter from the command. A load
+    // the game refuses is the answer: no start follows it.
+    platform::Result<Reply> StartManifest(const std::string& manifest, int episode, int chapter, int command);
 
     // The announcer's device name (the first whole object it sends on connect).
     static platform::Result<std::string> FindDevice(const Endpoint& announcer);

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <fmt/format.h>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
@@ -52,18 +54,34 @@ std::string Base64Of(const std::string& text) {
     return platform::formats::Base64::Encode(std::string_view(text));
 }
 
+// The reply printed (its result, or "ok" for a command without one) or its error; the exit status.
+int Printed(const platform::Result<author::Reply>& reply, bool expectsReply) {
+    if (!reply) {
+        std::fprintf(stderr, "sorvane-author: %s\n", reply.Message().c_str());
+        return 1;
+    }
+    if (!reply->Success) {
+        std::fprintf(stderr, "sorvane-author: the game answered an error: %s\n",
+                     platform::Text::Printable(reply->Error).c_str());
+        return 1;
+    }
+    std::printf("%s\n", expectsReply ? Shown(reply->Result).c_str() : "ok");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"sorvane-author: drives a game started with --authoring"};
     app.require_subcommand(1);
     author::Endpoint endpoint;
-    endpoint.Port = game::AuthoringLink::DefaultPort;
     int port = game::AuthoringLink::DefaultPort;
     double timeoutSeconds = 5;
     std::string dataDir;
     app.add_option("--host", endpoint.Host, "the game's address")->capture_default_str();
-    app.add_option("--port", port, "the game's authoring port (find: the announcer's, default 8052)")
+    app.add_option("--port", port,
+                   fmt::format("the game's authoring port (find: the announcer's, default {})",
+                               game::TCPServer::DefaultPort))
         ->check(CLI::Range(1, 65535));
     app.add_option("--timeout", timeoutSeconds, "seconds to wait for a reply")
         ->capture_default_str()
@@ -144,13 +162,8 @@ int main(int argc, char** argv) {
     } else if (manifest->parsed()) {
         std::string text;
         if (!ReadFile(file, text)) return 2;
-        author::AuthorClient loader(endpoint, *token);
-        auto loaded = loader.Call({{"cmd_", "LoadManifestBase64"}, {"manifest", Base64Of(text)}}, false);
-        if (!loaded) {
-            std::fprintf(stderr, "sorvane-author: %s\n", loaded.Message().c_str());
-            return 1;
-        }
-        message = {{"cmd_", "Start"}, {"episode", episode}, {"chapter", chapter}, {"command", command}};
+        author::AuthorClient client(endpoint, *token);
+        return Printed(client.StartManifest(text, episode, chapter, command), false);
     } else if (packed->parsed()) {
         message = {{"cmd_", "Start"},
                    {"pack", pack},
@@ -181,16 +194,5 @@ int main(int argc, char** argv) {
     }
 
     author::AuthorClient client(endpoint, *token);
-    auto reply = client.Call(std::move(message), expectsReply);
-    if (!reply) {
-        std::fprintf(stderr, "sorvane-author: %s\n", reply.Message().c_str());
-        return 1;
-    }
-    if (!reply->Success) {
-        std::fprintf(stderr, "sorvane-author: the game answered an error: %s\n",
-                     platform::Text::Printable(reply->Error).c_str());
-        return 1;
-    }
-    std::printf("%s\n", expectsReply ? Shown(reply->Result).c_str() : "ok");
-    return 0;
+    return Printed(client.Call(std::move(message), expectsReply), expectsReply);
 }

@@ -1,7 +1,8 @@
 // sorvane-author's client against the authoring link in process (a handler in place of the
 // bridge, answering in the bridge's reply form): each call carries the token and an id of its
 // own and gets its result, the bare word of "Ping" included; an error reply comes back as the
-// error; a command that gets no reply is confirmed by the "Ping" after it; a wrong token times
+// error; a command that gets no reply is confirmed by the "Ping" after it; a manifest the game
+// refuses is not started; a wrong token times
 // out with a message that says so; the announcer's device name is read; and reply lines that
 // are not the reply form are refused. The client blocks, so it runs on a thread of its own
 // while the test's main thread runs frames.
@@ -45,7 +46,8 @@ protected:
         GameTestEngine::TearDown();
     }
     // In the bridge's reply form: "Ping" answers Pong, "Fail" an error with quotes, "Stop" nothing,
-    // "Start" the error of a refused name, anything else its command's name in a JSON array.
+    // "Start" the error of a refused name, a manifest load nothing or, for an empty manifest, an
+    // error, anything else its command's name in a JSON array.
     std::optional<std::string> Answer(const std::string& text) {
         seen.push_back(text);
         const JsonValue message = JsonValue::parse(text, nullptr, false);
@@ -53,6 +55,10 @@ protected:
         const std::string id = message.value("requestID", "");
         const std::string head = "{ \"requestID\" : \"" + id + "\", \"success\" : ";
         if (cmd == "Stop") return std::nullopt;
+        if (cmd == "LoadManifestBase64") {
+            if (!message.value("manifest", "").empty()) return std::nullopt;
+            return head + "false, \"error\" : \"invalid base64\" }";
+        }
         if (cmd == "Start") return head + "false, \"error\" : \"invalid path\" }";
         if (cmd == "Ping") return head + "true, \"result\" : Pong }";
         if (cmd == "Fail") return head + "false, \"error\" : \"no \\\"such\\\" file\" }";
@@ -62,6 +68,11 @@ protected:
     platform::Result<Reply> Call(const JsonValue& command, bool expectsReply,
                                  const std::string& token = "the-token",
                                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return Run([&](AuthorClient& client) { return client.Call(command, expectsReply); }, token, timeout);
+    }
+    platform::Result<Reply> Run(const std::function<platform::Result<Reply>(AuthorClient&)>& calls,
+                                const std::string& token = "the-token",
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         author::Endpoint endpoint;
         endpoint.Port = link->Port();
         endpoint.Timeout = timeout;
@@ -69,7 +80,7 @@ protected:
         std::atomic<bool> done{false};
         std::thread caller([&] {
             AuthorClient client(endpoint, Secret(token));
-            result.emplace(client.Call(command, expectsReply));
+            result.emplace(calls(client));
             done = true;
         });
         const bool finished = platform::testing::PollUntil([&] { return done.load(); }, [this] { Step(); },
@@ -127,6 +138,29 @@ TEST_F(AuthorClientTest, ACommandWithoutAReplyIsConfirmedByAPing) {
     ASSERT_TRUE(refused.Ok()) << refused.Message();
     EXPECT_FALSE(refused->Success);
     EXPECT_EQ(refused->Error, "invalid path");
+}
+
+TEST_F(AuthorClientTest, AManifestTheGameRefusesStartsNothing) {
+    // The commands the game took, the pings after them aside (one may come after the reply).
+    const auto commands = [this] {
+        std::vector<std::string> names;
+        for (const std::string& text : seen)
+            if (const std::string cmd = JsonValue::parse(text).value("cmd_", ""); cmd != "Ping")
+                names.push_back(cmd);
+        seen.clear();
+        return names;
+    };
+    auto refused = Run([](AuthorClient& client) { return client.StartManifest("", 1, 2, 3); });
+    ASSERT_TRUE(refused.Ok()) << refused.Message();
+    EXPECT_FALSE(refused->Success);
+    EXPECT_EQ(refused->Error, "invalid base64");
+    EXPECT_EQ(commands(), std::vector<std::string>{"LoadManifestBase64"});
+
+    // A manifest taken is followed by its start, whose answer is the call's.
+    auto started = Run([](AuthorClient& client) { return client.StartManifest("<manifest/>", 1, 2, 3); });
+    ASSERT_TRUE(started.Ok()) << started.Message();
+    EXPECT_EQ(started->Error, "invalid path");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"LoadManifestBase64", "Start"}));
 }
 
 TEST_F(AuthorClientTest, AWrongTokenTimesOutWithAMessage) {
