@@ -280,8 +280,7 @@ TEST(RealtimeProperties, ATableStoresItsTextKeyedEntriesThroughTheSet) {
         EXPECT_EQ(room.PlayerId.GetValue(), 5) << "each entry goes through UpdateProperty";
         EXPECT_EQ(room.CustomProperties.Size(), before + 1) << "the number-keyed entry is skipped";
         EXPECT_EQ(log.Count(platform::log::LogType::Warning), c.warnings) << log.Tail();
-        if (c.warnings > 0)
-            EXPECT_TRUE(log.Contains("Room r: a property with the key 1 is skipped")) << log.Tail();
+        EXPECT_EQ(log.Contains("Room r: a property with the key 1 is skipped"), c.warnings > 0) << log.Tail();
     }
     RealtimeRoomProperties room;
     const std::size_t before = room.CustomProperties.Size();
