@@ -21,6 +21,7 @@ RealtimeTestClient::~RealtimeTestClient() {
 
 void RealtimeTestClient::Initialize(const std::string& userId, const std::string& nickName) {
     m_room.reset();
+    m_timeoutSimulated = false;
     m_client = std::make_unique<RealtimeClient>();
     m_client->Listener = this;
     if (!m_client->Initialize(Region, userId, nickName))
@@ -51,9 +52,11 @@ bool RealtimeTestClient::CanPlayScenario() const {
 bool RealtimeTestClient::SimulateTimeout(bool on) {
     platform::realtime::IServiceClient* service = m_client ? m_client->ServiceClient() : nullptr;
     if (!service || !service->SetSimulationEnabled(on)) {
-        Log::Warning("Realtime test: the service connection has no timeout simulation");
+        Log::Warning("Realtime test: the service connection cannot switch its timeout simulation {}",
+                     on ? "on" : "off");
         return false;
     }
+    m_timeoutSimulated = on;
     return true;
 }
 
@@ -95,6 +98,7 @@ void RealtimeTestClient::OnDidReceiveEvent(int senderActorNumber, std::uint8_t c
 }
 
 void RealtimeTestClient::OnDidOccurError(RealtimeErrorKind kind, int code, const std::string& message) {
+    if (kind == RealtimeErrorKind::Disconnected) m_timeoutSimulated = false;
     Log::Warning("{}: code={}, message={}", RealtimeErrorKindName(kind), code, message);
 }
 

@@ -34,8 +34,12 @@ public:
     void ManagedUpdate();
     // JoinedRoom, the room full and its status Playing.
     bool CanPlayScenario() const;
-    // The service's simulated connection loss on or off; false when the service has none.
+    // The service's timeout simulation on or off; false when the service has none or refuses.
     bool SimulateTimeout(bool on);
+    // The timeout simulation as last switched here; off again once the connection is lost (the
+    // service ends it with the connection). The service's IsSimulationEnabled also counts other
+    // simulations (latency), so the switch reads this.
+    bool IsTimeoutSimulated() const { return m_timeoutSimulated; }
 
     // Null before Initialize.
     RealtimeClient* Client() { return m_client.get(); }
@@ -61,6 +65,7 @@ public:
 private:
     std::unique_ptr<RealtimeClient> m_client;
     std::unique_ptr<TestRoom> m_room;
+    bool m_timeoutSimulated = false;
 };
 
 }  // namespace game

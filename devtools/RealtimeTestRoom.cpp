@@ -11,16 +11,6 @@ namespace game {
 using platform::Value;
 using platform::log::Log;
 
-namespace {
-
-// The string-keyed entries of a service table, as the room's sets keep them.
-void FillStringKeyed(CustomPropertySet& set, const Value& table) {
-    for (const auto& [key, value] : table.AsMap())
-        if (key.IsString()) set.UpdateProperty(key.String(), value);
-}
-
-}  // namespace
-
 const char* TestScenarioStatusName(TestScenarioStatus status) {
     switch (status) {
         case TestScenarioStatus::Playing: return "Playing";
@@ -68,7 +58,7 @@ std::string TestPlayerProperties::ToDebugString() const {
 TestRoomPlayer::TestRoomPlayer(const platform::realtime::PlayerInfo& player)
     : ActorNumber(player.ActorNumber), UserId(player.UserId), NickName(player.NickName) {
     Log::Info("CreatePlayer: {}, {}, {}", ActorNumber, NickName, UserId);
-    FillStringKeyed(PlayerProperties, player.CustomProperties);
+    PlayerProperties.UpdateProperties(player.CustomProperties);
 }
 
 void TestRoomPlayer::SendPending(RealtimeClient& client) {
@@ -85,10 +75,9 @@ void TestRoomPlayer::SendPending(RealtimeClient& client) {
 }
 
 void TestRoomPlayer::OnPropertiesChanged(const Value& changes) {
-    for (const auto& [key, value] : changes.AsMap()) {
+    for (const auto& [key, value] : changes.AsMap())
         Log::Info("OnDidChangePlayerCustomProperties: {} => {}", key.ToString(), value.ToString());
-        if (key.IsString()) PlayerProperties.UpdateProperty(key.String(), value);
-    }
+    PlayerProperties.UpdateProperties(changes);
 }
 
 void TestRoomPlayer::OnChoiceEvent(const Value& payload) {
@@ -109,7 +98,7 @@ std::string TestRoomPlayer::ToDebugString() const {
 }
 
 TestRoom::TestRoom(const platform::realtime::RoomInfo& room) : MaxPlayers(room.MaxPlayers) {
-    FillStringKeyed(RoomProperties, room.CustomProperties);
+    RoomProperties.UpdateProperties(room.CustomProperties);
 }
 
 void TestRoom::AddPlayer(const platform::realtime::PlayerInfo& player) {
@@ -133,10 +122,9 @@ void TestRoom::RemovePlayer(const platform::realtime::PlayerInfo& player) {
 }
 
 void TestRoom::OnRoomPropertiesChanged(const Value& changes) {
-    for (const auto& [key, value] : changes.AsMap()) {
+    for (const auto& [key, value] : changes.AsMap())
         Log::Info("OnDidChangeRoomCustomProperty: {} => {}", key.ToString(), value.ToString());
-        if (key.IsString()) RoomProperties.UpdateProperty(key.String(), value);
-    }
+    RoomProperties.UpdateProperties(changes);
 }
 
 void TestRoom::OnPlayerPropertiesChanged(int actorNumber, const Value& changes) {

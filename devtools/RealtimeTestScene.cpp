@@ -135,8 +135,7 @@ void RealtimeTestScene::Connect() {
 }
 
 void RealtimeTestScene::SimulateTimeout() {
-    RealtimeClient* client = testClient ? testClient->Client() : nullptr;
-    if (client) testClient->SimulateTimeout(!client->IsSimulationEnabled());
+    if (testClient) testClient->SimulateTimeout(!testClient->IsTimeoutSimulated());
 }
 
 void RealtimeTestScene::Choose(int index) {
@@ -209,11 +208,10 @@ void RealtimeTestScene::UpdateScenario() {
 
 void RealtimeTestScene::RefreshPanels() {
     RealtimeClient* client = testClient->Client();
-    if (debugStatusView) debugStatusView->Initialize(client);
     const S state = client ? client->State() : S::None;
     if (debugMenuView) {
         debugMenuView->ClientState = state;
-        debugMenuView->IsSimulationEnabled = client && client->IsSimulationEnabled();
+        debugMenuView->IsSimulationEnabled = testClient->IsTimeoutSimulated();
     }
     std::string text;
     const TestRoom* room = testClient->Room();

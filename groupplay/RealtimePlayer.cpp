@@ -140,16 +140,7 @@ void RealtimePlayer::UpdateFromServicePlayer(const platform::realtime::PlayerInf
 }
 
 void RealtimePlayer::UpdateProperties(const Value& changes) {
-    const platform::ValueMap* map = changes.GetMap();
-    if (!map) return;
-    for (const auto& [key, value] : *map) {
-        if (!key.IsString()) {
-            Log::Warning("Player {}: a property with the key {} is skipped (no text)", NickName,
-                         key.ToString());
-            continue;
-        }
-        PlayerProperties.UpdateProperty(key.String(), value);
-    }
+    PlayerProperties.UpdateProperties(changes, "Player " + NickName);
 }
 
 // ---- Values and setters ----

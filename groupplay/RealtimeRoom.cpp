@@ -11,26 +11,9 @@ namespace game {
 using platform::Value;
 using platform::log::Log;
 
-namespace {
-
-// Stores the string-keyed entries of a service table into the set; other keys are skipped.
-void StoreProperties(CustomPropertySet& set, const Value& table, const std::string& owner) {
-    const platform::ValueMap* map = table.GetMap();
-    if (!map) return;
-    for (const auto& [key, value] : *map) {
-        if (!key.IsString()) {
-            Log::Warning("{}: a property with the key {} is skipped (no text)", owner, key.ToString());
-            continue;
-        }
-        set.UpdateProperty(key.String(), value);
-    }
-}
-
-}  // namespace
-
 RealtimeRoom::RealtimeRoom(const platform::realtime::RoomInfo& room)
     : Name(room.Name), MaxPlayers(room.MaxPlayers) {
-    StoreProperties(RoomProperties, room.CustomProperties, "Room " + Name);
+    RoomProperties.UpdateProperties(room.CustomProperties, "Room " + Name);
 }
 
 RealtimePlayer* RealtimeRoom::FindPlayer(std::string_view nickName) {
@@ -103,7 +86,7 @@ void RealtimeRoom::MarkPlayerLeft(const platform::realtime::PlayerInfo& player) 
 }
 
 void RealtimeRoom::UpdateRoomProperties(const Value& changes) {
-    StoreProperties(RoomProperties, changes, "Room " + Name);
+    RoomProperties.UpdateProperties(changes, "Room " + Name);
 }
 
 void RealtimeRoom::UpdatePlayerProperties(std::string_view nickName, const Value& changes) {

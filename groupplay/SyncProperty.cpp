@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/log/Log.h"
+
 namespace game {
 
 using platform::Value;
@@ -27,6 +29,19 @@ bool IsMinusOne(const Value& value) {
 void CustomPropertySet::UpdateProperty(const std::string& key, const Value& value) {
     if (key == PlayerIdKey && IsMinusOne(value)) return;
     CustomProperties.Set(key, value);
+}
+
+void CustomPropertySet::UpdateProperties(const Value& table, std::string_view logPrefix) {
+    const platform::ValueMap* map = table.GetMap();
+    if (!map) return;
+    for (const auto& [key, value] : *map) {
+        if (key.IsString()) {
+            UpdateProperty(key.String(), value);
+        } else if (!logPrefix.empty()) {
+            platform::log::Log::Warning("{}: a property with the key {} is skipped (no text)", logPrefix,
+                                        key.ToString());
+        }
+    }
 }
 
 bool CustomPropertySet::ContainsProperty(const std::string& key) const {

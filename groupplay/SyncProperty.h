@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // A value the service reported: replaces or adds it. "pi" reported as -1 is not stored (a
     // known player id is never reset by a report). A set may refuse other values (logged).
     virtual void UpdateProperty(const std::string& key, const platform::Value& value);
+    // Each string-keyed entry of a service table through UpdateProperty; other keys are skipped,
+    // with a warning under logPrefix when one is given. Nothing for a table that is no map.
+    void UpdateProperties(const platform::Value& table, std::string_view logPrefix = {});
     bool ContainsProperty(const std::string& key) const;
     // Null when absent.
     const platform::Value* GetProperty(const std::string& key) const;

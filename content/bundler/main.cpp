@@ -23,12 +23,14 @@ namespace {
 // Largest input file read.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
 
-bool Fail(const std::string& message) {
+// Says what went wrong; the program's exit code for it.
+int Fail(const std::string& message) {
     std::fprintf(stderr, "sorvane-bundle: %s\n", platform::Text::Printable(message).c_str());
-    return false;
+    return 1;
 }
 
-bool WriteBundle(const fs::path& folder, const fs::path& output, std::string& md5) {
+// 0 once the bundle is written (md5 its archive's); else Fail's code.
+int WriteBundle(const fs::path& folder, const fs::path& output, std::string& md5) {
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -49,7 +51,7 @@ bool WriteBundle(const fs::path& folder, const fs::path& output, std::string& md
     if (auto written = platform::storage::AtomicFile::Write(output, *archive); !written)
         return Fail(output.string() + ": " + written.Message());
     md5 = platform::formats::Md5::Hex(*archive);
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -62,18 +64,18 @@ int main(int argc, char** argv) {
     const fs::path source = argv[1], output = argv[2];
     std::error_code ec;
     fs::create_directories(output, ec);
-    if (ec) return Fail(output.string() + ": " + ec.message()) ? 0 : 1;
+    if (ec) return Fail(output.string() + ": " + ec.message());
     std::string versions;
     for (int i = 3; i < argc; ++i) {
         const std::string name = argv[i];
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-            return Fail("not a bundle name: " + name) ? 0 : 1;
+            return Fail("not a bundle name: " + name);
         std::string md5;
-        if (!WriteBundle(source / name, output / (name + ".bundle"), md5)) return 1;
+        if (const int failed = WriteBundle(source / name, output / (name + ".bundle"), md5)) return failed;
         versions += name + " " + md5 + "\n";
     }
     if (auto written = platform::storage::AtomicFile::Write(output / "versions.txt", versions); !written)
-        return Fail("versions.txt: " + written.Message()) ? 0 : 1;
+        return Fail("versions.txt: " + written.Message());
     std::printf("sorvane-bundle: %d bundles into %s\n", argc - 3, output.string().c_str());
     return 0;
 }

@@ -40,11 +40,13 @@ protected:
         Step();  // its start
         return scene;
     }
-    // The scene client's service client as the harness made it.
-    static ScriptedServiceClient& ServiceOf(RealtimeTestScene& scene) {
-        auto* service = dynamic_cast<ScriptedServiceClient*>(scene.testClient->Client()->ServiceClient());
+    // The scene client's service client as the harness made it; null (the test failed) when the
+    // scene has no client or another kind of service client. Callers ASSERT on it.
+    static ScriptedServiceClient* ServiceOf(RealtimeTestScene& scene) {
+        RealtimeClient* client = scene.testClient ? scene.testClient->Client() : nullptr;
+        auto* service = client ? dynamic_cast<ScriptedServiceClient*>(client->ServiceClient()) : nullptr;
         if (!service) ADD_FAILURE() << "the scene's client has no service client of the loopback harness";
-        return *service;
+        return service;
     }
     static RealtimeDebugMenuView& Menu(RealtimeTestScene& scene) { return *scene.debugMenuView; }
     static RealtimeClientState StateOf(RealtimeTestScene& scene) {

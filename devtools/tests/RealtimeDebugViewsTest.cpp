@@ -147,6 +147,40 @@ TEST_F(RealtimeDebugViews, StatusPanelShowsTheConnectionAndCountsTheSimulatedTim
     EXPECT_EQ(status.clientStateText->Content(), "ConnectedMasterServer");
 }
 
+TEST_F(RealtimeDebugViews, TimeoutSwitchRunsIntoALossAndTheRoomComesBackLive) {
+    game::RealtimeTestScene* scene = AddScene();
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(ConnectAll({scene}));
+    game::RealtimeDebugMenuView& menu = Menu(*scene);
+    ASSERT_TRUE(Press(menu.CreateRoomButton()));
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*scene) == S::JoinedRoom; }, game::testing::JoinFrames));
+    // A slow network is a simulation too; the switch still turns the timeout on.
+    hub->SetLatencyFrames(2);
+    ASSERT_TRUE(Press(menu.SimTimeoutButton()));
+    EXPECT_TRUE(scene->testClient->IsTimeoutSimulated());
+    EXPECT_EQ(menu.simTimeoutEnableText->Content(), "<Disable>");
+
+    constexpr int FramesPerSecond = 60;
+    const int timeoutFrames =
+        game::RealtimeClient::DisconnectTimeoutMs * FramesPerSecond / 1000 + FramesPerSecond;
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*scene) == S::Disconnected; }, timeoutFrames));
+    EXPECT_FALSE(scene->testClient->IsTimeoutSimulated());
+    // The client's retry rejoins: the new connection is live.
+    const int retryFrames = game::RealtimeClient::RetryIntervalMs * FramesPerSecond / 1000;
+    ASSERT_TRUE(
+        RunUntil([&] { return StateOf(*scene) == S::JoinedRoom; }, retryFrames + game::testing::JoinFrames))
+        << Log().Tail();
+    Step();
+    EXPECT_EQ(menu.simTimeoutEnableText->Content(), "<Enable>");
+    EXPECT_TRUE(scene->testClient->Room());
+    // The switch works again on it.
+    ASSERT_TRUE(Press(menu.SimTimeoutButton()));
+    EXPECT_TRUE(scene->testClient->IsTimeoutSimulated());
+    ASSERT_TRUE(Press(menu.SimTimeoutButton()));
+    EXPECT_FALSE(scene->testClient->IsTimeoutSimulated());
+    EXPECT_EQ(menu.simTimeoutEnableText->Content(), "<Enable>");
+}
+
 TEST_F(RealtimeDebugViews, LobbyListsTheRoomsAndRoomShowsItsTimesToLive) {
     game::RealtimeTestScene* watcher = AddScene();
     game::RealtimeTestScene* host = AddScene();

@@ -138,7 +138,9 @@ TEST_F(RealtimeTestSceneTest, PartnerLeavingDuringAChoiceResetsTheLocalChoice) {
     ASSERT_TRUE(BothAtChoice(*a, *b, 10, 6 * 60));
     a->Choose(3);
     Frames(game::testing::DeliveryFrames);
-    auto& raised = ServiceOf(*a).Raised;
+    game::testing::ScriptedServiceClient* scripted = ServiceOf(*a);
+    ASSERT_TRUE(scripted);
+    auto& raised = scripted->Raised;
     ASSERT_FALSE(raised.empty());
     EXPECT_EQ(raised.back().Content.Find(std::uint8_t{1})->AsInt(), 3);
     raised.clear();
@@ -165,6 +167,8 @@ TEST_F(RealtimeTestSceneTest, BrokenChoiceEventsAreRefusedAndLogged) {
     RealtimeTestScene* b = AddScene();
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(Meet(*a, *b));
+    game::testing::ScriptedServiceClient* scripted = ServiceOf(*a);
+    ASSERT_TRUE(scripted);
     const int partner = b->testClient->LocalPlayer()->ActorNumber;
     const auto& seen = a->testClient->Room()->Players.at(partner);
     struct Case {
@@ -177,7 +181,7 @@ TEST_F(RealtimeTestSceneTest, BrokenChoiceEventsAreRefusedAndLogged) {
     for (const Case& c : cases) {
         platform::Value payload = platform::Value::Map();
         payload.Set(std::uint8_t{1}, c.index);
-        ServiceOf(*a).InjectEvent(partner, 1, payload);
+        scripted->InjectEvent(partner, 1, payload);
         Frames(2);
         EXPECT_EQ(seen->ChoiceIndex, 0) << c.logged;
         EXPECT_TRUE(Log().Contains(c.logged, platform::log::LogType::Warning)) << Log().Tail();
@@ -185,10 +189,10 @@ TEST_F(RealtimeTestSceneTest, BrokenChoiceEventsAreRefusedAndLogged) {
     // A good one is taken; another event code is not a choice.
     platform::Value payload = platform::Value::Map();
     payload.Set(std::uint8_t{1}, platform::Value(std::int32_t{2}));
-    ServiceOf(*a).InjectEvent(partner, 2, payload);
+    scripted->InjectEvent(partner, 2, payload);
     Frames(2);
     EXPECT_EQ(seen->ChoiceIndex, 0);
-    ServiceOf(*a).InjectEvent(partner, 1, payload);
+    scripted->InjectEvent(partner, 1, payload);
     Frames(2);
     EXPECT_EQ(seen->ChoiceIndex, 2);
 }

@@ -261,6 +261,33 @@ TEST(RealtimeProperties, PlayerSetRefusesCipherValuesOutsideTheirBounds) {
     }
 }
 
+TEST(RealtimeProperties, ATableStoresItsTextKeyedEntriesThroughTheSet) {
+    platform::testing::LogCapture log;
+    Value table = MapOf({{"et", Value(std::int32_t{4})}, {"pi", Value(std::int32_t{-1})}});
+    table.Set(std::uint8_t{1}, Value(true));
+    struct Case {
+        const char* prefix;
+        int warnings;
+    };
+    const Case cases[] = {{"", 0}, {"Room r", 1}};
+    for (const Case& c : cases) {
+        RealtimeRoomProperties room;
+        room.UpdateProperty("pi", Value(std::int32_t{5}));
+        const std::size_t before = room.CustomProperties.Size();
+        log.Clear();
+        room.UpdateProperties(table, c.prefix);
+        EXPECT_EQ(*room.GetProperty("et"), Value(std::int32_t{4})) << c.prefix;
+        EXPECT_EQ(room.PlayerId.GetValue(), 5) << "each entry goes through UpdateProperty";
+        EXPECT_EQ(room.CustomProperties.Size(), before + 1) << "the number-keyed entry is skipped";
+        EXPECT_EQ(log.Count(platform::log::LogType::Warning), c.warnings) << log.Tail();
+        EXPECT_EQ(log.Contains("Room r: a property with the key 1 is skipped"), c.warnings > 0) << log.Tail();
+    }
+    RealtimeRoomProperties room;
+    const std::size_t before = room.CustomProperties.Size();
+    room.UpdateProperties(Value(std::int32_t{3}), "Room r");
+    EXPECT_EQ(room.CustomProperties.Size(), before) << "no map, nothing";
+}
+
 TEST(RealtimeProperties, DebugTextOfTheRoomSet) {
     RealtimeRoomProperties room;
     EXPECT_EQ(room.ToDebugString(), "\t(Empty custom properties)\n");

@@ -18,7 +18,7 @@ namespace platform::loop {
 
 namespace {
 
-constexpr int kKeyCount = static_cast<int>(Key::W) + 1;  // the last key
+constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 
 struct State {
     std::vector<Touch> touches;
@@ -130,24 +130,29 @@ float Input::GetAxis(const std::string& name) {
     return positive - negative;
 }
 
-bool Input::GetButtonDown(const std::string& name) {
+namespace {
+
+// Whether any key of the named button passes the test; false for an unknown name.
+bool AnyButtonKey(const std::string& name, bool (*test)(Key)) {
     const auto* keys = ButtonKeys(name);
-    return keys && std::any_of(keys->begin(), keys->end(), [](Key k) { return GetKeyDown(k); });
+    return keys && std::any_of(keys->begin(), keys->end(), test);
 }
 
-bool Input::GetButton(const std::string& name) {
-    const auto* keys = ButtonKeys(name);
-    return keys && std::any_of(keys->begin(), keys->end(), [](Key k) { return GetKey(k); });
+// A key's entry in one of the tables; false for Key::Count (no key).
+bool KeyFlag(const std::array<bool, kKeyCount>& table, Key key) {
+    const std::size_t k = KeyIndex(key);
+    return k < kKeyCount && table[k];
 }
 
-bool Input::GetButtonUp(const std::string& name) {
-    const auto* keys = ButtonKeys(name);
-    return keys && std::any_of(keys->begin(), keys->end(), [](Key k) { return GetKeyUp(k); });
-}
+}  // namespace
 
-bool Input::GetKeyDown(Key key) { return S().down[KeyIndex(key)]; }
-bool Input::GetKey(Key key) { return S().held[KeyIndex(key)]; }
-bool Input::GetKeyUp(Key key) { return S().up[KeyIndex(key)]; }
+bool Input::GetButtonDown(const std::string& name) { return AnyButtonKey(name, &Input::GetKeyDown); }
+bool Input::GetButton(const std::string& name) { return AnyButtonKey(name, &Input::GetKey); }
+bool Input::GetButtonUp(const std::string& name) { return AnyButtonKey(name, &Input::GetKeyUp); }
+
+bool Input::GetKeyDown(Key key) { return KeyFlag(S().down, key); }
+bool Input::GetKey(Key key) { return KeyFlag(S().held, key); }
+bool Input::GetKeyUp(Key key) { return KeyFlag(S().up, key); }
 const std::string& Input::InputString() { return S().text; }
 
 void Input::NewFrame() {

@@ -38,6 +38,7 @@ enum class Key {
     D,
     S,
     W,
+    Count,  // not a key: how many come before it (the key tables' size); stays last
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

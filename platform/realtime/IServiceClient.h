@@ -87,9 +87,11 @@ public:
     virtual void RemoveCallbackTarget(ServiceCallbacks* target) = 0;
     // The connection simulates a bad network (latency or loss); for debug views.
     virtual bool IsSimulationEnabled() const { return false; }
-    // The debug views' timeout test: while on, the connection neither sends nor reads, so it is
-    // lost as a dead network's is once its disconnect time-out passes. False (nothing changed)
-    // for a client without the simulation.
+    // The debug views' timeout test. While on, requests wait unsent and messages unread (both go
+    // once it is off), so the connection is lost (Timeout) as a dead network's is once its
+    // disconnect time-out passes. It belongs to one connection: the loss, or any other end of the
+    // connection, turns it off, so the next connection starts live. False (nothing changed) for
+    // a client without the simulation, and for switching it on without a connection.
     virtual bool SetSimulationEnabled(bool /*on*/) { return false; }
 };
 

@@ -41,6 +41,10 @@ struct LoopbackServiceClient::State {
     bool Connected = false;
     RoomCore::PeerId Peer = 0;
     bool DropOutgoing = false;
+    // The timeout simulation: requests and messages wait, and the connection is lost once
+    // DisconnectTimeoutMs passes on the hub's clock. It ends with the connection.
+    bool Simulating = false;
+    std::int64_t SimulatingSinceMs = 0;
     std::vector<ClientRequest> Outgoing;
     std::deque<Incoming> Inbound;
     std::optional<RoomInfo> Room;
@@ -93,6 +97,7 @@ struct LoopbackServiceClient::State {
         if (!Connected) return;
         HubState().Clients.erase(Peer);
         Connected = false;
+        Simulating = false;
         Peer = 0;
         Outgoing.clear();
         Inbound.clear();
@@ -111,6 +116,15 @@ struct LoopbackServiceClient::State {
         if (!Connected) return;
         HubState().Core->DropPeer(Peer, HubState().Now());
         Lose(cause);
+    }
+
+    // A connection silent in the timeout simulation for longer than its disconnect time-out is
+    // lost, as a dead network's is (no time-out set: it waits for ever).
+    void LoseWhenSimulatedTimeoutPassed() {
+        if (!Simulating || !Connected || DisconnectTimeoutMs <= 0) return;
+        if (HubState().Now() - SimulatingSinceMs <= DisconnectTimeoutMs) return;
+        Log::Warning("realtime: '{}' heard nothing for {} ms: connection lost", UserId, DisconnectTimeoutMs);
+        Drop(DisconnectCause::Timeout);
     }
 
     template <class F>
@@ -395,7 +409,8 @@ bool LoopbackServiceClient::RaiseEvent(std::uint8_t code, const Value& content,
 bool LoopbackServiceClient::DispatchIncomingCommand() {
     State& s = *m_state;
     s.HubState().Core->Tick(s.HubState().Now());
-    if (s.Inbound.empty()) return false;
+    s.LoseWhenSimulatedTimeoutPassed();
+    if (s.Simulating || s.Inbound.empty()) return false;
     if (s.Inbound.front().Wait > 0) {
         for (State::Incoming& in : s.Inbound)
             if (in.Wait > 0) --in.Wait;
@@ -412,6 +427,8 @@ void LoopbackServiceClient::SendOutgoingCommands() {
     LoopbackHub::State& hub = s.HubState();
     const std::int64_t now = hub.Now();
     hub.Core->Tick(now);
+    s.LoseWhenSimulatedTimeoutPassed();
+    if (s.Simulating) return;
     std::vector<ClientRequest> requests;
     requests.swap(s.Outgoing);
     if (s.DropOutgoing) return;
@@ -447,11 +464,14 @@ void LoopbackServiceClient::RemoveCallbackTarget(ServiceCallbacks* target) {
 }
 
 bool LoopbackServiceClient::IsSimulationEnabled() const {
-    return m_state->DropOutgoing || m_state->HubState().LatencyFrames > 0;
+    return m_state->Simulating || m_state->DropOutgoing || m_state->HubState().LatencyFrames > 0;
 }
 
 bool LoopbackServiceClient::SetSimulationEnabled(bool on) {
-    m_state->DropOutgoing = on;
+    State& s = *m_state;
+    if (on && !s.Connected) return false;
+    if (on && !s.Simulating) s.SimulatingSinceMs = s.HubState().Now();
+    s.Simulating = on;
     return true;
 }
 

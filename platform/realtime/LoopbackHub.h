@@ -96,9 +96,12 @@ public:
     const RoomInfo* CurrentRoom() const override;
     void AddCallbackTarget(ServiceCallbacks* target) override;
     void RemoveCallbackTarget(ServiceCallbacks* target) override;
-    // True while the hub adds latency or drops this client's requests.
+    // True while the timeout simulation is on, the hub adds latency or drops this client's
+    // requests.
     bool IsSimulationEnabled() const override;
-    // Drops this client's requests while on (as LoopbackHub::DropOutgoing).
+    // The timeout simulation: while on, requests wait unsent and messages undispatched (both go
+    // once it is off), and once the disconnect time-out passes on the hub's clock (none when it is
+    // not above 0) the connection is lost (Timeout). The loss ends it; false without a connection.
     bool SetSimulationEnabled(bool on) override;
 
     // For tests: the core's peer of the current connection (0 without one), the requests not yet

@@ -151,6 +151,8 @@ struct NetServiceClient::State {
         }
         socket.reset();
         link = Link::Closed;
+        // The simulation belongs to the connection: a new one starts live.
+        simulating = false;
         framed.clear();
         outbox.clear();
         writing.clear();
@@ -583,6 +585,7 @@ void NetServiceClient::RemoveCallbackTarget(ServiceCallbacks* target) {
 }
 
 bool NetServiceClient::SetSimulationEnabled(bool on) {
+    if (on && m_state->link == State::Link::Closed) return false;
     m_state->simulating = on;
     return true;
 }

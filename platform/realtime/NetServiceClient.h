@@ -78,7 +78,8 @@ public:
     // to the server, which keeps the player inactive; reported at the next dispatch as room
     // left, then disconnected (ConnectionLost).
     void SimulateConnectionLoss();
-    // While on, nothing is written or read; the disconnect time-out still runs.
+    // While on, nothing is written or read; the disconnect time-out still runs. The connection's
+    // end (lost or closed) turns it off; false without a connection.
     bool SetSimulationEnabled(bool on) override;
     bool IsSimulationEnabled() const override;
 

@@ -127,6 +127,27 @@ TEST_F(InputFrames, SdlEventsMapToTouchesKeysAndText) {
     EXPECT_EQ(Input::GetTouch(1).Phase, TouchPhase::Ended);
 }
 
+TEST_F(InputFrames, EveryKeyHasItsOwnEntryAndCountIsNoKey) {
+    constexpr int count = static_cast<int>(Key::Count);
+    for (int i = 0; i < count; ++i) {
+        const Key key = static_cast<Key>(i);
+        Input::QueueFrame({InputEvent::KeyPress(key)});
+        Step();
+        for (int j = 0; j < count; ++j) {
+            EXPECT_EQ(Input::GetKeyDown(static_cast<Key>(j)), i == j) << i << " pressed, " << j << " read";
+            EXPECT_EQ(Input::GetKey(static_cast<Key>(j)), i == j) << i << " pressed, " << j << " read";
+        }
+        Input::QueueFrame({InputEvent::KeyRelease(key)});
+        Step();
+        EXPECT_TRUE(Input::GetKeyUp(key)) << i;
+    }
+    Input::QueueFrame({InputEvent::KeyPress(Key::Count)});
+    Step();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Count));
+    EXPECT_FALSE(Input::GetKey(Key::Count));
+    EXPECT_FALSE(Input::GetKeyUp(Key::Count));
+}
+
 TEST_F(InputFrames, AClickPressedAndReleasedInOneFrameIsSeenDownThenUp) {
     Step();
     SDL_Event e{};

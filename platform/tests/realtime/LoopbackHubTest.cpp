@@ -409,6 +409,48 @@ TEST_F(LoopbackHubTest, DropOutgoingSwallowsRequestsWhileTheConnectionLooksAlive
     EXPECT_EQ(m_alice.Calls->Take(), Lines{"event 7 from 2 {1b:1}"});
 }
 
+TEST_F(LoopbackHubTest, TheTimeoutSimulationHoldsBothWaysThenLosesTheConnectionForGood) {
+    Meet();
+    EXPECT_FALSE(m_bob->IsSimulationEnabled());
+    m_bob->SetDisconnectTimeout(500);
+    ASSERT_TRUE(m_bob->SetSimulationEnabled(true));
+    EXPECT_TRUE(m_bob->IsSimulationEnabled());
+    ASSERT_TRUE(m_bob->RaiseEvent(5, Content(1, 1)));
+    ASSERT_TRUE(m_alice->RaiseEvent(6, Content(2, 2)));
+    Frame();
+    EXPECT_EQ(m_alice.Calls->Take(), Lines{});
+    EXPECT_EQ(m_bob.Calls->Take(), Lines{});
+    EXPECT_EQ(m_bob->OutgoingCount(), 1u);
+    EXPECT_EQ(m_bob->IncomingCount(), 1u);
+    // Off in time, what waited goes both ways.
+    m_now += 500;
+    ASSERT_TRUE(m_bob->SetSimulationEnabled(false));
+    Frame();
+    EXPECT_EQ(m_alice.Calls->Take(), Lines{"event 5 from 2 {1b:1}"});
+    EXPECT_EQ(m_bob.Calls->Take(), Lines{"event 6 from 1 {2b:2}"});
+
+    // Left on past the time-out on the hub clock, the connection is lost.
+    ASSERT_TRUE(m_bob->SetSimulationEnabled(true));
+    m_now += 500;
+    Frame();
+    EXPECT_TRUE(m_bob->IsConnected());
+    m_now += 1;
+    Frame();
+    EXPECT_FALSE(m_bob->IsConnected());
+    EXPECT_EQ(m_bob.Calls->Take(), (Lines{"left", "disconnected 5"}));
+    EXPECT_EQ(m_alice.Calls->Take(), Lines{"inactive 2"});
+    // The loss ended the simulation: the reconnection goes through, and it stays live.
+    EXPECT_FALSE(m_bob->IsSimulationEnabled());
+    EXPECT_FALSE(m_bob->SetSimulationEnabled(true)) << "no connection to simulate on";
+    ASSERT_TRUE(m_bob->ReconnectAndRejoin());
+    Frame();
+    EXPECT_EQ(m_bob.Calls->Take(), (Lines{"master", "joined r master 1 [1 2*]"}));
+    EXPECT_EQ(m_alice.Calls->Take(), Lines{"entered 2"});
+    m_now += 5000;
+    Frame();
+    EXPECT_TRUE(m_bob->IsConnected());
+}
+
 TEST_F(LoopbackHubTest, AnUnreachableHubFailsEveryConnect) {
     Meet();
     m_hub->SetUnreachable(true);

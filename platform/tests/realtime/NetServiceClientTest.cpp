@@ -484,6 +484,15 @@ TEST_F(NetServiceClientTest, ASimulatedDeadNetworkNeitherSendsNorReadsAndTimesOu
     EXPECT_EQ(recorder.lines,
               (std::vector<std::string>{
                   "left", "disconnected " + std::to_string(static_cast<int>(DisconnectCause::Timeout))}));
+
+    // The loss ended the simulation: the reconnection talks, and nothing switches it on offline.
+    EXPECT_FALSE(client->IsSimulationEnabled());
+    EXPECT_FALSE(client->SetSimulationEnabled(true));
+    server.Requests().clear();
+    ASSERT_TRUE(client->ReconnectAndRejoin());
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= 2; }));
+    EXPECT_EQ(server.Requests()[0].What, Req::Hello);
+    EXPECT_EQ(server.Requests()[1].What, Req::RejoinRoom);
 }
 
 TEST_F(NetServiceClientTest, AnIdleConnectionPings) {
