@@ -257,7 +257,8 @@ int Run(const RunOptions& o) {
                 return 2;
             }
         }
-    // The menu road's taps, each played once from the frame after the road asked for it.
+    // The roads' taps (the menu road's, the image test's), each played once from the frame after
+    // the road asked for it.
     std::deque<desktop::InputScript> menuScripts;
     desktop::PlayChapter::LeaveQtesToInput(!qteScripts.empty());
     desktop::LoginAuto::WaitForScreenshots(!o.loginShots.empty());
@@ -405,6 +406,24 @@ int Run(const RunOptions& o) {
     int cipherShotCount = 0;
     int choiceShotCount = 0;
     int waitingShotCount = 0;
+    // One road's asks of a frame; false when the tap cannot be played or the screenshot written.
+    const auto playRoad = [&](const char* option, std::optional<desktop::InputScript::Action> input,
+                              const std::pair<std::string, std::string>& shot) {
+        if (input) {
+            desktop::InputScript& tap = menuScripts.emplace_back();
+            if (auto added = tap.Add(*input); !added) {
+                std::fprintf(stderr, "%s: %s\n", option, added.Message().c_str());
+                return false;
+            }
+            tap.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
+        }
+        if (const auto& [file, what] = shot; gl && !file.empty()) {
+            if (!gl->Screenshot(file)) return false;
+            std::printf("Screenshot of %s: %s\n", what.c_str(), platform::Text::Printable(file).c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    };
     while (!engine.HasQuit()) {
         // The window system's minimise and, MinimizedFrames later, restore, through SDL's queue.
         constexpr int MinimizedFrames = 30;
@@ -471,33 +490,11 @@ int Run(const RunOptions& o) {
             std::printf("Screenshot of the waiting modal: %s\n", platform::Text::Printable(file).c_str());
             std::fflush(stdout);
         }
-        if (auto input = desktop::MenuRoad::TakeInput()) {
-            desktop::InputScript& tap = menuScripts.emplace_back();
-            if (auto added = tap.Add(*input); !added) {
-                std::fprintf(stderr, "--menu-road: %s\n", added.Message().c_str());
-                return 1;
-            }
-            tap.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
-        }
-        if (const auto [file, what] = desktop::MenuRoad::TakeShot(); gl && !file.empty()) {
-            if (!gl->Screenshot(file)) return 1;
-            std::printf("Screenshot of %s: %s\n", what.c_str(), platform::Text::Printable(file).c_str());
-            std::fflush(stdout);
-        }
-        // The image test's road: its tap from the next frame on, its screenshot of this frame.
-        if (auto input = desktop::TestImages::TakeInput()) {
-            desktop::InputScript& tap = menuScripts.emplace_back();
-            if (auto added = tap.Add(*input); !added) {
-                std::fprintf(stderr, "--test-images-road: %s\n", added.Message().c_str());
-                return 1;
-            }
-            tap.AttachTo(engine, window ? SDL_GetWindowID(window->Handle()) : 0);
-        }
-        if (const auto [file, what] = desktop::TestImages::TakeShot(); gl && !file.empty()) {
-            if (!gl->Screenshot(file)) return 1;
-            std::printf("Screenshot of %s: %s\n", what.c_str(), platform::Text::Printable(file).c_str());
-            std::fflush(stdout);
-        }
+        // The menu road's and the image test road's: a tap from the next frame on, a screenshot
+        // of this frame.
+        if (!playRoad("--menu-road", desktop::MenuRoad::TakeInput(), desktop::MenuRoad::TakeShot()) ||
+            !playRoad("--test-images-road", desktop::TestImages::TakeInput(), desktop::TestImages::TakeShot()))
+            return 1;
         if (o.exitAfterFrames > 0 && frames >= o.exitAfterFrames) break;
     }
     // Also when the run ended early (window closed, stop signal): the last frame drawn.
