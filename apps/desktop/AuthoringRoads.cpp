@@ -1,14 +1,11 @@
 #include "apps/desktop/AuthoringRoads.h"
 
-#include <memory>
-
 #include "app/ChapterRunnerStart.h"
 #include "app/GameBoot.h"
 #include "app/GameManager.h"
 #include "apps/desktop/PlayChapter.h"
 #include "canvas/CanvasManager.h"
 #include "data/ResourceProvider.h"
-#include "data/UserSaveData.h"
 #include "engine/CommandEngine.h"
 #include "engine/CommandThreadV1.h"
 #include "engine/DramaManifest.h"
@@ -53,16 +50,8 @@ bool AuthoringRoads::PrepareStart(std::int32_t episode, std::int32_t chapter, st
         Log::Error("The authoring tool's start finds no command engine; nothing starts");
         return false;
     }
-    if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
-    ui->SetUIHidden(false);
-    ui->SetTextBoxHidden(false);
     // A save in memory, as a chapter played on its own has: nothing of the tool's plays is kept.
-    auto save = std::make_shared<game::UserSaveData>();
-    save->StoryId = episode;
-    save->ChapterId = chapter;
-    save->CommandId = commandId > 0 ? commandId : 1;
-    save->SyncCommandId = 1;
-    game->UseSaveInMemory(std::move(save));
+    PlayChapter::ShowStageWithSaveInMemory(*game, *ui, episode, chapter, commandId > 0 ? commandId : 1, 0);
     return true;
 }
 

@@ -152,6 +152,21 @@ platform::Status PlayChapter::PrepareStage(platform::boot::Engine& engine) {
     return {};
 }
 
+void PlayChapter::ShowStageWithSaveInMemory(game::GameManager& game, game::GameUIManager& ui,
+                                            std::int32_t storyId, std::int32_t chapterId,
+                                            std::int32_t commandId, std::int32_t point) {
+    if (game::TRUIBase* loading = ui.Loading()) loading->Hide();
+    ui.SetUIHidden(false);
+    ui.SetTextBoxHidden(false);
+    auto save = std::make_shared<game::UserSaveData>();
+    save->StoryId = storyId;
+    save->ChapterId = chapterId;
+    save->CommandId = commandId;
+    save->SyncCommandId = 1;
+    save->Point = point;
+    game.UseSaveInMemory(std::move(save));
+}
+
 Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, const Chapter& chapter,
                                                bool autoPlay) {
     using platform::scene::GameObject;
@@ -165,18 +180,7 @@ Result<PlayChapter*> PlayChapter::StartChapter(platform::boot::Engine& engine, c
     game::GameUIManager* ui = game::GameUIManager::Instance();
     if (!ui) return MakeError(ErrorCode::NotFound, "the in-game UI is not prepared");
     // Everything is loaded by now: the loading display goes before the opening fade.
-    if (game::TRUIBase* loading = ui->Loading()) loading->Hide();
-    ui->SetUIHidden(false);
-    ui->SetTextBoxHidden(false);
-    // The chapter's own save, kept in memory and never written: its flags, lives and game over
-    // work as in the game, and nothing of the play is left behind.
-    auto save = std::make_shared<game::UserSaveData>();
-    save->ChapterId = chapter.chapterId;
-    save->StoryId = 1;
-    save->CommandId = 1;
-    save->SyncCommandId = 1;
-    save->Point = chapter.chapterId - 1;
-    game->UseSaveInMemory(std::move(save));
+    ShowStageWithSaveInMemory(*game, *ui, 1, chapter.chapterId, 1, chapter.chapterId - 1);
 
     auto& runner = GameObject::Create("Runner", false, &game->engine->GetTransform())
                        .AddComponent<game::CommandThreadV1>();

@@ -27,6 +27,8 @@
 #include "platform/ui/Button.h"
 
 namespace game {
+class GameManager;
+class GameUIManager;
 class UserSaveData;
 }
 
@@ -61,6 +63,12 @@ public:
     };
     // Loads the game scene and the managers a chapter plays with.
     static platform::Status PrepareStage(platform::boot::Engine& engine);
+    // On a prepared stage, once everything is loaded: the loading display gone, the UI and the
+    // text box shown, and a save of its own kept in memory and never written, so the flags, lives
+    // and game over work as in the game and nothing of the play is left behind.
+    static void ShowStageWithSaveInMemory(game::GameManager& game, game::GameUIManager& ui,
+                                          std::int32_t storyId, std::int32_t chapterId,
+                                          std::int32_t commandId, std::int32_t point);
     // On a prepared stage: reads the chapter through the current resource provider, loads its
     // canvas and starts its runner.
     static platform::Result<PlayChapter*> StartChapter(platform::boot::Engine& engine, const Chapter& chapter,
