@@ -28,6 +28,8 @@
 
 // Play-mode page.
 #include "app/SelectPlayModePageWindow.h"
+// Minigames scene.
+#include "app/MinigamesUIManager.h"
 
 namespace game {
 
@@ -60,6 +62,8 @@ void RegisterAll() {
     RegisterOutGameTypes();
     RegisterGameScreenTypes();
     RegisterDevToolsTypes();
+    // Minigames scene.
+    platform::scene::TypeRegistry::Register<minigames::MinigamesUIManager>();
 }
 
 }  // namespace game

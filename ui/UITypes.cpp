@@ -43,6 +43,13 @@
 #include "ui/TRUIWindow.h"
 #include "ui/TouchParticles.h"
 #include "ui/UIManager.h"
+// Text components.
+#include "ui/DynamicScrollTextItem.h"
+#include "ui/DynamicVScrollText.h"
+#include "ui/LabelAnimItem.h"
+#include "ui/SetDirty.h"
+#include "ui/TextColorUI.h"
+#include "ui/TextSettingUI.h"
 
 namespace game {
 
@@ -97,6 +104,13 @@ void RegisterUITypes() {
     TypeRegistry::Register<TouchParticles>();
     TypeRegistry::Register<PointerListener>();
     TypeRegistry::Register<BalloonHelp>();
+    // Text components.
+    TypeRegistry::Register<LabelAnimItem>();
+    TypeRegistry::Register<TextSettingUI>();
+    TypeRegistry::Register<TextColorUI>();
+    TypeRegistry::Register<SetDirty>();
+    TypeRegistry::Register<DynamicVScrollText>();
+    TypeRegistry::Register<DynamicScrollTextItem>();
 }
 
 }  // namespace game
