@@ -112,8 +112,9 @@ Routine MinigamesUIManager::Fade(float from, float to) {
             if (MinigamesUIManager* manager = self.Get()) manager->SetFadeAlpha(value);
         })
         .OnComplete([done] { *done = true; });
-    // A fade image destroyed meanwhile ends its tween without completing it.
-    co_yield Wait::Until([done, target] { return *done || !target; });
+    // A fade image destroyed meanwhile ends its tween without completing it. (A frame loop, not
+    // a predicate wait: a lambda's captures inside a co_yield expression are not safe here.)
+    while (!*done && target) co_yield Wait::NextFrame();
 }
 
 void MinigamesUIManager::SetFadeAlpha(float value) {

@@ -160,12 +160,12 @@ TEST_F(StoryTextList, ATextBecomesOneRowALineAtTheViewsWidth) {
 
 // A long text keeps only the rows in view alive; lines given as they are show as they are.
 TEST_F(StoryTextList, OnlyTheRowsInViewExist) {
-    DynamicVScrollText& view = Make(WidthFor(8));
+    DynamicVScrollText& view = Make(WidthFor(11));
     std::string story;
     for (int i = 0; i < 300; ++i) story += "word" + std::to_string(i % 10) + " ";
     view.Load(story);
     EXPECT_EQ(view.ItemCount(), 150);  // two five-letter words a line
-    EXPECT_EQ(Shown(view), (Lines{"word0", "word1", "word2", "word3"}));
+    EXPECT_EQ(Shown(view), (Lines{"word0 word1", "word2 word3", "word4 word5", "word6 word7"}));
     EXPECT_LE(view.CreatedRowCount(), 5);
 
     view.Load(Lines{"first line", "second"});
