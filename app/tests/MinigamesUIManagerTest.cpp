@@ -141,6 +141,20 @@ TEST_F(MinigamesUI, TheBackButtonComesAfterTheFadeInAndLeadsBackIntoTheEpisode) 
     EXPECT_EQ(Recorder->starts, std::vector<std::string>{"7/2/1"});
 }
 
+// The scene file brings the shell: loading the scene makes its manager the modal interface,
+// with every part of the template found.
+TEST_F(MinigamesUI, TheSceneBringsItsShell) {
+    auto load = platform::scene::SceneManager::LoadSceneAsync("MiniGamesScene", true);
+    ASSERT_TRUE(RunUntil([&] { return load->IsDone(); }, 10));
+    MinigamesUIManager* m = MinigamesUIManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(GlobalSceneManager::modalInterface(), m);
+    EXPECT_TRUE(m->minigamesCanvas && m->mainCamera && m->m_modalObj && m->lblPoints);
+    EXPECT_TRUE(m->mainBackground && m->minigamesCanvasGroup && m->m_fadeImage && m->btnBack);
+    ASSERT_TRUE(RunUntil([&] { return ButtonShown(*m); }, 120));
+    EXPECT_EQ(m->lblPoints->Content(), "345");
+}
+
 // With no episode loaded there is nowhere to go back to: the scene fades in again and the
 // button returns, instead of a covered scene with no way out.
 TEST_F(MinigamesUI, WithoutALoadedEpisodeTheSceneStaysUsable) {
