@@ -67,15 +67,18 @@ int DynamicVScrollText::CharactersPerLine() {
     }
     platform::scene::RectTransform* view = GetTransform().AsRect();
     const int width = view ? static_cast<int>(view->GetRect().width / 1.5f) : 0;
-    int perLine = advance > 0 ? width / advance : 0;
-    if (perLine < 1) {
-        Log::Warning(
-            "DynamicVScrollText '{}': no character fits a line (width {}, advance of T {}); one a line",
-            GetGameObject().Name(), width, advance);
-        perLine = 1;
+    const int perLine = advance > 0 ? width / advance : 0;
+    if (perLine >= 1) {
+        m_charsPerLine = perLine;
+        return m_charsPerLine;
     }
-    m_charsPerLine = perLine;
-    return m_charsPerLine;
+    // Not kept: a view measured before it has its width measures again on the next load.
+    if (!m_warnedNarrow) {
+        m_warnedNarrow = true;
+        Log::Warning("DynamicVScrollText '{}': no character fits a line (width {}, advance of T {}); one a line",
+                     GetGameObject().Name(), width, advance);
+    }
+    return 1;
 }
 
 void DynamicVScrollText::Load(const std::string& text) {

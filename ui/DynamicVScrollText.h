@@ -30,8 +30,8 @@ public:
 
     // The characters per line: the view's width / 1.5 (cut to an integer), divided (integer
     // division) by the advance of "T" in the font, size and style of the row prototype's first
-    // text. Measured once, then kept; at least 1, so that a text too narrow or unmeasurable
-    // still shows every character.
+    // text. Measured once, then kept; a view too narrow or unmeasurable (no prototype text, no
+    // width yet) counts 1, so that every character still shows, and is measured again later.
     int CharactersPerLine();
 
     // The lines of a text at most `perLine` characters (code points) long: white space before a
@@ -43,6 +43,7 @@ public:
 
 private:
     int m_charsPerLine = 0;  // 0 until measured
+    bool m_warnedNarrow = false;
 };
 
 }  // namespace game

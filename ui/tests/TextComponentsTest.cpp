@@ -173,11 +173,19 @@ TEST_F(StoryTextList, OnlyTheRowsInViewExist) {
     EXPECT_EQ(Shown(view), (Lines{"first line", "second"}));
 }
 
+// Too narrow for one character (as before its layout gives it a width), a view still shows
+// every character, one a line, and measures again once it is wide enough.
 TEST_F(StoryTextList, AViewTooNarrowForACharacterStillShowsEveryCharacter) {
     DynamicVScrollText& view = Make(1);
     EXPECT_EQ(view.CharactersPerLine(), 1);
     view.Load("ab c");
     EXPECT_EQ(view.lines, (Lines{"a", "b", "c"}));
+
+    platform::scene::RectTransform* rect = view.GetTransform().AsRect();
+    ASSERT_NE(rect, nullptr);
+    rect->SetSizeDelta({WidthFor(10), rect->SizeDelta().y});
+    view.Load("aaa bbb ccc ddd");
+    EXPECT_EQ(view.lines, (Lines{"aaa bbb", "ccc ddd"}));
 }
 
 // ---- Labels and colours
