@@ -75,8 +75,9 @@ int DynamicVScrollText::CharactersPerLine() {
     // Not kept: a view measured before it has its width measures again on the next load.
     if (!m_warnedNarrow) {
         m_warnedNarrow = true;
-        Log::Warning("DynamicVScrollText '{}': no character fits a line (width {}, advance of T {}); one a line",
-                     GetGameObject().Name(), width, advance);
+        Log::Warning(
+            "DynamicVScrollText '{}': no character fits a line (width {}, advance of T {}); one a line",
+            GetGameObject().Name(), width, advance);
     }
     return 1;
 }
