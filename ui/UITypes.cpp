@@ -43,6 +43,8 @@
 #include "ui/TRUIWindow.h"
 #include "ui/TouchParticles.h"
 #include "ui/UIManager.h"
+// Information, web-view, loading and language modals.
+#include "ui/ModalInformation.h"
 
 namespace game {
 
@@ -97,6 +99,8 @@ void RegisterUITypes() {
     TypeRegistry::Register<TouchParticles>();
     TypeRegistry::Register<PointerListener>();
     TypeRegistry::Register<BalloonHelp>();
+    // Information, web-view, loading and language modals.
+    TypeRegistry::Register<ModalInformation>();
 }
 
 }  // namespace game
