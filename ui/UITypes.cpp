@@ -45,6 +45,8 @@
 #include "ui/UIManager.h"
 // Information, web-view, loading and language modals.
 #include "ui/ModalInformation.h"
+#include "ui/ModalLoading.h"
+#include "ui/ModalWebView.h"
 
 namespace game {
 
@@ -101,6 +103,8 @@ void RegisterUITypes() {
     TypeRegistry::Register<BalloonHelp>();
     // Information, web-view, loading and language modals.
     TypeRegistry::Register<ModalInformation>();
+    TypeRegistry::Register<ModalLoading>();
+    TypeRegistry::Register<ModalWebView>();
 }
 
 }  // namespace game
