@@ -237,3 +237,36 @@ TEST_F(WebViewModalTest, EachLoadingStyleOpensItsTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The information and survey templates on phone screens: every text holds its content inside
+// its rect on the screen, and no two texts or buttons overlap.
+class InformationTemplatesLayout : public ui_test::OutGameUITest,
+                                   public ::testing::WithParamInterface<ui_test::ScreenCase> {
+protected:
+    InformationTemplatesLayout() : OutGameUITest(ui_test::ScreenOptions(GetParam())) {}
+};
+
+TEST_P(InformationTemplatesLayout, InformationAndSurveyModalsReadWell) {
+    platform::services::FakeWebView view;
+    Services::SetWebView(&view);
+    ASSERT_TRUE(game::MVPConfigAsset::Load());
+    for (const std::string& path :
+         {game::ModalPrefabTable::MODAL_INFORMATION(), game::ModalPrefabTable::MODAL_WEBVIEW()}) {
+        SCOPED_TRACE(path);
+        game::TRUIBase* modal = game::ModalFacade::ShowModal<game::TRUIModal>(path, nullptr, nullptr, true);
+        ASSERT_NE(modal, nullptr);
+        Seconds(0.5);
+        ui_test::ExpectTemplateReadable(modal->GetGameObject(), ui_test::ScreenRectOf(GetParam()));
+        modal->HideImmediately();
+        Frames(2);
+    }
+    Services::SetWebView(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, InformationTemplatesLayout,
+                         ::testing::Values(ui_test::ScreenCase{1080, 1920}, ui_test::ScreenCase{1080, 2160}),
+                         ui_test::ScreenCaseName);
+
+}  // namespace
