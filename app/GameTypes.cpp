@@ -31,6 +31,9 @@
 // Minigames scene.
 #include "app/MinigamesUIManager.h"
 
+// Language dialog that sends the choice itself.
+#include "app/ModalLanguageIndividual.h"
+
 namespace game {
 
 void RegisterAll() {
@@ -64,6 +67,9 @@ void RegisterAll() {
     RegisterDevToolsTypes();
     // Minigames scene.
     platform::scene::TypeRegistry::Register<minigames::MinigamesUIManager>();
+
+    // Language dialog that sends the choice itself.
+    platform::scene::TypeRegistry::Register<ModalLanguageIndividual>();
 }
 
 }  // namespace game

@@ -28,6 +28,10 @@ struct MVPConfigAsset {
     std::string AppStoreLinkURL_menu;
     std::string GooglePlayLinkURL_menu;
     std::string QuestantURL;  // the survey page; the user id is appended
+    // The legal pages the information dialog opens in the browser.
+    std::string TermsPageURL;
+    std::string PrivacyPolicyPageURL;
+    std::string LicenseInfoPageURL;
     // The maker's pages on the three social networks the in-game menu links to.
     std::string FacebookPageURL;
     std::string InstagramPageURL;
@@ -37,8 +41,9 @@ struct MVPConfigAsset {
 
     PF_JSON_FIELDS(PackageName, RealtimeAppId, AndroidAdUnitId, iOSAdUnitId, AndroidVideoAdsId, iOSVideoAdsId,
                    AttributionDevKey, AppStoreAppId, GooglePlayPurchasePublicKey, AppStoreLinkURL,
-                   GooglePlayLinkURL, AppStoreLinkURL_menu, GooglePlayLinkURL_menu, QuestantURL,
-                   FacebookPageURL, InstagramPageURL, TwitterPageURL, freeSoloScenario, freeGroupScenario)
+                   GooglePlayLinkURL, AppStoreLinkURL_menu, GooglePlayLinkURL_menu, QuestantURL, TermsPageURL,
+                   PrivacyPolicyPageURL, LicenseInfoPageURL, FacebookPageURL, InstagramPageURL,
+                   TwitterPageURL, freeSoloScenario, freeGroupScenario)
 
     // The loaded asset, or none. Kept for the whole run.
     static std::optional<MVPConfigAsset> current;

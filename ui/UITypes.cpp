@@ -50,6 +50,10 @@
 #include "ui/SetDirty.h"
 #include "ui/TextColorUI.h"
 #include "ui/TextSettingUI.h"
+// Information, web-view, loading and language modals.
+#include "ui/ModalInformation.h"
+#include "ui/ModalLoading.h"
+#include "ui/ModalWebView.h"
 
 namespace game {
 
@@ -111,6 +115,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<SetDirty>();
     TypeRegistry::Register<DynamicVScrollText>();
     TypeRegistry::Register<DynamicScrollTextItem>();
+    // Information, web-view, loading and language modals.
+    TypeRegistry::Register<ModalInformation>();
+    TypeRegistry::Register<ModalLoading>();
+    TypeRegistry::Register<ModalWebView>();
 }
 
 }  // namespace game
