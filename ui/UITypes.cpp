@@ -43,6 +43,17 @@
 #include "ui/TRUIWindow.h"
 #include "ui/TouchParticles.h"
 #include "ui/UIManager.h"
+// Scroll extensions, tabs and the back button.
+#include "ui/BackButtonItem.h"
+#include "ui/CanvasScalerAdjustItem.h"
+#include "ui/ScrollBgItem.h"
+#include "ui/ScrollRectEx.h"
+#include "ui/ScrollViewManager.h"
+#include "ui/SliderValToScroll.h"
+#include "ui/TabManager.h"
+#include "ui/TabMove.h"
+#include "ui/TopScrollRect.h"
+#include "ui/VerticalSoftMaskScrollRect.h"
 
 namespace game {
 
@@ -97,6 +108,17 @@ void RegisterUITypes() {
     TypeRegistry::Register<TouchParticles>();
     TypeRegistry::Register<PointerListener>();
     TypeRegistry::Register<BalloonHelp>();
+    // Scroll extensions, tabs and the back button.
+    TypeRegistry::Register<VerticalSoftMaskScrollRect>();
+    TypeRegistry::Register<ScrollRectEx>();
+    TypeRegistry::Register<SliderValToScroll>();
+    TypeRegistry::Register<ScrollBgItem>();
+    TypeRegistry::Register<TopScrollRect>();
+    TypeRegistry::Register<ScrollViewManager>();
+    TypeRegistry::Register<TabManager>();
+    TypeRegistry::Register<TabMove>();
+    TypeRegistry::Register<BackButtonItem>();
+    TypeRegistry::Register<CanvasScalerAdjustItem>();
 }
 
 }  // namespace game
