@@ -2,7 +2,8 @@
 // image or label lies over its centre) is the front-most pressable thing there, the click comes
 // with the key's release, once even when both fall in one frame, and nothing happens on a
 // system without a back key or while the event system is off; over the out-game UI manager's
-// open message modal the window's back button stays untouched. The canvas-scaler item sets its
+// open message modal the window's back button stays untouched, and on a canvas drawn by the
+// manager's camera the button is found through that camera. The canvas-scaler item sets its
 // subtree's scalers, inactive ones included, from the build configuration.
 #include <gtest/gtest.h>
 
@@ -130,19 +131,27 @@ TEST_F(BackButtonItemTest, TheClickComesWithTheReleaseAndOnceForAKeyTappedWithin
     EXPECT_EQ(clicks, 2) << "down and up in one frame click once";
 }
 
-class BackButtonOverModalTest : public WithRects<ui_test::OutGameUITest> {};
-
-TEST_F(BackButtonOverModalTest, AnOpenMessageModalKeepsTheWindowsBackButtonUntouched) {
-    auto& window = CreateObject("Window", true, m_manager->m_windowObj.Get());
-    auto* rect = window.GetTransform().AsRect();
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    auto& back = RectChild("BtnBack", window, {120, 120});
-    back.AddComponent<platform::ui::Image>();
+class BackButtonOutGameTest : public WithRects<ui_test::OutGameUITest> {
+protected:
+    // A full-screen window on the manager's window layer with a back button 300 px left of the
+    // centre, counting its clicks.
+    void AddWindowBackButton() {
+        auto& window = CreateObject("Window", true, m_manager->m_windowObj.Get());
+        auto* rect = window.GetTransform().AsRect();
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({0, 0});
+        auto& back = RectChild("BtnBack", window, {120, 120});
+        back.GetTransform().AsRect()->SetAnchoredPosition({-300, 0});
+        back.AddComponent<platform::ui::Image>();
+        back.AddComponent<platform::ui::Button>().OnClick.Add([this] { ++clicks; });
+        back.AddComponent<game::BackButtonItem>();
+    }
     int clicks = 0;
-    back.AddComponent<platform::ui::Button>().OnClick.Add([&clicks] { ++clicks; });
-    back.AddComponent<game::BackButtonItem>();
+};
+
+TEST_F(BackButtonOutGameTest, AnOpenMessageModalKeepsTheWindowsBackButtonUntouched) {
+    AddWindowBackButton();
     Step();
     PressBack();
     Step();
@@ -154,6 +163,22 @@ TEST_F(BackButtonOverModalTest, AnOpenMessageModalKeepsTheWindowsBackButtonUntou
     PressBack();
     Frames(2);
     EXPECT_EQ(clicks, 1) << "the modal covers the button";
+}
+
+TEST_F(BackButtonOutGameTest, OnACameraCanvasTheButtonIsFoundThroughTheManagersCamera) {
+    // The window canvas drawn by the UI camera: world units are no longer screen pixels, so only
+    // the camera's projection puts the button where it is seen.
+    auto* canvas = m_manager->m_CanvasObj->GetGameObject().GetComponent<platform::ui::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    m_manager->UICamera->SetOrthographicSize(9.6f);
+    canvas->SetRenderMode(platform::ui::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(m_manager->UICamera.Get());
+    canvas->SetPlaneDistance(10);
+    AddWindowBackButton();
+    Frames(2);
+    PressBack();
+    Step();
+    EXPECT_EQ(clicks, 1);
 }
 
 class CanvasScalerAdjustItemTest : public game::testing::GameTestEngine {
