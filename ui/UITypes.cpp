@@ -54,6 +54,17 @@
 #include "ui/ModalInformation.h"
 #include "ui/ModalLoading.h"
 #include "ui/ModalWebView.h"
+// Scroll extensions, tabs and the back button.
+#include "ui/BackButtonItem.h"
+#include "ui/CanvasScalerAdjustItem.h"
+#include "ui/ScrollBgItem.h"
+#include "ui/ScrollRectEx.h"
+#include "ui/ScrollViewManager.h"
+#include "ui/SliderValToScroll.h"
+#include "ui/TabManager.h"
+#include "ui/TabMove.h"
+#include "ui/TopScrollRect.h"
+#include "ui/VerticalSoftMaskScrollRect.h"
 
 namespace game {
 
@@ -119,6 +130,17 @@ void RegisterUITypes() {
     TypeRegistry::Register<ModalInformation>();
     TypeRegistry::Register<ModalLoading>();
     TypeRegistry::Register<ModalWebView>();
+    // Scroll extensions, tabs and the back button.
+    TypeRegistry::Register<VerticalSoftMaskScrollRect>();
+    TypeRegistry::Register<ScrollRectEx>();
+    TypeRegistry::Register<SliderValToScroll>();
+    TypeRegistry::Register<ScrollBgItem>();
+    TypeRegistry::Register<TopScrollRect>();
+    TypeRegistry::Register<ScrollViewManager>();
+    TypeRegistry::Register<TabManager>();
+    TypeRegistry::Register<TabMove>();
+    TypeRegistry::Register<BackButtonItem>();
+    TypeRegistry::Register<CanvasScalerAdjustItem>();
 }
 
 }  // namespace game

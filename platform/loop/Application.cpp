@@ -26,6 +26,7 @@ void Application::Reset() {
     s_identifier = "net.sorvane.game";
     s_targetFrameRate = 60;
     s_language.clear();
+    s_platformName = "Android";
     s_debugBuild = -1;
 }
 

@@ -10,7 +10,10 @@ public:
     static std::string Version() { return SORVANE_VERSION; }
     static std::string Identifier() { return s_identifier; }
     static void SetIdentifier(std::string id) { s_identifier = std::move(id); }
-    static std::string PlatformName() { return "Android"; }
+    // The phone system the program acts as ("Android"); settable for tests of another
+    // platform's behaviour. Reset restores it.
+    static std::string PlatformName() { return s_platformName; }
+    static void SetPlatformName(std::string name) { s_platformName = std::move(name); }
     // Whether the program was built for debugging (without NDEBUG); settable for tests, which
     // check a release build's behaviour in the test build. Reset restores the built value.
     static bool IsDebugBuild();
@@ -26,6 +29,7 @@ private:
     static inline std::string s_identifier = "net.sorvane.game";
     static inline int s_targetFrameRate = 60;
     static inline std::string s_language;
+    static inline std::string s_platformName = "Android";
     static inline int s_debugBuild = -1;  // -1: as built
 };
 
