@@ -43,6 +43,12 @@
 #include "ui/TRUIWindow.h"
 #include "ui/TouchParticles.h"
 #include "ui/UIManager.h"
+// Gauges, downloaded images and animation events.
+#include "ui/AnimationEvents.h"
+#include "ui/InvisibleImage.h"
+#include "ui/MaskImageDownloader.h"
+#include "ui/ProgressBar.h"
+#include "ui/RawImageDownloader.h"
 
 namespace game {
 
@@ -97,6 +103,12 @@ void RegisterUITypes() {
     TypeRegistry::Register<TouchParticles>();
     TypeRegistry::Register<PointerListener>();
     TypeRegistry::Register<BalloonHelp>();
+    // Gauges, downloaded images and animation events.
+    TypeRegistry::Register<ProgressBar>();
+    TypeRegistry::Register<RawImageDownloader>();
+    TypeRegistry::Register<MaskImageDownloader>();
+    TypeRegistry::Register<InvisibleImage>();
+    TypeRegistry::Register<AnimationEvents>();
 }
 
 }  // namespace game
