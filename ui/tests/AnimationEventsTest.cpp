@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/testing/GameTestEngine.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Value.h"
@@ -145,6 +147,27 @@ TEST_F(AnimationEventsTest, CallFuncCallsTheMethodOnEveryComponentThatHasIt) {
     ASSERT_TRUE(Invoker::CallByName(*events, "CallFunc", {Value(std::string("Panel;Show;left"))}));
     EXPECT_TRUE(
         Log().Contains("Animation event - data:Panel;Show;left goName:Panel functionName:Show param:left"));
+}
+
+// A clip's timeline events reach both entry points through the animator on the same object.
+TEST_F(AnimationEventsTest, AClipsEventsPlayTheSoundAndForwardTheCall) {
+    auto& panel = CreateObject("Panel");
+    auto& recorder = panel.AddComponent<ShowRecorder>();
+    auto controller = platform::anim::AnimatorController::Parse(
+        R"({"layers": [{"name": "Base Layer", "states": [{"name": "main", "clip": {"length": 1, "events": [
+            {"time": 0.1, "method": "PlaySound", "arg": "Hit;2;0.5"},
+            {"time": 0.2, "method": "CallFunc", "arg": "Panel;Show;left"}]}}]}]})",
+        "Events.controller.json");
+    ASSERT_TRUE(controller.Ok()) << controller.Message();
+    auto& animator = events->GetGameObject().AddComponent<platform::anim::Animator>();
+    animator.SetController(*controller);
+    const int start = platform::loop::Time::FrameCount();
+    animator.Play("main", 0, 0);
+    Seconds(1.5);
+    const std::vector<int> starts = StartsOf("Hit", start);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NEAR(starts[1] - starts[0], 30, 1);
+    EXPECT_EQ(recorder.Calls, std::vector<std::string>{"left"});
 }
 
 }  // namespace
