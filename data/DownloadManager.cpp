@@ -137,6 +137,7 @@ struct DownloadManager::TextureJob {
     TextureCallback OnTexture;
     ProgressCallback OnProgress;
     Callback OnFailure;
+    std::int32_t Attempts = 0;  // made so far
 };
 
 void DownloadManager::Awake() {
@@ -385,19 +386,32 @@ Routine DownloadManager::AssetRoutine(std::shared_ptr<AssetJob> job) {
 
 void DownloadManager::DownloadTexture(std::string url, ValueMap parameters, TextureCallback onTexture,
                                       ProgressCallback onProgress, Callback onFailure) {
-    if (IsCached(url) && TextureCachePool()) {
-        if (auto texture = TextureCachePool()->Load(GetCachePath(url))) {
-            if (onTexture) onTexture(std::move(texture));
-            return;
-        }
-    }
     auto job = std::make_shared<TextureJob>();
     job->Url = std::move(url);
     job->Parameters = std::move(parameters);
     job->OnTexture = std::move(onTexture);
     job->OnProgress = std::move(onProgress);
     job->OnFailure = std::move(onFailure);
+    StartTexture(std::move(job));
+}
+
+void DownloadManager::StartTexture(std::shared_ptr<TextureJob> job) {
+    if (IsCached(job->Url) && TextureCachePool()) {
+        if (auto texture = TextureCachePool()->Load(GetCachePath(job->Url))) {
+            if (job->OnTexture) job->OnTexture(std::move(texture));
+            return;
+        }
+    }
     StartRoutine(TextureRoutine(std::move(job)));
+}
+
+// A caller that gave no failure callback still learns that the picture will not come, so that
+// nothing waits for it for ever.
+void DownloadManager::FailTexture(TextureJob& job) {
+    if (job.OnFailure)
+        job.OnFailure();
+    else if (job.OnTexture)
+        job.OnTexture(nullptr);
 }
 
 Routine DownloadManager::TextureRoutine(std::shared_ptr<TextureJob> job) {
@@ -406,12 +420,12 @@ Routine DownloadManager::TextureRoutine(std::shared_ptr<TextureJob> job) {
     const std::string target = ITransport::LogTarget(job->Url);
     if (!storeKey || !retry) {
         Log::Error("Image {}: a parameter has the wrong type", target);
-        if (job->OnFailure) job->OnFailure();
+        FailTexture(*job);
         co_return;
     }
     if (!IsHttpUrl(job->Url)) {
         Log::Error("Image download refused: the address is no http(s) URL");
-        if (job->OnFailure) job->OnFailure();
+        FailTexture(*job);
         co_return;
     }
     auto request = getCachedWWW(job->Url, std::nullopt, EncryptionHeaders(*storeKey));
@@ -439,14 +453,16 @@ Routine DownloadManager::TextureRoutine(std::shared_ptr<TextureJob> job) {
         }
     }
     request->Dispose();
+    ++job->Attempts;
 
     if (texture) {
         if (job->OnTexture) job->OnTexture(std::move(texture));
     } else if (*retry >= 1) {
         job->Parameters.Set("retry", Value(static_cast<std::int32_t>(*retry - 1)));
-        DownloadTexture(job->Url, job->Parameters, job->OnTexture, job->OnProgress, job->OnFailure);
-    } else if (job->OnFailure) {
-        job->OnFailure();
+        StartTexture(job);
+    } else {
+        Log::Warning("Image {} failed after {} attempt(s): it is not shown", target, job->Attempts);
+        FailTexture(*job);
     }
 }
 

@@ -68,7 +68,10 @@ public:
     platform::routine::Task<bool> DownloadAssetAsync(std::string url, std::string targetPath,
                                                      platform::ValueMap parameters,
                                                      ProgressCallback onProgress = {});
-    // The texture at once from a fresh cache file, otherwise after downloading it.
+    // The texture at once from a fresh cache file, otherwise after downloading it. Parameters
+    // "s3_encryption_key" and "retry" as for DownloadAsset. A download that fails for good
+    // (after its retries) is logged and runs on-failure, or, without one, on-texture with a
+    // null texture; one dropped by DestroyAllDownload runs neither.
     void DownloadTexture(std::string url, platform::ValueMap parameters, TextureCallback onTexture,
                          ProgressCallback onProgress = {}, Callback onFailure = {});
 
@@ -113,6 +116,8 @@ private:
     platform::routine::Routine DestroyRoutine();
     platform::routine::Routine AssetRoutine(std::shared_ptr<AssetJob> job);
     platform::routine::Routine TextureRoutine(std::shared_ptr<TextureJob> job);
+    void StartTexture(std::shared_ptr<TextureJob> job);
+    static void FailTexture(TextureJob& job);
     void StartAsset(std::shared_ptr<AssetJob> job);
 
     std::vector<std::pair<std::string, std::shared_ptr<WwwRequest>>> m_queue;

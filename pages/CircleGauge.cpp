@@ -1,6 +1,7 @@
 #include "pages/CircleGauge.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
@@ -14,8 +15,18 @@ using platform::routine::Wait;
 void CircleGauge::Describe(platform::scene::Schema<CircleGauge>& s) {
     s.Ref("m_fillImage", &CircleGauge::m_fillImage);
     s.Ref("m_stickObject", &CircleGauge::m_stickObject);
+    s.Field("m_fillAmount", &CircleGauge::FillAmount, &CircleGauge::SetFillAmount);
+    s.Field("m_fillAngle", &CircleGauge::FillAngle, &CircleGauge::SetFillAngle);
     s.Field("m_stickMaxAngle", &CircleGauge::StickMaxAngle, &CircleGauge::SetStickMaxAngle);
+    s.Field("m_stickAngle", &CircleGauge::StickAngle, &CircleGauge::SetStickAngle);
     s.Field("m_stickAroundTime", &CircleGauge::StickAroundTime, &CircleGauge::SetStickAroundTime);
+}
+
+// A half-range written with a minus sign (a template's slip) swings over the same range: the
+// bounds are its magnitude, so the lower bound never passes the upper one.
+float CircleGauge::ClampToSwing(float degrees) const {
+    const float half = std::fabs(m_stickMaxAngle);
+    return std::clamp(degrees, -half, half);
 }
 
 void CircleGauge::Awake() {
@@ -55,15 +66,14 @@ void CircleGauge::SetStickAngle(float degrees) {
 void CircleGauge::UpdateFill() {
     platform::ui::Image* fill = m_fillImage.Get();
     if (!fill) return;
-    const float shown = std::clamp(m_fillAngle, -m_stickMaxAngle, m_stickMaxAngle);
-    fill->GetTransform().SetLocalEulerAngles({0, 0, shown});
+    fill->GetTransform().SetLocalEulerAngles({0, 0, ClampToSwing(m_fillAngle)});
     fill->SetFillAmount(m_fillAmount / 360.0f);
 }
 
 void CircleGauge::UpdateStick() {
     platform::scene::Transform* stick = m_stickObject.Get();
     if (!stick) return;
-    stick->SetLocalEulerAngles({0, 0, std::clamp(m_stickAngle, -m_stickMaxAngle, m_stickMaxAngle)});
+    stick->SetLocalEulerAngles({0, 0, ClampToSwing(m_stickAngle)});
 }
 
 bool CircleGauge::IsSuccess() const { return m_fillAngle <= m_stickAngle && m_stickAngle <= m_fillAngle + m_fillAmount; }

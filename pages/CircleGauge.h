@@ -50,6 +50,7 @@ public:
 private:
     void UpdateFill();
     void UpdateStick();
+    float ClampToSwing(float degrees) const;
     platform::routine::Routine Arounding();
 
     float m_fillAmount = 0;

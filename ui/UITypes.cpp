@@ -65,6 +65,12 @@
 #include "ui/TabMove.h"
 #include "ui/TopScrollRect.h"
 #include "ui/VerticalSoftMaskScrollRect.h"
+// Gauges, downloaded images and animation events.
+#include "ui/AnimationEvents.h"
+#include "ui/InvisibleImage.h"
+#include "ui/MaskImageDownloader.h"
+#include "ui/ProgressBar.h"
+#include "ui/RawImageDownloader.h"
 
 namespace game {
 
@@ -141,6 +147,12 @@ void RegisterUITypes() {
     TypeRegistry::Register<TabMove>();
     TypeRegistry::Register<BackButtonItem>();
     TypeRegistry::Register<CanvasScalerAdjustItem>();
+    // Gauges, downloaded images and animation events.
+    TypeRegistry::Register<ProgressBar>();
+    TypeRegistry::Register<RawImageDownloader>();
+    TypeRegistry::Register<MaskImageDownloader>();
+    TypeRegistry::Register<InvisibleImage>();
+    TypeRegistry::Register<AnimationEvents>();
 }
 
 }  // namespace game

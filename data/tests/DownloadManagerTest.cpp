@@ -449,6 +449,35 @@ TEST_F(DownloadManagerTest, ImageCacheFileServesWithinThreeHundredHoursAndIsRefr
     }
 }
 
+// An image that fails for good is logged and reported once: to on-failure when the caller gave
+// one, otherwise to on-texture with no texture, so that no caller waits for ever.
+TEST_F(DownloadManagerTest, AnImageThatFailsForGoodIsReportedOnceWithOrWithoutAFailureCallback) {
+    for (const bool withFailure : {true, false}) {
+        SCOPED_TRACE(withFailure ? "with on-failure" : "without on-failure");
+        Log().Clear();
+        const std::size_t before = Server.Requests("/store/gone.png").size();
+        int textures = 0;
+        int nullTextures = 0;
+        int failures = 0;
+        DownloadManager::Callback onFailure;
+        if (withFailure) onFailure = [&] { ++failures; };
+        Manager->DownloadTexture(
+            Url("gone.png"), Params({{"retry", Value(std::int32_t{2})}}),
+            [&](std::shared_ptr<platform::render::Texture> t) {
+                ++textures;
+                nullTextures += t ? 0 : 1;
+            },
+            {}, onFailure);
+        ASSERT_TRUE(Pump([&] { return textures + failures > 0; }));
+        Frames(3);
+        EXPECT_EQ(Server.Requests("/store/gone.png").size(), before + 3);
+        EXPECT_EQ(failures, withFailure ? 1 : 0);
+        EXPECT_EQ(textures, withFailure ? 0 : 1);
+        EXPECT_EQ(nullTextures, textures);
+        EXPECT_TRUE(Log().Contains("failed after 3 attempt(s)", platform::log::LogType::Warning));
+    }
+}
+
 TEST_F(DownloadManagerTest, WwwRequestReportsHeadersProgressAndReadsLocalFiles) {
     Put("doc", "hello");
     auto remote = WwwRequest::CreateUnqueued(Url("doc"));
