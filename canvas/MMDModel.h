@@ -102,7 +102,7 @@ public:
     // no morphs, the name is empty or no morph has it.
     bool SetMorph(const std::string& name, float value);
 
-    // One frame's work: the vertex-morph step, then the bone step. Runs after the frame's
+    // One frame's work: the vertex morphs, then the bones. Runs after the frame's
     // updates, so animation of the bone and morph objects has already moved them.
     void LateUpdate() override;
     void UpdateVertexMorphs();

@@ -26,10 +26,11 @@ namespace {
 // The stage cameras show 100 screen pixels to a world unit (TestStage).
 constexpr float kPixelsPerUnit = 100.0f;
 constexpr float kUnit = 1.0f / kPixelsPerUnit;
-constexpr int kColumns = 13;       // vertex columns along the bar, 15 px apart
-constexpr float kSegment = 0.6f;   // bone to bone, world units
-constexpr float kSwellKey = 1.0f;  // the morph's offset: the key its vertices carry
-constexpr float kSwell = 0.05f;    // how far the tip's edges move at full weight
+constexpr int kColumns = 13;        // vertex columns along the bar, 15 px apart
+constexpr float kSegment = 0.6f;    // bone to bone, world units
+constexpr float kTipReach = 0.45f;  // Upper to the effector: the bar runs 15 px past it
+constexpr float kSwellKey = 1.0f;   // the morph's offset: the key its vertices carry
+constexpr float kSwell = 0.05f;     // how far the tip's edges move at full weight
 
 glm::vec3 World(glm::ivec2 screen) {
     return {(static_cast<float>(screen.x) - 270.0f) * kUnit, (480.0f - static_cast<float>(screen.y)) * kUnit,
@@ -102,14 +103,16 @@ void BuildTestStageModel(boot::Engine& /*engine*/) {
     root.GetTransform().SetLocalPosition(World(Model::Origin));
     auto& model = root.AddComponent<MMDModel>();
 
-    // Base, Middle and Upper are skinned; Tip, at the bar's end, is the chain's effector.
+    // Base, Middle and Upper are skinned; Tip, inside the bar's last section, is the chain's
+    // effector, so the target's point lies on the drawn bar.
     const char* names[] = {"Base", "Middle", "Upper", "Tip"};
     scene::Transform* parent = &root.GetTransform();
     scene::Transform* bones[4] = {};
     const float half = Model::HalfLength * kUnit;
     for (int i = 0; i < 4; ++i) {
         scene::GameObject& b = scene::GameObject::Create(names[i], false, parent);
-        b.GetTransform().SetLocalPosition(i == 0 ? glm::vec3(-half, 0, 0) : glm::vec3(kSegment, 0, 0));
+        const float along = i == 0 ? -half : i == 3 ? kTipReach : kSegment;
+        b.GetTransform().SetLocalPosition({along, 0, 0});
         bones[i] = &b.GetTransform();
         parent = bones[i];
     }

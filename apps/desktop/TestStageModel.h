@@ -22,12 +22,13 @@ struct TestStageModel {
     static constexpr int HalfThickness = 10;
     static constexpr int BandTop = 410, BandBottom = 590, BandLeft = 170, BandRight = 370;
     // The target goes round once in Period frames: highest at UpFrame, lowest at DownFrame,
-    // where the bar's tip reaches TipUp and TipDown.
+    // where the chain's effector (on the bar's middle line, 15 px before its end) reaches TipUp
+    // and TipDown.
     static constexpr int Period = 40;
     static constexpr int UpFrame = 10;
     static constexpr int DownFrame = 30;
-    static constexpr glm::ivec2 TipUp{325, 440};
-    static constexpr glm::ivec2 TipDown{325, 560};
+    static constexpr glm::ivec2 TipUp{320, 440};
+    static constexpr glm::ivec2 TipDown{320, 560};
     // The bar's fixed first third, horizontal in every frame.
     static constexpr glm::ivec2 BaseProbe{205, 500};
     static constexpr platform::render::Color32 Colour{240, 170, 40, 255};

@@ -117,7 +117,7 @@ TEST_F(MMDModelTest, VertexMorphsEnterTheBufferFromTheirThresholdUpToItsLength) 
         for (std::size_t i = 0; i < c.weights.size(); ++i)
             AddMorph<MMDModel::VertexMorph>("V" + std::to_string(i), c.weights[i]).offset =
                 static_cast<float>(i + 1);
-        // z and w belong to the model data: the step never touches them.
+        // z and w belong to the model data: the frame never touches them.
         model->m_vmorphBuf.assign(c.bufferLength, glm::vec4(0, 0, 7, 8));
         model->m_vmorphCount = glm::vec4(9, 5, 5, 5);
         Step();

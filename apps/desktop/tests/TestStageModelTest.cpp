@@ -1,5 +1,5 @@
 // The test stage's skinned bar headless: posed from its draw's skinning data and the arrays its
-// model wrote (as the skinning vertex stage poses it), the bar's tip reaches the probe points of
+// model wrote (as the skinning vertex stage poses it), the bar's effector reaches the probes of
 // TestStageModel.h at their frames, the whole bar stays within its band of the stage in every
 // frame of the motion, its first third stays put, and the swell morph comes and goes.
 #include <gtest/gtest.h>
@@ -80,11 +80,12 @@ protected:
         return out;
     }
 
-    // The middle of the bar's end: its last two vertices.
-    glm::vec2 TipEnd() {
+    // The bar's middle line at the effector's rest place, 15 px before the end: the middle of
+    // the twelfth vertex column.
+    glm::vec2 TipCentre() {
         const auto posed = Posed();
-        if (posed.size() < 2) return glm::vec2(-1.0f);
-        return 0.5f * (posed[posed.size() - 1] + posed[posed.size() - 2]);
+        if (posed.size() < 24) return glm::vec2(-1.0f);
+        return 0.5f * (posed[22] + posed[23]);
     }
 };
 
@@ -92,10 +93,10 @@ protected:
 
 TEST_F(TestStageModelHeadless, TheTipReachesItsProbesAtTheirFrames) {
     Frames(Model::UpFrame);
-    const glm::vec2 up = TipEnd();
+    const glm::vec2 up = TipCentre();
     EXPECT_LT(glm::distance(up, glm::vec2(Model::TipUp)), 3.0f) << up.x << ", " << up.y;
     Frames(Model::DownFrame - Model::UpFrame);
-    const glm::vec2 down = TipEnd();
+    const glm::vec2 down = TipCentre();
     EXPECT_LT(glm::distance(down, glm::vec2(Model::TipDown)), 3.0f) << down.x << ", " << down.y;
     // The bone the chain moves is where the drawn tip is.
     const auto* tip = platform::scene::GameObject::Find("Tip");
