@@ -4,6 +4,8 @@
 #include "canvas/CanvasManager.h"
 #include "canvas/RuleFader.h"
 #include "platform/scene/TypeInfo.h"
+// Skinned models.
+#include "canvas/MMDModel.h"
 
 namespace game {
 
@@ -12,6 +14,8 @@ void RegisterCanvasTypes() {
     TypeRegistry::Register<CameraManager>();
     TypeRegistry::Register<CanvasManager>();
     TypeRegistry::Register<RuleFader>();
+    // Skinned models.
+    TypeRegistry::Register<MMDModel>();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "apps/desktop/TestStage.h"
 
+#include "apps/desktop/TestStageModel.h"
 #include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -69,7 +70,7 @@ render::Camera& AddCamera(const char* name, float depth, int cullingMask, Color 
 
 }  // namespace
 
-void TestStage::Build(boot::Engine& /*engine*/) {
+void TestStage::Build(boot::Engine& engine) {
     AddCamera("StageCamera", 0, 1 << 0, Color(0.08f, 0.10f, 0.30f, 1.0f));
     // Transparent backdrop: only its sprite covers the first camera's image.
     render::Camera& grey = AddCamera("GreyCamera", 1, 1 << kGreyLayer, Color(0, 0, 0, 0));
@@ -94,6 +95,7 @@ void TestStage::Build(boot::Engine& /*engine*/) {
     mesh.SetAnchor(render::TextAnchor::MiddleCenter);
     mesh.SetAlignment(render::TextAlignment::Center);
     mesh.SetColor(Color::White());
+    BuildTestStageModel(engine);
     log::Log::Info("Test stage built: two cameras (one grey-scale), two sprites, one text");
 }
 

@@ -34,6 +34,26 @@ struct Vertex {
     Color32 Color{255, 255, 255, 255};
 };
 
+// What a skinned vertex adds for a shader that poses it ("Custom/MMDSkin"): its rest position
+// in the model object's space, up to four bone buffer indices with their weights (weights
+// summing to zero leave the vertex at rest), and one vertex-morph delta whose w is the key of
+// the morph it follows.
+struct SkinVertex {
+    glm::vec3 Rest{0.0f};
+    glm::vec4 Bones{0.0f};
+    glm::vec4 Weights{0.0f};
+    glm::vec4 Morph{0.0f};
+};
+
+// The skinning data of one command: one SkinVertex per vertex of the command, and the model
+// object's local-to-world matrix that places the posed rest positions. The command's own
+// vertices stay in world space (the rest pose), so a backend or shader that cannot pose them
+// still draws the model where it stands.
+struct SkinStream {
+    std::vector<SkinVertex> Vertices;
+    glm::mat4 ObjectToWorld{1.0f};
+};
+
 enum class BlendMode { Alpha, Additive, Multiply, Premultiplied, Opaque };
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -82,6 +102,7 @@ struct DrawCmd {
     std::shared_ptr<const TextRun> Text;    // set: draw this text into the quad
     int RendererId = 0;                     // instance id of the renderer (0 for other sources)
     std::string Name;                       // name of the object that drew it
+    std::shared_ptr<const SkinStream> Skin;  // set: a skinned mesh (never batched with others)
 };
 
 enum class PassOp { Blit, Clear };

@@ -7,6 +7,9 @@ void Mesh::Clear() {
     Uv.clear();
     Colors.clear();
     Triangles.clear();
+    BoneIndices.clear();
+    BoneWeights.clear();
+    MorphDeltas.clear();
 }
 
 render::Bounds Mesh::Bounds() const {
@@ -22,6 +25,9 @@ render::Bounds Mesh::Bounds() const {
 bool Mesh::IsValid() const {
     if (!Uv.empty() && Uv.size() != Vertices.size()) return false;
     if (!Colors.empty() && Colors.size() != Vertices.size()) return false;
+    if (!BoneWeights.empty() && BoneWeights.size() != Vertices.size()) return false;
+    if (BoneIndices.size() != BoneWeights.size()) return false;
+    if (!MorphDeltas.empty() && MorphDeltas.size() != Vertices.size()) return false;
     if (Triangles.size() % 3 != 0) return false;
     for (auto i : Triangles)
         if (i >= Vertices.size()) return false;

@@ -33,7 +33,20 @@ void MeshRenderer::Collect(RendererOutput& out) {
         if (!mesh->Uv.empty()) v[i].Uv = mesh->Uv[i];
         if (!mesh->Colors.empty()) v[i].Color = mesh->Colors[i];
     }
-    out.Add(DrawMaterial(), nullptr, v, mesh->Triangles);
+    std::shared_ptr<SkinStream> skin;
+    if (mesh->IsSkinned()) {
+        skin = std::make_shared<SkinStream>();
+        skin->ObjectToWorld = m;
+        skin->Vertices.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            SkinVertex& s = skin->Vertices[i];
+            s.Rest = mesh->Vertices[i];
+            s.Bones = mesh->BoneIndices[i];
+            s.Weights = mesh->BoneWeights[i];
+            if (!mesh->MorphDeltas.empty()) s.Morph = mesh->MorphDeltas[i];
+        }
+    }
+    out.Add(DrawMaterial(), nullptr, v, mesh->Triangles, BlendMode::Alpha, nullptr, std::move(skin));
 }
 
 }  // namespace platform::render

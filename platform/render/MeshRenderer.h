@@ -24,7 +24,8 @@ class MeshRenderer : public Renderer {
 public:
     render::Bounds Bounds() const override;
     // Draws the MeshFilter's mesh of the same object; nothing without one, or for a mesh
-    // whose counts or indices do not agree (logged once per mesh).
+    // whose counts or indices do not agree (logged once per mesh). A skinned mesh's command
+    // carries its skinning data and its rest pose in world space.
     void Collect(RendererOutput& out) override;
 
 private:

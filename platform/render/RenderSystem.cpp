@@ -208,6 +208,7 @@ void RenderSystem::BuildCamera(const CameraEntry& entry) {
             cmd.IndexCount = item.IndexCount;
             cmd.Blend = item.Blend;
             cmd.Text = item.Text;
+            cmd.Skin = item.Skin;
             cmd.RendererId = r.renderer->InstanceId();
             cmd.Name = r.renderer->GetGameObject().Name();
             pass.Draws.push_back(std::move(cmd));

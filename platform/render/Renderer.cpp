@@ -19,8 +19,9 @@ PF_STATIC_RESET(RendererDefaultMaterials, [] { Defaults().clear(); });
 }  // namespace
 
 void RendererOutput::Add(MaterialSnapshot material, std::shared_ptr<Texture> mainTexture,
-                         std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, BlendMode blend,
-                         std::shared_ptr<const TextRun> text) {
+                         std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+                         BlendMode blend, std::shared_ptr<const TextRun> text,
+                         std::shared_ptr<const SkinStream> skin) {
     DrawCmd ranges;
     m_list.AddGeometry(ranges, vertices, indices);
     RendererItem item;
@@ -28,6 +29,7 @@ void RendererOutput::Add(MaterialSnapshot material, std::shared_ptr<Texture> mai
     item.MainTexture = std::move(mainTexture);
     item.Blend = blend;
     item.Text = std::move(text);
+    item.Skin = std::move(skin);
     item.FirstVertex = ranges.FirstVertex;
     item.VertexCount = ranges.VertexCount;
     item.FirstIndex = ranges.FirstIndex;

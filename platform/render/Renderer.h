@@ -24,6 +24,7 @@ struct RendererItem {
     std::shared_ptr<Texture> MainTexture;
     BlendMode Blend = BlendMode::Alpha;
     std::shared_ptr<const TextRun> Text;
+    std::shared_ptr<const SkinStream> Skin;
     std::uint32_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
 };
 
@@ -31,9 +32,10 @@ struct RendererItem {
 class RendererOutput {
 public:
     RendererOutput(DrawList& list, std::vector<RendererItem>& items) : m_list(list), m_items(items) {}
-    void Add(MaterialSnapshot material, std::shared_ptr<Texture> mainTexture, std::span<const Vertex> vertices,
-             std::span<const std::uint32_t> indices, BlendMode blend = BlendMode::Alpha,
-             std::shared_ptr<const TextRun> text = nullptr);
+    void Add(MaterialSnapshot material, std::shared_ptr<Texture> mainTexture,
+             std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+             BlendMode blend = BlendMode::Alpha, std::shared_ptr<const TextRun> text = nullptr,
+             std::shared_ptr<const SkinStream> skin = nullptr);
 
 private:
     DrawList& m_list;

@@ -46,8 +46,11 @@ std::vector<ShaderInfo> BuiltIns() {
                  5});
     // The rule image's grey below "Rate" shows the camera image.
     s.push_back({"Hidden/RuleFade", {Tex("_MainTex"), Flt("Rate"), Tex("_RuleTex", "black")}, 1});
+    // Skinned models: bone poses (position, rotation quaternion) by buffer index, the active
+    // vertex morphs (weight, key) and their count in x. Custom/MMDSkin.vert holds the sizes.
     s.push_back({"Custom/MMDSkin",
-                 {Tex("_MainTex"), Col("_Color"), Arr("_BonePos"), Arr("_BoneRot"), Arr("_VMorphs"), Flt("_VMorphsCount")},
+                 {Tex("_MainTex"), Col("_Color"), Arr("_BonePos"), Arr("_BoneRot"), Arr("_VMorphs"),
+                  Vec("_VMorphsCount")},
                  1});
     return s;
 }

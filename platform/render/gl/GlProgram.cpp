@@ -86,6 +86,11 @@ Result<std::unique_ptr<GlProgram>> GlProgram::Build(std::string name, const std:
     glBindAttribLocation(id, 0, "aPos");
     glBindAttribLocation(id, 1, "aUv");
     glBindAttribLocation(id, 2, "aColor");
+    // A skinned mesh's vertex data (SkinVertex), read by the skinning vertex stage only.
+    glBindAttribLocation(id, 3, "aRest");
+    glBindAttribLocation(id, 4, "aBones");
+    glBindAttribLocation(id, 5, "aWeights");
+    glBindAttribLocation(id, 6, "aMorph");
     glLinkProgram(id);
     glDeleteShader(*vs);
     glDeleteShader(*fs);

@@ -129,6 +129,7 @@ struct GlRenderBackend::Impl {
     std::string description;
 
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint skinVbo = 0;  // attributes 3..6 of vao, filled only in frames with skinned draws
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
     GLuint white = 0, black = 0, grey = 0;
     std::unordered_map<std::string, std::unique_ptr<GlProgram>> programs;
@@ -143,10 +144,12 @@ struct GlRenderBackend::Impl {
 
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<SkinVertex> skinVertices;  // parallel to vertices while a frame has skinned draws
     int frame = 0;
     bool rendered = false;
     GlFrameStats stats;
     bool warnedIndices = false;
+    bool warnedSkin = false;
 
     ~Impl();
     Status Init();
@@ -162,6 +165,9 @@ struct GlRenderBackend::Impl {
     const TextTexture* TextFor(const TextRun& run);
     GlProgram& ProgramFor(const std::string& shader);
 
+    // The command's skinning data when it has one for each of its vertices.
+    const SkinStream* SkinOf(const DrawCmd& cmd);
+    void StageSkins(const DrawList& list);
     void Stage(const DrawList& list, std::vector<std::vector<Range>>& cameraRanges, std::vector<Range>& overlayRanges);
     Range StageCommand(const DrawList& list, const DrawCmd& cmd);
     void ExecuteCamera(const CameraPass& pass, const std::vector<Range>& ranges);
@@ -192,8 +198,8 @@ GlRenderBackend::Impl::~Impl() {
         if (t.id) glDeleteTextures(1, &t.id);
     GLuint solid[] = {white, black, grey};
     glDeleteTextures(3, solid);
-    GLuint buffers[] = {vbo, ibo, quadVbo, quadIbo};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[] = {vbo, ibo, quadVbo, quadIbo, skinVbo};
+    glDeleteBuffers(5, buffers);
     GLuint arrays[] = {vao, quadVao};
     glDeleteVertexArrays(2, arrays);
     SDL_GL_DeleteContext(context);
@@ -240,6 +246,15 @@ Status GlRenderBackend::Impl::Init() {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Color)));
     };
     attributes();
+    glGenBuffers(1, &skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
+    const GLuint skinAttributes[4] = {3, 4, 5, 6};
+    const std::size_t skinOffsets[4] = {offsetof(SkinVertex, Rest), offsetof(SkinVertex, Bones),
+                                        offsetof(SkinVertex, Weights), offsetof(SkinVertex, Morph)};
+    for (int a = 0; a < 4; ++a)
+        glVertexAttribPointer(skinAttributes[a], a == 0 ? 3 : 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                              reinterpret_cast<void*>(skinOffsets[a]));
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
 
     const Color32 opaque{255, 255, 255, 255};
     const Vertex quad[4] = {{{-1, -1, 0}, {0, 0}, opaque}, {{-1, 1, 0}, {0, 1}, opaque}, {{1, 1, 0}, {1, 1}, opaque},
@@ -534,6 +549,41 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
     return r;
 }
 
+const SkinStream* GlRenderBackend::Impl::SkinOf(const DrawCmd& cmd) {
+    if (!cmd.Skin) return nullptr;
+    if (cmd.Skin->Vertices.size() != cmd.VertexCount) {
+        if (!warnedSkin)
+            log::Log::Error("Draw '{}' has {} skinned vertices for {} vertices; drawn at rest", cmd.Name,
+                            cmd.Skin->Vertices.size(), cmd.VertexCount);
+        warnedSkin = true;
+        return nullptr;
+    }
+    return cmd.Skin.get();
+}
+
+void GlRenderBackend::Impl::StageSkins(const DrawList& list) {
+    skinVertices.clear();
+    for (const CameraPass& pass : list.Cameras)
+        for (const DrawCmd& cmd : pass.Draws) {
+            const SkinStream* skin = SkinOf(cmd);
+            if (!skin || std::size_t{cmd.FirstVertex} + cmd.VertexCount > vertices.size()) continue;
+            if (skinVertices.empty()) skinVertices.resize(vertices.size());
+            std::copy(skin->Vertices.begin(), skin->Vertices.end(), skinVertices.begin() + cmd.FirstVertex);
+        }
+    // Without skinned draws the attributes stay off and read as constants.
+    for (GLuint a = 3; a <= 6; ++a) {
+        if (skinVertices.empty())
+            glDisableVertexAttribArray(a);
+        else
+            glEnableVertexAttribArray(a);
+    }
+    if (skinVertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skinVertices.size() * sizeof(SkinVertex)),
+                 skinVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+}
+
 void GlRenderBackend::Impl::Stage(const DrawList& list, std::vector<std::vector<Range>>& cameraRanges,
                                   std::vector<Range>& overlayRanges) {
     vertices.assign(list.Vertices.begin(), list.Vertices.end());
@@ -551,6 +601,7 @@ void GlRenderBackend::Impl::Stage(const DrawList& list, std::vector<std::vector<
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+    StageSkins(list);
 }
 
 void GlRenderBackend::Impl::Bind(GlTarget& target, int x, int y, int w, int h) {
@@ -605,10 +656,13 @@ void GlRenderBackend::Impl::BindMaterial(GlProgram& program, const MaterialReade
                 break;
             }
             case ShaderPropertyType::VectorArray: {
-                if (!set) break;
-                const auto values = material->GetVectorArray(p.Name);
-                const int n = std::min(static_cast<int>(values.size()), program.ArraySize(p.Name));
-                if (n > 0) glUniform4fv(loc, n, glm::value_ptr(values[0]));
+                // Unset arrays read as zeros: a program's uniforms outlive the draw, and an
+                // array left from another material's draw would pose this one.
+                std::vector<glm::vec4> values =
+                    set ? material->GetVectorArray(p.Name) : std::vector<glm::vec4>{};
+                values.resize(static_cast<std::size_t>(program.ArraySize(p.Name)), glm::vec4(0.0f));
+                if (!values.empty())
+                    glUniform4fv(loc, static_cast<GLsizei>(values.size()), glm::value_ptr(values[0]));
                 break;
             }
             case ShaderPropertyType::Texture: {
@@ -655,10 +709,12 @@ void GlRenderBackend::Impl::DrawCommands(const std::vector<DrawCmd>& cmds, const
         // Batch the following commands that draw the same way and sit next in the indices.
         std::size_t end = i + 1;
         std::uint32_t count = ranges[i].count;
-        while (!cmd.Text && end < cmds.size()) {
+        const SkinStream* skin = SkinOf(cmd);
+        while (!cmd.Text && !cmd.Skin && end < cmds.size()) {
             const DrawCmd& next = cmds[end];
-            if (next.Text || next.Blend != cmd.Blend || next.ClipRect != cmd.ClipRect || !next.Material.SameAs(cmd.Material) ||
-                next.MainTexture != cmd.MainTexture || ranges[end].start != ranges[i].start + count)
+            if (next.Text || next.Skin || next.Blend != cmd.Blend || next.ClipRect != cmd.ClipRect ||
+                !next.Material.SameAs(cmd.Material) || next.MainTexture != cmd.MainTexture ||
+                ranges[end].start != ranges[i].start + count)
                 break;
             count += ranges[end].count;
             ++end;
@@ -670,6 +726,9 @@ void GlRenderBackend::Impl::DrawCommands(const std::vector<DrawCmd>& cmds, const
             glUniform1i(program.Location("_UseClipRect"), 1);
             glUniform4f(program.Location("_ClipRect"), c.xMin(), c.yMin(), c.xMax(), c.yMax());
         }
+        glUniform1i(program.Location("_Skinned"), skin ? 1 : 0);
+        const glm::mat4 objectToWorld = skin ? skin->ObjectToWorld : glm::mat4(1.0f);
+        glUniformMatrix4fv(program.Location("_ObjectToWorld"), 1, GL_FALSE, glm::value_ptr(objectToWorld));
         SetBlend(cmd.Blend);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[i].start) * sizeof(std::uint32_t)));

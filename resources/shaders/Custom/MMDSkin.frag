@@ -1,6 +1,6 @@
-// Model meshes: the vertices arrive as given, and the bone and morph properties ("_BonePos",
-// "_BoneRot", "_VMorphs", "_VMorphsCount") stay in the material for the code that poses the
-// mesh. The colour is the sprite shader's: vertex colour times the main texture and colour.
+// Skinned models: MMDSkin.vert poses the vertices from the bone and morph arrays ("_BonePos",
+// "_BoneRot", "_VMorphs", "_VMorphsCount"). The colour is the sprite shader's: vertex colour
+// times the main texture and colour.
 uniform vec4 _Color;
 
 void main() {
