@@ -4,6 +4,9 @@
 #include "canvas/CanvasManager.h"
 #include "canvas/RuleFader.h"
 #include "platform/scene/TypeInfo.h"
+// View effects.
+#include "canvas/MultiOutline.h"
+#include "canvas/ScreenFit.h"
 
 namespace game {
 
@@ -12,6 +15,9 @@ void RegisterCanvasTypes() {
     TypeRegistry::Register<CameraManager>();
     TypeRegistry::Register<CanvasManager>();
     TypeRegistry::Register<RuleFader>();
+    // View effects.
+    TypeRegistry::Register<MultiOutline>();
+    TypeRegistry::Register<ScreenFit>();
 }
 
 }  // namespace game

@@ -19,10 +19,12 @@
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
@@ -142,7 +144,21 @@ void GameUIManager::BuildScreen() {
         AnnounceWrap = ownGroup(layer("AnnounceWrap", *m_CanvasObj, true));
         m_layers.Announces().AnnounceObj = AnnounceWrap;
     }
-    if (!TapEvent) TapEvent = GetGameObject().AddComponent<game::TapEvent>();
+    if (!TapEvent) {
+        // The tap area: a clear full-screen hit target behind every layer of the game canvas,
+        // so a press over a window, modal or announce is theirs and not a tap. Its button
+        // takes no presses itself; the tap detector clicks it.
+        GameObject& area = GameObject::Create("TapArea", true, m_CanvasObj.Get());
+        area.GetTransform().SetAsFirstSibling();
+        if (auto* rect = area.GetTransform().AsRect()) {
+            rect->SetAnchorMin({0, 0});
+            rect->SetAnchorMax({1, 1});
+            rect->SetSizeDelta({0, 0});
+        }
+        area.AddComponent<platform::ui::Image>().SetColor(platform::render::Color::Clear());
+        area.AddComponent<platform::ui::Button>().SetInteractable(false);
+        TapEvent = area.AddComponent<game::TapEvent>();
+    }
     // Hosts the post-open step of every UI initialised here.
     if (!TRUIManager::IsInstantiated()) GetGameObject().AddComponent<TRUIManager>();
     Activate(true);
