@@ -38,6 +38,11 @@ using platform::scene::GameObject;
 using platform::scene::Transform;
 
 namespace {
+// The canvas order of the tap area BuildScreen makes: behind every other canvas.
+constexpr int kTapAreaSortingOrder = -30000;
+}  // namespace
+
+namespace {
 
 PF_STATIC_RESET(GameUIManager_NameInput, [] { GameUIManager::ResetStatics(); });
 
@@ -145,16 +150,12 @@ void GameUIManager::BuildScreen() {
         m_layers.Announces().AnnounceObj = AnnounceWrap;
     }
     if (!TapEvent) {
-        // The tap area: a clear full-screen hit target behind every layer of the game canvas,
-        // so a press over a window, modal or announce is theirs and not a tap. Its button
-        // takes no presses itself; the tap detector clicks it.
-        GameObject& area = GameObject::Create("TapArea", true, m_CanvasObj.Get());
-        area.GetTransform().SetAsFirstSibling();
-        if (auto* rect = area.GetTransform().AsRect()) {
-            rect->SetAnchorMin({0, 0});
-            rect->SetAnchorMax({1, 1});
-            rect->SetSizeDelta({0, 0});
-        }
+        // The tap area: a clear full-screen hit target on a canvas of its own behind every
+        // other canvas, so a press over any window, modal, announce or out-game screen is
+        // theirs and not a tap. Its button takes no presses itself; the tap detector clicks it.
+        GameObject& area = GameObject::Create("TapArea", true, &GetTransform());
+        area.AddComponent<platform::ui::Canvas>().SetSortingOrder(kTapAreaSortingOrder);
+        area.AddComponent<platform::ui::GraphicRaycaster>();
         area.AddComponent<platform::ui::Image>().SetColor(platform::render::Color::Clear());
         area.AddComponent<platform::ui::Button>().SetInteractable(false);
         TapEvent = area.AddComponent<game::TapEvent>();

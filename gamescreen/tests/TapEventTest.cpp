@@ -161,21 +161,37 @@ protected:
     int taps = 0;
 };
 
-TEST_F(GameScreenTapTest, TheTapAreaLiesBehindTheLayersAndTakesTapsNothingCovers) {
-    GameObject& area = ui->TapEvent->GetGameObject();
-    EXPECT_EQ(area.GetTransform().Parent(), ui->m_CanvasObj.Get());
-    EXPECT_EQ(area.GetTransform().GetSiblingIndex(), 0) << "drawn and hit behind every layer";
+TEST_F(GameScreenTapTest, TheTapAreaLiesBehindEveryCanvasAndTakesTapsNothingCovers) {
     TapScreen({540, 200});
     Step();
     EXPECT_EQ(taps, 1);
 
-    // A window over the middle of the screen takes its own taps.
+    // A window of the game canvas takes its own taps.
     GameObject& window = CreateObject("Window", true, ui->UIWrap.Get());
     window.GetTransform().AsRect()->SetSizeDelta({400, 400});
     window.AddComponent<platform::ui::Image>();
     TapScreen({540, 960});
     Step();
     EXPECT_EQ(taps, 1);
+
+    // So does a button of another canvas drawn below the game canvas, as out-game screens are.
+    GameObject& screen = CreateObject("OutGameCanvas", true);
+    screen.AddComponent<platform::ui::Canvas>().SetSortingOrder(0);
+    screen.AddComponent<platform::ui::GraphicRaycaster>();
+    GameObject& button = CreateObject("Next", true, &screen.GetTransform());
+    auto* rect = button.GetTransform().AsRect();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetSizeDelta({200, 100});
+    rect->SetAnchoredPosition({270, 240});
+    button.AddComponent<platform::ui::Image>();
+    int nexts = 0;
+    button.AddComponent<platform::ui::Button>().OnClick.Add([&] { ++nexts; });
+    ASSERT_TRUE(TapObject("OutGameCanvas/Next"));
+    Step();
+    EXPECT_EQ(nexts, 1);
+    EXPECT_EQ(taps, 1);
+
     TapScreen({540, 200});
     Step();
     EXPECT_EQ(taps, 2);
