@@ -38,11 +38,9 @@ using platform::scene::GameObject;
 using platform::scene::Transform;
 
 namespace {
+
 // The canvas order of the tap area BuildScreen makes: behind every other canvas.
 constexpr int kTapAreaSortingOrder = -30000;
-}  // namespace
-
-namespace {
 
 PF_STATIC_RESET(GameUIManager_NameInput, [] { GameUIManager::ResetStatics(); });
 
