@@ -2,10 +2,11 @@
 
 #include "canvas/CameraManager.h"
 #include "canvas/CanvasManager.h"
-#include "canvas/RuleFader.h"
-#include "platform/scene/TypeInfo.h"
-// Skinned models.
 #include "canvas/MMDModel.h"
+#include "canvas/MultiOutline.h"
+#include "canvas/RuleFader.h"
+#include "canvas/ScreenFit.h"
+#include "platform/scene/TypeInfo.h"
 
 namespace game {
 
@@ -14,8 +15,9 @@ void RegisterCanvasTypes() {
     TypeRegistry::Register<CameraManager>();
     TypeRegistry::Register<CanvasManager>();
     TypeRegistry::Register<RuleFader>();
-    // Skinned models.
     TypeRegistry::Register<MMDModel>();
+    TypeRegistry::Register<MultiOutline>();
+    TypeRegistry::Register<ScreenFit>();
 }
 
 }  // namespace game

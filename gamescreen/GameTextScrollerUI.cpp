@@ -93,7 +93,7 @@ void GameTextScrollerUI::OnScrollValueChanged(glm::vec2) {
     if (!m_scrollRect || !m_scrollRect->IsDragging()) return;
     if (d.x * d.x + d.y * d.y >= 1e-10f)
         if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->TapEvent)
-            ui->TapEvent->TouchCancel = true;
+            ui->TapEvent->SetTouchCancel(true);
 }
 
 std::optional<platform::scene::Rect> GameTextScrollerUI::NewestBubbleWorldRect() const {

@@ -19,10 +19,12 @@
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "ui/ModalAssetShop.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalMessage.h"
@@ -36,6 +38,9 @@ using platform::scene::GameObject;
 using platform::scene::Transform;
 
 namespace {
+
+// The canvas order of the tap area BuildScreen makes: behind every other canvas.
+constexpr int kTapAreaSortingOrder = -30000;
 
 PF_STATIC_RESET(GameUIManager_NameInput, [] { GameUIManager::ResetStatics(); });
 
@@ -142,7 +147,17 @@ void GameUIManager::BuildScreen() {
         AnnounceWrap = ownGroup(layer("AnnounceWrap", *m_CanvasObj, true));
         m_layers.Announces().AnnounceObj = AnnounceWrap;
     }
-    if (!TapEvent) TapEvent = GetGameObject().AddComponent<game::TapEvent>();
+    if (!TapEvent) {
+        // The tap area: a clear full-screen hit target on a canvas of its own behind every
+        // other canvas, so a press over any window, modal, announce or out-game screen is
+        // theirs and not a tap. Its button takes no presses itself; the tap detector clicks it.
+        GameObject& area = GameObject::Create("TapArea", true, &GetTransform());
+        area.AddComponent<platform::ui::Canvas>().SetSortingOrder(kTapAreaSortingOrder);
+        area.AddComponent<platform::ui::GraphicRaycaster>();
+        area.AddComponent<platform::ui::Image>().SetColor(platform::render::Color::Clear());
+        area.AddComponent<platform::ui::Button>().SetInteractable(false);
+        TapEvent = area.AddComponent<game::TapEvent>();
+    }
     // Hosts the post-open step of every UI initialised here.
     if (!TRUIManager::IsInstantiated()) GetGameObject().AddComponent<TRUIManager>();
     Activate(true);

@@ -1,6 +1,8 @@
 #include "apps/desktop/TestStage.h"
 
 #include "apps/desktop/TestStageModel.h"
+#include "canvas/MultiOutline.h"
+#include "canvas/ScreenFit.h"
 #include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -10,6 +12,8 @@
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace desktop {
 
@@ -49,6 +53,73 @@ std::shared_ptr<render::Sprite> SquareSprite(const char* name, Color32 fill) {
     return std::move(*sprite);
 }
 
+Color32 Bytes(glm::ivec3 c) {
+    return {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g), static_cast<std::uint8_t>(c.b),
+            255};
+}
+
+// The backdrop picture: the backdrop colour inside a frame, drawn with crisp texels.
+std::shared_ptr<render::Sprite> FramedSprite() {
+    const glm::ivec2 size = TestStage::BackdropTexels;
+    auto texture = render::Texture::Create(size.x, size.y, render::TextureFormat::RGBA32, false, "Backdrop");
+    if (!texture) {
+        log::Log::Error("Test stage: {}", texture.Message());
+        return nullptr;
+    }
+    std::vector<Color32> pixels(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y));
+    const int f = TestStage::FrameTexels;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const bool frame = x < f || y < f || x >= size.x - f || y >= size.y - f;
+            pixels[static_cast<std::size_t>(y * size.x + x)] =
+                Bytes(frame ? TestStage::FrameColour : TestStage::BackdropColour);
+        }
+    (void)(*texture)->SetPixels32(pixels);
+    (*texture)->SetFilterMode(render::FilterMode::Point);
+    (*texture)->Apply(false, false);
+    auto sprite = render::Sprite::Create(std::move(*texture), {0.5f, 0.5f}, kPixelsPerUnit, "Backdrop");
+    if (!sprite) {
+        log::Log::Error("Test stage: {}", sprite.Message());
+        return nullptr;
+    }
+    return std::move(*sprite);
+}
+
+// Behind everything the stage camera draws, fitted when it starts.
+void AddFittedBackdrop() {
+    scene::GameObject& backdrop = scene::GameObject::Create("FittedBackdrop");
+    backdrop.GetTransform().SetLocalPosition({0, 0, 5});
+    auto& renderer = backdrop.AddComponent<render::SpriteRenderer>();
+    renderer.SetSprite(FramedSprite());
+    renderer.SetSortingOrder(-10);
+    auto& fit = backdrop.AddComponent<game::ScreenFit>();
+    fit.Type = game::ScreenFit::FitType::NOBORDER;
+    fit.xPivot = game::ScreenFit::HorizontalPivot::LEFT;
+    fit.yPivot = game::ScreenFit::VerticalPivot::CENTER;
+}
+
+// A screen-space UI canvas with one white text and its outline.
+void AddOutlinedText() {
+    scene::GameObject& canvas = scene::GameObject::Create("OutlineCanvas", true);
+    canvas.AddComponent<ui::Canvas>();
+    scene::GameObject& label = scene::GameObject::Create("OutlinedText", true, &canvas.GetTransform());
+    auto* rect = label.GetTransform().AsRect();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetSizeDelta({500, 100});
+    rect->SetAnchoredPosition({static_cast<float>(TestStage::OutlineCentre.x),
+                               static_cast<float>(TestStage::Height - TestStage::OutlineCentre.y)});
+    auto& text = label.AddComponent<ui::Text>();
+    text.SetContent("Outlined");
+    text.SetFontSize(TestStage::OutlineTextPixels);
+    text.SetAlignment(render::TextAnchor::MiddleCenter);
+    text.SetColor(Color::White());
+    auto& outline = label.AddComponent<game::MultiOutline>();
+    outline.SetAmount(TestStage::OutlineAmount);
+    outline.SetOffset(static_cast<float>(TestStage::OutlineOffset));
+    outline.SetColor(Bytes(TestStage::OutlineColour).ToColor());
+}
+
 // Screenshot pixels (origin top-left) to world units of the stage cameras.
 glm::vec3 World(glm::ivec2 screen) {
     return {(static_cast<float>(screen.x) - TestStage::Width / 2.0f) / kPixelsPerUnit,
@@ -71,7 +142,9 @@ render::Camera& AddCamera(const char* name, float depth, int cullingMask, Color 
 }  // namespace
 
 void TestStage::Build(boot::Engine& engine) {
-    AddCamera("StageCamera", 0, 1 << 0, Color(0.08f, 0.10f, 0.30f, 1.0f));
+    // Black where the fitted backdrop would fail to cover the view.
+    AddCamera("StageCamera", 0, 1 << 0, Color::Black()).GetGameObject().SetTag("MainCamera");
+    AddFittedBackdrop();
     // Transparent backdrop: only its sprite covers the first camera's image.
     render::Camera& grey = AddCamera("GreyCamera", 1, 1 << kGreyLayer, Color(0, 0, 0, 0));
     grey.GetGameObject().AddComponent<render::GreyScale>();
@@ -95,8 +168,11 @@ void TestStage::Build(boot::Engine& engine) {
     mesh.SetAnchor(render::TextAnchor::MiddleCenter);
     mesh.SetAlignment(render::TextAlignment::Center);
     mesh.SetColor(Color::White());
+    AddOutlinedText();
     BuildTestStageModel(engine);
-    log::Log::Info("Test stage built: two cameras (one grey-scale), two sprites, one text");
+    log::Log::Info(
+        "Test stage built: two cameras (one grey-scale), a fitted backdrop, two sprites, two texts "
+        "(one outlined), a skinned bar");
 }
 
 }  // namespace desktop

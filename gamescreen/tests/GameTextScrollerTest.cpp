@@ -244,10 +244,17 @@ TEST_F(DialogueLog, DraggingTheLogCancelsTheTapButATapOnItCounts) {
     Step();
     EXPECT_EQ(taps, 1) << "the log does not swallow a plain tap";
 
-    Drag(centre, centre + glm::vec2(0, 200), 10);
+    // The drag, held at its end: the press is cancelled while it runs, and the release
+    // makes no tap (and ends the cancel with the press).
+    using platform::loop::InputEvent;
+    std::vector<std::vector<InputEvent>> drag{{InputEvent::Down(0, centre)}};
+    for (int i = 1; i <= 10; ++i) drag.push_back({InputEvent::Move(0, centre + glm::vec2(0, 20.0f * i))});
+    Touches(drag);
+    EXPECT_TRUE(ui->TapEvent->TouchCancel());
+    Touches({{InputEvent::Up(0, centre + glm::vec2(0, 200))}});
     Step();
     EXPECT_EQ(taps, 1) << "a drag that scrolls the log is no tap";
-    EXPECT_TRUE(ui->TapEvent->TouchCancel);
+    EXPECT_FALSE(ui->TapEvent->TouchCancel());
 }
 
 // While its first bubbles grow in, the log moves its own content (the view clamps and springs
@@ -270,7 +277,7 @@ TEST_F(DialogueLog, AClickWhileTheFirstBubblesLayOutIsATap) {
         Touches({{InputEvent::Down(0, at)}, {}, {}, {}, {InputEvent::Up(0, at)}});
         Step();
         EXPECT_EQ(taps, line);
-        EXPECT_FALSE(ui->TapEvent->TouchCancel);
+        EXPECT_FALSE(ui->TapEvent->TouchCancel());
     }
     EXPECT_EQ(Bubbles().size(), 5u);
 }

@@ -1,7 +1,9 @@
 // End to end through the window: the built `sorvane` draws the test stage with the GL
 // backend under Xvfb (Mesa llvmpipe) and writes a screenshot, which is probed here: the
 // size, the red sprite still red, the sprite behind the grey-scale camera grey, the text
-// drawn, the backdrop where nothing is. Skips only when no X server can start.
+// drawn, the backdrop where nothing is, the fitted backdrop's frame on the view's left, top
+// and bottom edges (its right one cut off), the outlined text with its outline round it.
+// Skips only when no X server can start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +37,11 @@ Color32 At(const RgbaImage& image, int x, int y) {
 }
 
 std::string Show(Color32 c) { return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")"; }
+
+bool Near(Color32 c, glm::ivec3 want, int tolerance) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+}
 
 bool IsGrey(Color32 c, int tolerance = 6) {
     return std::abs(c.r - c.g) <= tolerance && std::abs(c.g - c.b) <= tolerance && std::abs(c.r - c.b) <= tolerance;
@@ -121,6 +128,50 @@ TEST_F(StageScreenshot, ShowsTheSpritesTheGreyEffectAndTheText) {
         }
     EXPECT_GT(bright, 400) << "text pixels around the text centre";
     EXPECT_EQ(brightAbove, 0);
+
+    // The fitted backdrop covers the view from its left edge: frame on the left, top and
+    // bottom, the right frame cut off; the backdrop colour just inside the frame.
+    const int f = TestStage::FramePixels / 2;
+    const glm::ivec2 frame[] = {{f, 480}, {270, f}, {270, TestStage::Height - 1 - f}, {f, 20}};
+    for (const auto& p : frame)
+        EXPECT_TRUE(Near(At(image, p.x, p.y), TestStage::FrameColour, 8))
+            << "backdrop frame at " << p.x << "," << p.y << " is " << Show(At(image, p.x, p.y));
+    const glm::ivec2 inner[] = {{TestStage::Width - 1 - f, 480},
+                                {3 * f + TestStage::FramePixels, 480},
+                                {270, 3 * f + TestStage::FramePixels}};
+    for (const auto& p : inner)
+        EXPECT_TRUE(Near(At(image, p.x, p.y), TestStage::BackdropColour, 3))
+            << "backdrop at " << p.x << "," << p.y << " is " << Show(At(image, p.x, p.y));
+
+    // The outlined text: white glyphs, and outline colour round them on every side, within
+    // its band only.
+    const glm::ivec2 oc = TestStage::OutlineCentre;
+    glm::ivec2 whiteMin{TestStage::Width, TestStage::Height}, whiteMax{-1, -1};
+    glm::ivec2 lineMin = whiteMin, lineMax = whiteMax;
+    int white = 0, line = 0, lineOutside = 0;
+    for (int y = oc.y - 110; y <= oc.y + 110; ++y)
+        for (int x = 20; x < TestStage::Width - 20; ++x) {
+            const Color32 c = At(image, x, y);
+            const bool inBand = std::abs(y - oc.y) <= 50;
+            if (Near(c, TestStage::OutlineColour, 40)) {
+                if (!inBand) ++lineOutside;
+                ++line;
+                lineMin = glm::min(lineMin, glm::ivec2{x, y});
+                lineMax = glm::max(lineMax, glm::ivec2{x, y});
+            } else if (c.r > 220 && c.g > 220 && c.b > 220 && inBand) {
+                ++white;
+                whiteMin = glm::min(whiteMin, glm::ivec2{x, y});
+                whiteMax = glm::max(whiteMax, glm::ivec2{x, y});
+            }
+        }
+    EXPECT_GT(white, 300) << "white text pixels round " << oc.x << "," << oc.y;
+    EXPECT_GT(line, 300) << "outline pixels round " << oc.x << "," << oc.y;
+    EXPECT_EQ(lineOutside, 0) << "outline pixels outside the text's band";
+    EXPECT_GT(whiteMax.x - whiteMin.x, 150) << "the text's width on the screen";
+    EXPECT_LT(lineMin.x, whiteMin.x);
+    EXPECT_GT(lineMax.x, whiteMax.x);
+    EXPECT_LT(lineMin.y, whiteMin.y);
+    EXPECT_GT(lineMax.y, whiteMax.y);
 
     // No GL or shader errors on the way.
     EXPECT_EQ(output.find("OpenGL error"), std::string::npos) << output;

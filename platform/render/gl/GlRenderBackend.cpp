@@ -531,7 +531,7 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
         r.text = TextFor(*cmd.Text);
         if (!r.text) {
             r.count = 0;
-        } else if (vertexCount == 4) {
+        } else {
             const TextTexture* text = r.text;
             float u1 = 1, v0 = 0;
             const glm::vec2 m = cmd.Text->MeasuredSize;
@@ -539,11 +539,14 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
                 u1 = std::min(1.0f, m.x / static_cast<float>(text->width));
                 v0 = 1.0f - std::min(1.0f, m.y / static_cast<float>(text->height));
             }
+            // The quad's 0..1 texture coordinates onto the measured part of the text's image,
+            // for every vertex: a mesh effect (an outline, a shadow) draws the quad several
+            // times, as a stream of triangles. Read from the list, as cameras that show the same
+            // renderer share its vertices.
             Vertex* v = vertices.data() + firstVertex;
-            v[0].Uv = {0, v0};
-            v[1].Uv = {0, 1};
-            v[2].Uv = {u1, 1};
-            v[3].Uv = {u1, v0};
+            const Vertex* from = list.Vertices.data() + firstVertex;
+            for (std::size_t i = 0; i < vertexCount; ++i)
+                v[i].Uv = {from[i].Uv.x * u1, v0 + from[i].Uv.y * (1.0f - v0)};
         }
     }
     return r;

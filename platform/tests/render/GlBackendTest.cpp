@@ -5,10 +5,12 @@
 // process under xvfb-run; it skips only when no X server can start.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/testing/GlWindowTest.h"
@@ -226,6 +228,49 @@ TEST_F(GlBackend, BlurPassRunsThroughATemporaryTarget) {
     EXPECT_TRUE(edge.r > 20 && edge.r < 235) << "the edge is blurred: " << Show(edge);
     // Horizontal only: along the edge nothing changes vertically.
     EXPECT_EQ(Show(At(image, 32, 8)), Show(edge));
+}
+
+// A text quad given as a stream of two triangles (as a mesh effect such as an outline leaves
+// it) samples the text's image as the four-vertex quad does: over the measured part only.
+TEST_F(GlBackend, TextAsATriangleStreamSamplesLikeItsQuad) {
+    if (Delegated()) return;
+    auto run = std::make_shared<TextRun>();
+    run->Text = "WWWW";
+    run->FontSize = 24;
+    run->MeasuredSize = {30, 24};  // narrower than the text's image: its left part fills the quad
+    auto draw = [&](bool stream) {
+        m_list = DrawList{};
+        m_list.ScreenWidth = kSide;
+        m_list.ScreenHeight = kSide;
+        AddCamera({0, 0, 0, 1});
+        DrawCmd& cmd = m_list.Overlays.emplace_back();
+        cmd.Material = sprite;
+        cmd.Text = run;
+        const Color32 white{255, 255, 255, 255};
+        const Vertex q[4] = {{{4, 16, 0}, {0, 0}, white},
+                             {{4, 48, 0}, {0, 1}, white},
+                             {{60, 48, 0}, {1, 1}, white},
+                             {{60, 16, 0}, {1, 0}, white}};
+        const std::uint32_t quad[6] = {0, 1, 2, 2, 3, 0};
+        if (stream) {
+            const Vertex v[6] = {q[0], q[1], q[2], q[2], q[3], q[0]};
+            const std::uint32_t i[6] = {0, 1, 2, 3, 4, 5};
+            m_list.AddGeometry(cmd, v, i);
+        } else {
+            m_list.AddGeometry(cmd, q, quad);
+        }
+        return Frame();
+    };
+    const ScreenImage asQuad = draw(false), asStream = draw(true);
+    int lit = 0, differ = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const Color32 a = At(asQuad, x, y);
+            if (a.r > 128) ++lit;
+            if (!Near(a, At(asStream, x, y), 8)) ++differ;
+        }
+    EXPECT_GT(lit, 50) << "the text is drawn";
+    EXPECT_EQ(differ, 0);
 }
 
 // A parametrised test (its name holds a '/') re-runs in its child like any other.
