@@ -45,6 +45,10 @@
 #include "ui/UIManager.h"
 // Information, web-view, loading and language modals.
 #include "ui/ModalInformation.h"
+// Dynamic information pages, their footer and the debug overlay.
+#include "ui/DynamicUIBase.h"
+#include "ui/GlobalDebugUI.h"
+#include "ui/InfomationFooter.h"
 
 namespace game {
 
@@ -101,6 +105,10 @@ void RegisterUITypes() {
     TypeRegistry::Register<BalloonHelp>();
     // Information, web-view, loading and language modals.
     TypeRegistry::Register<ModalInformation>();
+    // Dynamic information pages, their footer and the debug overlay.
+    TypeRegistry::Register<DynamicUIBase>();
+    TypeRegistry::Register<InfomationFooter>();
+    TypeRegistry::Register<GlobalDebugUI>();
 }
 
 }  // namespace game
