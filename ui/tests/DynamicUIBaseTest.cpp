@@ -169,7 +169,7 @@ TEST_F(DynamicPageTest, AScreenButtonCrossFadesInOneFadeFromNothingAndTwoFromASh
     const float first = Alpha("Details");
     Frames(6);
     EXPECT_GT(Alpha("Details"), first) << "rising";
-    EXPECT_LT(Alpha("Details"), 1.0f) << "half way";
+    EXPECT_LT(Alpha("Details"), 1.0f) << "still fading";
     EXPECT_NEAR(FramesUntilReady(), 8, 1);
     EXPECT_EQ(page->ActualScreen(), &Screen("Details").GetTransform());
     EXPECT_EQ(page->LastScreen(), nullptr);
