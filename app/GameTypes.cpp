@@ -29,6 +29,9 @@
 // Play-mode page.
 #include "app/SelectPlayModePageWindow.h"
 
+// Language dialog that sends the choice itself.
+#include "app/ModalLanguageIndividual.h"
+
 namespace game {
 
 void RegisterAll() {
@@ -60,6 +63,9 @@ void RegisterAll() {
     RegisterOutGameTypes();
     RegisterGameScreenTypes();
     RegisterDevToolsTypes();
+
+    // Language dialog that sends the choice itself.
+    platform::scene::TypeRegistry::Register<ModalLanguageIndividual>();
 }
 
 }  // namespace game

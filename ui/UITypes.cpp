@@ -45,6 +45,8 @@
 #include "ui/UIManager.h"
 // Information, web-view, loading and language modals.
 #include "ui/ModalInformation.h"
+#include "ui/ModalLoading.h"
+#include "ui/ModalWebView.h"
 // Dynamic information pages, their footer and the debug overlay.
 #include "ui/DynamicUIBase.h"
 #include "ui/GlobalDebugUI.h"
@@ -105,6 +107,8 @@ void RegisterUITypes() {
     TypeRegistry::Register<BalloonHelp>();
     // Information, web-view, loading and language modals.
     TypeRegistry::Register<ModalInformation>();
+    TypeRegistry::Register<ModalLoading>();
+    TypeRegistry::Register<ModalWebView>();
     // Dynamic information pages, their footer and the debug overlay.
     TypeRegistry::Register<DynamicUIBase>();
     TypeRegistry::Register<InfomationFooter>();

@@ -17,6 +17,7 @@
 #include "platform/services/DesktopShare.h"
 #include "platform/services/DesktopStore.h"
 #include "platform/services/DesktopVoiceEngine.h"
+#include "platform/services/DesktopWebView.h"
 
 namespace platform::services {
 namespace {

@@ -21,7 +21,8 @@
     X(IVoiceEngine, Voice, DesktopVoiceEngine)                      \
     X(IPermissions, Permissions, DesktopPermissions)                \
     X(IClipboard, Clipboard, DesktopClipboard)                      \
-    X(IContentBundles, ContentBundles, DesktopContentBundles)
+    X(IContentBundles, ContentBundles, DesktopContentBundles)       \
+    X(IWebView, WebView, DesktopWebView)
 
 namespace platform::services {
 
