@@ -110,8 +110,8 @@ public:
     static constexpr platform::render::Color32 FooterButtonColour{0xE0, 0xB0, 0x40, 255};
     // The information modal's dialog, clear of its title and buttons, and its first button,
     // left of its label.
-    static constexpr glm::ivec2 InformationDialogProbe{100, 470};
-    static constexpr glm::ivec2 InformationButtonProbe{124, 390};
+    static constexpr glm::ivec2 InformationDialogProbe{90, 470};
+    static constexpr glm::ivec2 InformationButtonProbe{105, 390};
     static constexpr platform::render::Color32 InformationDialogColour{0xF5, 0xF2, 0xEB, 255};
     static constexpr platform::render::Color32 InformationButtonColour{0x2F, 0x6F, 0xD6, 255};
 
