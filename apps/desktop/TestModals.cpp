@@ -53,12 +53,14 @@ void TestModals::Update() {
         Log::Info("Test modals: the message dialog shown");
         return;
     }
-    if (m_entered.empty() || m_noticeShown) return;
+    if (m_entered.empty() || m_informationShown) return;
     if (--m_framesToNext > 0) return;
     if (!m_waitingShown)
         OpenWaiting();
-    else
+    else if (!m_noticeShown)
         OpenNotice();
+    else if (m_noticeClosed)
+        OpenInformation();
 }
 
 void TestModals::OpenInput() {
@@ -79,10 +81,13 @@ void TestModals::OpenInput() {
 void TestModals::OpenWaiting() {
     m_waitingShown = true;
     m_playback.Start();
-    if (!game::GlobalSceneManager::ShowWaitingScenario(true, game::WaitingVisibility::Visible)) {
+    game::TRUIBase* waiting =
+        game::GlobalSceneManager::ShowWaitingScenario(true, game::WaitingVisibility::Visible);
+    if (!waiting) {
         Log::Error("Test modals: the waiting modal did not open");
         return;
     }
+    m_waiting = platform::Ref<game::TRUIBase>(waiting);
     m_framesToNext = NoticeAfterFrames;
     Log::Info("Test modals: the waiting modal shown, counting down from {} s", WaitingPlayback::Limit);
 }
@@ -94,7 +99,9 @@ void TestModals::OpenNotice() {
         game::ModalPrefabTable::MODAL_PARTNER_FAILED(), std::make_shared<game::UIDataMap>(),
         [self](const game::UIData&) {
             Log::Info("Test modals: the partner failure notice closed");
-            if (self) self->m_noticeClosed = true;
+            if (!self) return;
+            self->m_noticeClosed = true;
+            self->m_framesToNext = InformationAfterFrames;
         },
         false);
     if (!notice) {
@@ -102,6 +109,17 @@ void TestModals::OpenNotice() {
         return;
     }
     Log::Info("Test modals: the partner failure notice shown");
+}
+
+void TestModals::OpenInformation() {
+    m_informationShown = true;
+    game::ModalFacade::HideKept(m_waiting);
+    game::UIManager::ChangeWindow(InformationPage, std::make_shared<game::UIDataMap>(), nullptr);
+    if (!game::UIManager::FindWindow(InformationPage)) {
+        Log::Error("Test modals: the information page did not open");
+        return;
+    }
+    Log::Info("Test modals: the information page shown with its footer");
 }
 
 }  // namespace desktop

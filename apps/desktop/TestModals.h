@@ -4,8 +4,11 @@
 // the input dialog's OK reports the entered name. Some frames later the group-play waiting
 // modal opens over the page in decision mode, its counter and gauge fed by a playback that has
 // waited since then (WaitingPlayback, reached through the game manager ModalsGame), and later
-// the partner-failure notice shows over it and closes itself. Each step is logged ("Test
-// modals: ..."). The end-to-end run taps, types and probes screenshots at the points below.
+// the partner-failure notice shows over it and closes itself. A second after that the waiting
+// modal closes and the information page opens with its footer: its "More" button cross-fades
+// to its second screen, the footer's button opens the information modal. Each step is logged
+// ("Test modals: ..."). The end-to-end run taps, types and probes screenshots at the points
+// below.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,7 @@
 #include "platform/core/Object.h"
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
+#include "ui/TRUIBase.h"
 
 namespace platform::boot {
 class Engine;
@@ -93,6 +97,24 @@ public:
     static constexpr platform::render::Color32 GaugeColour{0x2F, 0x6F, 0xD6, 255};
     static constexpr platform::render::Color32 MenuColour{0xFF, 0xFF, 0xFF, 255};
 
+    // The information page opens this many frames after the notice closed. Its screens fill
+    // the window above the footer; the probes are clear of their texts and buttons.
+    static constexpr int InformationAfterFrames = 60;
+    static constexpr const char* InformationPage = "Windows/InformationPage";
+    static constexpr glm::ivec2 MoreButton{270, 440};         // "More" on the first screen: to "Details"
+    static constexpr glm::ivec2 ScreenProbe{40, 700};         // the shown screen's background
+    static constexpr glm::ivec2 FooterButton{270, 925};       // the footer's button
+    static constexpr glm::ivec2 FooterButtonProbe{170, 925};  // the footer's button, left of its label
+    static constexpr platform::render::Color32 HomeColour{0x1F, 0x4E, 0x5F, 255};
+    static constexpr platform::render::Color32 DetailsColour{0x5F, 0x3A, 0x1F, 255};
+    static constexpr platform::render::Color32 FooterButtonColour{0xE0, 0xB0, 0x40, 255};
+    // The information modal's dialog, clear of its title and buttons, and its first button,
+    // left of its label.
+    static constexpr glm::ivec2 InformationDialogProbe{90, 470};
+    static constexpr glm::ivec2 InformationButtonProbe{105, 390};
+    static constexpr platform::render::Color32 InformationDialogColour{0xF5, 0xF2, 0xEB, 255};
+    static constexpr platform::render::Color32 InformationButtonColour{0x2F, 0x6F, 0xD6, 255};
+
     // The UI manager's test scene and this behaviour; null when that scene cannot be built.
     static TestModals* Build(platform::boot::Engine& engine);
 
@@ -102,6 +124,7 @@ public:
     bool WaitingShown() const { return m_waitingShown; }
     bool NoticeShown() const { return m_noticeShown; }
     bool NoticeClosed() const { return m_noticeClosed; }
+    bool InformationShown() const { return m_informationShown; }
 
 protected:
     void Update() override;
@@ -110,6 +133,7 @@ private:
     void OpenInput();
     void OpenWaiting();
     void OpenNotice();
+    void OpenInformation();
 
     bool m_messageShown = false;
     bool m_inputShown = false;
@@ -117,6 +141,8 @@ private:
     bool m_waitingShown = false;
     bool m_noticeShown = false;
     bool m_noticeClosed = false;
+    bool m_informationShown = false;
+    platform::Ref<game::TRUIBase> m_waiting;
     int m_framesToNext = 0;
     WaitingPlayback m_playback;
 };

@@ -8,7 +8,9 @@
 //              loaded from by path)
 //   scenes     resources/Scenes/*.scene.json, and every scene that Scenes/build.json lists
 // In both, every "Btn…" button and "Tog…" toggle below a UI class must name a method of the
-// nearest such class at or above it, as the UI binds them by name.
+// nearest such class at or above it, as the UI binds them by name. On an information page
+// (DynamicUIBase) a button may instead name a screen of the page ("BtnGo<screen>") or an
+// address ("BtnUrl:<address>"), and its screens are no buttons, whatever their names.
 // Other JSON under resources/ (fonts.json, shaders, mixers, controllers, configuration) is no
 // template and stays out.
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameTypes.h"
@@ -32,6 +35,7 @@
 #include "platform/templates/TemplateLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
+#include "ui/DynamicUIBase.h"
 #include "ui/TRUIBase.h"
 
 namespace contract_test {
@@ -77,6 +81,45 @@ void CheckRequiredChildren(const GameObject& obj, const std::string& source,
         CheckRequiredChildren(tr.GetChild(i).GetGameObject(), source, faults);
 }
 
+// The screen containers of an information page: "Portrait" and "Landscape" below its content root.
+bool IsScreenContainer(const game::DynamicUIBase& page, const Transform* t) {
+    const Transform* root = page.ContentRoot.Get();
+    if (!t || !root || t->Parent() != root) return false;
+    const std::string& name = t->GetGameObject().Name();
+    return name == "Portrait" || name == "Landscape";
+}
+
+bool HasScreen(const game::DynamicUIBase& page, const std::string& name) {
+    const Transform* root = page.ContentRoot.Get();
+    for (int i = 0; root && i < root->ChildCount(); ++i) {
+        const Transform& container = root->GetChild(i);
+        if (!IsScreenContainer(page, &container)) continue;
+        for (int j = 0; j < container.ChildCount(); ++j)
+            if (container.GetChild(j).GetGameObject().Name() == name) return true;
+    }
+    return false;
+}
+
+// What an information page's button names, when it is a screen or an address; empty when it
+// names a method (checked as on every UI) or is no button of the page at all.
+std::string PageButtonFault(const game::DynamicUIBase& page, const GameObject& obj, bool& checked) {
+    using game::DynamicUIBase;
+    checked = true;
+    if (IsScreenContainer(page, obj.GetTransform().Parent())) return {};
+    const std::string command = obj.Name().substr(DynamicUIBase::BTN_PREFIX.size());
+    if (DynamicUIBase::HasPrefix(command, DynamicUIBase::URL_PREFIX))
+        return command.size() > DynamicUIBase::URL_PREFIX.size() ? std::string()
+                                                                 : obj.Name() + " names no address";
+    if (DynamicUIBase::HasPrefix(command, DynamicUIBase::GO_PREFIX)) {
+        const std::string screen = command.substr(DynamicUIBase::GO_PREFIX.size());
+        return HasScreen(page, screen)
+                   ? std::string()
+                   : obj.Name() + " names no screen \"" + screen + "\" of " + page.GetType().Name;
+    }
+    checked = false;
+    return {};
+}
+
 // "Bound to nothing" lines for every "Btn…" button and "Tog…" toggle whose nearest UI class
 // (at or above it) has no method of the name the rest of its object name gives.
 void CheckBoundNames(const GameObject& obj, const std::string& source, std::vector<std::string>& faults) {
@@ -90,6 +133,13 @@ void CheckBoundNames(const GameObject& obj, const std::string& source, std::vect
         if (!p.present || obj.Name().rfind(p.text, 0) != 0) continue;
         const game::TRUIBase* ui = obj.GetComponentInParent<game::TRUIBase>();
         if (!ui) continue;
+        if (const auto* page = dynamic_cast<const game::DynamicUIBase*>(ui);
+            page && std::string_view(p.text) == "Btn") {
+            bool checked = false;
+            const std::string fault = PageButtonFault(*page, obj, checked);
+            if (!fault.empty()) faults.push_back(source + ": " + fault);
+            if (checked) continue;
+        }
         const std::string method = obj.Name().substr(3);
         if (method.empty() || !ui->GetType().FindMethod(method))
             faults.push_back(source + ": " + obj.Name() + " names no method \"" + method + "\" of " +
@@ -195,6 +245,20 @@ TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
         "children": [{"name": "Content"}, {"template": "UI/Row", "name": "Row0", "set": {"Label:Text.Content": "A"}}]})";
     const std::string row =
         R"({"name": "Row", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})";
+    // An information page whose screen "Home" holds the button `extra` beside sound ones, and
+    // whose second screen is named like a button.
+    const auto dynamicPage = [](const std::string& extra) {
+        const auto button = [](const std::string& name) {
+            return R"({"name": ")" + name + R"(", "components": [{"type": "Button"}]})";
+        };
+        return R"({"name": "Page", "components": [{"type": "DynamicUIBase", "ContentRoot": {"ref": "Content"}}],
+            "children": [{"name": "Content", "children": [{"name": "Portrait", "children": [
+                {"name": "Home", "children": [)" +
+               button("BtnGoBtnNotes") + ", " + button("BtnUrl:https://help.example/page") + ", " +
+               button("BtnHide") + ", " + button(extra) + R"(]},
+                )" +
+               button("BtnNotes") + "]}]}]}";
+    };
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;  // below the case's folder
@@ -236,6 +300,18 @@ TEST_F(TemplateContract, BrokenFixturesFailTheCheck) {
              "children": [{"name": "BtnHide", "components": [{"type": "Button"}]},
                           {"name": "BtnFree", "children": []}]})"}},
          {}},
+        {"information page naming screens, an address and a method",
+         {{"UI/Page.json", dynamicPage("BtnGoHome")}},
+         {}},
+        {"information page button naming no screen",
+         {{"UI/Page.json", dynamicPage("BtnGoNowhere")}},
+         {"UI/Page", "BtnGoNowhere names no screen \"Nowhere\" of DynamicUIBase"}},
+        {"information page button naming no address",
+         {{"UI/Page.json", dynamicPage("BtnUrl:")}},
+         {"UI/Page", "BtnUrl: names no address"}},
+        {"information page button naming no method",
+         {{"UI/Page.json", dynamicPage("BtnHid")}},
+         {"UI/Page", "BtnHid names no method \"Hid\" of DynamicUIBase"}},
         {"template in the Prefabs folder",
          {{"Prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "NoSuchWidget"}]})"}},
          {"template Prefabs/Bad", "NoSuchWidget"}},

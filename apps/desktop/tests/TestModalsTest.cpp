@@ -1,7 +1,9 @@
 // The built-in dialog scene headless: the message dialog shows over the character page where
 // the screenshot probes look, its OK (tapped) opens the name input dialog, and the name typed
 // into it leaves through its OK; then the waiting modal counts down where the probes look and
-// the partner-failure notice shows over it for two seconds.
+// the partner-failure notice shows over it for two seconds; after it the information page opens
+// with its footer, its "More" button (tapped) brings its second screen and the footer's button
+// the information modal, each where the probes look.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,9 @@
 #include "apps/desktop/tests/ScreenProbe.h"
 #include "platform/drive/UiQuery.h"
 #include "platform/ui/Image.h"
+#include "ui/DynamicUIBase.h"
+#include "ui/ModalFacade.h"
+#include "ui/ModalInformation.h"
 #include "ui/ModalWaitingScenario.h"
 #include "ui/UIManager.h"
 
@@ -31,6 +36,17 @@ protected:
         modals = TestModals::Build(Engine());
         ASSERT_NE(modals, nullptr) << Log().Tail();
         Frames(3);
+    }
+    // The message and name dialogs answered by taps, as the end-to-end run does.
+    void EnterName() {
+        ASSERT_TRUE(modals->MessageShown()) << Log().Tail();
+        TapScreen(Screen(TestModals::OkButton));
+        ASSERT_TRUE(RunUntil([&] { return modals->InputShown(); }, 120));
+        Step();
+        TapScreen(Screen(TestModals::InputField));
+        Touches({{platform::loop::InputEvent::Typed("Mia")}});
+        TapScreen(Screen(TestModals::OkButton));
+        ASSERT_TRUE(RunUntil([&] { return !modals->Entered().empty(); }, 60));
     }
     TestModals* modals = nullptr;
 };
@@ -123,6 +139,54 @@ TEST_F(TestModalsUi, TheWaitingModalCountsDownAndTheNoticeShowsOverItWhereThePro
     ASSERT_TRUE(RunUntil([&] { return modals->NoticeClosed(); }, 30));
     EXPECT_FALSE(UiQuery::IsActive("ModalPartnerFailed"));
     EXPECT_TRUE(UiQuery::IsActive(frame)) << "the waiting modal stays for its opener to hide";
+}
+
+TEST_F(TestModalsUi, TheInformationPageFollowsWithItsSecondScreenAndTheModalWhereTheProbesLook) {
+    EnterName();
+    ASSERT_TRUE(RunUntil([&] { return modals->NoticeClosed(); }, 600)) << Log().Tail();
+    Frames(TestModals::InformationAfterFrames - 2);
+    EXPECT_FALSE(modals->InformationShown()) << "the waiting modal shows alone for a while";
+    ASSERT_TRUE(RunUntil([&] { return modals->InformationShown(); }, 10)) << Log().Tail();
+    Seconds(0.5);  // the waiting modal's close effect
+    EXPECT_TRUE(game::UIManager::Instance()->Modals().Empty()) << "the waiting modal is gone";
+    auto* page = dynamic_cast<game::DynamicUIBase*>(game::UIManager::GetActiveWindow());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetGameObject().Name(), "InformationPage");
+
+    const std::string screens = "InformationPage/Content/Portrait/";
+    EXPECT_TRUE(Covers(screens + "Home", TestModals::ScreenProbe));
+    EXPECT_EQ(ColourOf(screens + "Home"), TestModals::HomeColour);
+    EXPECT_FALSE(UiQuery::IsActive(screens + "Details"));
+    EXPECT_TRUE(Covers(screens + "Home/BtnGoDetails", TestModals::MoreButton));
+    for (const char* part : {"LblTitle", "LblBody", "BtnGoDetails"})
+        EXPECT_FALSE(Covers(screens + "Home/" + part, TestModals::ScreenProbe)) << part;
+    EXPECT_FALSE(Covers("InformationFooter", TestModals::ScreenProbe));
+    EXPECT_FALSE(Covers("InformationFooter", TestModals::MoreButton));
+    for (glm::ivec2 p : {TestModals::FooterButton, TestModals::FooterButtonProbe})
+        EXPECT_TRUE(Covers("InformationFooter/BtnOnClickButton", p));
+    EXPECT_FALSE(Covers("InformationFooter/BtnOnClickButton/Label", TestModals::FooterButtonProbe));
+    EXPECT_EQ(ColourOf("InformationFooter/BtnOnClickButton"), TestModals::FooterButtonColour);
+
+    TapScreen(Screen(TestModals::MoreButton));
+    EXPECT_TRUE(Log().Contains("ScreenChange:Details"));
+    ASSERT_TRUE(RunUntil([&] { return page->IsScreenReady(); }, 30));
+    EXPECT_TRUE(Covers(screens + "Details", TestModals::ScreenProbe));
+    EXPECT_EQ(ColourOf(screens + "Details"), TestModals::DetailsColour);
+    for (const char* part : {"LblTitle", "LblBody", "BtnGoHome", "BtnHide"})
+        EXPECT_FALSE(Covers(screens + "Details/" + part, TestModals::ScreenProbe)) << part;
+
+    TapScreen(Screen(TestModals::FooterButton));
+    Seconds(0.5);  // the modal's open effect
+    auto* modal = game::ModalFacade::FindOpenModal<game::ModalInformation>();
+    ASSERT_NE(modal, nullptr) << Log().Tail();
+    const std::string dialog = "ModalInformation/SafeArea/Middle/Dialog";
+    EXPECT_TRUE(Covers(dialog, TestModals::InformationDialogProbe));
+    EXPECT_EQ(ColourOf(dialog), TestModals::InformationDialogColour);
+    for (const char* part : {"TitleText", "Button00", "Button01", "Button02", "BtnOnClickClose"})
+        EXPECT_FALSE(Covers(dialog + "/" + part, TestModals::InformationDialogProbe)) << part;
+    EXPECT_TRUE(Covers(dialog + "/Button00", TestModals::InformationButtonProbe));
+    EXPECT_EQ(ColourOf(dialog + "/Button00"), TestModals::InformationButtonColour);
+    EXPECT_FALSE(Covers(dialog + "/Button00/Label", TestModals::InformationButtonProbe));
 }
 
 }  // namespace
