@@ -7,8 +7,12 @@
 #include "app/GlobalSceneManager.h"
 #include "app/LoginManager.h"
 #include "app/LoginScreen.h"
+#include "app/MinigamesUIManager.h"
+#include "app/ModalLanguageIndividual.h"
 #include "app/NotificationManager.h"
 #include "app/PushTokenManager.h"
+#include "app/SelectPlayModePageWindow.h"
+#include "app/TitleTutorialPageWindow.h"
 #include "base/BaseTypes.h"
 #include "canvas/CanvasTypes.h"
 #include "data/DataTypes.h"
@@ -22,17 +26,6 @@
 #include "platform/scene/TypeInfo.h"
 #include "ui/AttributionManager.h"
 #include "ui/UITypes.h"
-
-// Page controls, title tutorial and first-run description.
-#include "app/TitleTutorialPageWindow.h"
-
-// Play-mode page.
-#include "app/SelectPlayModePageWindow.h"
-// Minigames scene.
-#include "app/MinigamesUIManager.h"
-
-// Language dialog that sends the choice itself.
-#include "app/ModalLanguageIndividual.h"
 
 namespace game {
 
@@ -48,11 +41,10 @@ void RegisterAll() {
     platform::scene::TypeRegistry::Register<LoginScreen>();
     platform::scene::TypeRegistry::Register<LoginSceneRoot>();
     platform::scene::TypeRegistry::Register<DownloadManager>();
-    // Page controls, title tutorial and first-run description.
     platform::scene::TypeRegistry::Register<TitleTutorialPageWindow>();
-
-    // Play-mode page.
     platform::scene::TypeRegistry::Register<SelectPlayModePageWindow>();
+    platform::scene::TypeRegistry::Register<minigames::MinigamesUIManager>();
+    platform::scene::TypeRegistry::Register<ModalLanguageIndividual>();
 
     RegisterBaseTypes();
     RegisterDataTypes();
@@ -65,11 +57,6 @@ void RegisterAll() {
     RegisterOutGameTypes();
     RegisterGameScreenTypes();
     RegisterDevToolsTypes();
-    // Minigames scene.
-    platform::scene::TypeRegistry::Register<minigames::MinigamesUIManager>();
-
-    // Language dialog that sends the choice itself.
-    platform::scene::TypeRegistry::Register<ModalLanguageIndividual>();
 }
 
 }  // namespace game
