@@ -68,26 +68,6 @@ quit_at_line() {
     wait "$run_pid"
 }
 
-# 1. The built-in test stage in a 540x960 window, screenshot after frame 8.
-shot="$OUT/smoke-stage.png"
-log="$OUT/smoke-stage.log"
-rm -f "$shot"
-if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-stage --window 540x960 \
-       --exit-after-frames 8 --screenshot "$shot" >"$log" 2>&1; then
-    if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
-        pass "test stage screenshot $shot (540 x 960)"
-    else
-        fail "test stage screenshot $shot is missing or not a 540 x 960 PNG" "$log"
-    fi
-    if grep -qE "OpenGL error|does not compile|does not link" "$log"; then
-        fail "GL errors while drawing the test stage" "$log"
-    else
-        pass "no GL errors in the test stage"
-    fi
-elif ! no_x_server "$log" "test stage"; then
-    fail "sorvane --test-stage under xvfb-run exited with an error" "$log"
-fi
-
 # "R G B" of the screenshot $1 at the point $2 ("X,Y", pixels from the top-left).
 pixel() { "$PIXEL" "$1" "$2" | awk -v p="$2" '$1 == p { print $2, $3, $4 }'; }
 # True when the colour $1 ("R G B") is within $3 of $2 on every channel.
@@ -166,6 +146,92 @@ red_in_row() {
     "$PIXEL" "$1" "${points[@]}" 2>/dev/null |
         awk '$1 ~ /,/ && $2 > 180 && $3 < 140 && $4 < 140 { found = 1 } END { exit !found }'
 }
+
+# 1. The built-in test stage in a 540x960 window, screenshot after frame 8: the fitted backdrop
+# (a framed 64 x 96 picture covering the view from its left edge, 10 pixels a texel: frame on
+# the left, top and bottom, its right frame cut off), the sprites, and the outlined text (white
+# glyphs, an outline of 8 copies 3 pixels round them, only in the band y 700..800).
+shot="$OUT/smoke-stage.png"
+log="$OUT/smoke-stage.log"
+rm -f "$shot"
+# Pixels of the box X0..X1, Y0..Y1 (steps of 2) of the screenshot $1 within $7 of the colour $6
+# ("R G B"): count_near <png> <x0> <x1> <y0> <y1> <"R G B"> <tolerance>.
+count_near() {
+    local points=() x y
+    for ((y = $4; y <= $5; y += 2)); do for ((x = $2; x <= $3; x += 2)); do points+=("$x,$y"); done; done
+    local want=($6)
+    "$PIXEL" "$1" "${points[@]}" 2>/dev/null | awk -v r="${want[0]}" -v g="${want[1]}" -v b="${want[2]}" -v t="$7" '
+        function abs(v) { return v < 0 ? -v : v }
+        $1 ~ /,/ && abs($2 - r) <= t && abs($3 - g) <= t && abs($4 - b) <= t { n++ } END { print n + 0 }'
+}
+if LIBGL_ALWAYS_SOFTWARE=1 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-stage --window 540x960 \
+       --exit-after-frames 8 --screenshot "$shot" >"$log" 2>&1; then
+    if [[ "$(size_of "$shot")" == "size 540 960" ]]; then
+        pass "test stage screenshot $shot (540 x 960)"
+        expect_pixel "the test stage's red sprite" "$shot" "150,330" "220 30 30" 16
+        expect_pixel "the fitted backdrop's left frame" "$shot" "10,480" "230 170 40" 8
+        expect_pixel "the fitted backdrop's top frame" "$shot" "270,10" "230 170 40" 8
+        expect_pixel "the fitted backdrop's bottom frame" "$shot" "270,949" "230 170 40" 8
+        expect_pixel "the fitted backdrop at its cut-off right edge" "$shot" "529,480" "20 26 77" 3
+        expect_pixel "the fitted backdrop inside its frame" "$shot" "270,860" "20 26 77" 3
+        white="$(count_near "$shot" 30 510 700 800 "255 255 255" 30)"
+        outline="$(count_near "$shot" 30 510 700 800 "240 40 200" 40)"
+        stray="$(( $(count_near "$shot" 30 510 640 698 "240 40 200" 40) + $(count_near "$shot" 30 510 802 860 "240 40 200" 40) ))"
+        if ((white > 80 && outline > 80 && stray == 0)); then
+            pass "the outlined text: $white white and $outline outline points in y 700..800, none outside"
+        else
+            fail "the outlined text: $white white and $outline outline points in y 700..800, $stray outside" "$log"
+        fi
+    else
+        fail "test stage screenshot $shot is missing or not a 540 x 960 PNG" "$log"
+    fi
+    if grep -qE "OpenGL error|does not compile|does not link" "$log"; then
+        fail "GL errors while drawing the test stage" "$log"
+    else
+        pass "no GL errors in the test stage"
+    fi
+elif ! no_x_server "$log" "test stage"; then
+    fail "sorvane --test-stage under xvfb-run exited with an error" "$log"
+fi
+
+# 1b. The test stage's skinned bar (apps/desktop/TestStageModel.h: band x 170..370, y 410..590) in the
+# window: screenshots of frame 10 (the IK target at its highest) and frame 30 (at its lowest). The
+# bar's amber is at the tip's probe of each frame and not at the other one, its fixed first third
+# is amber in both, and the band differs between the two (the bar bent on the GPU by
+# "Custom/MMDSkin" from the bones its model posed).
+up="$OUT/smoke-model-up.png"
+down="$OUT/smoke-model-down.png"
+log="$OUT/smoke-model.log"
+rm -f "$up" "$down"
+MODEL_AMBER="240 170 40"
+if LIBGL_ALWAYS_SOFTWARE=1 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-stage --window 540x960 \
+       --screenshot-at "$up@10" --screenshot-at "$down@30" --exit-after-frames 32 >"$log" 2>&1; then
+    if [[ "$(size_of "$up")" == "size 540 960" && "$(size_of "$down")" == "size 540 960" ]]; then
+        pass "skinned model screenshots $up and $down (540 x 960)"
+        expect_pixel "the skinned bar's tip raised" "$up" "320,440" "$MODEL_AMBER" 12
+        expect_pixel "the skinned bar's tip lowered" "$down" "320,560" "$MODEL_AMBER" 12
+        expect_pixel "the skinned bar's fixed end (raised)" "$up" "205,500" "$MODEL_AMBER" 12
+        expect_pixel "the skinned bar's fixed end (lowered)" "$down" "205,500" "$MODEL_AMBER" 12
+        for probe in "$up 320,560" "$down 320,440"; do
+            read -r model_shot model_at <<<"$probe"
+            if near "$(pixel "$model_shot" "$model_at")" "$MODEL_AMBER" 40; then
+                fail "the skinned bar is at $model_at in $model_shot, where its pose does not put it"
+            else
+                pass "the skinned bar leaves $model_at in $model_shot ($(pixel "$model_shot" "$model_at"))"
+            fi
+        done
+        if same_pixels "$up" "$down" 170 370 410 590; then
+            fail "the skinned model's band is the same at frames 10 and 30: the bar did not bend"
+        else
+            pass "the skinned model bent between frames 10 and 30"
+        fi
+    else
+        fail "skinned model screenshots $up or $down are missing or not 540 x 960" "$log"
+    fi
+    fail_on_errors "GL or program errors while drawing the skinned model" "$log"
+elif ! no_x_server "$log" "skinned model"; then
+    fail "sorvane --test-stage for the skinned model under xvfb-run exited with an error" "$log"
+fi
 
 # 2. The built-in test panel (apps/desktop/TestPanel.h has its layout and colours) in a
 # 540x960 window: first untouched, then with a click on the button (window point 270,220)
@@ -519,6 +585,69 @@ if timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-modals --wi
     fail_on_errors "errors in the dialogs' test scene" "$log"
 elif ! no_x_server "$log" "test modals"; then
     fail "sorvane --test-modals under xvfb-run exited with an error" "$log"
+fi
+
+# 5b. The information page after the dialogs' flow of --test-modals (apps/desktop/TestModals.h has
+# the probe points and colours): the same taps through the message and name dialogs, then, once
+# the partner-failure notice has closed and a second passed, the information page over the
+# window with its footer. A tap on its "More" button cross-fades to its second screen (0.25 s),
+# a tap on the footer's button opens the information modal over it. The page opens at most
+# about frame 560 (the notice closes by frame 490); the taps come well after.
+DLG_OK=${DLG_OK:-345,580}
+DLG_FIELD=${DLG_FIELD:-270,485}
+INFO_MORE=270,440
+INFO_SCREEN=40,700
+INFO_FOOTER=270,925
+INFO_FOOTER_PROBE=170,925
+INFO_DIALOG=90,470
+INFO_DIALOG_BUTTON=105,390
+INFO_TITLE_BOX="150 390 185 215"
+log="$OUT/smoke-information.log"
+home="$OUT/smoke-information-home.png"
+details="$OUT/smoke-information-details.png"
+modal="$OUT/smoke-information-modal.png"
+rm -f "$home" "$details" "$modal"
+if LIBGL_ALWAYS_SOFTWARE=1 timeout 300 xvfb-run -a -s "-screen 0 1080x1920x24" "$APP" --test-modals --window 540x960 \
+       --click "$DLG_OK@20" --click "$DLG_FIELD@45" --type "Mia@48" --click "$DLG_OK@60" \
+       --click "$INFO_MORE@640" --click "$INFO_FOOTER@700" --exit-after-frames 780 \
+       --screenshot-at "$home@630" --screenshot-at "$details@690" --screenshot-at "$modal@770" >"$log" 2>&1; then
+    for shot in "$home" "$details" "$modal"; do
+        if [[ "$(size_of "$shot")" != "size 540 960" ]] || ! not_blank "$shot"; then
+            fail "information page screenshot $shot is missing, blank or not 540 x 960" "$log"
+        fi
+    done
+    if grep -q "Test modals: the information page shown with its footer" "$log"; then
+        pass "the information page opened after the dialogs"
+    else
+        fail "the information page did not open after the dialogs" "$log"
+    fi
+    # The first screen with its title, the footer's button below it.
+    expect_pixel "information page: first screen" "$home" "$INFO_SCREEN" "31 78 95" 12
+    expect_pixel "information page: footer button" "$home" "$INFO_FOOTER_PROBE" "224 176 64" 16
+    # The screens' titles ("Information", "Details") differ where they are drawn.
+    if ! same_pixels "$home" "$details" $INFO_TITLE_BOX; then
+        pass "information page: the second screen's title replaced the first's"
+    else
+        fail "information page: the title did not change with the screen"
+    fi
+    # "More" tapped: the second screen in its own colour, its title changed.
+    expect_pixel "information page: second screen after More" "$details" "$INFO_SCREEN" "95 58 31" 12
+    if grep -q "ScreenChange:Details" "$log"; then
+        pass "the tap on More asked for the second screen"
+    else
+        fail "the tap on More did not reach the page" "$log"
+    fi
+    # The footer's button tapped: the information modal's dialog and its first button over the page.
+    expect_pixel "information modal: dialog" "$modal" "$INFO_DIALOG" "245 242 235" 16
+    expect_pixel "information modal: first page button" "$modal" "$INFO_DIALOG_BUTTON" "47 111 214" 16
+    if ! same_pixels "$details" "$modal" 100 440 300 600; then
+        pass "the information modal covers the page"
+    else
+        fail "the footer's tap left the page unchanged"
+    fi
+    fail_on_errors "errors in the information page's run" "$log"
+elif ! no_x_server "$log" "information page"; then
+    fail "sorvane --test-modals (information page) under xvfb-run exited with an error" "$log"
 fi
 
 # 6. The demo chapter played in the window by taps at the "Leave" option's place (window point
