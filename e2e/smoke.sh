@@ -593,8 +593,6 @@ fi
 # window with its footer. A tap on its "More" button cross-fades to its second screen (0.25 s),
 # a tap on the footer's button opens the information modal over it. The page opens at most
 # about frame 560 (the notice closes by frame 490); the taps come well after.
-DLG_OK=${DLG_OK:-345,580}
-DLG_FIELD=${DLG_FIELD:-270,485}
 INFO_MORE=270,440
 INFO_SCREEN=40,700
 INFO_FOOTER=270,925
