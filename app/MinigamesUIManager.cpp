@@ -100,7 +100,7 @@ Routine MinigamesUIManager::FadeOut() { return Fade(0, 1); }
 
 Routine MinigamesUIManager::Fade(float from, float to) {
     platform::ui::Image* image = m_fadeImage.Get();
-    if (!image) co_return;  // nothing to fade; the step it stands for is over at once
+    if (!image) co_return;  // nothing to fade; the fade it stands for is over at once
     auto done = std::make_shared<bool>(false);
     Ref<MinigamesUIManager> self(this);
     Ref<platform::scene::GameObject> target(&image->GetGameObject());

@@ -28,14 +28,14 @@ void AnimationEvents::Describe(platform::scene::Schema<AnimationEvents>& s) {
 
 namespace {
 
-// Every part between ";" separators, empty ones kept.
-std::vector<std::string> SplitParts(const std::string& data) {
-    std::vector<std::string> parts;
+// Every field between ";" separators, empty ones kept.
+std::vector<std::string> SplitFields(const std::string& data) {
+    std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = data.find(';', start);
-        parts.push_back(data.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
+        fields.push_back(data.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return fields;
         start = end + 1;
     }
 }
@@ -74,10 +74,10 @@ void AnimationEvents::Awake() {
 }
 
 void AnimationEvents::CallFunc(const std::string& data) {
-    const std::vector<std::string> parts = SplitParts(data);
-    const std::string& objectName = parts[0];
-    const std::optional<std::string> method = parts.size() > 1 ? std::optional(parts[1]) : std::nullopt;
-    const std::optional<std::string> param = parts.size() > 2 ? std::optional(parts[2]) : std::nullopt;
+    const std::vector<std::string> fields = SplitFields(data);
+    const std::string& objectName = fields[0];
+    const std::optional<std::string> method = fields.size() > 1 ? std::optional(fields[1]) : std::nullopt;
+    const std::optional<std::string> param = fields.size() > 2 ? std::optional(fields[2]) : std::nullopt;
     Log::Info("Animation event - data:{} goName:{} functionName:{} param:{}", data, objectName,
               method.value_or(""), param.value_or(""));
     platform::scene::GameObject* target = platform::scene::GameObject::Find(objectName);
@@ -101,10 +101,10 @@ void AnimationEvents::CallFunc(const std::string& data) {
 }
 
 void AnimationEvents::PlaySound(const std::string& data) {
-    const std::vector<std::string> parts = SplitParts(data);
-    const std::string& clipName = parts[0];
-    const std::string amountText = parts.size() > 1 ? parts[1] : "1";
-    const std::string intervalText = parts.size() > 2 ? parts[2] : "1";
+    const std::vector<std::string> fields = SplitFields(data);
+    const std::string& clipName = fields[0];
+    const std::string amountText = fields.size() > 1 ? fields[1] : "1";
+    const std::string intervalText = fields.size() > 2 ? fields[2] : "1";
     const std::optional<int> amount = ParseInt(amountText);
     const std::optional<double> interval = ParseSeconds(intervalText);
     if (!amount || !interval) {

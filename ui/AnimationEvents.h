@@ -1,5 +1,5 @@
 // AnimationEvents: the receiver animations call through their timeline events. An event passes
-// one text, so the parts are packed into it with ";" between them: CallFunc forwards a call to
+// one text, so the fields are packed into it with ";" between them: CallFunc forwards a call to
 // a method of another object in the scene ("object;method;parameter"), PlaySound plays one of
 // the clips of SFXs a number of times at an interval ("clip;amount;seconds").
 #pragma once
@@ -25,7 +25,7 @@ public:
     std::vector<std::shared_ptr<platform::audio::AudioClip>> SFXs;
 
     // "object;method;parameter": the method on every component of the first active object of
-    // that name that has one, with the parameter as its one argument (none when the part is
+    // that name that has one, with the parameter as its one argument (none when that field is
     // missing). A missing object does nothing; a method no component has is logged.
     void CallFunc(const std::string& data);
     // "clip;amount;seconds", amount and seconds 1 when missing. An amount or interval that is no

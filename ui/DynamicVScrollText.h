@@ -37,7 +37,7 @@ public:
     // The lines of a text at most `perLine` characters (code points) long: white space before a
     // line is skipped, a line breaks at white space (never across a line break) and keeps the
     // longest run that ends before white space or the end of the text. A word longer than a line
-    // is cut into pieces of `perLine` characters, so no character is lost; white space alone
+    // is cut into runs of `perLine` characters, so no character is lost; white space alone
     // makes no line. perLine below 1 counts as 1.
     static std::vector<std::string> WrapLines(std::string_view text, int perLine);
 

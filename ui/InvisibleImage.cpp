@@ -2,9 +2,6 @@
 
 namespace game {
 
-void InvisibleImage::OnPopulateMesh(platform::ui::VertexHelper& vh) {
-    Graphic::OnPopulateMesh(vh);
-    vh.Clear();
-}
+void InvisibleImage::OnPopulateMesh(platform::ui::VertexHelper& vh) { vh.Clear(); }
 
 }  // namespace game

@@ -8,11 +8,8 @@ namespace game {
 
 class InvisibleImage : public platform::ui::Graphic {
     PF_COMPONENT(InvisibleImage, platform::ui::Graphic)
-public:
-    InvisibleImage() = default;
-
 protected:
-    // The base quad is built and then dropped: no vertices, while the rect still counts for hits.
+    // No vertices, while the rect still counts for hits.
     void OnPopulateMesh(platform::ui::VertexHelper& vh) override;
 };
 

@@ -45,11 +45,6 @@ void MaskImageDownloader::LoadImage(const DownloadFileInfo* record, LoadedCallba
 
 void MaskImageDownloader::Load(const std::string& url, const DownloadFileInfo* record,
                                LoadedCallback callback) {
-    if (url == m_loadedUrl) {
-        ShowMask();
-        if (callback) callback(true);
-        return;
-    }
     RawImageDownloader* display = Image.Get();
     if (!display) {
         Log::Error("MaskImageDownloader {}: no Image to load the picture into", GetGameObject().Name());
@@ -57,9 +52,14 @@ void MaskImageDownloader::Load(const std::string& url, const DownloadFileInfo* r
         return;
     }
     const platform::Ref<MaskImageDownloader> self(this);
-    auto done = [self, url, callback = std::move(callback)](bool arrived) {
+    const platform::Ref<RawImageDownloader> shown(display);
+    // An older picture arriving after a newer one was asked for is not shown by the display, so
+    // the frame neither records it nor turns opaque for it. The display answers at once for the
+    // picture it shows already.
+    auto done = [self, shown, url, callback = std::move(callback)](bool arrived) {
         MaskImageDownloader* mask = self.Get();
-        if (arrived && mask) {
+        RawImageDownloader* view = shown.Get();
+        if (arrived && mask && view && view->LoadedUrl() == url) {
             mask->m_loadedUrl = url;
             mask->ShowMask();
         }

@@ -26,7 +26,8 @@ public:
     void LoadImage(const std::string& url, LoadedCallback callback);
     void LoadImage(const DownloadFileInfo* record, LoadedCallback callback);
 
-    // The URL last completed through this component; empty before.
+    // The URL last shown through this frame (a superseded picture arriving late is not); empty
+    // before.
     const std::string& LoadedUrl() const { return m_loadedUrl; }
     platform::ui::Image* MaskImage() const { return m_maskImage.Get(); }
 

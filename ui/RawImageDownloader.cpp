@@ -21,12 +21,6 @@ void RawImageDownloader::Awake() {
 
 void RawImageDownloader::LoadImage(const std::string& url, LoadedCallback callback) {
     if (url.empty()) return;
-    if (url == m_loadedUrl) {
-        m_wantedUrl = url;
-        SetEnabled(true);
-        if (callback) callback(true);
-        return;
-    }
     ValueMap parameters;
     parameters.Set("retry", Value(Retries));
     Download(url, std::move(parameters), std::move(callback));
@@ -34,12 +28,6 @@ void RawImageDownloader::LoadImage(const std::string& url, LoadedCallback callba
 
 void RawImageDownloader::LoadImage(const DownloadFileInfo* record, LoadedCallback callback) {
     if (!record) return;
-    if (record->Url == m_loadedUrl) {
-        m_wantedUrl = record->Url;
-        SetEnabled(true);
-        if (callback) callback(true);
-        return;
-    }
     ValueMap parameters;
     parameters.Set("s3_encryption_key", Value(record->EncryptionKey));
     parameters.Set("encryption_key", Value(record->EncryptionKey));
@@ -48,6 +36,14 @@ void RawImageDownloader::LoadImage(const DownloadFileInfo* record, LoadedCallbac
 }
 
 void RawImageDownloader::Download(const std::string& url, ValueMap parameters, LoadedCallback callback) {
+    // The picture shown already needs no download; asking for it again also supersedes an older
+    // download still on its way.
+    if (url == m_loadedUrl) {
+        m_wantedUrl = url;
+        SetEnabled(true);
+        if (callback) callback(true);
+        return;
+    }
     DownloadManager* downloads = DownloadManager::Instance();
     if (!downloads) {
         Log::Error("RawImageDownloader {}: there is no download manager, the picture is not loaded",

@@ -1,5 +1,5 @@
 // ScrollBgItem: shows a background image only while a given scroll area is active. UI
-// templates set both parts; the check runs every frame.
+// templates set both; the check runs every frame.
 #pragma once
 
 #include "platform/core/Object.h"

@@ -1,6 +1,6 @@
-// SliderValToScroll: keeps a slider and a scrollbar in step, on the object of a scroll view.
+// SliderValToScroll: keeps a slider and a scrollbar in sync, on the object of a scroll view.
 // Moving the slider moves the scrollbar (and so the content); dragging the content moves the
-// slider. Both parts are set in the UI template.
+// slider. Both are set in the UI template.
 #pragma once
 
 #include <cstdint>

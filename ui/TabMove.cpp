@@ -36,9 +36,12 @@ void TabMove::Update() {
         m_MoveTarget.Reset();
     }
     Transform* selected = GetSelectedTabPosition();
+    bool dropped = false;
     if (m_MoveTarget) {
         if (m_MoveTarget.Get() != selected) {
-            m_MoveTarget.Reset();  // another tab was chosen mid-slide: the highlight stays put
+            // Another tab was chosen mid-slide: the highlight slides on from where it stands.
+            m_MoveTarget.Reset();
+            dropped = true;
         } else {
             m_MoveElapsed += platform::loop::Time::DeltaTime();
             if (m_MoveElapsed >= SlideSeconds) {
@@ -51,7 +54,9 @@ void TabMove::Update() {
             }
         }
     }
-    if (!m_MoveTarget && m_CurrentTabPosition.Get() != selected && selected) {
+    // After a dropped slide the highlight stands between tabs, so it slides even back to the
+    // tab it started from.
+    if (!m_MoveTarget && selected && (dropped || m_CurrentTabPosition.Get() != selected)) {
         m_MoveTarget = platform::Ref<Transform>(selected);
         m_MoveElapsed = 0.0f;
         m_MoveStart = m_moveTab ? m_moveTab->Position() : glm::vec3(0.0f);

@@ -142,7 +142,7 @@ TEST_F(MinigamesUI, TheBackButtonComesAfterTheFadeInAndLeadsBackIntoTheEpisode) 
 }
 
 // The scene file brings the shell: loading the scene makes its manager the modal interface,
-// with every part of the template found.
+// with every child of the template found.
 TEST_F(MinigamesUI, TheSceneBringsItsShell) {
     auto load = platform::scene::SceneManager::LoadSceneAsync("MiniGamesScene", true);
     ASSERT_TRUE(RunUntil([&] { return load->IsDone(); }, 10));

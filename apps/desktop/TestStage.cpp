@@ -141,7 +141,7 @@ render::Camera& AddCamera(const char* name, float depth, int cullingMask, Color 
 
 }  // namespace
 
-void TestStage::Build(boot::Engine& engine) {
+void TestStage::Build(boot::Engine& /*engine*/) {
     // Black where the fitted backdrop would fail to cover the view.
     AddCamera("StageCamera", 0, 1 << 0, Color::Black()).GetGameObject().SetTag("MainCamera");
     AddFittedBackdrop();
@@ -169,7 +169,7 @@ void TestStage::Build(boot::Engine& engine) {
     mesh.SetAlignment(render::TextAlignment::Center);
     mesh.SetColor(Color::White());
     AddOutlinedText();
-    BuildTestStageModel(engine);
+    BuildTestStageModel();
     log::Log::Info(
         "Test stage built: two cameras (one grey-scale), a fitted backdrop, two sprites, two texts "
         "(one outlined), a skinned bar");

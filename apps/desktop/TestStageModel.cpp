@@ -8,7 +8,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include "canvas/MMDModel.h"
-#include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -98,7 +97,7 @@ private:
     int m_frame = 0;
 };
 
-void BuildTestStageModel(boot::Engine& /*engine*/) {
+void BuildTestStageModel() {
     scene::GameObject& root = scene::GameObject::Create("StageModel");
     root.GetTransform().SetLocalPosition(World(Model::Origin));
     auto& model = root.AddComponent<MMDModel>();

@@ -8,10 +8,6 @@
 
 #include "platform/render/Color.h"
 
-namespace platform::boot {
-class Engine;
-}
-
 namespace desktop {
 
 struct TestStageModel {
@@ -35,6 +31,6 @@ struct TestStageModel {
 };
 
 // Adds the model (bones, IK target, morph, mesh and its motion) to the active scene.
-void BuildTestStageModel(platform::boot::Engine& engine);
+void BuildTestStageModel();
 
 }  // namespace desktop

@@ -70,7 +70,7 @@ TEST_F(CircleGaugeTest, StartAroundWithoutResetStillRestartsTheSweepAtPlusMax) {
     Seconds(1.5);
     ASSERT_LT(gauge.StickAngle(), -30.0f);
     gauge.StartAround(false);
-    EXPECT_GT(gauge.StickAngle(), 85.0f) << "the sweep's first step runs at once, from its start";
+    EXPECT_GT(gauge.StickAngle(), 85.0f) << "the sweep's first move runs at once, from its start";
     EXPECT_TRUE(gauge.IsAround());
     gauge.StopAround();
     const float stopped = gauge.StickAngle();

@@ -18,6 +18,11 @@ render::Bounds MeshRenderer::Bounds() const {
     return mesh->Bounds().Transformed(GetTransform().LocalToWorldMatrix());
 }
 
+bool MeshRenderer::Skinned() const {
+    const render::Mesh* mesh = DrawnMesh();
+    return mesh && mesh->IsSkinned();
+}
+
 void MeshRenderer::Collect(RendererOutput& out) {
     const render::Mesh* mesh = DrawnMesh();
     if (!mesh || mesh->Vertices.empty() || mesh->Triangles.empty()) return;

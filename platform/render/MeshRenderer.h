@@ -22,7 +22,11 @@ private:
 class MeshRenderer : public Renderer {
     PF_COMPONENT(MeshRenderer, Renderer)
 public:
+    // The rest pose's bounds in world space. A skinned mesh's bones may carry it anywhere, so
+    // the render system never culls a skinned mesh by these bounds (it still sorts by them).
     render::Bounds Bounds() const override;
+    // True when the drawn mesh has bone weights.
+    bool Skinned() const;
     // Draws the MeshFilter's mesh of the same object; nothing without one, or for a mesh
     // whose counts or indices do not agree (logged once per mesh). A skinned mesh's command
     // carries its skinning data and its rest pose in world space.

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/ImageEffect.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -137,6 +138,7 @@ void RenderSystem::CollectScene() {
         // A renderer placed at NaN or infinity (a bad value from a file) has no place to
         // draw and would break the sort.
         if (!Finite(e.bounds.center) || !Finite(e.bounds.extents)) continue;
+        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(s.renderer)) e.cullable = !mesh->Skinned();
         m_renderers.push_back(e);
     }
     m_cameras = m_sceneCameras;
@@ -181,8 +183,10 @@ void RenderSystem::BuildCamera(const CameraEntry& entry) {
         if (!cam.DrawsLayer(r.layer)) continue;
         const Bounds vb = r.bounds.Transformed(view);
         const glm::vec3 mn = vb.min(), mx = vb.max();
-        if (-mn.z < nearClip || -mx.z > farClip) continue;
-        if (ortho && (mx.x < -halfW || mn.x > halfW || mx.y < -halfH || mn.y > halfH)) continue;
+        if (r.cullable) {
+            if (-mn.z < nearClip || -mx.z > farClip) continue;
+            if (ortho && (mx.x < -halfW || mn.x > halfW || mx.y < -halfH || mn.y > halfH)) continue;
+        }
         if (!r.collected) {
             r.collected = true;
             r.firstItem = m_items.size();

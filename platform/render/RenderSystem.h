@@ -75,6 +75,7 @@ private:
         int hierarchy;
         int layer;
         Bounds bounds;
+        bool cullable = true;  // false for a skinned mesh, whose rest bounds say nothing of its pose
         bool collected = false;
         std::size_t firstItem = 0, itemCount = 0;
     };

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-// Where the pressable part of the back button sits.
+// Where the pressable area of the back button sits.
 enum class Layout { ButtonImage, ImageChild, GrandchildImage };
 
 class BackButtonItemTest : public WithRects<game::testing::GameTestEngine> {

@@ -67,6 +67,14 @@ protected:
     RawImageDownloader& Display(const std::string& name = "Picture") {
         return CreateObject(name, true).AddComponent<RawImageDownloader>();
     }
+    // A frame image of the given colour waiting on the display.
+    MaskImageDownloader& Frame(RawImageDownloader& display, platform::render::Color color = {1, 1, 1, 1}) {
+        auto& frame = CreateObject("Frame", true);
+        frame.AddComponent<platform::ui::Image>().SetColor(color);
+        auto& mask = frame.AddComponent<MaskImageDownloader>();
+        mask.Image = platform::Ref<RawImageDownloader>(&display);
+        return mask;
+    }
     static int ShownWidth(const RawImageDownloader& display) {
         return display.Texture() ? display.Texture()->Width() : 0;
     }
@@ -101,10 +109,7 @@ TEST_F(DownloadedImagesTest, AUrlIsFetchedOnceAndShownAtOnceAfterwards) {
 
 TEST_F(DownloadedImagesTest, NoUrlOrNoRecordChangesNothingAndCallsNothing) {
     RawImageDownloader& display = Display();
-    auto& frame = CreateObject("Frame", true);
-    frame.AddComponent<platform::ui::Image>();
-    auto& mask = frame.AddComponent<MaskImageDownloader>();
-    mask.Image = platform::Ref<RawImageDownloader>(&display);
+    MaskImageDownloader& mask = Frame(display);
     Reports reports;
     display.LoadImage(std::string(), reports.Callback());
     display.LoadImage(static_cast<const DownloadFileInfo*>(nullptr), reports.Callback());
@@ -182,13 +187,36 @@ TEST_F(DownloadedImagesTest, AnOlderPictureArrivingLastIsNotShownOverTheNewerOne
     EXPECT_EQ(display.LoadedUrl(), Url("second.png"));
 }
 
+// The frame follows what the display shows: the older picture arriving last does not count as loaded
+// for the frame, so a later request for it goes through the display instead of lighting the frame
+// over the other picture.
+TEST_F(DownloadedImagesTest, AnOlderPictureArrivingLastIsNotTakenAsLoadedByTheFrame) {
+    Put("first.png", 3);
+    Put("second.png", 6);
+    standin::ScriptedReply slow;
+    slow.DelayMs = 400;
+    Server.Script("/store/first.png", slow);
+    RawImageDownloader& display = Display();
+    MaskImageDownloader& mask = Frame(display);
+    Reports reports;
+    mask.LoadImage(Url("first.png"), reports.Callback());
+    mask.LoadImage(Url("second.png"), reports.Callback());
+    ASSERT_TRUE(Pump([&] { return reports.Calls.size() == 2; }));
+    EXPECT_EQ(mask.LoadedUrl(), Url("second.png"));
+    EXPECT_EQ(display.LoadedUrl(), Url("second.png"));
+
+    mask.MaskImage()->SetColor({1, 1, 1, 0});
+    mask.LoadImage(Url("first.png"), reports.Callback());
+    ASSERT_TRUE(Pump([&] { return reports.Calls.size() == 3; }));
+    EXPECT_EQ(ShownWidth(display), 3) << "the frame is lit over the picture it waited for";
+    EXPECT_EQ(mask.LoadedUrl(), Url("first.png"));
+    EXPECT_FLOAT_EQ(mask.MaskImage()->GetColor().a, 1.0f);
+}
+
 // A picture that does not come after its retries is reported, so nothing waits for it for ever.
 TEST_F(DownloadedImagesTest, APictureThatNeverComesIsReportedAfterSixAttempts) {
     RawImageDownloader& display = Display();
-    auto& frame = CreateObject("Frame", true);
-    frame.AddComponent<platform::ui::Image>();
-    auto& mask = frame.AddComponent<MaskImageDownloader>();
-    mask.Image = platform::Ref<RawImageDownloader>(&display);
+    MaskImageDownloader& mask = Frame(display);
     Reports reports;
     mask.LoadImage(Url("missing.png"), reports.Callback());
     ASSERT_TRUE(Pump([&] { return !reports.Calls.empty(); }, 20));
@@ -205,10 +233,7 @@ TEST_F(DownloadedImagesTest, APictureThatNeverComesIsReportedAfterSixAttempts) {
 TEST_F(DownloadedImagesTest, TheFrameTurnsOpaqueOnceThePictureIsIn) {
     Put("face.png", 3);
     RawImageDownloader& display = Display();
-    auto& frame = CreateObject("Frame", true);
-    frame.AddComponent<platform::ui::Image>().SetColor({0.2f, 0.4f, 0.6f, 1});
-    auto& mask = frame.AddComponent<MaskImageDownloader>();
-    mask.Image = platform::Ref<RawImageDownloader>(&display);
+    MaskImageDownloader& mask = Frame(display, {0.2f, 0.4f, 0.6f, 1});
     ASSERT_NE(mask.MaskImage(), nullptr);
     EXPECT_FLOAT_EQ(mask.MaskImage()->GetColor().a, 0.0f);
     Reports reports;

@@ -1,5 +1,5 @@
 // The plain progress bar: its bar's scale and its percentage text for a table of values, and a
-// bar with only one of its parts.
+// bar with only one of the two set.
 #include <gtest/gtest.h>
 
 #include <glm/vec3.hpp>

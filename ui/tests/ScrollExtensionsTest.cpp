@@ -3,7 +3,7 @@
 // effect at once; right from the first layout, and again when the viewport moves) and its
 // material only on childless objects; the nested scroll view handing a
 // drag across its axis to the pager above it, decided by the drag's first movement; a slider
-// and a scrollbar kept in step both ways; a background shown only while its scroll area is.
+// and a scrollbar kept in sync both ways; a background shown only while its scroll area is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,7 +162,7 @@ TEST_F(ScrollExtensionsTest, ADragAcrossTheListsAxisMovesThePagerInstead) {
         const char* name;
         // The finger's movement in each of two frames: the first begins the drag, the
         // second moves what took it.
-        glm::vec2 step;
+        glm::vec2 move;
         bool pagerMoves;
     };
     const Case cases[] = {
@@ -178,19 +178,19 @@ TEST_F(ScrollExtensionsTest, ADragAcrossTheListsAxisMovesThePagerInstead) {
         rowsRect->SetAnchoredPosition({0, 0});
         Step();
         Touches({{InputEvent::Down(0, start)},
-                 {InputEvent::Move(0, start + c.step)},
-                 {InputEvent::Move(0, start + c.step * 2.0f)}});
+                 {InputEvent::Move(0, start + c.move)},
+                 {InputEvent::Move(0, start + c.move * 2.0f)}});
         const float pagerMoved = pagesRect->AnchoredPosition().x;
         const float listMoved = rowsRect->AnchoredPosition().y;
         EXPECT_EQ(nested.RoutesToParent(), c.pagerMoves);
         if (c.pagerMoves) {
-            EXPECT_NEAR(pagerMoved, c.step.x, 0.5f) << "the pager follows the finger";
+            EXPECT_NEAR(pagerMoved, c.move.x, 0.5f) << "the pager follows the finger";
             EXPECT_EQ(listMoved, 0) << "the list stays";
         } else {
             EXPECT_EQ(pagerMoved, 0) << "the pager stays";
-            EXPECT_NEAR(listMoved, c.step.y, 0.5f) << "the list follows the finger";
+            EXPECT_NEAR(listMoved, c.move.y, 0.5f) << "the list follows the finger";
         }
-        Touches({{InputEvent::Up(0, start + c.step * 2.0f)}, {}});
+        Touches({{InputEvent::Up(0, start + c.move * 2.0f)}, {}});
         EXPECT_FALSE(nested.RoutesToParent()) << "the next drag decides afresh";
     }
 }

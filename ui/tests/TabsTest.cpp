@@ -201,4 +201,27 @@ TEST_F(TabMoveTest, ANewTabIsReachedByALinearSlideAndAChangeMidWayStartsAFreshOn
     EXPECT_EQ(move->CurrentTabPosition(), move->m_tabPositions[2].Get());
 }
 
+// Going back to the tab the slide left from: the highlight, halfway, slides back rather than
+// staying between the two tabs.
+TEST_F(TabMoveTest, ReturningToTheStartingTabMidWaySlidesTheHighlightBack) {
+    Select(0);
+    Step();
+    ASSERT_EQ(highlight->Position(), Marker(0));
+    Select(1);
+    Step();
+    Frames(3);
+    const glm::vec3 halfway = Marker(0) + (Marker(1) - Marker(0)) * 0.5f;
+    ASSERT_NEAR(highlight->Position().x, halfway.x, 0.5f);
+
+    Select(0);
+    Step();
+    EXPECT_TRUE(move->Sliding());
+    Frames(3);
+    EXPECT_NEAR(highlight->Position().x, (halfway.x + Marker(0).x) * 0.5f, 0.5f);
+    Frames(4);
+    EXPECT_EQ(highlight->Position(), Marker(0));
+    EXPECT_FALSE(move->Sliding());
+    EXPECT_EQ(move->CurrentTabPosition(), move->m_tabPositions[0].Get());
+}
+
 }  // namespace

@@ -46,7 +46,7 @@ TEST(TextWrap, LinesBreakAtWhiteSpaceAndLongWordsAreCutWhole) {
         {"white space alone", " \t\n  \r\n ", 10, {}},
         {"leading white space skipped", "   aaa", 10, {"aaa"}},
         {"a line exactly full", "abcde fgh", 5, {"abcde", "fgh"}},
-        // A longer word is cut into pieces, none of it lost.
+        // A longer word is cut into runs of a line, none of it lost.
         {"word longer than a line", "abcdefghijklmn xyz", 5, {"abcde", "fghij", "klmn", "xyz"}},
         {"long word after a short one", "ab cdefghijk", 5, {"ab", "cdefg", "hijk"}},
         {"word of exactly two lines", "abcdefghij", 5, {"abcde", "fghij"}},

@@ -539,7 +539,7 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
                 u1 = std::min(1.0f, m.x / static_cast<float>(text->width));
                 v0 = 1.0f - std::min(1.0f, m.y / static_cast<float>(text->height));
             }
-            // The quad's 0..1 texture coordinates onto the measured part of the text's image,
+            // The quad's 0..1 texture coordinates onto the measured region of the text's image,
             // for every vertex: a mesh effect (an outline, a shadow) draws the quad several
             // times, as a stream of triangles. Read from the list, as cameras that show the same
             // renderer share its vertices.
@@ -553,7 +553,9 @@ Range GlRenderBackend::Impl::StageCommand(const DrawList& list, const DrawCmd& c
 }
 
 const SkinStream* GlRenderBackend::Impl::SkinOf(const DrawCmd& cmd) {
-    if (!cmd.Skin) return nullptr;
+    // Only camera draws have their skinning data staged; an overlay (Camera < 0) draws its own
+    // vertices.
+    if (!cmd.Skin || cmd.Camera < 0) return nullptr;
     if (cmd.Skin->Vertices.size() != cmd.VertexCount) {
         if (!warnedSkin)
             log::Log::Error("Draw '{}' has {} skinned vertices for {} vertices; drawn at rest", cmd.Name,

@@ -14,6 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/testing/GlWindowTest.h"
+#include "platform/tests/render/GlTestFrame.h"
 
 using namespace platform::render;
 
@@ -50,13 +51,7 @@ protected:
     ScreenImage Frame() { return GlWindowTest::Frame(m_list); }
     // A camera pass over the whole screen with pixel coordinates as world units.
     CameraPass& AddCamera(Color background, CameraClearFlags clear = CameraClearFlags::SolidColor) {
-        CameraPass& pass = m_list.Cameras.emplace_back();
-        pass.Name = "camera" + std::to_string(m_list.Cameras.size());
-        pass.ClearFlags = clear;
-        pass.Background = background;
-        pass.Projection = glm::ortho(0.0f, static_cast<float>(kSide), 0.0f, static_cast<float>(kSide), -10.0f, 10.0f);
-        pass.PixelRect = {0, 0, kSide, kSide};
-        return pass;
+        return platform::testing::AddScreenCamera(m_list, kSide, background, clear);
     }
 
     MaterialSnapshot sprite = Material("Sprites/Default").Snapshot();
@@ -121,10 +116,7 @@ TEST_F(GlBackend, DepthOnlyCameraWithEffectsLeavesNoEarlierFrameBehind) {
     if (Delegated()) return;
     auto image = RenderTexture::Create(kSide, kSide, 0, "image");
     for (float x0 : {0.0f, 32.0f}) {
-        m_list.Clear();
-        m_list.ScreenWidth = kSide;
-        m_list.ScreenHeight = kSide;
-        AddCamera({0, 1, 0, 1});  // green backdrop
+        platform::testing::NewFrame(m_list, kSide, {0, 1, 0, 1});  // green backdrop
         CameraPass& stage = AddCamera({0, 0, 0, 0}, CameraClearFlags::Depth);
         stage.Image = image;
         DrawCmd& red = stage.Draws.emplace_back();
@@ -231,18 +223,15 @@ TEST_F(GlBackend, BlurPassRunsThroughATemporaryTarget) {
 }
 
 // A text quad given as a stream of two triangles (as a mesh effect such as an outline leaves
-// it) samples the text's image as the four-vertex quad does: over the measured part only.
+// it) samples the text's image as the four-vertex quad does: over the measured region only.
 TEST_F(GlBackend, TextAsATriangleStreamSamplesLikeItsQuad) {
     if (Delegated()) return;
     auto run = std::make_shared<TextRun>();
     run->Text = "WWWW";
     run->FontSize = 24;
-    run->MeasuredSize = {30, 24};  // narrower than the text's image: its left part fills the quad
+    run->MeasuredSize = {30, 24};  // narrower than the text's image: its left side fills the quad
     auto draw = [&](bool stream) {
-        m_list = DrawList{};
-        m_list.ScreenWidth = kSide;
-        m_list.ScreenHeight = kSide;
-        AddCamera({0, 0, 0, 1});
+        platform::testing::NewFrame(m_list, kSide, {0, 0, 0, 1});
         DrawCmd& cmd = m_list.Overlays.emplace_back();
         cmd.Material = sprite;
         cmd.Text = run;
@@ -283,13 +272,7 @@ TEST_P(GlWindowSizes, ScreenIsTheWindowsSizeAndTheCameraClearFillsIt) {
     if (Delegated()) return;
     const int side = GetParam();
     DrawList list;
-    list.ScreenWidth = side;
-    list.ScreenHeight = side;
-    CameraPass& pass = list.Cameras.emplace_back();
-    pass.ClearFlags = CameraClearFlags::SolidColor;
-    pass.Background = {1, 0, 0, 1};
-    pass.Projection = glm::ortho(0.0f, static_cast<float>(side), 0.0f, static_cast<float>(side), -10.0f, 10.0f);
-    pass.PixelRect = {0, 0, static_cast<float>(side), static_cast<float>(side)};
+    platform::testing::NewFrame(list, side, {1, 0, 0, 1});
     const ScreenImage image = Frame(list);
     ASSERT_EQ(image.Width, side);
     ASSERT_EQ(image.Height, side);

@@ -14,14 +14,13 @@
 #include <functional>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/testing/GlWindowTest.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/TempDirs.h"
+#include "platform/tests/render/GlTestFrame.h"
 
 using namespace platform::render;
 using platform::log::LogType;
@@ -61,20 +60,6 @@ class GlShaders : public platform::testing::GlWindowTest {
 protected:
     ScreenImage Frame() { return GlWindowTest::Frame(m_list); }
 
-    // A fresh frame: one camera over the whole screen clearing to `background`.
-    CameraPass& NewFrame(Color32 background) {
-        m_list = DrawList{};
-        m_list.ScreenWidth = kSide;
-        m_list.ScreenHeight = kSide;
-        CameraPass& pass = m_list.Cameras.emplace_back();
-        pass.Name = "camera";
-        pass.ClearFlags = CameraClearFlags::SolidColor;
-        pass.Background = background.ToColor();
-        pass.Projection =
-            glm::ortho(0.0f, static_cast<float>(kSide), 0.0f, static_cast<float>(kSide), -10.0f, 10.0f);
-        pass.PixelRect = {0, 0, kSide, kSide};
-        return pass;
-    }
     // A whole-screen overlay quad through the material, texture coordinates 0..1.
     void AddOverlay(const Material& material, std::shared_ptr<Texture> texture,
                     Color32 vertexColour = kWhite) {
@@ -193,7 +178,7 @@ TEST_F(GlShaders, CameraEffectsGiveTheColoursOfTheirProperties) {
          kRed, kRed, kRed},
     };
     for (const Case& c : cases) {
-        CameraPass& pass = NewFrame(kBlue);
+        CameraPass& pass = platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
         Material material(c.shader);
         c.set(material);
         AddBlit(pass, material, Texels(1, 1, {c.source}), c.pass);
@@ -261,7 +246,7 @@ TEST_F(GlShaders, SpriteShadersMoveAndRecolourTheirTexture) {
          kGreen, kRed},
     };
     for (const Case& c : cases) {
-        NewFrame(kBlack);
+        platform::testing::NewFrame(m_list, kSide, kBlack.ToColor());
         Material material(c.shader);
         c.set(material);
         AddOverlay(material, c.texture, c.vertexColour);
@@ -275,7 +260,7 @@ TEST_F(GlShaders, SpriteShadersMoveAndRecolourTheirTexture) {
 
 TEST_F(GlShaders, SoftMaskShowsTheBandBetweenItsScreenFractionsFromTheTop) {
     if (Delegated()) return;
-    NewFrame(kBlack);
+    platform::testing::NewFrame(m_list, kSide, kBlack.ToColor());
     Material hard("UI/VerticalSoftMaskScrollRectShader");
     hard.SetFloat("_yMin", 0.25f);
     hard.SetFloat("_yMax", 0.75f);
@@ -287,7 +272,7 @@ TEST_F(GlShaders, SoftMaskShowsTheBandBetweenItsScreenFractionsFromTheTop) {
     EXPECT_EQ(Show(At(image, 32, 4)), Show(kBlack));
 
     // Fading in over the quarter above _yMin: row 40 lies 0.367 from the top, about half way.
-    NewFrame(kBlack);
+    platform::testing::NewFrame(m_list, kSide, kBlack.ToColor());
     Material soft("UI/VerticalSoftMaskScrollRectShader");
     soft.SetFloat("_yMin", 0.5f);
     soft.SetFloat("_yMax", 1.0f);
@@ -304,7 +289,7 @@ TEST_F(GlShaders, RenderTextureFirstSampledMidFrameLeavesTheDrawsWhereTheyWere) 
     if (Delegated()) return;
     // Render textures no camera has drawn into yet, sampled as the main texture and as a
     // height map: they read as transparent black and everything still lands on the screen.
-    NewFrame(kBlue);
+    platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
     Material plain("Sprites/Default");
     AddOverlay(plain, RenderTexture::Create(8, 8, 0, "unused main"));
     Material displace("Custom/Displace");
@@ -356,7 +341,7 @@ TEST_F(GlShaders, EveryUploadedFormatDrawsWhatItsSamplingCopyHolds) {
         ASSERT_TRUE(texture->LoadRawData(c.data).Ok()) << TextureFormatName(c.format);
         texture->SetFilterMode(FilterMode::Point);
         texture->Apply(false);
-        NewFrame(kBlack);
+        platform::testing::NewFrame(m_list, kSide, kBlack.ToColor());
         AddOverlay(Material("Sprites/Default"), texture);
         const ScreenImage image = Frame();
         for (int ty = 0; ty < 4; ++ty)

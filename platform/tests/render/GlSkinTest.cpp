@@ -15,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/testing/GlWindowTest.h"
 #include "platform/testing/LogCapture.h"
+#include "platform/tests/render/GlTestFrame.h"
 
 using namespace platform::render;
 using platform::log::LogType;
@@ -38,19 +39,6 @@ glm::vec4 Quat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 
 class GlSkin : public platform::testing::GlWindowTest {
 protected:
-    void NewFrame() {
-        m_list = DrawList{};
-        m_list.ScreenWidth = kSide;
-        m_list.ScreenHeight = kSide;
-        CameraPass& pass = m_list.Cameras.emplace_back();
-        pass.Name = "camera";
-        pass.ClearFlags = CameraClearFlags::SolidColor;
-        pass.Background = kBlue.ToColor();
-        pass.Projection =
-            glm::ortho(0.0f, static_cast<float>(kSide), 0.0f, static_cast<float>(kSide), -10.0f, 10.0f);
-        pass.PixelRect = {0, 0, kSide, kSide};
-    }
-
     // The bar through the material; every vertex on bone `first` (and on bone `second` with half
     // the weight each, when given), carrying a morph delta with a key. Its vertices are the rest
     // pose in the world; `skinVertices` below 4 hands the backend a stream that does not fit.
@@ -169,7 +157,7 @@ TEST_F(GlSkin, TheBonesAndTheMorphPoseTheBarAndTheModelsMatrixPlacesIt) {
         skin.SetVectorArray("_BoneRot", c.boneRot);
         skin.SetVectorArray("_VMorphs", c.morphs);
         skin.SetVector("_VMorphsCount", {c.morphCount, 0, 0, 0});
-        NewFrame();
+        platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
         AddBar(skin, kRed, c.first, c.second, c.morph);
         const ScreenImage image = Frame(m_list);
         EXPECT_EQ(Show(At(image, c.inside.x, c.inside.y)), Show(kRed));
@@ -184,7 +172,7 @@ TEST_F(GlSkin, SkinningDataThatDoesNotFitItsVerticesDrawsTheRestPoseAndIsLoggedO
     skin.SetVectorArray("_BonePos", {{30, 0, 0, 0}});
     skin.SetVectorArray("_BoneRot", {{0, 0, 0, 1}});
     for (int frame = 0; frame < 2; ++frame) {
-        NewFrame();
+        platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
         AddBar(skin, kRed, 0, -1, glm::vec4(0.0f), 3);
         const ScreenImage image = Frame(m_list);
         EXPECT_EQ(Show(At(image, 16, 32)), Show(kRed));
@@ -199,7 +187,7 @@ TEST_F(GlSkin, SkinnedAndPlainDrawsInOneFrameKeepTheirOwnVertices) {
     skin.SetVectorArray("_BonePos", {{0, -20, 0, 0}});
     skin.SetVectorArray("_BoneRot", {{0, 0, 0, 1}});
     Material sprite("Sprites/Default");
-    NewFrame();
+    platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
     // A plain quad first, then the skinned bar moved down by 20, then the plain quad again
     // higher up: the skinning data sits in the frame's vertex stream between the two.
     auto plain = [&](float y) {
@@ -236,7 +224,7 @@ TEST_F(GlSkin, ADrawIsNeverPosedByTheBonesOfAnEarlierDraw) {
     const Material* const seconds[] = {&shorter, &unset};
     for (const Material* second : seconds) {
         SCOPED_TRACE(second == &unset ? "no arrays" : "a shorter array");
-        NewFrame();
+        platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
         // Both bars hang on bone 1; the second's material does not move it.
         AddBar(moved, kRed, 1, -1, glm::vec4(0.0f));
         AddBar(*second, kGreen, 1, -1, glm::vec4(0.0f));
@@ -244,5 +232,26 @@ TEST_F(GlSkin, ADrawIsNeverPosedByTheBonesOfAnEarlierDraw) {
         EXPECT_EQ(Show(At(image, 46, 32)), Show(kRed));
         EXPECT_EQ(Show(At(image, 16, 32)), Show(kGreen));
     }
+    EXPECT_EQ(m_log.Count(LogType::Error), 0) << m_log.Tail();
+}
+
+// Skinning data is staged for camera draws only: an overlay carrying some draws its own
+// vertices, not posed by the bones (nor collapsed onto data that was never staged).
+TEST_F(GlSkin, AnOverlayWithSkinningDataDrawsItsOwnVertices) {
+    if (Delegated()) return;
+    Material skin("Custom/MMDSkin");
+    skin.SetVectorArray("_BonePos", {{30, 0, 0, 0}});
+    skin.SetVectorArray("_BoneRot", {{0, 0, 0, 1}});
+    platform::testing::NewFrame(m_list, kSide, kBlue.ToColor());
+    AddBar(skin, kRed, 0, -1, glm::vec4(0.0f));
+    DrawCmd overlay = m_list.Cameras[0].Draws.back();
+    m_list.Cameras[0].Draws.pop_back();
+    overlay.Camera = -1;
+    m_list.Overlays.push_back(overlay);
+    // The bar lies about the screen's middle row, so it is found there whichever way up the
+    // overlay is drawn.
+    const ScreenImage image = Frame(m_list);
+    EXPECT_EQ(Show(At(image, 16, 32)), Show(kRed));
+    EXPECT_EQ(Show(At(image, 46, 32)), Show(kBlue));
     EXPECT_EQ(m_log.Count(LogType::Error), 0) << m_log.Tail();
 }

@@ -1,6 +1,7 @@
 // What the game relies on from individual renderers: the line renderer's round caps and
 // corners (the traced path of the magic QTE), particle systems' play / stop / clear over
-// frames, text meshes' anchored bounds and runs, and sprite flips.
+// frames, text meshes' anchored bounds and runs, sprite flips, and skinned meshes that are never
+// culled by their rest pose.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -302,4 +304,30 @@ TEST_F(RenderRenderer, SpriteFlipMirrorsAboutThePivotAndKeepsTexels) {
     EXPECT_FALSE(Sprite::Create(nullptr));
     EXPECT_FALSE(Sprite::Create(Texture::White(), platform::scene::Rect{std::nanf(""), 0, 1, 1}));
     EXPECT_FALSE(Sprite::Create(Texture::White(), glm::vec2(std::nanf(""), 0.5f)));
+}
+
+// A skinned mesh's bones may carry its vertices into view from a rest pose far outside it, so
+// it is drawn whatever its rest bounds; the same mesh without bone weights is culled.
+TEST_F(RenderRenderer, ASkinnedMeshOutsideTheViewAtRestStillReachesTheDrawList) {
+    auto mesh = [](bool skinned) {
+        auto m = std::make_shared<Mesh>();
+        m->Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        m->Triangles = {0, 1, 2};
+        if (skinned) {
+            m->BoneIndices.assign(3, glm::vec4(0.0f));
+            m->BoneWeights.assign(3, glm::vec4(1, 0, 0, 0));
+        }
+        return m;
+    };
+    for (const bool skinned : {false, true}) {
+        auto& o = CreateObject(skinned ? "skinned" : "plain");
+        o.GetTransform().SetPosition({500, 0, 0});  // the view is 40 units high
+        o.AddComponent<MeshFilter>().SetMesh(mesh(skinned));
+        o.AddComponent<MeshRenderer>();
+    }
+    Step();
+    EXPECT_EQ(LastDrawList().FindDraw("plain"), nullptr) << "a still mesh out of view is culled";
+    const DrawCmd* cmd = LastDrawList().FindDraw("skinned");
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_NE(cmd->Skin, nullptr);
 }
