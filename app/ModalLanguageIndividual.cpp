@@ -1,19 +1,17 @@
 #include "app/ModalLanguageIndividual.h"
 
 #include "api/ApiManager.h"
-#include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
-#include "gamescreen/GameUIManager.h"
 #include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/routine/Invoker.h"
 #include "platform/tween/Tweens.h"
+#include "ui/ModalFacade.h"
 #include "ui/ModalLanguage.h"
 #include "ui/PrefabTables.h"
 #include "ui/TRUIManager.h"
-#include "ui/UIManager.h"
 
 namespace game {
 
@@ -33,30 +31,20 @@ void ModalLanguageIndividual::Describe(platform::scene::Schema<ModalLanguageIndi
 }
 
 ModalLanguageIndividual* ModalLanguageIndividual::Show(std::function<void()> onClose) {
-    const GameManager* game = GameManager::Instance();
-    const bool inGame = game && game->m_isInGame;
-    GameUIManager* gameUi = inGame ? GameUIManager::Instance() : nullptr;
-    UIManager* ui = inGame ? nullptr : UIManager::Instance();
-    platform::scene::Transform* layer = gameUi ? gameUi->FacadeModalLayer()
-                                        : ui   ? ui->m_ModalObj.Get()
-                                               : nullptr;
-    if (!layer) {
-        Log::Error("ModalLanguageIndividual: no {} UI manager to open the language dialog on",
-                   inGame ? "in-game" : "out-game");
+    IModalHost* host = ModalFacade::CurrentHost();
+    if (!host) {
+        Log::Error("ModalLanguageIndividual: no UI manager to open the language dialog on");
         return nullptr;
     }
-    auto* modal = TRUIManager::LoadUIBase<ModalLanguageIndividual>(ModalPrefabTable::MODAL_LANGUAGE(), layer,
-                                                                   nullptr, false);
+    auto* modal = TRUIManager::LoadUIBase<ModalLanguageIndividual>(ModalPrefabTable::MODAL_LANGUAGE(),
+                                                                   host->FacadeModalLayer(), nullptr, false);
     if (!modal) return nullptr;
     if (onClose) modal->m_onClose = std::move(onClose);
     // The template's own dialog says whether the modals below stay shown.
     if (const auto* list = modal->GetComponent<ModalLanguage>())
         modal->HideOtherModals = list->HideOtherModals;
     const platform::Ref<ModalLanguageIndividual> shown(modal);
-    if (gameUi)
-        GameUIManager::ShowModal(*modal, nullptr, nullptr);
-    else
-        UIManager::ShowModal(*modal, nullptr, nullptr);
+    host->OpenModal(*modal, nullptr, nullptr);
     return shown.Get();
 }
 
@@ -85,12 +73,9 @@ void ModalLanguageIndividual::Init() {
     m_dropdown->SetValueWithoutNotify(index);
 
     platform::Ref<ModalLanguageIndividual> self(this);
-    for (Button* button : GetGameObject().GetComponentsInChildren<Button>(false)) {
-        platform::Ref<Button> bound(button);
-        button->OnClick.Add([self, bound] {
-            if (self && bound) self->OnButton(*bound);
-        });
-    }
+    GenericBtnsMap([self](Button& button) {
+        if (self) self->OnButton(button);
+    });
 }
 
 void ModalLanguageIndividual::OnButton(Button& button) {

@@ -13,10 +13,8 @@ void InfomationFooter::Describe(platform::scene::Schema<InfomationFooter>& s) {
     s.Method("OnClickButton", &InfomationFooter::OnClickButton);
 }
 
-void InfomationFooter::Init() {
-    TRUIFooter::Init();
-    if (m_bound) return;
-    m_bound = true;
+void InfomationFooter::Awake() {
+    TRUIFooter::Awake();
     GenericBtnsMap();
 }
 

@@ -12,15 +12,12 @@ class InfomationFooter : public TRUIFooter {
 public:
     static void Describe(platform::scene::Schema<InfomationFooter>& s);
 
-    // Binds the footer's "Btn" buttons by name, once: a footer is shown again for every page
-    // that names it.
-    void Init() override;
+    // Binds the footer's "Btn" buttons by name when it wakes, once: a footer is shown again for
+    // every page that names it.
+    void Awake() override;
 
     // The information modal with an empty data map and no callback, hiding the other modals.
     void OnClickButton();
-
-private:
-    bool m_bound = false;
 };
 
 }  // namespace game

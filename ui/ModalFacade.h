@@ -104,6 +104,8 @@ public:
     // behind the loading modal; onChanged runs once the server has taken it. Null without an
     // out-game UI manager.
     static ModalList* ShowChangeLanguage(std::function<void()> onChanged);
+    // The in-game host while a chapter plays, else the out-game UI manager; null without either.
+    static IModalHost* CurrentHost();
 
 private:
     // The template loaded onto the host's façade layer and pushed on its stack.
@@ -117,8 +119,6 @@ private:
         host.OpenModal(*modal, std::move(data), std::move(callback));
         return modal;
     }
-    // The in-game host while a chapter plays, else the out-game UI manager; null without either.
-    static IModalHost* CurrentHost();
     // The in-game host whenever it lives, else the out-game UI manager.
     static IModalHost* StackHost();
     // The out-game UI manager; null without one.

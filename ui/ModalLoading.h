@@ -9,9 +9,6 @@ namespace game {
 
 class ModalLoading : public TRUIModal {
     PF_COMPONENT(ModalLoading, TRUIModal)
-public:
-    void OnOpen() override { TRUIModal::OnOpen(); }
-    void Resume() override { TRUIModal::Resume(); }
 };
 
 }  // namespace game

@@ -62,7 +62,11 @@ void ModalWebView::OnOpen() {
     platform::services::IWebView& view = Services::WebView();
     platform::Ref<ModalWebView> self(this);
     view.SetShouldClose([self] {
-        if (self && self->m_DialogItem) self->m_DialogItem->OnClickClose();
+        if (!self) return true;
+        self->OnClickClose();
+        // The page closes itself once this answers yes: from here on the dialog neither drives
+        // it nor closes it again.
+        self->m_viewShown = false;
         return true;
     });
     view.UpdateFrame(Frame());

@@ -44,7 +44,6 @@ public:
     void Awake() override;
     // Loads the survey page and lets the page's close request close the dialog.
     void OnOpen() override;
-    void Resume() override { TRUIModal::Resume(); }
     // Sets the outer panel's height from the laid-out panels.
     void ExecuteAfterOneFrame() override;
     // Back and next follow the page's history; the page follows the layout while the dialog

@@ -175,6 +175,17 @@ TEST_F(LanguageModalsTest, ItOpensOnTheUIManagerOfTheMoment) {
     }
 }
 
+// A chapter without an in-game UI manager (a story played over the menus) still gets the dialog,
+// on the out-game manager.
+TEST_F(LanguageModalsTest, InAChapterWithoutAGameScreenItOpensOnTheMenus) {
+    Game().m_isInGame = true;
+    ModalLanguageIndividual* modal = OpenIndividual();
+    ASSERT_NE(modal, nullptr) << Log().Tail();
+    EXPECT_EQ(modal->GetGameObject().GetComponentInParent<game::UIManager>(), m_manager);
+    EXPECT_TRUE(m_manager->Modals().Holds<ModalLanguageIndividual>(true));
+    EXPECT_EQ(ModalCount(), 1);
+}
+
 TEST_F(LanguageModalsTest, APickIsSentOnceBehindTheLoadingModalAndTheLoginSceneReloads) {
     WatchSelections();
     ModalLanguageIndividual* modal = OpenIndividual();

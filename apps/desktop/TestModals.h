@@ -6,7 +6,7 @@
 // waited since then (WaitingPlayback, reached through the game manager ModalsGame), and later
 // the partner-failure notice shows over it and closes itself. A second after that the waiting
 // modal closes and the information page opens with its footer: its "More" button cross-fades
-// to its second screen, the footer's button opens the information modal. Each step is logged
+// to its second screen, the footer's button opens the information modal. Each stage is logged
 // ("Test modals: ..."). The end-to-end run taps, types and probes screenshots at the points
 // below.
 #pragma once

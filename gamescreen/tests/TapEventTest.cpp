@@ -103,7 +103,7 @@ TEST_F(TapEventTest, OnlyTheObjectHitAtThePressCounts) {
     }
     EXPECT_EQ(taps, clicks) << "OnTap follows each click";
     EXPECT_TRUE(tappedSeen) << "Tapped holds in the frame of the tap";
-    // Two entries (neither of them hit) do not change what passes.
+    // With two entries the ignored window lets the tap through; removing it blocks again.
     tap->IgnoreTouchObject.clear();
     tap->AddIgnore(*log);
     tap->AddIgnore(*Ui().Find("Window"));

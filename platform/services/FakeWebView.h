@@ -26,7 +26,7 @@ public:
         if (CanGoForward()) ++m_current;
     }
     void Reload() override { ++Reloads; }
-    bool CanGoBack() const override { return !History.empty() && m_current > 0; }
+    bool CanGoBack() const override { return m_current > 0; }
     bool CanGoForward() const override { return m_current + 1 < History.size(); }
     void UpdateFrame(const WebViewFrame& frame) override { Frames.push_back(frame); }
     void SetShouldClose(std::function<bool()> handler) override { m_shouldClose = std::move(handler); }

@@ -39,6 +39,9 @@ protected:
     void TearDown() override {
         Services::SetBrowser(nullptr);
         OutGameUITest::TearDown();
+        // A test may have swapped the build configuration for a reduced one.
+        platform::storage::Resources::ClearVirtual();
+        game::MVPConfigAsset::current.reset();
     }
     std::string TextAt(ModalInformation& modal, const std::string& path) {
         platform::scene::Transform* t = modal.GetTransform().Find(path);
@@ -99,7 +102,6 @@ TEST_F(InformationModalTest, AMissingAddressOpensNothing) {
     Frames(2);
     EXPECT_TRUE(m_browser.Opened.empty());
     EXPECT_TRUE(Log().Contains("privacy-policy")) << Log().Tail();
-    platform::storage::Resources::ClearVirtual();
 }
 
 TEST_F(InformationModalTest, DuringAChapterItOpensOnTheGameScreen) {
@@ -176,12 +178,24 @@ TEST_F(WebViewModalTest, ThePagesCloseRequestClosesTheDialogWithItsAnimation) {
     Seconds(0.5);
     ASSERT_TRUE(m_view.HasShouldClose());
     EXPECT_TRUE(m_view.RequestClose());
+    const std::size_t framesAtClose = m_view.Frames.size();
     Step();
     ASSERT_TRUE(modal) << "the close animation runs first";
     EXPECT_TRUE(modal->m_Animator->GetCurrentStateInfo(0).IsName(game::DialogItem::OutState));
     EXPECT_TRUE(RunUntil([&] { return !modal; }, 60));
     EXPECT_EQ(ModalCount(), 0);
-    EXPECT_GE(m_view.Closes, 1);
+    EXPECT_EQ(m_view.Closes, 1) << "the page closed itself; the dialog does not close it again";
+    EXPECT_EQ(m_view.Frames.size(), framesAtClose) << "the closed page is not moved";
+    EXPECT_TRUE(m_view.History.empty());
+}
+
+// The dialog's close button closes the page once, as the dialog goes.
+TEST_F(WebViewModalTest, TheCloseButtonClosesThePageOnce) {
+    ASSERT_NE(Open(), nullptr);
+    Seconds(0.5);
+    ASSERT_TRUE(TapObject("BtnOnClickClose"));
+    EXPECT_TRUE(RunUntil([&] { return ModalCount() == 0; }, 60)) << Log().Tail();
+    EXPECT_EQ(m_view.Closes, 1);
     EXPECT_TRUE(m_view.History.empty());
 }
 
@@ -246,11 +260,18 @@ class InformationTemplatesLayout : public ui_test::OutGameUITest,
                                    public ::testing::WithParamInterface<ui_test::ScreenCase> {
 protected:
     InformationTemplatesLayout() : OutGameUITest(ui_test::ScreenOptions(GetParam())) {}
+    void SetUp() override {
+        OutGameUITest::SetUp();
+        Services::SetWebView(&m_view);
+    }
+    void TearDown() override {
+        OutGameUITest::TearDown();
+        Services::SetWebView(nullptr);
+    }
+    platform::services::FakeWebView m_view;
 };
 
 TEST_P(InformationTemplatesLayout, InformationAndSurveyModalsReadWell) {
-    platform::services::FakeWebView view;
-    Services::SetWebView(&view);
     ASSERT_TRUE(game::MVPConfigAsset::Load());
     for (const std::string& path :
          {game::ModalPrefabTable::MODAL_INFORMATION(), game::ModalPrefabTable::MODAL_WEBVIEW()}) {
@@ -262,7 +283,6 @@ TEST_P(InformationTemplatesLayout, InformationAndSurveyModalsReadWell) {
         modal->HideImmediately();
         Frames(2);
     }
-    Services::SetWebView(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, InformationTemplatesLayout,

@@ -71,8 +71,8 @@ TEST_F(TestModalsUi, TheMessageDialogLeadsToTheNameInputWhereTheProbesLook) {
     EXPECT_TRUE(Log().Contains("Test modals: OK on the message dialog"));
     EXPECT_TRUE(Covers("ModalInput/Frame", TestModals::FrameProbe));
     EXPECT_EQ(ColourOf("ModalInput/Frame"), TestModals::FrameColour);
-    for (const char* part : {"m_title", "m_message", "m_inputField", "BtnOnCancel", "m_okButton"})
-        EXPECT_FALSE(Covers(std::string("ModalInput/Frame/") + part, TestModals::FrameProbe)) << part;
+    for (const char* child : {"m_title", "m_message", "m_inputField", "BtnOnCancel", "m_okButton"})
+        EXPECT_FALSE(Covers(std::string("ModalInput/Frame/") + child, TestModals::FrameProbe)) << child;
     EXPECT_TRUE(Covers("ModalInput/Frame/m_inputField", TestModals::InputField));
     EXPECT_TRUE(Covers("ModalInput/Frame/m_inputField", TestModals::FieldProbe));
     EXPECT_EQ(ColourOf("ModalInput/Frame/m_inputField"), TestModals::FieldColour);
@@ -91,14 +91,7 @@ TEST_F(TestModalsUi, TheMessageDialogLeadsToTheNameInputWhereTheProbesLook) {
 }
 
 TEST_F(TestModalsUi, TheWaitingModalCountsDownAndTheNoticeShowsOverItWhereTheProbesLook) {
-    ASSERT_TRUE(modals->MessageShown()) << Log().Tail();
-    TapScreen(Screen(TestModals::OkButton));
-    ASSERT_TRUE(RunUntil([&] { return modals->InputShown(); }, 120));
-    Step();
-    TapScreen(Screen(TestModals::InputField));
-    Touches({{platform::loop::InputEvent::Typed("Mia")}});
-    TapScreen(Screen(TestModals::OkButton));
-    ASSERT_TRUE(RunUntil([&] { return !modals->Entered().empty(); }, 60));
+    ASSERT_NO_FATAL_FAILURE(EnterName());
     Frames(TestModals::WaitingAfterFrames - 2);
     EXPECT_FALSE(modals->WaitingShown()) << "the page shows alone for a while";
     ASSERT_TRUE(RunUntil([&] { return modals->WaitingShown(); }, 10)) << Log().Tail();
@@ -108,8 +101,8 @@ TEST_F(TestModalsUi, TheWaitingModalCountsDownAndTheNoticeShowsOverItWhereThePro
     const std::string gauge = frame + "/ImageTimerGauge";
     EXPECT_TRUE(Covers(frame, TestModals::WaitingFrameProbe));
     EXPECT_EQ(ColourOf(frame), TestModals::WaitingFrameColour);
-    for (const char* part : {"ImageTimerGauge", "PanelText", "BtnMenu"})
-        EXPECT_FALSE(Covers(frame + "/" + part, TestModals::WaitingFrameProbe)) << part;
+    for (const char* child : {"ImageTimerGauge", "PanelText", "BtnMenu"})
+        EXPECT_FALSE(Covers(frame + "/" + child, TestModals::WaitingFrameProbe)) << child;
     for (glm::ivec2 p : {TestModals::GaugeCentre, TestModals::GaugeRight, TestModals::GaugeLeft})
         EXPECT_TRUE(Covers(gauge, p));
     EXPECT_EQ(ColourOf(gauge), TestModals::GaugeColour);
@@ -142,7 +135,7 @@ TEST_F(TestModalsUi, TheWaitingModalCountsDownAndTheNoticeShowsOverItWhereThePro
 }
 
 TEST_F(TestModalsUi, TheInformationPageFollowsWithItsSecondScreenAndTheModalWhereTheProbesLook) {
-    EnterName();
+    ASSERT_NO_FATAL_FAILURE(EnterName());
     ASSERT_TRUE(RunUntil([&] { return modals->NoticeClosed(); }, 600)) << Log().Tail();
     Frames(TestModals::InformationAfterFrames - 2);
     EXPECT_FALSE(modals->InformationShown()) << "the waiting modal shows alone for a while";
@@ -158,8 +151,8 @@ TEST_F(TestModalsUi, TheInformationPageFollowsWithItsSecondScreenAndTheModalWher
     EXPECT_EQ(ColourOf(screens + "Home"), TestModals::HomeColour);
     EXPECT_FALSE(UiQuery::IsActive(screens + "Details"));
     EXPECT_TRUE(Covers(screens + "Home/BtnGoDetails", TestModals::MoreButton));
-    for (const char* part : {"LblTitle", "LblBody", "BtnGoDetails"})
-        EXPECT_FALSE(Covers(screens + "Home/" + part, TestModals::ScreenProbe)) << part;
+    for (const char* child : {"LblTitle", "LblBody", "BtnGoDetails"})
+        EXPECT_FALSE(Covers(screens + "Home/" + child, TestModals::ScreenProbe)) << child;
     EXPECT_FALSE(Covers("InformationFooter", TestModals::ScreenProbe));
     EXPECT_FALSE(Covers("InformationFooter", TestModals::MoreButton));
     for (glm::ivec2 p : {TestModals::FooterButton, TestModals::FooterButtonProbe})
@@ -172,8 +165,8 @@ TEST_F(TestModalsUi, TheInformationPageFollowsWithItsSecondScreenAndTheModalWher
     ASSERT_TRUE(RunUntil([&] { return page->IsScreenReady(); }, 30));
     EXPECT_TRUE(Covers(screens + "Details", TestModals::ScreenProbe));
     EXPECT_EQ(ColourOf(screens + "Details"), TestModals::DetailsColour);
-    for (const char* part : {"LblTitle", "LblBody", "BtnGoHome", "BtnHide"})
-        EXPECT_FALSE(Covers(screens + "Details/" + part, TestModals::ScreenProbe)) << part;
+    for (const char* child : {"LblTitle", "LblBody", "BtnGoHome", "BtnHide"})
+        EXPECT_FALSE(Covers(screens + "Details/" + child, TestModals::ScreenProbe)) << child;
 
     TapScreen(Screen(TestModals::FooterButton));
     Seconds(0.5);  // the modal's open effect
@@ -182,8 +175,8 @@ TEST_F(TestModalsUi, TheInformationPageFollowsWithItsSecondScreenAndTheModalWher
     const std::string dialog = "ModalInformation/SafeArea/Middle/Dialog";
     EXPECT_TRUE(Covers(dialog, TestModals::InformationDialogProbe));
     EXPECT_EQ(ColourOf(dialog), TestModals::InformationDialogColour);
-    for (const char* part : {"TitleText", "Button00", "Button01", "Button02", "BtnOnClickClose"})
-        EXPECT_FALSE(Covers(dialog + "/" + part, TestModals::InformationDialogProbe)) << part;
+    for (const char* child : {"TitleText", "Button00", "Button01", "Button02", "BtnOnClickClose"})
+        EXPECT_FALSE(Covers(dialog + "/" + child, TestModals::InformationDialogProbe)) << child;
     EXPECT_TRUE(Covers(dialog + "/Button00", TestModals::InformationButtonProbe));
     EXPECT_EQ(ColourOf(dialog + "/Button00"), TestModals::InformationButtonColour);
     EXPECT_FALSE(Covers(dialog + "/Button00/Label", TestModals::InformationButtonProbe));
