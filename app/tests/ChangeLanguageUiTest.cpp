@@ -9,6 +9,7 @@
 
 #include "api/ApiManager.h"
 #include "api/NetworkManager.h"
+#include "api/testing/TestValues.h"
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
@@ -25,12 +26,7 @@ namespace {
 using game::GlobalSceneManager;
 using platform::Value;
 
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
+using game::testing::Json;
 
 class ChangeLanguageUiTest : public ui_test::OutGameUITest {
 protected:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/testing/StartTestModals.h"
@@ -57,12 +58,7 @@ std::string Manifest() {
 </manifest>)";
 }
 
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
+using game::testing::Json;
 
 class SpaciousGameManager : public game::GameManager {
     PF_COMPONENT(SpaciousGameManager, game::GameManager)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/ApiManager.h"
+#include "api/testing/TestValues.h"
 #include "app/GlobalSceneManager.h"
 #include "app/ModalLanguageIndividual.h"
 #include "data/MasterDataManager.h"
@@ -27,12 +28,7 @@ using game::GlobalSceneManager;
 using game::ModalLanguageIndividual;
 using platform::Value;
 
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
+using game::testing::Json;
 
 const char* const kLanguages = R"([{"id": 1, "title": "English", "version": "1", "iso": "en"},
     {"id": 2, "title": "Deutsch", "version": "1", "iso": "de"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/testing/ApiTestServer.h"
+#include "api/testing/TestValues.h"
 #include "app/GameManager.h"
 #include "app/GlobalSceneManager.h"
 #include "app/LoginManager.h"
@@ -43,12 +44,7 @@ constexpr const char* kPage = "Windows/SelectPlayModePage";
 constexpr const char* kSolo = "net.sorvane.demo";
 constexpr const char* kGroup = "net.sorvane.groupdemo";
 
-Value Json(const std::string& text) {
-    bool ok = false;
-    Value v = standin::StandinHandlers::FromJson(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
+using game::testing::Json;
 
 class SelectPlayModePage : public ui_test::OutGameUITest {
 protected:
