@@ -4,10 +4,9 @@
 #include "app/GlobalSceneManager.h"
 #include "data/MasterDataManager.h"
 #include "data/UserDataManager.h"
-#include "platform/boot/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/routine/Invoker.h"
-#include "platform/tween/Tweens.h"
+#include "ui/ButtonPunch.h"
 #include "ui/ModalFacade.h"
 #include "ui/ModalLanguage.h"
 #include "ui/PrefabTables.h"
@@ -79,8 +78,7 @@ void ModalLanguageIndividual::Init() {
 }
 
 void ModalLanguageIndividual::OnButton(Button& button) {
-    platform::boot::Engine::Current().GetTweens().PunchScale(button.GetGameObject(), PunchAmount,
-                                                             PunchSeconds);
+    PunchButton(button.GetGameObject(), PunchAmount, PunchSeconds);
     const std::string& name = button.GetGameObject().Name();
     if (name.size() <= std::string_view(kButtonPrefix).size() || !name.starts_with(kButtonPrefix)) return;
     platform::routine::Invoker::CallByName(*this, name.substr(std::string_view(kButtonPrefix).size()));

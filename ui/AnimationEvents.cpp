@@ -1,11 +1,10 @@
 #include "ui/AnimationEvents.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Text.h"
 #include "platform/core/Value.h"
 #include "platform/log/Log.h"
 #include "platform/routine/Invoker.h"
@@ -38,32 +37,6 @@ std::vector<std::string> SplitFields(const std::string& data) {
         if (end == std::string::npos) return fields;
         start = end + 1;
     }
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// A decimal integer filling the whole text (spaces around allowed).
-std::optional<int> ParseInt(std::string_view text) {
-    text = Trimmed(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// A finite decimal number with "." as its point filling the whole text.
-std::optional<double> ParseSeconds(std::string_view text) {
-    text = Trimmed(text);
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -105,8 +78,8 @@ void AnimationEvents::PlaySound(const std::string& data) {
     const std::string& clipName = fields[0];
     const std::string amountText = fields.size() > 1 ? fields[1] : "1";
     const std::string intervalText = fields.size() > 2 ? fields[2] : "1";
-    const std::optional<int> amount = ParseInt(amountText);
-    const std::optional<double> interval = ParseSeconds(intervalText);
+    const std::optional<int> amount = platform::Text::ParseInt(amountText);
+    const std::optional<double> interval = platform::Text::ParseDouble(intervalText);
     if (!amount || !interval) {
         Log::Error("AE - data:{}: the amount \"{}\" or the interval \"{}\" is no number; nothing plays", data,
                    amountText, intervalText);

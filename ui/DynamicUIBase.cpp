@@ -112,11 +112,7 @@ Transform* DynamicUIBase::GetScreen(const std::string& screenName) const {
 
 void DynamicUIBase::OnButtonClick(platform::ui::Button& button) {
     platform::scene::GameObject& object = button.GetGameObject();
-    platform::tween::Tweens& tweens = platform::boot::Engine::Current().GetTweens();
-    // A punch starts from the scale it finds: one still swinging is ended on the button's own
-    // scale first, or quick taps would leave the button grown or shrunk.
-    tweens.Complete(object, PunchTween);
-    tweens.PunchScale(object, PunchAmount, PunchSeconds).SetName(PunchTween);
+    PunchButton(object, PunchAmount, PunchSeconds);
 
     const std::string& name = object.Name();
     const std::string command =

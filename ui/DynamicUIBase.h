@@ -14,6 +14,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/scene/Transform.h"
+#include "ui/ButtonPunch.h"
 #include "ui/TRUIWindow.h"
 
 namespace platform::ui {
@@ -40,7 +41,7 @@ public:
     static constexpr float FadeSeconds = 0.25f;
     static constexpr glm::vec3 PunchAmount{0.2f, 0.1f, 0.0f};
     static constexpr float PunchSeconds = 0.4f;
-    static constexpr const char* PunchTween = "dynamicButtonPunch";
+    static constexpr const char* PunchTween = ButtonPunchTween;
 
     // Set in the template; "Portrait" and "Landscape" are looked for among its children.
     platform::Ref<platform::scene::Transform> ContentRoot;

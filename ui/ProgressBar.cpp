@@ -1,7 +1,6 @@
 #include "ui/ProgressBar.h"
 
-#include <charconv>
-
+#include "platform/core/Text.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Schema.h"
 #include "platform/scene/Transform.h"
@@ -15,11 +14,7 @@ void ProgressBar::Describe(platform::scene::Schema<ProgressBar>& s) {
 }
 
 std::string ProgressBar::PercentText(float fraction) {
-    const float percent = fraction * 100.0f;
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, percent);
-    if (error != std::errc()) return "%";
-    return std::string(buffer, end) + "%";
+    return platform::Text::FormatFloat(fraction * 100.0f) + "%";
 }
 
 void ProgressBar::Update() {
